@@ -1,0 +1,106 @@
+#include "tessarine/base/id.hpp"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tessarine {
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<Id> parse_plain(std::string_view hex32) {
+  if (hex32.size() != 32) return std::nullopt;
+  Id id;
+  for (size_t i = 0; i < 16; ++i) {
+    int hi = hex_value(hex32[2 * i]), lo = hex_value(hex32[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    id.bytes[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  return id;
+}
+
+std::optional<Id> parse_hyphenated(std::string_view s) {
+  if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') {
+    return std::nullopt;
+  }
+  std::string plain;
+  plain.reserve(32);
+  for (size_t i = 0; i < 36; ++i) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) continue;
+    plain += s[i];
+  }
+  return parse_plain(plain);
+}
+
+bool iequals_prefix(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Id Id::random() {
+  Id id;
+  size_t got = 0;
+  while (got < id.bytes.size()) {
+    ssize_t n = getrandom(id.bytes.data() + got, id.bytes.size() - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::abort();  // no entropy source at all: nothing sensible can go on
+    }
+    got += static_cast<size_t>(n);
+  }
+  id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+  id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+  return id;
+}
+
+std::optional<Id> Id::parse(std::string_view text) {
+  switch (text.size()) {
+    case 32:
+      return parse_plain(text);
+    case 36:
+      return parse_hyphenated(text);
+    case 38:
+      if (text.front() != '{' || text.back() != '}') return std::nullopt;
+      return parse_hyphenated(text.substr(1, 36));
+    case 45:
+      if (!iequals_prefix(text, "urn:uuid:")) return std::nullopt;
+      return parse_hyphenated(text.substr(9));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string Id::str() const {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 0xF];
+  }
+  return out;
+}
+
+bool Id::is_nil() const {
+  for (auto b : bytes)
+    if (b) return false;
+  return true;
+}
+
+}  // namespace tessarine
