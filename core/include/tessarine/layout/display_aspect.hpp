@@ -1,0 +1,11 @@
+#pragma once
+// The width-to-height ratio with which an item is laid out in rows, on canvas placement and on
+// sheets. Not clamped: the layout clamps.
+
+#include "tessarine/library/model.hpp"
+
+namespace tessarine {
+
+float display_aspect(const Item& item);
+
+}  // namespace tessarine
