@@ -1,0 +1,27 @@
+#pragma once
+// The current user-interface language and the texts of its table. Main thread only; views read
+// it while they draw, so a change shows at the next repaint.
+
+#include <string_view>
+
+#include "i18n/language.hpp"
+#include "i18n/text_id.hpp"
+#include "i18n/text_table.hpp"
+
+namespace tessarine {
+
+// English until init_language first runs.
+Language current_language();
+
+// The table of the current language.
+const TextTable& strings();
+
+// One text of the current language.
+std::string_view text(TextId id);
+
+namespace detail {
+// Written only by init_language.
+void store_current_language(Language language);
+}  // namespace detail
+
+}  // namespace tessarine

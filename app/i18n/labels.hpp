@@ -1,0 +1,18 @@
+#pragma once
+// Translated labels derived from library values.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tessarine/library/model.hpp"
+
+namespace tessarine {
+
+// The title shown for an item whose own texts give none, in the current language.
+std::string_view kind_fallback_title(ItemKind kind);
+
+// The item's derived title when it has one, else the translated fallback of its kind.
+std::string item_display_title(const std::optional<std::string>& derived_title, ItemKind kind);
+
+}  // namespace tessarine

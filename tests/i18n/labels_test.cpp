@@ -1,0 +1,44 @@
+#include "i18n/labels.hpp"
+
+#include <gtest/gtest.h>
+
+#include "i18n/current_language.hpp"
+#include "i18n/language_choice.hpp"
+#include "scoped_env.hpp"
+
+namespace tessarine {
+namespace {
+
+TEST(ItemDisplayTitle, DerivedTitleElseTranslatedKindFallback) {
+  ScopedEnv env{{"TESSARINE_LANG", "en"}};
+  ASSERT_EQ(init_language(std::nullopt), Language::English);
+  struct Case {
+    std::optional<std::string> derived;
+    ItemKind kind;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, ItemKind::Image, "Image"},
+      {std::nullopt, ItemKind::Note, "Untitled note"},
+      {std::nullopt, ItemKind::Bookmark, "Bookmark"},
+      {std::nullopt, ItemKind::Document, "Document"},
+      {"example.com", ItemKind::Bookmark, "example.com"},
+      // A heading line of only "#" derives an empty title, which is still the title.
+      {"", ItemKind::Note, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_display_title(c.derived, c.kind), c.expected);
+  }
+}
+
+TEST(ItemDisplayTitle, FollowsTheCurrentLanguage) {
+  ScopedEnv env{{"TESSARINE_LANG", "de"}};
+  ASSERT_EQ(init_language(std::nullopt), Language::German);
+  EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Note),
+            text_table(Language::German)[index_of(T::UntitledNote)]);
+  ScopedEnv back{{"TESSARINE_LANG", "en"}};
+  init_language(std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessarine
