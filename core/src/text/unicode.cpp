@@ -1,0 +1,143 @@
+#include "tessarine/text/unicode.hpp"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tessarine::text {
+
+namespace {
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// One decoding step: the scalar value at `i` (negative for an invalid sequence) and `i` moved on.
+int32_t next_char(std::string_view s, size_t& i) {
+  int32_t c;
+  int32_t pos = static_cast<int32_t>(i);
+  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
+  i = static_cast<size_t>(pos);
+  return c;
+}
+
+int32_t prev_char(std::string_view s, size_t& end) {
+  int32_t c;
+  int32_t pos = static_cast<int32_t>(end);
+  U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), 0, pos, c);
+  end = static_cast<size_t>(pos);
+  return c;
+}
+
+bool ws(int32_t c) { return c >= 0 && u_isUWhiteSpace(c); }
+
+}  // namespace
+
+void append_lower(std::string& out, std::string_view s) {
+  if (is_ascii(s)) {
+    size_t at = out.size();
+    out.append(s);
+    for (size_t i = at; i < out.size(); ++i) {
+      char c = out[i];
+      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    }
+    return;
+  }
+  icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink,
+                            nullptr, status);
+}
+
+std::string lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  append_lower(out, s);
+  return out;
+}
+
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+bool contains_white_space(std::string_view s) {
+  for (size_t i = 0; i < s.size();)
+    if (ws(next_char(s, i))) return true;
+  return false;
+}
+
+std::string_view trim_start(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t next = i;
+    if (!ws(next_char(s, next))) break;
+    i = next;
+  }
+  return s.substr(i);
+}
+
+std::string_view trim_end(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0) {
+    size_t prev = end;
+    if (!ws(prev_char(s, prev))) break;
+    end = prev;
+  }
+  return s.substr(0, end);
+}
+
+std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
+
+std::vector<std::string_view> split_white_space(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t start = 0, i = 0;
+  while (i < s.size()) {
+    size_t at = i;
+    if (ws(next_char(s, i))) {
+      if (at > start) out.push_back(s.substr(start, at - start));
+      start = i;
+    }
+  }
+  if (s.size() > start) out.push_back(s.substr(start));
+  return out;
+}
+
+size_t char_count(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) next_char(s, i);
+  return n;
+}
+
+std::string truncate_chars(std::string_view s, size_t n) {
+  size_t i = 0, count = 0;
+  while (i < s.size() && count < n) {
+    next_char(s, i);
+    ++count;
+  }
+  std::string out(s.substr(0, i));
+  if (i < s.size()) out += "\u2026";
+  return out;
+}
+
+bool is_valid_utf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();)
+    if (next_char(s, i) < 0) return false;
+  return true;
+}
+
+std::string lossy_utf8(std::string_view s) {
+  if (is_valid_utf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) {
+    size_t at = i;
+    if (next_char(s, i) < 0)
+      out += "\uFFFD";
+    else
+      out.append(s.substr(at, i - at));
+  }
+  return out;
+}
+
+}  // namespace tessarine::text
