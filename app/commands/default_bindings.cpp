@@ -77,13 +77,20 @@ std::vector<KeyBinding> app_key_bindings() {
 
 std::vector<KeyBinding> input_key_bindings() {
   static constexpr std::string_view kKeys[] = {
-      "cmd-x", "cmd-c", "cmd-v", "cmd-z", "shift-cmd-z", "cmd-y", "cmd-a",
-      "shift-delete", "cmd-insert", "shift-insert",
-      "backspace", "shift-backspace", "cmd-backspace", "delete", "cmd-delete",
-      "left", "right", "up", "down", "home", "end", "pageup", "pagedown",
-      "shift-left", "shift-right", "shift-up", "shift-down", "shift-home", "shift-end",
-      "cmd-left", "cmd-right", "shift-cmd-left", "shift-cmd-right", "cmd-home", "cmd-end",
-      "shift-cmd-home", "shift-cmd-end", "enter", "shift-enter", "space", "shift-space",
+      "cmd-x",         "cmd-c",          "cmd-v",
+      "cmd-z",         "shift-cmd-z",    "cmd-y",
+      "cmd-a",         "shift-delete",   "cmd-insert",
+      "shift-insert",  "backspace",      "shift-backspace",
+      "cmd-backspace", "delete",         "cmd-delete",
+      "left",          "right",          "up",
+      "down",          "home",           "end",
+      "pageup",        "pagedown",       "shift-left",
+      "shift-right",   "shift-up",       "shift-down",
+      "shift-home",    "shift-end",      "cmd-left",
+      "cmd-right",     "shift-cmd-left", "shift-cmd-right",
+      "cmd-home",      "cmd-end",        "shift-cmd-home",
+      "shift-cmd-end", "enter",          "shift-enter",
+      "space",         "shift-space",
   };
   std::vector<KeyBinding> out;
   for (auto keys : kKeys) out.push_back(bind(keys, std::nullopt, kContextTextInput));

@@ -17,19 +17,27 @@ constexpr std::string_view kTarget = "Tessarine::commands";
 // The slot of a text input that carries out one of the kit's input commands.
 const char* input_slot(Command command) {
   switch (command) {
-    case Command::InputUndo: return "undo";
-    case Command::InputRedo: return "redo";
-    case Command::InputCut: return "cut";
-    case Command::InputCopy: return "copy";
-    case Command::InputPaste: return "paste";
-    case Command::InputSelectAll: return "selectAll";
-    default: return nullptr;
+    case Command::InputUndo:
+      return "undo";
+    case Command::InputRedo:
+      return "redo";
+    case Command::InputCut:
+      return "cut";
+    case Command::InputCopy:
+      return "copy";
+    case Command::InputPaste:
+      return "paste";
+    case Command::InputSelectAll:
+      return "selectAll";
+    default:
+      return nullptr;
   }
 }
 
 bool has_slot(QWidget* widget, const char* slot) {
   const QMetaObject* meta = widget->metaObject();
-  return meta->indexOfMethod(QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) >= 0;
+  return meta->indexOfMethod(
+             QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) >= 0;
 }
 }  // namespace
 

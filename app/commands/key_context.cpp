@@ -19,8 +19,9 @@ constexpr const char* kProperty = "tessarineKeyContext";
 }
 
 void declare_key_context(QWidget* element, std::string_view identifiers) {
-  QStringList ids = QString::fromUtf8(identifiers.data(), static_cast<qsizetype>(identifiers.size()))
-                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList ids =
+      QString::fromUtf8(identifiers.data(), static_cast<qsizetype>(identifiers.size()))
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   element->setProperty(kProperty, ids);
 }
 
@@ -42,7 +43,8 @@ ContextPath context_path(const std::vector<QWidget*>& path) {
   out.reserve(path.size());
   for (QWidget* w : path) {
     std::vector<std::string> declared;
-    for (const QString& id : w->property(kProperty).toStringList()) declared.push_back(id.toStdString());
+    for (const QString& id : w->property(kProperty).toStringList())
+      declared.push_back(id.toStdString());
     out.push_back(std::move(declared));
     // The kit's input sits inside whatever the widget declares, so its editing keys win over
     // the bindings of the widget's own contexts ("Detail" on the note editor).

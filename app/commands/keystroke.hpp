@@ -11,8 +11,8 @@
 namespace tessarine {
 
 enum KeyModifier : uint8_t {
-  kModCmd = 1,    // Ctrl on Linux
-  kModCtrl = 2,   // Meta on Linux
+  kModCmd = 1,   // Ctrl on Linux
+  kModCtrl = 2,  // Meta on Linux
   kModAlt = 4,
   kModShift = 8,
   kModFn = 16,

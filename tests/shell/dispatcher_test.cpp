@@ -1,3 +1,5 @@
+#include "commands/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "commands/default_bindings.hpp"
-#include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
 #include "qt_app.hpp"
 
@@ -90,22 +91,47 @@ TEST(Dispatcher, KeysResolveByFocusAndOnlyHandledKeysAreConsumed) {
   } cases[] = {
       {"ctrl+e in the note editor", w.note, Qt::Key_E, Qt::ControlModifier, {Command::FormatCode}},
       {"ctrl+e in the grid", w.grid, Qt::Key_E, Qt::ControlModifier, {Command::ExportBoard}},
-      {"ctrl+shift+8 arrives as asterisk", w.note, Qt::Key_Asterisk,
-       Qt::ControlModifier | Qt::ShiftModifier, {Command::FormatBullets}},
-      {"ctrl+shift+7", w.note, Qt::Key_Ampersand, Qt::ControlModifier | Qt::ShiftModifier,
+      {"ctrl+shift+8 arrives as asterisk",
+       w.note,
+       Qt::Key_Asterisk,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       {Command::FormatBullets}},
+      {"ctrl+shift+7",
+       w.note,
+       Qt::Key_Ampersand,
+       Qt::ControlModifier | Qt::ShiftModifier,
        {Command::FormatNumbers}},
-      {"ctrl+shift+9", w.note, Qt::Key_ParenLeft, Qt::ControlModifier | Qt::ShiftModifier,
+      {"ctrl+shift+9",
+       w.note,
+       Qt::Key_ParenLeft,
+       Qt::ControlModifier | Qt::ShiftModifier,
        {Command::FormatChecklist}},
       {"ctrl+=", w.grid, Qt::Key_Equal, Qt::ControlModifier, {Command::ZoomIn}},
-      {"ctrl+shift+= gives plus", w.grid, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier,
+      {"ctrl+shift+= gives plus",
+       w.grid,
+       Qt::Key_Plus,
+       Qt::ControlModifier | Qt::ShiftModifier,
        {Command::ZoomIn}},
-      {"keypad plus", w.grid, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier,
+      {"keypad plus",
+       w.grid,
+       Qt::Key_Plus,
+       Qt::ControlModifier | Qt::KeypadModifier,
        {Command::ZoomIn}},
       {"ctrl+-", w.grid, Qt::Key_Minus, Qt::ControlModifier, {Command::ZoomOut}},
-      {"backspace in the grid", w.grid, Qt::Key_Backspace, Qt::NoModifier,
+      {"backspace in the grid",
+       w.grid,
+       Qt::Key_Backspace,
+       Qt::NoModifier,
        {Command::DeleteSelection}},
-      {"backspace in the detail's field edits text", w.title, Qt::Key_Backspace, Qt::NoModifier, {}},
-      {"escape in a detail field closes", w.title, Qt::Key_Escape, Qt::NoModifier,
+      {"backspace in the detail's field edits text",
+       w.title,
+       Qt::Key_Backspace,
+       Qt::NoModifier,
+       {}},
+      {"escape in a detail field closes",
+       w.title,
+       Qt::Key_Escape,
+       Qt::NoModifier,
        {Command::Escape}},
       {"ctrl+q anywhere", w.title, Qt::Key_Q, Qt::ControlModifier, {Command::Quit}},
       {"ctrl+b without a handler passes", w.note, Qt::Key_B, Qt::ControlModifier, {}},

@@ -13,4 +13,4 @@ inline QApplication& qt_app() {
   return *app;
 }
 
-}  // namespace tessarine::testing
+}  // namespace tessarine::test
