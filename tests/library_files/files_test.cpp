@@ -1,0 +1,117 @@
+#include "tessarine/library/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "temp_dir.hpp"
+#include "tessarine/library/file_stamp.hpp"
+#include "tessarine/library/paths.hpp"
+#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/record_reader.hpp"
+
+using namespace tessarine;
+using tessarine::testing::read_text;
+using tessarine::testing::TempDir;
+using tessarine::testing::write_text;
+namespace fs = std::filesystem;
+
+TEST(SaveRecords, WritesTheFileAndRecordsItsStamp) {
+  TempDir tmp;
+  Library lib;
+  lib.root = tmp.path();
+  Board board = Board::create("b");
+  Item item = Item::create(board.id, ItemKind::Note);
+  item.title = "note";
+  ASSERT_TRUE(save_board(lib, board).ok());
+  ASSERT_TRUE(save_item(lib, item).ok());
+
+  EXPECT_EQ(read_text(board_json_path(lib.root, board.id)), board_json(board));
+  EXPECT_EQ(read_text(item_path(lib.root, board.id, item.id)), item_json(item));
+  EXPECT_EQ(lib.stamps.at(board_rel_path(board.id)),
+            *file_stamp(board_json_path(lib.root, board.id)));
+  EXPECT_EQ(lib.stamps.at(item_rel_path(board.id, item.id)),
+            *file_stamp(item_path(lib.root, board.id, item.id)));
+  EXPECT_TRUE(lib.items.empty());
+  EXPECT_TRUE(lib.boards.empty());
+}
+
+TEST(SaveRecords, ItemGoesToTheFolderOfItsBoardField) {
+  TempDir tmp;
+  Library lib;
+  lib.root = tmp.path();
+  Item item = Item::create(Id::random(), ItemKind::Image);
+  ASSERT_TRUE(save_item(lib, item).ok());
+  Id old_board = item.board;
+  item.board = Id::random();
+  ASSERT_TRUE(save_item(lib, item).ok());
+  EXPECT_TRUE(fs::exists(item_path(lib.root, old_board, item.id)));  // moving is the caller's job
+  EXPECT_TRUE(fs::exists(item_path(lib.root, item.board, item.id)));
+  EXPECT_EQ(lib.stamps.size(), 2u);
+}
+
+TEST(SaveRecords, FailedSaveKeepsTheOldStampAndFile) {
+  TempDir tmp;
+  Library lib;
+  lib.root = tmp.path();
+  Item item = Item::create(Id::random(), ItemKind::Note);
+  ASSERT_TRUE(save_item(lib, item).ok());
+  const Stamp before = lib.stamps.at(item_rel_path(item.board, item.id));
+
+  // The file's path is taken by a folder holding something: the rename cannot replace it.
+  fs::path path = item_path(lib.root, item.board, item.id);
+  fs::remove(path);
+  fs::create_directories(path / "x");
+  item.title = "changed";
+  auto r = save_item(lib, item);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().chain().front(), "renaming into " + path.string());
+  EXPECT_EQ(lib.stamps.at(item_rel_path(item.board, item.id)), before);
+}
+
+TEST(SaveRecords, ReadOnlyBoardFolderFailsWithTheWholeChain) {
+  TempDir tmp;
+  Library lib;
+  lib.root = tmp.path();
+  Item item = Item::create(Id::random(), ItemKind::Note);
+  ASSERT_TRUE(save_item(lib, item).ok());
+  const Stamp before = lib.stamps.at(item_rel_path(item.board, item.id));
+  const fs::path dir = items_dir(lib.root, item.board);
+  for (fs::path p = dir.parent_path(); p != tmp.path().parent_path(); p = p.parent_path())
+    ::chmod(p.c_str(), 0755);
+  ::chmod(dir.c_str(), 0555);
+  std::string outcome = tessarine::testing::without_privileges([&] {
+    Item changed = item;
+    changed.title = "changed";
+    auto r = save_item(lib, changed);
+    if (r.ok()) return std::string("saved");
+    bool same = lib.stamps.at(item_rel_path(item.board, item.id)) == before;
+    return std::to_string(r.error().chain().size()) + "|" + r.error().message() + "|" +
+           (same ? "stamp kept" : "stamp changed");
+  });
+  EXPECT_EQ(outcome.rfind("2|creating " + (dir / ".").string(), 0), 0u) << outcome;
+  EXPECT_NE(outcome.find(".tmp: Permission denied (os error 13)|stamp kept"), std::string::npos)
+      << outcome;
+  EXPECT_EQ(parse_item(read_text(item_path(lib.root, item.board, item.id)))->title, "");
+}
+
+TEST(SaveRecords, StampedCopiesNeedARecordedStamp) {
+  TempDir tmp;
+  Library lib;
+  lib.root = tmp.path();
+  Cow<Board> board(Board::create("b"));
+  Cow<Item> item(Item::create(board->id, ItemKind::Note));
+  EXPECT_FALSE(stamped_board(lib, board).has_value());
+  EXPECT_FALSE(stamped_item(lib, item).has_value());
+
+  ASSERT_TRUE(save_board(lib, *board).ok());
+  ASSERT_TRUE(save_item(lib, *item).ok());
+  auto sb = stamped_board(lib, board);
+  auto si = stamped_item(lib, item);
+  ASSERT_TRUE(sb && si);
+  EXPECT_EQ(sb->path, board_rel_path(board->id));
+  EXPECT_EQ(sb->stamp, lib.stamps.at(sb->path));
+  EXPECT_TRUE(sb->board.same(board));
+  EXPECT_EQ(si->path, item_rel_path(board->id, item->id));
+  EXPECT_TRUE(si->item.same(item));
+}
