@@ -1,0 +1,23 @@
+#pragma once
+// Picture sizes read from file headers, without decoding pixels. The format is recognised from
+// the content. Headers are untrusted: a truncated, inconsistent or absurd header gives none,
+// never a read outside the data or an allocation sized by the header.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+namespace tessarine {
+
+struct ImageSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// PNG, JPEG, GIF, WebP, TIFF, BMP, HEIC and AVIF; none for other content (SVG, PDF included).
+std::optional<ImageSize> image_size_of_bytes(std::span<const uint8_t> content);
+std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path);
+
+}  // namespace tessarine

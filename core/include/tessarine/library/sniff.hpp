@@ -1,0 +1,31 @@
+#pragma once
+// Deciding what a file is from its first bytes, and from its extension when no signature
+// matches: the pictures and the PDF documents the library stores as assets.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tessarine {
+
+// A kind of stored content: its media type and the extension its asset files get.
+struct AssetKind {
+  std::string_view mime;
+  std::string_view extension;
+  friend bool operator==(const AssetKind&, const AssetKind&) = default;
+};
+
+// Picture signatures first (PNG, JPEG, GIF, WebP, TIFF, BMP, HEIC/AVIF, SVG), then the
+// extension table. `head` is the start of the content (512 bytes are enough).
+std::optional<AssetKind> sniff_image_type(std::span<const uint8_t> head,
+                                          std::string_view extension);
+
+// "%PDF-" within the first 64 bytes, or empty content with the extension "pdf".
+std::optional<AssetKind> sniff_pdf(std::span<const uint8_t> head, std::string_view extension);
+
+// The picture kind of an extension, compared without ASCII case; none for anything else,
+// "pdf" included.
+std::optional<AssetKind> mime_for_extension(std::string_view extension);
+
+}  // namespace tessarine
