@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "enrich/enrich_worker.hpp"
 #include "enrich/palette_file.hpp"
 #include "enrich/thumbnail.hpp"
 
@@ -150,6 +151,41 @@ TEST_F(Thumbnails, PaletteOfColumnsPicture) {
             "<rect width='150' height='100' fill='#00FF00'/></svg>");
   svg.close();
   EXPECT_EQ(palette_of_svg(path(QStringLiteral("two.svg"))), (std::vector<std::string>{"00FF00"}));
+}
+
+TEST_F(Thumbnails, WorkersMakeThumbnailsPagesAndPalettes) {
+  {
+    QPdfWriter pdf(path(QStringLiteral("three.pdf")));
+    QPainter p(&pdf);
+    p.fillRect(QRect(0, 0, 3000, 3000), Qt::blue);
+    pdf.newPage();
+    pdf.newPage();
+  }
+  std::vector<EnrichJob> jobs;
+  for (int i = 0; i < 5; ++i) {
+    QString src = save(QStringLiteral("p%1.png").arg(i), filled(900, 300, Qt::red), "png");
+    jobs.push_back(EnrichJob{"p" + std::to_string(i), src.toStdString(),
+                             path(QStringLiteral("thumbs/p%1.jpg").arg(i)).toStdString(), Id::random(), true, true, true});
+  }
+  jobs.push_back(EnrichJob{"three", path(QStringLiteral("three.pdf")).toStdString(),
+                           path(QStringLiteral("thumbs/three.jpg")).toStdString(), Id::random(), true, true, false});
+  jobs.push_back(EnrichJob{"gone", path(QStringLiteral("missing.png")).toStdString(),
+                           path(QStringLiteral("thumbs/gone.jpg")).toStdString(), Id::random(), true, true, true});
+  auto results = run_workers(jobs, 4);
+  ASSERT_EQ(results.size(), jobs.size());
+  for (const auto& r : results) {
+    if (r.job.thumb_name == "gone") {
+      EXPECT_FALSE(r.thumbnail_written);
+      EXPECT_FALSE(r.colors);
+    } else if (r.job.thumb_name == "three") {
+      EXPECT_EQ(r.pages, 3u);
+      EXPECT_TRUE(r.thumbnail_written);
+    } else {
+      EXPECT_EQ(r.size, (std::pair<uint32_t, uint32_t>(900, 300)));
+      ASSERT_TRUE(r.colors);
+      EXPECT_EQ(r.colors->front()[0], 'F') << r.colors->front();  // red, through a JPEG thumbnail
+    }
+  }
 }
 
 }  // namespace

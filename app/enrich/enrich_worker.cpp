@@ -1,0 +1,93 @@
+#include "enrich/enrich_worker.hpp"
+
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "enrich/palette_file.hpp"
+#include "enrich/thumbnail.hpp"
+#include "tessarine/base/log.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr int kThumbnailSide = 640;
+
+QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+bool has_extension(const std::filesystem::path& p, const char* ext) {
+  std::string e = p.extension().string();
+  if (e.size() != std::char_traits<char>::length(ext) + 1) return false;
+  for (size_t i = 1; i < e.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(e[i])) != ext[i - 1]) return false;
+  return true;
+}
+
+uint32_t pdf_pages(const QString& path) {
+  QPdfDocument doc;
+  if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1) return 1;
+  return uint32_t(doc.pageCount());
+}
+
+std::optional<std::vector<std::string>> nonempty(Result<std::vector<std::string>> r) {
+  if (!r || r->empty()) return std::nullopt;
+  return std::move(*r);
+}
+
+std::optional<std::vector<std::string>> read_palette(const EnrichJob& job) {
+  const QString thumb = qpath(job.thumb_path);
+  if (auto c = nonempty(palette_of_image_file(QFileInfo::exists(thumb) ? thumb : qpath(job.source)))) return c;
+  if (has_extension(job.source, "svg")) {
+    auto svg = palette_of_svg(qpath(job.source));
+    if (!svg.empty()) return svg;
+  }
+  if (!make_thumbnail(qpath(job.source), thumb, kThumbnailSide)) return std::nullopt;
+  return nonempty(palette_of_image_file(thumb));
+}
+
+}  // namespace
+
+EnrichResult run_enrich_job(const EnrichJob& job) {
+  EnrichResult result{job, std::nullopt, std::nullopt, std::nullopt, false};
+  if (job.want_thumbnail) {
+    auto made = make_thumbnail(qpath(job.source), qpath(job.thumb_path), kThumbnailSide);
+    if (made) {
+      result.thumbnail_written = true;
+      result.size = *made;
+    } else {
+      log::debug("Tessarine::store", "thumbnail for {}: {}", job.source.string(), made.error().message());
+    }
+  }
+  if (job.want_size && has_extension(job.source, "pdf")) result.pages = pdf_pages(qpath(job.source));
+  if (job.want_palette) result.colors = read_palette(job);
+  return result;
+}
+
+std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) {
+  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+  std::mutex jobs_lock, results_lock;
+  std::vector<EnrichResult> results;
+  auto worker = [&] {
+    for (;;) {
+      EnrichJob job;
+      {
+        std::lock_guard<std::mutex> lock(jobs_lock);
+        if (pending.empty()) return;
+        job = std::move(pending.front());
+        pending.pop_front();
+      }
+      EnrichResult r = run_enrich_job(job);
+      std::lock_guard<std::mutex> lock(results_lock);
+      results.push_back(std::move(r));
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  return results;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,123 @@
+#include "tessarine/enrich/enrich_book.hpp"
+
+#include <system_error>
+
+namespace tessarine {
+
+namespace {
+
+bool need_size(const Asset& a) {
+  return a.width == 0 || a.height == 0 || (a.mime == "application/pdf" && a.pages == 0);
+}
+
+bool displayable(const Asset& a) {
+  if (a.mime == "image/svg+xml") return true;
+  return a.bytes < 150000 &&
+         (a.mime == "image/jpeg" || a.mime == "image/png" || a.mime == "image/webp" || a.mime == "image/gif");
+}
+
+CardImage request(EnrichBook& book, const Item& item, const std::string& name, const std::filesystem::path& source,
+                  bool want_size, bool want_palette) {
+  if (!book.thumbs_in_flight.insert(name).second) return CardImage::pending();
+  if (want_palette) book.palettes_requested.insert(name);
+  book.queue.push_back(EnrichJob{name, source, book.thumb_path(name), item.id, want_size, true, want_palette});
+  return CardImage::pending();
+}
+
+}  // namespace
+
+std::optional<std::string> thumb_name(const Item& item) {
+  if (!item.asset) return std::nullopt;
+  const std::string& file = item.asset->file;
+  if (file.empty()) return std::nullopt;
+  size_t dot = file.rfind('.');
+  std::string stem = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
+  if (stem.empty()) return std::nullopt;
+  return stem;
+}
+
+std::unordered_set<std::string> list_known_thumbnails(const std::filesystem::path& thumbs_dir) {
+  std::unordered_set<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(thumbs_dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) names.insert(name.substr(0, name.size() - 4));
+  }
+  return names;
+}
+
+bool needs_palette(const EnrichBook& book, const Item& item) {
+  auto name = thumb_name(item);
+  return name && item.asset->colors.empty() && !book.palettes_requested.count(*name);
+}
+
+CardImage card_image_source(EnrichBook& book, const Item& item, const std::optional<std::filesystem::path>& source) {
+  auto name = thumb_name(item);
+  if (!name || !source) return CardImage::none();
+  const Asset& asset = *item.asset;
+  const bool sized = !need_size(asset);
+  const bool want_palette = asset.colors.empty() && !book.palettes_requested.count(*name);
+  const bool shows_directly = displayable(asset);
+  const bool known = book.thumbs_known.count(*name) > 0;
+  const bool failed = book.thumbs_failed.count(*name) > 0;
+  const std::filesystem::path thumb = book.thumb_path(*name);
+
+  if (sized) {
+    if (shows_directly || known) {
+      if (want_palette) {
+        book.palettes_requested.insert(*name);
+        book.queue.push_back(EnrichJob{*name, *source, thumb, item.id, false, false, true});
+      }
+      return CardImage::show(known ? thumb : *source);
+    }
+    if (failed) return CardImage::none();
+    return request(book, item, *name, *source, false, want_palette);
+  }
+  if (failed) return shows_directly ? CardImage::show(*source) : CardImage::none();
+  return request(book, item, *name, *source, true, want_palette);
+}
+
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library, const std::vector<Id>& shown) {
+  BacklogScan scan;
+  auto wants = [&](const Item* item) { return item && !item->in_trash() && needs_palette(book, *item); };
+  std::unordered_set<Id, IdHash> picked;
+  for (const Id& id : shown) {
+    if (scan.picks.size() >= 24) break;
+    if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
+  }
+  for (const auto& [id, item] : library.items) {
+    if (!wants(&*item)) continue;
+    ++scan.count;
+    if (scan.picks.size() < 24 && picked.insert(id).second) scan.picks.push_back(id);
+  }
+  return scan;
+}
+
+std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results) {
+  if (book.runs > 0) --book.runs;
+  std::vector<EnrichUpdate> updates;
+  for (const EnrichResult& r : results) {
+    if (r.job.want_thumbnail) {
+      book.thumbs_in_flight.erase(r.job.thumb_name);
+      (r.thumbnail_written ? book.thumbs_known : book.thumbs_failed).insert(r.job.thumb_name);
+    }
+    EnrichUpdate u{r.job.item_id, r.job.want_size ? r.size : std::nullopt, r.pages, r.colors};
+    if (u.size || u.pages || u.colors) updates.push_back(std::move(u));
+  }
+  return updates;
+}
+
+bool apply_enrich_update(Item& item, const EnrichUpdate& update) {
+  if (!item.asset) return false;
+  Asset before = *item.asset;
+  if (update.size) {
+    item.asset->width = update.size->first;
+    item.asset->height = update.size->second;
+  }
+  if (update.pages) item.asset->pages = *update.pages;
+  if (update.colors) item.asset->colors = *update.colors;
+  return !(before == *item.asset);
+}
+
+}  // namespace tessarine
