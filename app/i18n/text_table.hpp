@@ -27,6 +27,14 @@ constexpr bool table_complete(const TextTable& table) {
 
 namespace tables {
 extern const TextTable english;
+extern const TextTable ukrainian;
+extern const TextTable german;
+extern const TextTable french;
+extern const TextTable spanish;
+extern const TextTable italian;
+extern const TextTable portuguese_brazil;
+extern const TextTable japanese;
+extern const TextTable chinese_simplified;
 }  // namespace tables
 
 }  // namespace tessarine

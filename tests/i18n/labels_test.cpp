@@ -34,8 +34,8 @@ TEST(ItemDisplayTitle, DerivedTitleElseTranslatedKindFallback) {
 TEST(ItemDisplayTitle, FollowsTheCurrentLanguage) {
   ScopedEnv env{{"TESSARINE_LANG", "de"}};
   ASSERT_EQ(init_language(std::nullopt), Language::German);
-  EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Note),
-            text_table(Language::German)[index_of(T::UntitledNote)]);
+  EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Note), "Unbenannte Notiz");
+  EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Bookmark), "Lesezeichen");
   ScopedEnv back{{"TESSARINE_LANG", "en"}};
   init_language(std::nullopt);
 }

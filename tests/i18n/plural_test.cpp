@@ -75,6 +75,23 @@ TEST(Plural, FillsTheCountIntoTheChosenForm) {
       {Language::English, 2, "2 items"},
       {Language::English, 1234567, "1234567 items"},
       {Language::English, UINT64_MAX, "18446744073709551615 items"},
+      {Language::French, 0, "0 élément"},
+      {Language::French, 1, "1 élément"},
+      {Language::French, 2, "2 éléments"},
+      {Language::PortugueseBrazil, 0, "0 item"},
+      {Language::PortugueseBrazil, 2, "2 itens"},
+      {Language::German, 0, "0 Objekte"},
+      {Language::Ukrainian, 1, "1 елемент"},
+      {Language::Ukrainian, 2, "2 елементи"},
+      {Language::Ukrainian, 5, "5 елементів"},
+      {Language::Ukrainian, 11, "11 елементів"},
+      {Language::Ukrainian, 21, "21 елемент"},
+      {Language::Ukrainian, 22, "22 елементи"},
+      {Language::Ukrainian, 112, "112 елементів"},
+      {Language::Japanese, 0, "0項目"},
+      {Language::Japanese, 1, "1項目"},
+      {Language::Japanese, 7, "7項目"},
+      {Language::ChineseSimplified, 1, "1 个项目"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plural(c.language, T::NItems, c.n), c.expected) << c.n;
@@ -88,8 +105,8 @@ TEST(Plural, LeavesOtherPlaceholdersForTheCaller) {
 }
 
 TEST(Plural, PicksFromTheLanguagesOwnTable) {
-  for (Language language : {Language::English, Language::Ukrainian, Language::German,
-                            Language::French, Language::Japanese}) {
+  for (const LanguageInfo& info : all_languages()) {
+    const Language language = info.language;
     const TextTable& table = text_table(language);
     for (std::uint64_t n : {0u, 1u, 2u, 5u, 21u, 22u}) {
       const std::size_t index = index_of(T::NDaysAgo) + plural_form(language, n);

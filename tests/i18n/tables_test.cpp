@@ -27,11 +27,6 @@ std::set<std::string> placeholders_of(std::string_view text) {
   return keys;
 }
 
-// Until a language has its own table it shows the English one.
-bool has_own_table(Language language) {
-  return language == Language::English || &text_table(language) != &text_table(Language::English);
-}
-
 std::string name_of(Language language) { return std::string(language_info(language).own_name); }
 
 TEST(TextTables, EveryEntryIsPresentAndClean) {
@@ -55,7 +50,6 @@ TEST(TextTables, EveryEntryIsPresentAndClean) {
 TEST(TextTables, SamePlaceholdersAsEnglish) {
   const TextTable& english = text_table(Language::English);
   for (const LanguageInfo& info : all_languages()) {
-    if (!has_own_table(info.language)) continue;
     const TextTable& table = text_table(info.language);
     for (std::size_t i = 0; i < kTextCount; ++i) {
       SCOPED_TRACE(name_of(info.language) + " #" + std::to_string(i) + " \"" +
@@ -78,7 +72,6 @@ TEST(TextTables, SamePlaceholdersAsEnglish) {
 
 TEST(TextTables, PluralTriplesHoldEachLanguagesForms) {
   for (const LanguageInfo& info : all_languages()) {
-    if (!has_own_table(info.language)) continue;
     const TextTable& table = text_table(info.language);
     for (std::size_t first = 237; first <= 273; first += 3) {
       SCOPED_TRACE(name_of(info.language) + " triple #" + std::to_string(first));
@@ -104,7 +97,6 @@ TEST(TextTables, PluralTriplesHoldEachLanguagesForms) {
 TEST(TextTables, UkrainianTriplesHaveThreeForms) {
   // Every Ukrainian triple counts something whose few and many forms differ.
   const TextTable& table = text_table(Language::Ukrainian);
-  if (!has_own_table(Language::Ukrainian)) GTEST_SKIP() << "no Ukrainian table yet";
   for (std::size_t first = 237; first <= 273; first += 3) {
     SCOPED_TRACE("triple #" + std::to_string(first));
     EXPECT_NE(table[first + 1], table[first + 2]);
@@ -169,7 +161,6 @@ TEST(TextTables, GivenTranslationsAsWritten) {
   };
   for (const Row& row : rows) {
     const TextTable& table = text_table(row.language);
-    if (!has_own_table(row.language)) continue;
     SCOPED_TRACE(name_of(row.language));
     EXPECT_EQ(table[index_of(T::SameAsSystem)], row.same_as_system);
     EXPECT_EQ(table[index_of(T::JustNow)], row.just_now);
@@ -178,6 +169,136 @@ TEST(TextTables, GivenTranslationsAsWritten) {
     EXPECT_EQ(table[index_of(T::NItems)], row.item_one);
     EXPECT_EQ(table[index_of(T::NItems) + 1], row.item_few);
     EXPECT_EQ(table[index_of(T::NItems) + 2], row.item_many);
+  }
+}
+
+bool ends_with(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// Code points of a UTF-8 text (the tables are checked to be valid text elsewhere).
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+TEST(TextTables, TranslationsKeepNamesPathsAndMarks) {
+  // Names, file types and paths are not translated; an ellipsis that promises a dialog stays.
+  const std::string_view fixed[] = {"Tessarine",  "data.sqlite",   "~/Library/Application Support",
+                                    ".moodboard", ".tessarinelib", "iCloud",
+                                    "Markdown",   "PDF",           "PNG"};
+  const TextTable& english = text_table(Language::English);
+  for (const LanguageInfo& info : all_languages()) {
+    const TextTable& table = text_table(info.language);
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+      SCOPED_TRACE(name_of(info.language) + " #" + std::to_string(i) + " \"" +
+                   std::string(table[i]) + "\"");
+      for (std::string_view name : fixed) {
+        if (contains(english[i], name)) {
+          EXPECT_TRUE(contains(table[i], name)) << name;
+        }
+      }
+      if (ends_with(english[i], "…")) {
+        EXPECT_TRUE(ends_with(table[i], "…"));
+      }
+      if (ends_with(english[i], ".")) {
+        EXPECT_TRUE(ends_with(table[i], ".") || ends_with(table[i], "。"));
+      }
+    }
+  }
+}
+
+TEST(TextTables, PunctuationFollowsEachLanguage) {
+  constexpr char32_t kNbsp = 0x00A0, kNarrowNbsp = 0x202F;
+  for (const LanguageInfo& info : all_languages()) {
+    const TextTable& table = text_table(info.language);
+    const bool french = info.language == Language::French;
+    const bool cjk =
+        info.language == Language::Japanese || info.language == Language::ChineseSimplified;
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+      SCOPED_TRACE(name_of(info.language) + " #" + std::to_string(i) + " \"" +
+                   std::string(table[i]) + "\"");
+      const std::u32string text = decode(table[i]);
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const char32_t c = text[k];
+        const char32_t before = k > 0 ? text[k - 1] : 0;
+        const char32_t after = k + 1 < text.size() ? text[k + 1] : 0;
+        const bool tall_mark = c == ':' || c == ';' || c == '?' || c == '!';
+        if (tall_mark && !cjk) {
+          // French sets these off with a no-break space; the others attach them to the word.
+          if (french) {
+            EXPECT_TRUE(before == kNbsp || before == kNarrowNbsp) << "mark at " << k;
+          } else {
+            EXPECT_TRUE(before != ' ' && before != kNbsp && before != kNarrowNbsp)
+                << "space before mark at " << k;
+          }
+        }
+        if (french && c == U'«') {
+          EXPECT_EQ(after, kNbsp) << "at " << k;
+        }
+        if (french && c == U'»') {
+          EXPECT_EQ(before, kNbsp) << "at " << k;
+        }
+        if (info.language == Language::German) {
+          // German opens quotations low („) and closes them with “.
+          EXPECT_NE(c, U'”') << "at " << k;
+        }
+        if (cjk) {
+          // Full-width punctuation in running text; a Latin full stop only inside a file name.
+          EXPECT_TRUE(c != ',' && c != ';' && c != '!' && c != '?' && c != ':' && c != '(' &&
+                      c != ')')
+              << "half-width mark at " << k;
+          if (c == '.') {
+            EXPECT_TRUE(after != 0 && after < 0x80 && after != ' ') << "full stop at " << k;
+          }
+        }
+        EXPECT_NE(c, '"') << "straight double quote at " << k;
+      }
+    }
+  }
+}
+
+TEST(TextTables, EachLanguageSpeaksItsOwnWords) {
+  // A table copied from another language passes every structural check; its key words do not.
+  struct Row {
+    Language language;
+    const char* new_board;
+    const char* trash;
+    const char* undo;
+    const char* settings_menu;
+  };
+  const Row rows[] = {
+      {Language::English, "New Board", "Trash", "Undo", "Settings…"},
+      {Language::Ukrainian, "Нова дошка", "Смітник", "Скасувати", "Налаштування…"},
+      {Language::German, "Neues Board", "Papierkorb", "Rückgängig", "Einstellungen …"},
+      {Language::French, "Nouveau tableau", "Corbeille", "Annuler", "Paramètres…"},
+      {Language::Spanish, "Nuevo tablero", "Papelera", "Deshacer", "Ajustes…"},
+      {Language::Italian, "Nuova bacheca", "Cestino", "Annulla", "Impostazioni…"},
+      {Language::PortugueseBrazil, "Novo quadro", "Lixeira", "Desfazer", "Configurações…"},
+      {Language::Japanese, "新規ボード", "ゴミ箱", "元に戻す", "設定…"},
+      {Language::ChineseSimplified, "新建图板", "回收站", "撤销", "设置…"},
+  };
+  for (const Row& row : rows) {
+    const TextTable& table = text_table(row.language);
+    SCOPED_TRACE(name_of(row.language));
+    EXPECT_EQ(table[index_of(T::NewBoard)], row.new_board);
+    EXPECT_EQ(table[index_of(T::Trash)], row.trash);
+    EXPECT_EQ(table[index_of(T::Undo)], row.undo);
+    EXPECT_EQ(table[index_of(T::SettingsMenu)], row.settings_menu);
   }
 }
 
