@@ -1,0 +1,15 @@
+#pragma once
+// A note's Markdown as the plain text a sheet shows: heading, quote and bullet marks, bold marks
+// and backticks removed, line by line.
+
+#include <string>
+#include <string_view>
+
+namespace tessarine {
+
+std::string note_plain_text(std::string_view text);
+
+// Without leading and trailing Unicode white space.
+std::string_view trim_white(std::string_view text);
+
+}  // namespace tessarine

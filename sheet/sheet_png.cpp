@@ -1,0 +1,130 @@
+#include <png.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include "sheet_draw.hpp"
+#include "sheet_formats.hpp"
+#include "sheet_output.hpp"
+#include "tessarine/export/sheet_geometry.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// A band of the picture is drawn at a time and handed to the encoder, so that memory stays
+// bounded however tall the sheet is (up to 30000 x 30000 pixels).
+constexpr int64_t kBandBytes = 48ll << 20;
+
+// 72 dots per inch, so that fonts given in points measure the same as in a PDF.
+constexpr int kDotsPerMeter72 = 2835;
+
+// libpng reports errors by longjmp; these wrappers keep every C++ object out of its way.
+struct PngWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  FILE* file = nullptr;
+};
+
+bool png_start(PngWriter& w, png_uint_32 width, png_uint_32 height) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_init_io(w.png, w.file);
+  png_set_IHDR(w.png, w.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(w.png, 6);
+  png_write_info(w.png, w.info);
+  // The bands are 0xffRRGGBB words: blue first in memory, and a filler byte to drop.
+  png_set_bgr(w.png);
+  png_set_filler(w.png, 0, PNG_FILLER_AFTER);
+  return true;
+}
+
+bool png_rows(PngWriter& w, png_bytepp rows, png_uint_32 count) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_write_rows(w.png, rows, count);
+  return true;
+}
+
+bool png_finish(PngWriter& w) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_write_end(w.png, w.info);
+  return true;
+}
+
+void draw_band(QImage& band, int64_t top, const SheetJob& job, const PngGeometry& g,
+               PictureCache& cache) {
+  band.fill(Qt::white);
+  QPainter painter(&band);
+  painter.translate(0, -static_cast<double>(top));
+  painter.scale(g.scale, g.scale);
+  SheetDraw d{painter, false, &cache, QRectF(0, 0, band.width(), band.height()), 1};
+  const SheetSize content = sheet_content_size(job.layout);
+  draw_sheet_header(d, job, content.width);
+  if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
+    draw_canvas_cards(d, canvas->cards, canvas_scale(*canvas));
+    return;
+  }
+  const auto& rows = std::get<SheetRows>(job.layout);
+  double y = kSheetHeaderHeight;
+  for (const auto& row : rows.rows) {
+    const double h = effective_row_height(row.height);
+    if (y * g.scale > top + band.height()) break;
+    if ((y + h) * g.scale >= top) draw_sheet_row(d, row, rows.width, y, 1);
+    y += h + kSheetRowGap;
+  }
+}
+
+Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
+  const int64_t band_rows = std::clamp<int64_t>(kBandBytes / (g.width * 4), 16, g.height);
+  QImage band(static_cast<int>(g.width), static_cast<int>(band_rows), QImage::Format_RGB32);
+  if (band.isNull()) return Error("the sheet is too large to render as an image");
+  band.setDotsPerMeterX(kDotsPerMeter72);
+  band.setDotsPerMeterY(kDotsPerMeter72);
+  if (!png_start(w, static_cast<png_uint_32>(g.width), static_cast<png_uint_32>(g.height))) {
+    return Error("writing the PNG failed");
+  }
+  PictureCache cache;
+  std::vector<png_bytep> rows(static_cast<size_t>(band_rows));
+  for (int64_t top = 0; top < g.height; top += band_rows) {
+    draw_band(band, top, job, g, cache);
+    cache.next_band();
+    const int64_t count = std::min(band_rows, g.height - top);
+    for (int64_t r = 0; r < count; ++r) rows[r] = band.scanLine(static_cast<int>(r));
+    if (!png_rows(w, rows.data(), static_cast<png_uint_32>(count))) {
+      return Error("writing the PNG failed");
+    }
+  }
+  if (!png_finish(w)) return Error("writing the PNG failed");
+  return {};
+}
+
+}  // namespace
+
+Status draw_png_sheet(const SheetJob& job, int fd) {
+  const PngGeometry g = png_geometry(job.layout);
+  PngWriter w;
+  int own = ::dup(fd);
+  if (own >= 0) w.file = ::fdopen(own, "wb");
+  if (!w.file) {
+    if (own >= 0) ::close(own);
+    return Error("cannot create the PNG file");
+  }
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (w.png) w.info = png_create_info_struct(w.png);
+  Status st = w.info ? encode_bands(w, job, g) : Status(Error("cannot create the PNG file"));
+  png_destroy_write_struct(w.png ? &w.png : nullptr, w.info ? &w.info : nullptr);
+  const bool closed = std::fclose(w.file) == 0;
+  if (st && !closed) st = Error("writing the PNG failed");
+  if (st) {
+    if (auto flushed = flush_to_disk(fd); !flushed) {
+      st = std::move(flushed).error().context("writing the PNG failed");
+    }
+  }
+  return st;
+}
+
+}  // namespace tessarine

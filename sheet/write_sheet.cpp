@@ -1,0 +1,47 @@
+#include "write_sheet.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "sheet_formats.hpp"
+#include "sheet_output.hpp"
+
+namespace tessarine {
+
+namespace {
+
+bool finite_positive(float v) { return std::isfinite(v) && v > 0; }
+
+Status check_size(const SheetLayout& layout) {
+  if (const auto* canvas = std::get_if<SheetCanvas>(&layout)) {
+    if (!finite_positive(canvas->width) || !finite_positive(canvas->height)) {
+      return Error("the sheet has no size");
+    }
+  } else if (!finite_positive(std::get<SheetRows>(layout).width)) {
+    return Error("the sheet has no width");
+  }
+  return {};
+}
+
+}  // namespace
+
+Status write_sheet(const SheetJob& job, const std::filesystem::path& destination,
+                   SheetFormat format) {
+  if (auto st = check_size(job.layout); !st) return st;
+  if (!destination.has_filename()) return Error("the output path has no file name");
+  auto temp = create_sheet_temp(destination);
+  if (!temp) return std::move(temp).error();
+
+  Status drawn =
+      format == SheetFormat::Pdf ? draw_pdf_sheet(job, temp->fd) : draw_png_sheet(job, temp->fd);
+  if (::close(temp->fd) != 0 && drawn)
+    drawn = Error::from_errno(errno).context("closing the sheet");
+  if (!drawn) {
+    ::unlink(temp->path.c_str());
+    return drawn;
+  }
+  return move_into_place(temp->path, destination);
+}
+
+}  // namespace tessarine

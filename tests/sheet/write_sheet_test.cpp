@@ -1,0 +1,1 @@
+#include "sheet_fixtures.hpp"
