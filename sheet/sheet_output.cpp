@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "tessarine/base/format.hpp"
 
@@ -107,9 +108,8 @@ Result<SheetTempFile> create_sheet_temp(const std::filesystem::path& destination
   temp.fd = open_new(temp.path, 0666);
   if (temp.fd >= 0) return temp;
 
-  std::error_code ec;
-  std::filesystem::path shared = std::filesystem::temp_directory_path(ec);
-  if (ec) shared = "/tmp";
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::filesystem::path shared = tmpdir && *tmpdir ? tmpdir : "/tmp";
   temp.path = shared / strfmt("{}-{}.tmp", base, random_suffix());
   temp.fd = open_new(temp.path, 0600);
   if (temp.fd >= 0) return temp;
