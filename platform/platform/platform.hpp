@@ -1,0 +1,185 @@
+#pragma once
+// The platform object: the one application-wide object through which the application reaches
+// the desktop. It creates the Qt application, runs its event loop, and offers windows, menus,
+// panels, links, displays, appearance and the open-files events. Stored callbacks are called
+// with no lock held (see CallbackSlot).
+
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/callback_slot.hpp"
+#include "platform/cursors.hpp"
+#include "platform/displays.hpp"
+#include "platform/menu_model.hpp"
+#include "tessarine/base/error.hpp"
+
+class QApplication;
+class QMainWindow;
+class QMenuBar;
+class QWidget;
+
+namespace tessarine {
+
+class InstanceChannel;
+class AppearancePortal;
+
+// The effective appearance of the desktop or a window.
+enum class WindowAppearance { Light = 0, VibrantLight = 1, Dark = 2, VibrantDark = 3 };
+
+struct WindowOptions {
+  Bounds bounds;           // on the desktop
+  QPoint display_origin;   // added to `bounds` when placing
+  float min_width = 0;
+  float min_height = 0;
+  QString title;
+  QString app_id;
+};
+
+struct PathPromptOptions {
+  bool files = true;
+  bool directories = false;
+  bool multiple = false;
+  std::optional<QString> prompt;  // the confirming button's text
+};
+
+// An answer of a panel: the chosen paths, none when the user cancelled, or an error.
+using PathsAnswer = Result<std::optional<std::vector<std::filesystem::path>>>;
+using PathAnswer = Result<std::optional<std::filesystem::path>>;
+
+class Platform : public QObject {
+  Q_OBJECT
+ public:
+  // Creates the Qt application. Main thread only: elsewhere the program stops with
+  // "Platform not created on main thread".
+  Platform(int& argc, char** argv);
+  ~Platform() override;
+
+  static Platform* instance();
+  QApplication& app() { return *app_; }
+
+  // --- running ---
+  // A key naming this application's data, so that a second instance started for the same data
+  // forwards its files to the first instead of starting. Set before run().
+  void set_instance_key(const QString& key) { instance_key_ = key; }
+  // Runs the event loop. The files on the command line arrive as open-URLs events first, then
+  // `finish_launching` is called once. A second instance hands its files to the running one and
+  // returns 0 at once. Returns the event loop's exit code.
+  int run(std::function<void()> finish_launching);
+  // Schedules the end of the event loop and returns at once.
+  void quit();
+  bool is_quitting() const { return quitting_; }
+  void hide();
+  // Hiding and showing other applications is not a Linux desktop's business: both do nothing.
+  void hide_other_apps() {}
+  void unhide_other_apps() {}
+  void activate();
+
+  // --- callbacks ---
+  void on_open_urls(std::function<void(QStringList)> callback) { open_urls_.store(std::move(callback)); }
+  void on_quit(std::function<void()> callback) { quit_.store(std::move(callback)); }
+  void on_displays_changed(std::function<void()> callback) { displays_changed_.store(std::move(callback)); }
+  void on_system_sleep(std::function<void()> callback);
+  void on_system_wake(std::function<void()> callback);
+  void on_appearance_changed(std::function<void()> callback) { appearance_changed_.store(std::move(callback)); }
+  void on_window_closed(std::function<void()> callback) { window_closed_.store(std::move(callback)); }
+  // Delivers an open-URLs event (used by the command line and the second instance).
+  void deliver_open_urls(QStringList urls);
+
+  // --- windows ---
+  Result<QMainWindow*> open_window(const WindowOptions& options);
+  // The open main windows, front to back (dialogs and panels are not listed).
+  std::vector<QMainWindow*> window_stack() const;
+  QMainWindow* active_window() const;
+
+  // --- displays ---
+  std::vector<Display> displays() const { return active_displays(); }
+  std::optional<Display> primary_display() const { return tessarine::primary_display(); }
+
+  // --- appearance ---
+  // The desktop's colour scheme from the settings portal, else the lightness of the system's
+  // palette.
+  WindowAppearance window_appearance() const;
+
+  // --- menus ---
+  void set_menus(std::vector<MenuDesc> menus, MenuBindingsFor bindings);
+  std::optional<std::vector<MenuDesc>> get_menus() const;
+  void on_app_menu_action(std::function<void(int)> callback) { menu_command_.store(std::move(callback)); }
+  void on_validate_app_menu_command(std::function<bool(int)> callback) { validate_menu_command_.store(std::move(callback)); }
+  void on_will_open_app_menu(std::function<void()> callback) { will_open_menu_.store(std::move(callback)); }
+  // Gives `window` a menu bar built from the current menus, renewed by every set_menus.
+  void attach_menu_bar(QMainWindow* window);
+  // What choosing the entry with this tag does (used by the menu bar and by tests).
+  void fire_menu_item(size_t tag);
+  bool validate_menu_item(size_t tag);
+  size_t menu_action_count() const { return menu_actions_.size(); }
+
+  // --- panels, links, files ---
+  void prompt_for_paths(QWidget* parent, const PathPromptOptions& options,
+                        std::function<void(PathsAnswer)> answer);
+  void prompt_for_new_path(QWidget* parent, const std::filesystem::path& directory,
+                           const std::optional<QString>& suggested_name,
+                           std::function<void(PathAnswer)> answer);
+  // Opens an address with the desktop's default handler; a text that is no address is logged.
+  void open_url(const QString& text);
+  // Shows the file selected in the file manager (a folder window when no file manager answers).
+  void reveal_path(const std::filesystem::path& path);
+  void open_with_system(const std::filesystem::path& path);
+
+  // --- cursors ---
+  void set_cursor_style(CursorStyle style);
+  void hide_cursor_until_mouse_moves();
+  bool is_cursor_visible() const { return cursor_visible_; }
+  bool should_auto_hide_scrollbars() const;
+  // A snapshot of the application's state as a JSON object text.
+  std::string diagnostics_json() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void on_prepare_for_sleep(bool starting);
+
+ private:
+  void build_menu_bar(QMainWindow* window);
+  void subscribe_sleep_wake();
+
+  std::unique_ptr<QApplication> app_;
+  QString instance_key_;
+  std::unique_ptr<InstanceChannel> channel_;
+  std::unique_ptr<AppearancePortal> portal_;
+  QPalette system_palette_;
+  bool quitting_ = false;
+  bool cursor_visible_ = true;
+  bool sleep_wake_subscribed_ = false;
+  std::optional<CursorStyle> cursor_style_;
+
+  CallbackSlot<void(QStringList)> open_urls_;
+  CallbackSlot<void()> finish_launching_;
+  CallbackSlot<void()> quit_;
+  CallbackSlot<void()> displays_changed_;
+  CallbackSlot<void()> system_sleep_;
+  CallbackSlot<void()> system_wake_;
+  CallbackSlot<void()> appearance_changed_;
+  CallbackSlot<void()> window_closed_;
+  CallbackSlot<void(int)> menu_command_;
+  CallbackSlot<bool(int)> validate_menu_command_;
+  CallbackSlot<void()> will_open_menu_;
+
+  mutable std::mutex menus_mutex_;
+  std::optional<std::vector<MenuDesc>> menus_;
+  MenuBindingsFor bindings_;
+  std::vector<int> menu_actions_;  // the tag of an entry is its position here; only grows
+  std::vector<QPointer<QMainWindow>> menu_windows_;
+  std::vector<QPointer<QMainWindow>> windows_;
+};
+
+}  // namespace tessarine
