@@ -1,11 +1,35 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+
+#include "assets/assets.hpp"
+#include "platform/platform.hpp"
+#include "shell/open_paths.hpp"
+#include "shell/shell.hpp"
+#include "shell/startup_prefs.hpp"
+#include "tessarine/base/log.hpp"
+
+using namespace tessarine;
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tessarine"));
-  window.resize(1280, 840);
-  window.show();
-  return app.exec();
+  // Installed first: every later record goes through it (Debug under TESSARINE_DEBUG).
+  log::install_process_logger();
+  const auto launch = std::chrono::steady_clock::now();
+
+  Platform platform(argc, argv);
+  QApplication::setWindowIcon(application_picture());
+  platform.on_open_urls([](QStringList urls) {
+    std::vector<std::string> texts;
+    for (const QString& url : urls) texts.push_back(url.toStdString());
+    handle_open_urls(texts);
+  });
+
+  // One running instance per data folder: a second one hands over its files and ends.
+  std::error_code ec;
+  std::filesystem::path data = std::filesystem::absolute(shim::app_dirs().data, ec);
+  platform.set_instance_key(QString::fromStdString(data.lexically_normal().string()));
+
+  Shell shell(platform);
+  return platform.run([&shell, launch] { shell.init_app(launch); });
 }

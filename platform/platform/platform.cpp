@@ -27,18 +27,25 @@ namespace {
 constexpr std::string_view kTarget = "platform::platform";
 Platform* g_platform = nullptr;
 
-bool system_bus_present() { return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")); }
+bool system_bus_present() {
+  return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
+}
 }  // namespace
 
 Platform::Platform(int& argc, char** argv) {
   require_main_thread("Platform not created on main thread");
   g_platform = this;
-  app_ = std::make_unique<QApplication>(argc, argv);
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app_ = existing;
+  } else {
+    owned_app_ = std::make_unique<QApplication>(argc, argv);
+    app_ = owned_app_.get();
+  }
   // Whether the last closed window ends the application is the application's decision.
   app_->setQuitOnLastWindowClosed(false);
   // The desktop's own palette, before the application paints its own over it.
   system_palette_ = QGuiApplication::palette();
-  connect(app_.get(), &QCoreApplication::aboutToQuit, this, [this] {
+  connect(app_, &QCoreApplication::aboutToQuit, this, [this] {
     quitting_ = true;
     quit_.fire();
   });
@@ -46,9 +53,9 @@ Platform::Platform(int& argc, char** argv) {
     // Delivered after the screen change has been handled, like every deferred system event.
     QTimer::singleShot(0, this, [this] { displays_changed_.fire(); });
   };
-  connect(app_.get(), &QGuiApplication::screenAdded, this, displays_changed);
-  connect(app_.get(), &QGuiApplication::screenRemoved, this, displays_changed);
-  connect(app_.get(), &QGuiApplication::primaryScreenChanged, this, displays_changed);
+  connect(app_, &QGuiApplication::screenAdded, this, displays_changed);
+  connect(app_, &QGuiApplication::screenRemoved, this, displays_changed);
+  connect(app_, &QGuiApplication::primaryScreenChanged, this, displays_changed);
   portal_ = std::make_unique<AppearancePortal>();
   connect(portal_.get(), &AppearancePortal::changed, this, [this] { appearance_changed_.fire(); });
   app_->installEventFilter(this);
@@ -67,7 +74,8 @@ int Platform::run(std::function<void()> finish_launching) {
   QStringList urls = command_line_urls(QCoreApplication::arguments(), QDir::currentPath());
   if (!instance_key_.isEmpty()) {
     channel_ = std::make_unique<InstanceChannel>(instance_key_);
-    if (channel_->forward_or_listen(urls, [this](QStringList u) { deliver_open_urls(std::move(u)); })) {
+    if (channel_->forward_or_listen(urls,
+                                    [this](QStringList u) { deliver_open_urls(std::move(u)); })) {
       return 0;
     }
   }
@@ -84,7 +92,7 @@ void Platform::deliver_open_urls(QStringList urls) { open_urls_.fire(std::move(u
 
 void Platform::quit() {
   quitting_ = true;
-  QMetaObject::invokeMethod(app_.get(), &QCoreApplication::quit, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(app_, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void Platform::hide() {
@@ -94,7 +102,9 @@ void Platform::hide() {
 }
 
 void Platform::activate() {
-  if (QMainWindow* w = active_window() ? active_window() : (window_stack().empty() ? nullptr : window_stack().front())) {
+  if (QMainWindow* w = active_window()
+                           ? active_window()
+                           : (window_stack().empty() ? nullptr : window_stack().front())) {
     w->raise();
     w->activateWindow();
   }
@@ -168,8 +178,10 @@ QMainWindow* Platform::active_window() const {
 }
 
 WindowAppearance Platform::window_appearance() const {
-  if (auto scheme = portal_->scheme(); scheme && *scheme != AppearancePortal::Scheme::NoPreference) {
-    return *scheme == AppearancePortal::Scheme::Dark ? WindowAppearance::Dark : WindowAppearance::Light;
+  if (auto scheme = portal_->scheme();
+      scheme && *scheme != AppearancePortal::Scheme::NoPreference) {
+    return *scheme == AppearancePortal::Scheme::Dark ? WindowAppearance::Dark
+                                                     : WindowAppearance::Light;
   }
   const QPalette& system = system_palette_;
   return system.color(QPalette::Window).lightness() < 128 ? WindowAppearance::Dark
@@ -229,10 +241,11 @@ std::string Platform::diagnostics_json() const {
       all_hidden = false;
     }
   }
-  std::string cursor = cursor_style_ ? "\"" + std::string(cursor_style_name(*cursor_style_)) + "\"" : "null";
+  std::string cursor =
+      cursor_style_ ? "\"" + std::string(cursor_style_name(*cursor_style_)) + "\"" : "null";
   QMainWindow* main = window_stack().empty() ? nullptr : window_stack().front();
-  return "{\"current_cursor_style\":" + cursor +
-         ",\"app_is_active\":" + flag(QGuiApplication::applicationState() == Qt::ApplicationActive) +
+  return "{\"current_cursor_style\":" + cursor + ",\"app_is_active\":" +
+         flag(QGuiApplication::applicationState() == Qt::ApplicationActive) +
          ",\"app_is_hidden\":" + flag(all_hidden && !windows_.empty()) +
          ",\"app_occlusion_state_visible\":" + flag(any_visible) +
          ",\"key_window_number\":" + number(QApplication::activeWindow()) +

@@ -4,6 +4,7 @@
 // panels, links, displays, appearance and the open-files events. Stored callbacks are called
 // with no lock held (see CallbackSlot).
 
+#include <QMainWindow>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -36,8 +37,8 @@ class AppearancePortal;
 enum class WindowAppearance { Light = 0, VibrantLight = 1, Dark = 2, VibrantDark = 3 };
 
 struct WindowOptions {
-  Bounds bounds;           // on the desktop
-  QPoint display_origin;   // added to `bounds` when placing
+  Bounds bounds;          // on the desktop
+  QPoint display_origin;  // added to `bounds` when placing
   float min_width = 0;
   float min_height = 0;
   QString title;
@@ -58,8 +59,8 @@ using PathAnswer = Result<std::optional<std::filesystem::path>>;
 class Platform : public QObject {
   Q_OBJECT
  public:
-  // Creates the Qt application. Main thread only: elsewhere the program stops with
-  // "Platform not created on main thread".
+  // Creates the Qt application (or adopts one that exists already). Main thread only: elsewhere
+  // the program stops with "Platform not created on main thread".
   Platform(int& argc, char** argv);
   ~Platform() override;
 
@@ -84,13 +85,21 @@ class Platform : public QObject {
   void activate();
 
   // --- callbacks ---
-  void on_open_urls(std::function<void(QStringList)> callback) { open_urls_.store(std::move(callback)); }
+  void on_open_urls(std::function<void(QStringList)> callback) {
+    open_urls_.store(std::move(callback));
+  }
   void on_quit(std::function<void()> callback) { quit_.store(std::move(callback)); }
-  void on_displays_changed(std::function<void()> callback) { displays_changed_.store(std::move(callback)); }
+  void on_displays_changed(std::function<void()> callback) {
+    displays_changed_.store(std::move(callback));
+  }
   void on_system_sleep(std::function<void()> callback);
   void on_system_wake(std::function<void()> callback);
-  void on_appearance_changed(std::function<void()> callback) { appearance_changed_.store(std::move(callback)); }
-  void on_window_closed(std::function<void()> callback) { window_closed_.store(std::move(callback)); }
+  void on_appearance_changed(std::function<void()> callback) {
+    appearance_changed_.store(std::move(callback));
+  }
+  void on_window_closed(std::function<void()> callback) {
+    window_closed_.store(std::move(callback));
+  }
   // Delivers an open-URLs event (used by the command line and the second instance).
   void deliver_open_urls(QStringList urls);
 
@@ -112,9 +121,15 @@ class Platform : public QObject {
   // --- menus ---
   void set_menus(std::vector<MenuDesc> menus, MenuBindingsFor bindings);
   std::optional<std::vector<MenuDesc>> get_menus() const;
-  void on_app_menu_action(std::function<void(int)> callback) { menu_command_.store(std::move(callback)); }
-  void on_validate_app_menu_command(std::function<bool(int)> callback) { validate_menu_command_.store(std::move(callback)); }
-  void on_will_open_app_menu(std::function<void()> callback) { will_open_menu_.store(std::move(callback)); }
+  void on_app_menu_action(std::function<void(int)> callback) {
+    menu_command_.store(std::move(callback));
+  }
+  void on_validate_app_menu_command(std::function<bool(int)> callback) {
+    validate_menu_command_.store(std::move(callback));
+  }
+  void on_will_open_app_menu(std::function<void()> callback) {
+    will_open_menu_.store(std::move(callback));
+  }
   // Gives `window` a menu bar built from the current menus, renewed by every set_menus.
   void attach_menu_bar(QMainWindow* window);
   // What choosing the entry with this tag does (used by the menu bar and by tests).
@@ -152,7 +167,8 @@ class Platform : public QObject {
   void build_menu_bar(QMainWindow* window);
   void subscribe_sleep_wake();
 
-  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QApplication> owned_app_;
+  QApplication* app_ = nullptr;
   QString instance_key_;
   std::unique_ptr<InstanceChannel> channel_;
   std::unique_ptr<AppearancePortal> portal_;

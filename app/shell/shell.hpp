@@ -1,0 +1,54 @@
+#pragma once
+// The application shell: brings up the keymap, the menu bar, the application-level commands and
+// the appearance in a fixed order, then opens the main window.
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <memory>
+
+#include "commands/dispatcher.hpp"
+#include "commands/keymap.hpp"
+#include "shell/startup_prefs.hpp"
+
+class QMainWindow;
+
+namespace tessarine {
+
+class Platform;
+
+// The address the Help command opens.
+inline constexpr const char* kHelpUrl = "https://tessarine.app/help";
+
+class Shell : public QObject {
+  Q_OBJECT
+ public:
+  explicit Shell(Platform& platform);
+  ~Shell() override;
+
+  // The start-up step, once launching has finished.
+  void init_app(std::chrono::steady_clock::time_point launch);
+
+  // Renews the menu bar in the current language (after a language choice).
+  void rebuild_menus();
+
+  Platform& platform() { return platform_; }
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  const Keymap& keymap() const { return keymap_; }
+  QMainWindow* main_window() const { return main_window_; }
+
+ private:
+  void register_app_handlers();
+  void open_main_window();
+  void quit_when_no_windows();
+
+  Platform& platform_;
+  Keymap keymap_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  shim::Appearance appearance_ = shim::Appearance::System;
+  QPointer<QMainWindow> main_window_;
+  std::chrono::steady_clock::time_point launch_;
+};
+
+}  // namespace tessarine
