@@ -1,0 +1,170 @@
+#include "toasts/toast_overlay.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <algorithm>
+
+#include "assets/assets.hpp"
+#include "tessarine/base/log.hpp"
+#include "theme/kit_theme.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+// One toast: a rounded popover card holding the content row.
+class ToastCard : public QWidget {
+ public:
+  ToastCard(const ToastRecord& record, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("toast"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(render_toast_content(record, this));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const Palette p = tessarine::palette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.fillPath(path, p.q(PaletteRole::PopoverSurface));
+    painter.setPen(p.q(PaletteRole::Border));
+    painter.drawPath(path);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { hide(); }
+};
+
+// Toasts sit below the window's menu bar.
+int window_top_inset(QWidget* window) {
+  auto* main = qobject_cast<QMainWindow*>(window);
+  return main && main->menuBar() ? main->menuBar()->height() : 0;
+}
+
+class ToastIcon : public QWidget {
+ public:
+  ToastIcon(ToastKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+    setFixedSize(16, 20);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    // The colour is read at each paint, so a change of appearance shows at once.
+    QPixmap pixmap =
+        render_svg(SvgElement{"icons/" + std::string(toast_icon_name(kind_)) + ".svg"},
+                   QSize(16, 16), toast_icon_color(kind_, kit_theme()), devicePixelRatioF());
+    painter.drawPixmap(0, 2, pixmap);
+  }
+
+ private:
+  ToastKind kind_;
+};
+}  // namespace
+
+QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(static_cast<int>(std::lround(rem(0.625))));
+  layout->setAlignment(Qt::AlignTop);
+  layout->addWidget(new ToastIcon(record.kind, row), 0, Qt::AlignTop);
+  // Rich text only for the 20 px line height; the message itself is escaped.
+  auto* message = new QLabel(QStringLiteral("<div style=\"line-height: 20px\">%1</div>")
+                                 .arg(QString::fromStdString(record.message).toHtmlEscaped()),
+                             row);
+  message->setObjectName(QStringLiteral("toast-message"));
+  message->setAccessibleName(QString::fromStdString(record.message));
+  message->setTextFormat(Qt::RichText);
+  message->setWordWrap(true);
+  message->setMinimumWidth(0);
+  message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QFont font = message->font();
+  font.setPixelSize(13);
+  message->setFont(font);
+  layout->addWidget(message, 1, Qt::AlignTop);
+  return row;
+}
+
+ToastOverlay* ToastOverlay::of(QWidget* window) {
+  if (auto* existing = window->findChild<ToastOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+    return existing;
+  return new ToastOverlay(window);
+}
+
+ToastOverlay::ToastOverlay(QWidget* window) : QWidget(window) {
+  setObjectName(QStringLiteral("notifications"));
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  setAttribute(Qt::WA_NoSystemBackground);
+  window->installEventFilter(this);
+  hide();
+}
+
+void ToastOverlay::push(const Toast& toast) {
+  if (!toast.record) return;
+  const ToastRecord& record = *toast.record;
+  log_.push_back(record);
+  log::debug("Tessarine", "toast {}: {}", toast_kind_name(record.kind), record.message);
+  auto* card = new ToastCard(record, this);
+  cards_.insert(cards_.begin(), card);
+  while (cards_.size() > static_cast<size_t>(kMaxShown)) {
+    cards_.back()->deleteLater();
+    cards_.pop_back();
+  }
+  QTimer::singleShot(kDismissMs, card, [card] { card->hide(); });
+  connect(card, &QObject::destroyed, this, [this, card] { std::erase(cards_, card); });
+  card->show();
+  card->installEventFilter(this);
+  relayout();
+  show();
+  raise();
+}
+
+std::vector<QWidget*> ToastOverlay::shown() const {
+  std::vector<QWidget*> out;
+  for (QWidget* card : cards_) {
+    if (card->isVisible()) out.push_back(card);
+  }
+  return out;
+}
+
+bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::Resize) relayout();
+  if (event->type() == QEvent::Hide && watched != parent()) {
+    auto* card = qobject_cast<QWidget*>(watched);
+    if (card && std::find(cards_.begin(), cards_.end(), card) != cards_.end()) {
+      card->deleteLater();
+      QTimer::singleShot(0, this, [this] { relayout(); });
+    }
+  }
+  return false;
+}
+
+void ToastOverlay::relayout() {
+  auto* window = parentWidget();
+  if (!window) return;
+  int y = 0;
+  const int width = std::min(kWidth, std::max(0, window->width() - 2 * kMargin));
+  for (QWidget* card : cards_) {
+    if (!card->isVisible()) continue;
+    int height = card->heightForWidth(width);
+    if (height <= 0) height = card->sizeHint().height();
+    card->setGeometry(0, y, width, height);
+    y += height + kGap;
+  }
+  // The overlay covers only its toasts, so the rest of the window keeps its pointer events.
+  setGeometry(window->width() - kMargin - width, kMargin + window_top_inset(window), width,
+              std::max(0, y - kGap));
+  if (y == 0) hide();
+}
+
+}  // namespace tessarine
