@@ -77,3 +77,22 @@ TEST(Formats, DurationsAsLogged) {
   EXPECT_EQ(duration_text(nanoseconds(7)), "7ns");
   EXPECT_EQ(duration_text(nanoseconds(1'000'001)), "1.000001ms");
 }
+
+TEST(Formats, OtherLanguages) {
+  const int64_t now = 1'741'132'800'000;  // 2025-03-05 00:00 UTC
+  const int64_t d = 86'400'000;
+  detail::store_current_language(Language::Ukrainian);
+  // 21 takes the singular form of the day triple in Ukrainian.
+  EXPECT_EQ(relative_time(now - 21 * d, now), plural(TextId::NDaysAgo, 21));
+  EXPECT_EQ(
+      plural(TextId::NDaysAgo, 21),
+      fill_placeholders(text_in(text_table(Language::Ukrainian), TextId::NDaysAgo), {{"n", "21"}}));
+  for (Language lang : {Language::Japanese, Language::ChineseSimplified}) {
+    detail::store_current_language(lang);
+    std::string date = format_date(2025, 3, 5, false);
+    EXPECT_NE(date.find("2025"), std::string::npos);
+    EXPECT_NE(date.find("3"), std::string::npos) << "the month number, not its name";
+    EXPECT_EQ(date.find("Mar"), std::string::npos);
+  }
+  detail::store_current_language(Language::English);
+}
