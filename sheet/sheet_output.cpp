@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "tessarine/base/format.hpp"
+#include "tessarine/library/file_copy.hpp"
 
 namespace tessarine {
 
@@ -88,15 +89,6 @@ Status copy_sheet_file(const std::filesystem::path& temp,
 }
 
 }  // namespace
-
-Status flush_to_disk(int fd) {
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0 && errno != EINVAL && errno != ENOTSUP) return Error::from_errno(errno);
-  return {};
-}
 
 Result<SheetTempFile> create_sheet_temp(const std::filesystem::path& destination) {
   const std::string name = destination.filename().string();

@@ -21,7 +21,4 @@ Result<SheetTempFile> create_sheet_temp(const std::filesystem::path& destination
 // fails, copies it there instead. The temporary file is gone afterwards either way.
 Status move_into_place(const std::filesystem::path& temp, const std::filesystem::path& destination);
 
-// Flushes `fd` to stable storage; a file system that cannot flush at all is accepted.
-Status flush_to_disk(int fd);
-
 }  // namespace tessarine

@@ -10,6 +10,7 @@
 #include "sheet_formats.hpp"
 #include "sheet_output.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
+#include "tessarine/library/file_copy.hpp"
 
 namespace tessarine {
 
