@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/file_copy.hpp"
 
 namespace tessarine {
 
@@ -55,7 +54,7 @@ Status copy_contents(int from, int to) {
     ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Error::from_errno(errno);
-    if (n == 0) return flush_to_disk(to);
+    if (n == 0) return flush_sheet_file(to);
     if (auto st = write_all(to, buffer, static_cast<size_t>(n)); !st) return st;
   }
 }
@@ -89,6 +88,15 @@ Status copy_sheet_file(const std::filesystem::path& temp,
 }
 
 }  // namespace
+
+Status flush_sheet_file(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno != EINVAL && errno != ENOTSUP) return Error::from_errno(errno);
+  return {};
+}
 
 Result<SheetTempFile> create_sheet_temp(const std::filesystem::path& destination) {
   const std::string name = destination.filename().string();

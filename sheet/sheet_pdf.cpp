@@ -10,7 +10,6 @@
 #include "sheet_formats.hpp"
 #include "sheet_output.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
-#include "tessarine/library/file_copy.hpp"
 
 namespace tessarine {
 
@@ -58,7 +57,7 @@ Status draw_pdf_sheet(const SheetJob& job, int fd) {
   if (!file.flush() || file.error() != QFileDevice::NoError) {
     return Error(file.errorString().toStdString()).context("writing the PDF failed");
   }
-  if (auto st = flush_to_disk(fd); !st)
+  if (auto st = flush_sheet_file(fd); !st)
     return std::move(st).error().context("writing the PDF failed");
   struct stat info;
   if (::fstat(fd, &info) != 0 || info.st_size <= 0) return Error("writing the PDF failed");

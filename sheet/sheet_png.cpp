@@ -11,7 +11,6 @@
 #include "sheet_formats.hpp"
 #include "sheet_output.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
-#include "tessarine/library/file_copy.hpp"
 
 namespace tessarine {
 
@@ -121,7 +120,7 @@ Status draw_png_sheet(const SheetJob& job, int fd) {
   const bool closed = std::fclose(w.file) == 0;
   if (st && !closed) st = Error("writing the PNG failed");
   if (st) {
-    if (auto flushed = flush_to_disk(fd); !flushed) {
+    if (auto flushed = flush_sheet_file(fd); !flushed) {
       st = std::move(flushed).error().context("writing the PNG failed");
     }
   }
