@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture_prefetch.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -85,9 +87,17 @@ void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF
   painter.restore();
 }
 
-QImage PictureCache::get(const std::filesystem::path& path, int max_pixels) {
+QImage fetch_picture(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch) {
+  if (prefetch) {
+    if (auto image = prefetch->take(path, max_pixels)) return std::move(*image);
+  }
+  return load_thumbnail(path, max_pixels);
+}
+
+QImage PictureCache::get(const std::filesystem::path& path, int max_pixels,
+                         PicturePrefetch* prefetch) {
   auto [it, inserted] = entries_.try_emplace({path, max_pixels});
-  if (inserted) it->second.image = load_thumbnail(path, max_pixels);
+  if (inserted) it->second.image = fetch_picture(path, max_pixels, prefetch);
   it->second.used = true;
   return it->second.image;
 }

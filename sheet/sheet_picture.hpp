@@ -19,6 +19,11 @@ int thumbnail_max_pixels(double width, double height);
 // `max_pixels`; a null image when it is missing, unreadable, empty or too large to decode.
 QImage load_thumbnail(const std::filesystem::path& path, int max_pixels);
 
+class PicturePrefetch;
+
+// The picture from `prefetch` when it has it, else decoded here.
+QImage fetch_picture(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch);
+
 // Draws `picture` centred on `rect`, scaled to cover it, inside `clip`.
 void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF& rect,
                           const QPainterPath& clip, bool vector_output);
@@ -27,7 +32,8 @@ void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF
 // decoded once. Entries not used during a band are dropped when the next one begins.
 class PictureCache {
  public:
-  QImage get(const std::filesystem::path& path, int max_pixels);
+  // On a miss the picture comes from `prefetch` when it has it, else it is decoded here.
+  QImage get(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch);
   void next_band();
 
  private:

@@ -56,12 +56,12 @@ bool png_finish(PngWriter& w) {
 }
 
 void draw_band(QImage& band, int64_t top, const SheetJob& job, const PngGeometry& g,
-               PictureCache& cache) {
+               PictureCache& cache, PicturePrefetch& prefetch) {
   band.fill(Qt::white);
   QPainter painter(&band);
   painter.translate(0, -static_cast<double>(top));
   painter.scale(g.scale, g.scale);
-  SheetDraw d{painter, false, &cache, QRectF(0, 0, band.width(), band.height()), 1};
+  SheetDraw d{painter, false, &cache, &prefetch, QRectF(0, 0, band.width(), band.height()), 1};
   const SheetSize content = sheet_content_size(job.layout);
   draw_sheet_header(d, job, content.width);
   if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
@@ -88,9 +88,10 @@ Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
     return Error("writing the PNG failed");
   }
   PictureCache cache;
+  PicturePrefetch prefetch(sheet_picture_requests(job, false), prefetch_threads());
   std::vector<png_bytep> rows(static_cast<size_t>(band_rows));
   for (int64_t top = 0; top < g.height; top += band_rows) {
-    draw_band(band, top, job, g, cache);
+    draw_band(band, top, job, g, cache, prefetch);
     cache.next_band();
     const int64_t count = std::min(band_rows, g.height - top);
     for (int64_t r = 0; r < count; ++r) rows[r] = band.scanLine(static_cast<int>(r));
