@@ -11,13 +11,13 @@ namespace {
 // Decoded pictures waiting for the drawing: at most this many slots ahead of it, and no new
 // start while this much is held.
 constexpr size_t kWindow = 24;
-constexpr int64_t kHeldBudget = 160ll << 20;
+constexpr int64_t kHeldBudget = 96ll << 20;
 
 }  // namespace
 
 unsigned prefetch_threads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 6u);
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
 PicturePrefetch::PicturePrefetch(std::vector<PictureRequest> order, unsigned threads) {
@@ -55,7 +55,7 @@ void PicturePrefetch::work() {
     slot.state = State::Decoding;
     const PictureRequest request = slot.request;
     lock.unlock();
-    QImage image = load_thumbnail(request.path, request.max_pixels);
+    QImage image = load_thumbnail(request.path, request.max_pixels, &large_decodes_);
     lock.lock();
     if (slot.state == State::Skipped) {
       slot.state = State::Taken;  // passed by while it was decoded
@@ -101,7 +101,7 @@ std::optional<QImage> PicturePrefetch::take(const std::filesystem::path& path, i
     slot.state = State::Taken;
     changed_.notify_all();
     lock.unlock();
-    return load_thumbnail(path, max_pixels);
+    return load_thumbnail(path, max_pixels, &large_decodes_);
   }
   changed_.wait(lock, [&] { return slot.state == State::Ready; });
   QImage image = std::move(slot.image);

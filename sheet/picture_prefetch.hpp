@@ -52,6 +52,7 @@ class PicturePrefetch {
   size_t next_ = 0;      // the next slot a worker starts
   size_t consumed_ = 0;  // one past the furthest slot taken
   int64_t held_bytes_ = 0;
+  std::mutex large_decodes_;
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace tessarine {
@@ -17,7 +18,10 @@ int thumbnail_max_pixels(double width, double height);
 
 // The picture at `path` decoded with its orientation applied, its longer side at most
 // `max_pixels`; a null image when it is missing, unreadable, empty or too large to decode.
-QImage load_thumbnail(const std::filesystem::path& path, int max_pixels);
+// Pictures that must be decoded at a large full size first take `large_decodes` (when given)
+// for the time, so that parallel decoders hold at most one of them at once.
+QImage load_thumbnail(const std::filesystem::path& path, int max_pixels,
+                      std::mutex* large_decodes = nullptr);
 
 class PicturePrefetch;
 

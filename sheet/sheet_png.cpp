@@ -18,7 +18,7 @@ namespace {
 
 // A band of the picture is drawn at a time and handed to the encoder, so that memory stays
 // bounded however tall the sheet is (up to 30000 x 30000 pixels).
-constexpr int64_t kBandBytes = 48ll << 20;
+constexpr int64_t kBandBytes = 16ll << 20;
 
 // 72 dots per inch, so that fonts given in points measure the same as in a PDF.
 constexpr int kDotsPerMeter72 = 2835;
