@@ -460,3 +460,37 @@ TEST(ReadRecordFiles, ContextsNameThePath) {
   EXPECT_EQ(bad.error().message(), "parsing " + (tmp.path() / "b.json").string() +
                                        ": missing field `id` at line 1 column 2");
 }
+
+TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
+  // Enough files that they are read in several parts at once; warnings and the item that wins
+  // a shared id still follow the listing order.
+  Fixture f;
+  Board a = f.add_board("A");
+  Board b = f.add_board("B");
+  const fs::path items = items_dir(f.root(), a.id);
+  for (int i = 0; i < 1500; ++i) {
+    if (i % 100 == 7) {
+      write_text(items / (Id::random().str() + ".json"), "{\"broken\": " + std::to_string(i));
+    } else {
+      Item it = Item::create(i % 2 ? a.id : b.id, ItemKind::Note);
+      write_text(item_path(f.root(), it.board, it.id), item_json(it));
+    }
+  }
+  std::vector<std::string> broken_in_order;
+  for (auto& e : fs::directory_iterator(items)) {
+    if (read_text(e.path()).rfind("{\"broken\"", 0) == 0) broken_in_order.push_back(e.path().string());
+  }
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->items.size(), 1500u - 15u);
+  EXPECT_EQ(lib->stamps.size(), 1500u - 15u + 2u);
+  std::vector<std::string> warned;
+  for (const auto& line : logs.lines()) {
+    const std::string prefix = "WARN tessarine_core::library: skipping unreadable item ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    warned.push_back(line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size()));
+  }
+  EXPECT_EQ(warned, broken_in_order);
+}
