@@ -221,7 +221,13 @@ void load_listings(std::vector<ItemsListing*>& listings, const ItemRecordTable& 
   };
   const size_t threads = std::min({usable_cpus(), kMaxThreads, units.size()});
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the rest
+    }
+  }
   work();
   for (auto& t : pool) t.join();
 }
