@@ -45,3 +45,17 @@ TEST(Paths, SamePath) {
   EXPECT_FALSE(same_path("/a/b", "/a/c"));
   EXPECT_FALSE(same_path("/a/b/..", "/a"));  // no resolution of ".."
 }
+
+TEST(Paths, PlainFileNames) {
+  struct Case {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"photo.jpg", true},    {".hidden", true},
+      {"a b", true},          {"", false},
+      {".", false},           {"..", false},
+      {"a/b", false},         {"../x", false},
+      {"/etc/passwd", false}, {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;
+}

@@ -5,9 +5,9 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/file_copy.hpp"
-#include "tessarine/library/file_names.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
+#include "tessarine/library/paths.hpp"
 #include "tessarine/library/titles.hpp"
 
 namespace tessarine {
@@ -25,7 +25,7 @@ enum class AssetCopy { Copied, SourceMissing, Failed };
 AssetCopy copy_asset(const fs::path& root, const Id& board, Item& item, fs::path& copied) {
   const std::string& file = item.asset->file;
   // A name that is not one plain component never reaches a path: it counts as missing.
-  if (!is_plain_component(file)) return AssetCopy::SourceMissing;
+  if (!is_plain_file_name(file)) return AssetCopy::SourceMissing;
   size_t dot = file.rfind('.');
   std::string ext = dot == std::string::npos || dot == 0 ? "bin" : file.substr(dot + 1);
   std::string name = item.id.str() + "." + ext;

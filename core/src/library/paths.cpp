@@ -71,4 +71,9 @@ bool same_path(const fs::path& a, const fs::path& b) {
   return a.native() == b.native() || components(a.native()) == components(b.native());
 }
 
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace tessarine

@@ -27,4 +27,8 @@ std::string relative_path(const std::filesystem::path& root, const std::filesyst
 // Equal as byte strings, or else equal component by component ("lib/" names "lib").
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// True when `name` read from a file may be joined onto a folder: one plain component, not
+// empty, not "." or "..", without "/" or NUL. Anything else must never reach a path.
+bool is_plain_file_name(std::string_view name);
+
 }  // namespace tessarine
