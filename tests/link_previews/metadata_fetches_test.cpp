@@ -47,8 +47,8 @@ TEST(MetadataFetches, ManyLinksShareABoundedPoolAndTheWindowStaysResponsive) {
     for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    --running;  // before answering: the client cannot start its next fetch before this
     c.send(http_response(200, "Content-Type: text/html\r\n", "<title>" + r.target + "</title>"));
-    --running;
   });
   MetadataFetches fetches(MetadataFetches::kParallelFetches, direct());
   QObject window;
@@ -58,7 +58,10 @@ TEST(MetadataFetches, ManyLinksShareABoundedPoolAndTheWindowStaysResponsive) {
   for (int i = 0; i < links; ++i) {
     fetches.start(server.url("/l" + std::to_string(i)), &window, [&, i](Result<LinkMetadata> r) {
       EXPECT_EQ(std::this_thread::get_id(), main_thread);
-      if (!r.ok() || r->title != "/l" + std::to_string(i)) ++failed;
+      if (!r.ok() || r->title != "/l" + std::to_string(i)) {
+        ++failed;
+        ADD_FAILURE() << (r.ok() ? r->title : r.error().message());
+      }
       ++finished;
     });
   }
