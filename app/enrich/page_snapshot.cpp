@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
@@ -283,6 +284,30 @@ std::optional<QByteArray> convert_page_snapshot(const QImage& shot, const QStrin
   QByteArray bytes = file.readAll();
   if (bytes.isEmpty()) return std::nullopt;
   return bytes;
+}
+
+void photograph_page(const QString& address, const QString& folder, const Id& item,
+                     QObject* context, PageSnapshotJpeg done, const PageSnapshotTiming& timing) {
+  QPointer<QObject> receiver(context);
+  take_page_snapshot(
+      address,
+      [folder, item, receiver, done = std::move(done)](QImage shot) mutable {
+        if (!receiver) return;
+        if (shot.isNull()) return done(std::nullopt);
+        QThreadPool::globalInstance()->start(
+            [shot = std::move(shot), folder, item, receiver, done = std::move(done)]() mutable {
+              std::optional<QByteArray> jpeg = convert_page_snapshot(shot, folder, item);
+              auto* app = QCoreApplication::instance();
+              if (!app) return;
+              QMetaObject::invokeMethod(
+                  app,
+                  [receiver, done = std::move(done), jpeg = std::move(jpeg)]() mutable {
+                    if (receiver) done(std::move(jpeg));
+                  },
+                  Qt::QueuedConnection);
+            });
+      },
+      timing);
 }
 
 }  // namespace tessarine

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -39,5 +40,13 @@ int live_page_snapshots();
 // afterwards. None on any failure. Runs on any thread.
 std::optional<QByteArray> convert_page_snapshot(const QImage& shot, const QString& folder,
                                                 const Id& item);
+
+// One whole screenshot for an item: the page photographed, then converted on a worker thread
+// into the folder's scratch files. `done` gets the JPEG bytes, or none when there is no
+// picture; it runs on the main thread, and not at all when `context` is gone by then.
+using PageSnapshotJpeg = std::function<void(std::optional<QByteArray>)>;
+void photograph_page(const QString& address, const QString& folder, const Id& item,
+                     QObject* context, PageSnapshotJpeg done,
+                     const PageSnapshotTiming& timing = {});
 
 }  // namespace tessarine

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -224,6 +225,44 @@ TEST(PageSnapshot, DownloadsAreRefused) {
   ASSERT_TRUE(picture.has_value());
   const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   EXPECT_FALSE(QFile::exists(QDir(downloads).filePath("tessarine-refused.bin")));
+}
+
+TEST(PageSnapshot, AWholeScreenshotEndsAsAJpegWithoutScratchFiles) {
+  LocalHttpServer server([](const SeenRequest&, Connection& c) {
+    serve_html(c, "<body style='background:#080'>page</body>");
+  });
+  QTemporaryDir tmp;
+  const QString folder = tmp.filePath("snapshots");
+  QObject window;
+  std::optional<std::optional<QByteArray>> result;
+  QEventLoop loop;
+  photograph_page(
+      QString::fromStdString(server.url("/p")), folder, Id::random(), &window,
+      [&](std::optional<QByteArray> jpeg) {
+        result = std::move(jpeg);
+        loop.quit();
+      },
+      quick());
+  QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result->has_value());
+  QImage decoded = QImage::fromData(**result);
+  EXPECT_EQ(decoded.width(), 1280);
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // Nobody left to take it: the result is dropped.
+  auto gone = std::make_unique<QObject>();
+  bool called = false;
+  photograph_page(
+      QString::fromStdString(server.url("/p")), folder, Id::random(), gone.get(),
+      [&](std::optional<QByteArray>) { called = true; }, quick());
+  gone.reset();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 3'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(leftover_windows(), 0);
 }
 
 TEST(ConvertPageSnapshot, JpegOfAtMost1600PixelsAndNoScratchLeft) {
