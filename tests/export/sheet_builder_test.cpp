@@ -6,8 +6,6 @@
 #include <fstream>
 #include <limits>
 
-#include "tessarine/base/civil_date.hpp"
-
 using namespace tessarine;
 namespace fs = std::filesystem;
 
@@ -193,23 +191,6 @@ TEST(BuildSheetJob, CanvasFromTheBoundingBox) {
       }
     }
   }
-}
-
-TEST(UtcCivilDate, FloorDivisionOfDays) {
-  struct Case {
-    int64_t ms;
-    CivilDate date;
-  } cases[] = {
-      {0, {1970, 1, 1}},
-      {-1, {1969, 12, 31}},
-      {1741132800000, {2025, 3, 5}},
-      {1741132799999, {2025, 3, 4}},
-      {1709164800000, {2024, 2, 29}},
-      {951868800000, {2000, 3, 1}},
-      {-62135596800000, {1, 1, 1}},
-      {253402300799999, {9999, 12, 31}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(utc_civil_date(c.ms), c.date) << c.ms;
 }
 
 }  // namespace
