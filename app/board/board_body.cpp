@@ -1,0 +1,200 @@
+#include "board/board_body.hpp"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include "board/board_host.hpp"
+#include "board/canvas_ops.hpp"
+#include "board/canvas_view.hpp"
+#include "board/empty_state.hpp"
+#include "board/pointer_ops.hpp"
+#include "board/qt_input.hpp"
+#include "board/rows_view.hpp"
+#include "tessarine/board/selection.hpp"
+#include "theme/palette.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// The rubber band, drawn over the content once it moved more than 3 on an axis.
+class MarqueeOverlay : public QWidget {
+ public:
+  MarqueeOverlay(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("marquee"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const auto& m = host_.marquee();
+    if (!m) return;
+    const Bounds band = span_of(m->start, m->current);
+    if (!(band.width > 3 || band.height > 3)) return;
+    const QPointF at = mapFrom(window(), QPointF(band.x, band.y));
+    const Palette pal = tessarine::palette();
+    QColor accent = pal.q(PaletteRole::Accent);
+    QColor border = accent;
+    border.setAlphaF(accent.alphaF() * 0.7);
+    QColor fill = accent;
+    fill.setAlphaF(accent.alphaF() * 0.12);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(at, QSizeF(band.width, band.height)).adjusted(0.5, 0.5, -0.5, -0.5), 3,
+                      3);
+  }
+
+ private:
+  BoardHost& host_;
+};
+
+bool is_our_own_drag(const QMimeData* mime) {
+  return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
+}
+
+std::vector<std::filesystem::path> local_files(const QMimeData* mime) {
+  std::vector<std::filesystem::path> paths;
+  if (!mime) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+BoardBody::BoardBody(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("drop-area"));
+  setAcceptDrops(true);
+  rows_ = new RowsView(host, drags_, this);
+  canvas_ = new CanvasView(host, drags_, this);
+  empty_ = new EmptyState(host, this);
+  marquee_ = new MarqueeOverlay(host, this);
+  rows_->hide();
+  canvas_->hide();
+}
+
+void BoardBody::sync() { sync(float(width()), float(height())); }
+
+void BoardBody::sync(float content_width, float content_height) {
+  LayoutInputs inputs;
+  inputs.search = host_.search_text();
+  inputs.revision = host_.revision();
+  inputs.grid_zoom = host_.grid_zoom();
+  inputs.tag_filter = host_.tag_filter();
+  inputs.view = host_.view();
+  inputs.sort = host_.sort();
+  inputs.colour = host_.colour_filter();
+  inputs.content_width = content_width;
+  refresh_layout_cache(host_.layout_cache(), host_.row_sizes(), host_.library(), inputs);
+
+  Content content = Content::Rows;
+  const auto board = canvas_board(host_);
+  if (host_.layout_cache()->ids.empty()) {
+    content = Content::Empty;
+    empty_->show_kind(empty_state_kind(host_));
+  } else if (board) {
+    content = Content::Canvas;
+    if (!host_.canvas_views().count(*board)) {
+      const Bounds viewport =
+          canvas_viewport(host_.canvas_scroll().bounds, content_width, content_height);
+      std::vector<CanvasRect> rects;
+      for (const auto& [id, rect] : canvas_rects(host_)) rects.push_back(rect);
+      host_.canvas_views()[*board] = fit_canvas(rects, viewport.width, viewport.height);
+      host_.set_prefs_dirty();
+    }
+  }
+  content_ = content;
+  empty_->setVisible(content == Content::Empty);
+  rows_->setVisible(content == Content::Rows);
+  canvas_->setVisible(content == Content::Canvas);
+  if (content == Content::Rows) rows_->sync();
+  if (content == Content::Canvas) canvas_->update();
+  marquee_->raise();
+  marquee_->update();
+}
+
+std::optional<QRectF> BoardBody::element_rect(std::string_view id) const {
+  auto in_window = [this](const QWidget* w, const QRectF& r) {
+    return QRectF(w->mapTo(window(), r.topLeft()), r.size());
+  };
+  if (content_ == Content::Rows) {
+    if (auto r = rows_->hit_map().rect_of(id)) return in_window(rows_->viewport(), *r);
+  }
+  if (content_ == Content::Canvas) {
+    if (auto r = canvas_->hit_map().rect_of(id)) return in_window(canvas_, *r);
+  }
+  const QString name = QString::fromUtf8(id.data(), qsizetype(id.size()));
+  if (objectName() == name) return in_window(this, QRectF(rect()));
+  if (auto* w = findChild<QWidget*>(name); w && w->isVisibleTo(this))
+    return in_window(w, QRectF(w->rect()));
+  return std::nullopt;
+}
+
+void BoardBody::resizeEvent(QResizeEvent*) {
+  for (QWidget* w : {static_cast<QWidget*>(rows_), static_cast<QWidget*>(canvas_),
+                     static_cast<QWidget*>(empty_), marquee_})
+    w->setGeometry(rect());
+  host_.notify();
+}
+
+void BoardBody::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const Palette pal = tessarine::palette();
+  p.fillRect(rect(), pal.q(tint_ ? PaletteRole::AccentTint : PaletteRole::WindowBackground));
+}
+
+void BoardBody::set_tint(bool on) {
+  if (tint_ == on) return;
+  tint_ = on;
+  update();
+  rows_->viewport()->update();
+  canvas_->update();
+}
+
+void BoardBody::dragEnterEvent(QDragEnterEvent* event) {
+  if (is_our_own_drag(event->mimeData()) || local_files(event->mimeData()).empty()) return;
+  event->acceptProposedAction();
+  set_tint(true);
+}
+
+void BoardBody::dragMoveEvent(QDragMoveEvent* event) {
+  if (tint_) event->acceptProposedAction();
+}
+
+void BoardBody::dragLeaveEvent(QDragLeaveEvent*) { set_tint(false); }
+
+void BoardBody::dropEvent(QDropEvent* event) {
+  set_tint(false);
+  auto paths = local_files(event->mimeData());
+  if (paths.empty() || is_our_own_drag(event->mimeData())) return;
+  event->acceptProposedAction();
+  on_board_files_dropped(host_, window_point(this, event->position()), paths);
+}
+
+void BoardBody::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  background_press_ = true;
+  start_marquee(host_, window_point(this, event->position()),
+                pointer_modifiers(event->modifiers()));
+}
+
+void BoardBody::mouseMoveEvent(QMouseEvent* event) {
+  on_board_pointer_move(host_, window_point(this, event->position()),
+                        event->buttons().testFlag(Qt::LeftButton));
+}
+
+void BoardBody::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  on_board_pointer_up(host_);
+  if (background_press_ && rect().contains(event->position().toPoint()))
+    on_board_background_click(host_, pointer_modifiers(event->modifiers()));
+  background_press_ = false;
+}
+
+}  // namespace tessarine

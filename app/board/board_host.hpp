@@ -1,0 +1,91 @@
+#pragma once
+// What the board views need of the window's state: the fields they read and change between
+// frames and the operations they call. The window's state implements it; views hold a pointer.
+
+#include <QPoint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tessarine/base/error.hpp"
+#include "tessarine/board/canvas_view.hpp"
+#include "tessarine/board/layout_cache.hpp"
+#include "tessarine/board/main_view.hpp"
+#include "tessarine/board/pointer_state.hpp"
+#include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/library/query.hpp"
+
+namespace tessarine {
+
+class ImageLru;
+
+// A scrolling view's handle: its bounds in window coordinates as measured at its last paint
+// (zero before the first) and its vertical scroll offset.
+struct ScrollHandle {
+  Bounds bounds;
+  float offset = 0;
+};
+
+using CanvasViewMap = std::unordered_map<Id, View, IdHash>;
+
+// The buttons of the empty states, each the action of the command of the same purpose.
+enum class EmptyStateAction { AddImages, AddLink, NewNote, NewBoard, Import };
+
+class BoardHost {
+ public:
+  virtual ~BoardHost() = default;
+
+  virtual Library& library() = 0;
+  virtual uint64_t revision() const = 0;
+  virtual const MainView& view() const = 0;
+  virtual const std::string& search_text() const = 0;
+  virtual const TagFilter& tag_filter() const = 0;
+  virtual std::optional<ColorFamily> colour_filter() const = 0;
+
+  virtual std::vector<Id>& selection() = 0;
+  virtual std::optional<Id>& selection_anchor() = 0;
+  virtual std::optional<JustifiedLayout>& layout_cache() = 0;
+  virtual RowSizes& row_sizes() = 0;
+  virtual ScrollHandle& grid_scroll() = 0;
+  virtual ScrollHandle& canvas_scroll() = 0;
+  virtual CanvasDrag& canvas_drag() = 0;
+  virtual std::optional<Marquee>& marquee() = 0;
+  virtual bool& marquee_moved() = 0;
+  virtual bool& item_drag_moved() = 0;
+  virtual std::optional<Point>& press_point() = 0;
+  virtual std::optional<Point>& drop_point() = 0;
+
+  // Preferences: the grid zoom, the sort and the canvas views. A changed canvas view sets the
+  // dirty flag (written by the periodic pass); a changed sort is saved at once.
+  virtual float& grid_zoom() = 0;
+  virtual SortOrder& sort() = 0;
+  virtual CanvasViewMap& canvas_views() = 0;
+  virtual void set_prefs_dirty() = 0;
+  virtual void save_prefs() = 0;
+
+  virtual EnrichBook& enrich_book() = 0;
+  virtual ImageLru& image_lru() = 0;
+  virtual bool is_fetching_metadata(const Id& item) const = 0;
+
+  // One undoable step: takes the before-image, runs `change`, records the step under `label`
+  // (which also places new canvas items), runs the library-changed pass, and shows an Error
+  // notice when `change` failed.
+  virtual void run_change(const std::string& label, const std::function<Status()>& change) = 0;
+  // An Error notice with the error's text and its chain of causes.
+  virtual void show_error(const Error& error) = 0;
+  // Marks the state changed; views repaint after the coalesced refresh.
+  virtual void notify() = 0;
+  virtual void focus_workspace() = 0;
+  virtual void open_item_editor(const Id& item) = 0;
+  // Adds dropped files to the shown board (else the Inbox); placement reads `drop_point`.
+  virtual void add_paths(const std::vector<std::filesystem::path>& paths) = 0;
+  virtual void item_context_menu(const Id& item, const std::string& element_id, QPoint global) = 0;
+  // The asset files of the dragged items that exist, for a drag that leaves the window.
+  virtual std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) = 0;
+  virtual void empty_state_action(EmptyStateAction action) = 0;
+};
+
+}  // namespace tessarine

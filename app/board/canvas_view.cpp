@@ -1,0 +1,232 @@
+#include "board/canvas_view.hpp"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "board/board_host.hpp"
+#include "board/canvas_ops.hpp"
+#include "board/card_frame.hpp"
+#include "board/card_look.hpp"
+#include "board/pointer_ops.hpp"
+#include "board/qt_input.hpp"
+#include "enrich/image_lru.hpp"
+#include "tessarine/board/canvas_rects.hpp"
+#include "tessarine/library/assets.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// Coordinates beyond this are clipped to the viewport before drawing: a card can be enormous,
+// and the painter works in fixed point.
+constexpr qreal kDrawLimit = 100000;
+
+QRectF drawable(const QRectF& r, const QRectF& viewport) {
+  if (std::abs(r.left()) < kDrawLimit && std::abs(r.top()) < kDrawLimit &&
+      std::abs(r.right()) < kDrawLimit && std::abs(r.bottom()) < kDrawLimit)
+    return r;
+  return r.intersected(viewport.adjusted(-40, -40, 40, 40));
+}
+
+// Where a card is drawn while a move or resize is under way.
+CanvasRect live_rect(const CanvasDrag& drag, const Id& id, CanvasRect rect) {
+  if (const auto* move = std::get_if<CanvasMove>(&drag)) {
+    if (std::find(move->items.begin(), move->items.end(), id) != move->items.end()) {
+      rect.x += move->offset.x;
+      rect.y += move->offset.y;
+    }
+  } else if (const auto* resize = std::get_if<CanvasResize>(&drag)) {
+    if (resize->item == id) rect = resize->current;
+  }
+  return rect;
+}
+
+}  // namespace
+
+CanvasView::CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent)
+    : QWidget(parent), host_(host), drags_(drags), painter_(host.image_lru()) {
+  setObjectName(QStringLiteral("canvas"));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_AcceptTouchEvents, false);
+  connect(&host.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
+}
+
+Bounds CanvasView::bounds_in_window() const {
+  const Point origin = window_point(this, QPointF(0, 0));
+  return {origin.x, origin.y, float(width()), float(height())};
+}
+
+void CanvasView::paintEvent(QPaintEvent*) {
+  host_.canvas_scroll().bounds = bounds_in_window();
+  hits_.clear();
+  auto board = canvas_board(host_);
+  if (!board) return;
+  auto view = board_view(host_, *board);
+  if (!view) return;
+
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const Palette pal = tessarine::palette();
+  Library& lib = host_.library();
+  EnrichBook& book = host_.enrich_book();
+  const size_t queued = book.queue.size();
+  const CanvasDrag& drag = host_.canvas_drag();
+  const auto& sel = host_.selection();
+  const std::optional<Id> single = sel.size() == 1 ? std::optional(sel.front()) : std::nullopt;
+  const QRectF viewport(rect());
+
+  for (const auto& [id, stored] : canvas_rects(host_)) {
+    const Bounds s = card_screen_rect(*view, live_rect(drag, id, stored));
+    if (card_culled(s, float(width()), float(height()))) continue;
+    const Item* item = lib.item(id);
+    if (!item) continue;
+    const CardImage picture = card_image_source(book, *item, asset_path(lib, *item));
+    const QRectF card = drawable(QRectF(s.x, s.y, s.width, s.height), viewport);
+    if (card.isEmpty()) continue;
+    CardLook look = card_look(host_, *item);
+    look.hovered = hovered_ == id;
+    const qreal radius = card_corner_radius(s);
+    if (std::max(card.width(), card.height()) < kFlatCardSide) {
+      // Far out, a card is a spot of colour: no picture is decoded for it.
+      p.setPen(look.selected ? QPen(pal.q(PaletteRole::Accent), 1) : Qt::NoPen);
+      p.setBrush(flat_card_color(*item, pal));
+      p.drawRoundedRect(card, radius, radius);
+    } else {
+      begin_card(p, card, radius, pal);
+      painter_.paint(p, card, *item, picture, pal, host_.is_fetching_metadata(id));
+      end_card(p);
+      paint_canvas_frame(p, card, radius, look, pal, s.width > 60);
+    }
+    hits_.add(id, HitPart::Card, card);
+    if (single == id) {
+      paint_resize_handle(p, card, pal);
+      hits_.add(id, HitPart::ResizeHandle, resize_handle_rect(card));
+    }
+  }
+  if (book.queue.size() != queued) host_.notify();
+}
+
+void CanvasView::press(QMouseEvent* event, int clicks) {
+  if (event->button() != Qt::LeftButton) return;
+  const Point p = window_point(this, event->position());
+  const PointerModifiers mods = pointer_modifiers(event->modifiers());
+  const auto hit = hits_.at(event->position());
+  background_press_ = !hit;
+  if (!hit) {
+    press_.reset();
+    start_marquee(host_, p, mods);
+    return;
+  }
+  press_ = Press{hit->item, hit->part, event->position(), clicks, false};
+  if (hit->part == HitPart::ResizeHandle) {
+    start_canvas_resize(host_, hit->item, p, mods.shift);
+  } else {
+    on_canvas_item_pointer_down(host_, hit->item, p, mods);
+  }
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+  const bool primary = event->buttons().testFlag(Qt::LeftButton);
+  const Point p = window_point(this, event->position());
+  if (press_ && press_->part == HitPart::Card && primary) {
+    if (!press_->dragging &&
+        (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
+      press_->dragging = true;
+      drags_.begin(this, item_drag_for(host_, press_->item),
+                   [this](const ItemDrag& d) { return host_.files_of_item_drag(d); });
+    }
+    if (!press_->dragging) return;
+    on_canvas_drag_move(host_, p, bounds_in_window());
+    if (!drags_.move(event->globalPosition().toPoint())) {
+      press_.reset();  // a system drag took over and has ended
+      host_.canvas_drag() = std::monostate{};
+      on_board_pointer_up(host_);
+      host_.notify();
+    }
+    return;
+  }
+  if (!primary) {
+    const auto hit = hits_.at(event->position());
+    const std::optional<Id> over = hit ? std::optional(hit->item) : std::nullopt;
+    if (over != hovered_) {
+      hovered_ = over;
+      update();
+    }
+  }
+  on_board_pointer_move(host_, p, primary);
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const PointerModifiers mods = pointer_modifiers(event->modifiers());
+  if (press_ && press_->dragging) {
+    const Press done = *press_;
+    press_.reset();
+    drags_.drop(event->globalPosition().toPoint());
+    on_board_pointer_up(host_);
+    on_canvas_item_click(host_, done.item, done.clicks, mods);
+    return;
+  }
+  on_board_pointer_up(host_);
+  if (press_) {
+    const Press done = *press_;
+    press_.reset();
+    const auto hit = hits_.at(event->position());
+    if (done.part == HitPart::Card && hit && hit->item == done.item)
+      on_canvas_item_click(host_, done.item, done.clicks, mods);
+    return;
+  }
+  if (background_press_) {
+    background_press_ = false;
+    if (rect().contains(event->position().toPoint())) on_board_background_click(host_, mods);
+  }
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event) {
+  const QPointF delta = wheel_points(*event);
+  on_canvas_scroll(host_, window_point(this, event->position()), float(delta.x()), float(delta.y()),
+                   event->modifiers().testFlag(Qt::ControlModifier));
+  event->accept();
+}
+
+bool CanvasView::event(QEvent* event) {
+  if (event->type() == QEvent::NativeGesture) {
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+      on_canvas_pinch(host_, window_point(this, gesture->position()), float(gesture->value()));
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto hit = hits_.at(QPointF(event->pos()));
+  if (!hit) return;
+  HitEntry card = *hit;
+  card.part = HitPart::Card;
+  host_.item_context_menu(hit->item, "context-menu-" + hits_.element_id(card), event->globalPos());
+}
+
+void CanvasView::leaveEvent(QEvent*) {
+  if (!hovered_) return;
+  hovered_.reset();
+  update();
+}
+
+bool CanvasView::item_drag_over(const ItemDrag&, QPoint) { return true; }
+
+void CanvasView::item_dropped(const ItemDrag&, QPoint global) {
+  move_on_canvas_drop(host_, window_point(this, QPointF(mapFromGlobal(global))));
+}
+
+}  // namespace tessarine

@@ -1,0 +1,60 @@
+#pragma once
+// The free canvas ("canvas"): a custom-painted plane that draws the cards of a canvas board
+// through the board's view (pan and zoom), culling those outside the viewport. Cards are
+// pressed, clicked, dragged to move and resized by their handle; the wheel pans (zooms with
+// Ctrl) and a pinch zooms; presses between cards start a rubber band.
+
+#include <QWidget>
+#include <optional>
+
+#include "board/card_painter.hpp"
+#include "board/hit_map.hpp"
+#include "board/item_drag.hpp"
+
+namespace tessarine {
+
+class BoardHost;
+
+class CanvasView : public QWidget, public ItemDropTarget {
+  Q_OBJECT
+ public:
+  CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent = nullptr);
+
+  const HitMap& hit_map() const { return hits_; }
+
+  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  void item_drag_left() override {}
+  void item_dropped(const ItemDrag& drag, QPoint global) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  struct Press {
+    Id item;
+    HitPart part = HitPart::Card;
+    QPointF at;
+    int clicks = 1;
+    bool dragging = false;
+  };
+  void press(QMouseEvent* event, int clicks);
+  Bounds bounds_in_window() const;
+
+  BoardHost& host_;
+  ItemDragController& drags_;
+  CardPainter painter_;
+  HitMap hits_{"canvas-card-"};
+  std::optional<Id> hovered_;
+  std::optional<Press> press_;
+  bool background_press_ = false;
+};
+
+}  // namespace tessarine

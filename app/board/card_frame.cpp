@@ -1,0 +1,112 @@
+#include "board/card_frame.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "board/card_painter.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QColor faded(QColor c, qreal factor) {
+  c.setAlphaF(c.alphaF() * factor);
+  return c;
+}
+
+void tag_dots(QPainter& p, const QRectF& rect, const std::vector<QColor>& colors,
+              const Palette& palette) {
+  if (colors.empty()) return;
+  qreal x = rect.left() + rem(0.5);
+  const qreal y = rect.top() + rem(0.5);
+  p.setPen(QPen(palette.q(PaletteRole::RaisedSurface), 1));
+  for (const QColor& c : colors) {
+    p.setBrush(c);
+    p.drawEllipse(QRectF(x + 0.5, y + 0.5, 8, 8));
+    x += 9 + rem(0.25);
+  }
+}
+
+}  // namespace
+
+void begin_card(QPainter& p, const QRectF& rect, qreal radius, const Palette& palette) {
+  p.save();
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  p.setPen(Qt::NoPen);
+  p.setBrush(palette.q(PaletteRole::RaisedSurface));
+  p.drawPath(shape);
+  p.setClipPath(shape, Qt::IntersectClip);
+}
+
+void end_card(QPainter& p) { p.restore(); }
+
+void paint_card_shadow(QPainter& p, const QRectF& rect, qreal radius) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 14));
+  p.drawRoundedRect(rect.translated(0, 4).adjusted(1, 1, -1, 2), radius + 2, radius + 2);
+  p.setBrush(QColor(0, 0, 0, 18));
+  p.drawRoundedRect(rect.translated(0, 2).adjusted(2, 0, -2, 0), radius, radius);
+  p.restore();
+}
+
+void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const CardLook& look,
+                      const Palette& palette, bool drop_mark) {
+  const qreal radius = 10;
+  QColor border =
+      look.selected ? palette.q(PaletteRole::Accent) : faded(palette.q(PaletteRole::Border), 0.6);
+  if (look.hovered)
+    border = palette.q(look.selected ? PaletteRole::Accent : PaletteRole::FaintText);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(border, 1));
+  p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  if (drop_mark) {
+    p.save();
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    p.setClipPath(shape);
+    p.fillRect(QRectF(rect.left(), rect.top(), 4, rect.height()), palette.q(PaletteRole::Accent));
+    p.restore();
+  }
+  tag_dots(p, rect, look.tag_colors, palette);
+  if (look.selected) {
+    const QRectF mark(rect.right() - rem(0.5) - 20, rect.top() + rem(0.5), 20, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette.q(PaletteRole::Accent));
+    p.drawEllipse(mark);
+    icons.draw_icon(p, "check", mark, 12, palette.q(PaletteRole::TextOnAccent));
+  }
+}
+
+void paint_canvas_frame(QPainter& p, const QRectF& rect, qreal radius, const CardLook& look,
+                        const Palette& palette, bool show_tags) {
+  QColor border =
+      look.selected ? palette.q(PaletteRole::Accent) : faded(palette.q(PaletteRole::Border), 0.6);
+  if (look.hovered)
+    border = palette.q(look.selected ? PaletteRole::Accent : PaletteRole::FaintText);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(border, 1));
+  p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  if (show_tags) tag_dots(p, rect, look.tag_colors, palette);
+  if (look.selected) {
+    p.setPen(QPen(palette.q(PaletteRole::Accent), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+  }
+}
+
+QRectF resize_handle_rect(const QRectF& card) {
+  return QRectF(card.right() - 18, card.bottom() - 18, 18, 18);
+}
+
+void paint_resize_handle(QPainter& p, const QRectF& card, const Palette& palette) {
+  const QRectF area = resize_handle_rect(card).adjusted(3, 3, -3, -3);
+  const QRectF square(area.right() - 10, area.bottom() - 10, 10, 10);
+  p.setPen(QPen(palette.q(PaletteRole::TextOnAccent), 1));
+  p.setBrush(palette.q(PaletteRole::Accent));
+  p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,34 @@
+#include "board/card_look.hpp"
+
+#include <algorithm>
+
+#include "i18n/i18n.hpp"
+#include "tessarine/board/card_info.hpp"
+#include "tessarine/library/titles.hpp"
+#include "theme/color.hpp"
+
+namespace tessarine {
+
+CardLook card_look(BoardHost& host, const Item& item) {
+  CardLook look;
+  const auto& sel = host.selection();
+  look.selected = std::find(sel.begin(), sel.end(), item.id) != sel.end();
+  for (const std::string& c : card_tag_colors(host.library(), item))
+    look.tag_colors.push_back(to_qcolor(parse_hex_color(c)));
+  return look;
+}
+
+ItemDrag item_drag_for(BoardHost& host, const Id& id) {
+  ItemDrag drag;
+  drag.ids = drag_ids(host.selection(), id);
+  if (auto n = drag_label_count(host.selection(), id)) {
+    drag.label = std::make_shared<const std::string>(plural(TextId::NItems, *n));
+  } else {
+    const Item* item = host.library().item(id);
+    drag.label = std::make_shared<const std::string>(
+        item ? item_display_title(derived_title(*item), item->kind) : std::string());
+  }
+  return drag;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,208 @@
+#include "board/card_painter.hpp"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include "assets/assets.hpp"
+#include "board/text_drawing.hpp"
+#include "enrich/image_lru.hpp"
+#include "i18n/i18n.hpp"
+#include "tessarine/board/note_preview.hpp"
+#include "tessarine/library/titles.hpp"
+#include "theme/color.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QColor black(qreal alpha) { return QColor(0, 0, 0, int(alpha * 255)); }
+
+std::string shown_title(const Item& item) {
+  return item_display_title(derived_title(item), item.kind);
+}
+
+}  // namespace
+
+QColor flat_card_color(const Item& item, const Palette& palette) {
+  if (item.asset && !item.asset->colors.empty())
+    return to_qcolor(parse_hex_color(item.asset->colors.front()));
+  if (item.kind == ItemKind::Note) return palette.q(PaletteRole::RaisedSurface);
+  if (item.kind == ItemKind::Bookmark) return palette.q(PaletteRole::AccentTint);
+  return palette.q(PaletteRole::SecondSurface);
+}
+
+QPixmap CardPainter::icon(const std::string& name, int size, const QColor& color, qreal dpr) {
+  const QString key = qs(name) + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') +
+                      QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
+  auto it = icons_.find(key);
+  if (it != icons_.end()) return *it;
+  QPixmap pm = render_svg(tessarine::icon(name), QSize(size, size), color, dpr);
+  icons_.insert(key, pm);
+  return pm;
+}
+
+void CardPainter::draw_icon(QPainter& p, const std::string& name, const QRectF& box, int size,
+                            const QColor& color) {
+  const QPixmap pm = icon(name, size, color, p.device()->devicePixelRatioF());
+  const QPointF at(box.center().x() - size / 2.0, box.center().y() - size / 2.0);
+  p.drawPixmap(QRectF(at, QSizeF(size, size)), pm, QRectF(pm.rect()));
+}
+
+void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
+                        const Palette& palette, bool fetching) {
+  switch (item.kind) {
+    case ItemKind::Image:
+      image_card(p, r, item, picture, palette);
+      break;
+    case ItemKind::Bookmark:
+      bookmark_card(p, r, item, picture, palette, fetching);
+      break;
+    case ItemKind::Document:
+      document_card(p, r, item, picture, palette);
+      break;
+    case ItemKind::Note:
+      note_card(p, r, item, palette);
+      break;
+  }
+}
+
+void CardPainter::missing_image(QPainter& p, const QRectF& r, const Palette& palette) {
+  draw_icon(p, "image-off", r, 16, palette.q(PaletteRole::FaintText));
+}
+
+bool CardPainter::picture(QPainter& p, const QRectF& r, const Item& item, const std::string& path) {
+  const qreal dpr = p.device()->devicePixelRatioF();
+  const int side = int(std::ceil(std::max(r.width(), r.height()) * dpr));
+  auto loaded = images_.load(qs(path), side);
+  if (!loaded) return true;  // loading: the background shows meanwhile
+  if (!*loaded) return false;
+  const QImage& image = loaded->value();
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
+  // Cover: the whole area is painted, the picture keeps its proportions, overflow is cut.
+  const qreal scale = std::max(r.width() / image.width(), r.height() / image.height());
+  const QSizeF shown(r.width() / scale, r.height() / scale);
+  const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2,
+                      shown.width(), shown.height());
+  (void)item;
+  p.drawImage(r, image, source);
+  return true;
+}
+
+void CardPainter::image_card(QPainter& p, const QRectF& r, const Item& item,
+                             const CardImage& picture_source, const Palette& palette) {
+  p.fillRect(r, palette.q(PaletteRole::SecondSurface));
+  switch (picture_source.kind) {
+    case CardImage::Kind::Show:
+      if (!picture(p, r, item, picture_source.path.string())) missing_image(p, r, palette);
+      break;
+    case CardImage::Kind::Pending:
+      break;
+    case CardImage::Kind::None:
+      missing_image(p, r, palette);
+      break;
+  }
+  if (item.title.empty()) return;
+  QFont font = card_font(rem(0.75));
+  const qreal line = QFontMetricsF(font).height();
+  const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
+  p.fillRect(bar, black(0.45));
+  draw_line(p, bar.adjusted(rem(0.5), 0, -rem(0.5), 0), qs(item.title), font, Qt::white);
+}
+
+void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
+                                const CardImage& picture_source, const Palette& palette,
+                                bool fetching) {
+  const QString host = qs(url_host(item.url).value_or(""));
+  const QFont title_font = card_font(rem(0.875), QFont::Medium);
+  const QFont small = card_font(rem(0.75));
+  const qreal title_h = QFontMetricsF(title_font).height();
+  const qreal small_h = std::max(QFontMetricsF(small).height(), 11.0);
+  const qreal lower_h = 2 * rem(0.5) + title_h + rem(0.125) + small_h;
+
+  p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
+  const QRectF upper(r.left(), r.top(), r.width(), std::max(r.height() - lower_h, 0.0));
+  p.fillRect(upper, palette.q(PaletteRole::AccentTint));
+  bool shown = false;
+  if (item.asset && picture_source.kind == CardImage::Kind::Show) {
+    if (!picture(p, upper, item, picture_source.path.string())) missing_image(p, upper, palette);
+    shown = true;
+  }
+  if (!shown) {
+    const qreal block = 28 + rem(0.25) + small_h;
+    const qreal top = upper.center().y() - block / 2;
+    draw_icon(p, fetching ? "loader" : "globe", QRectF(upper.left(), top, upper.width(), 28), 28,
+              palette.q(PaletteRole::Accent));
+    draw_line(p, QRectF(upper.left(), top + 28 + rem(0.25), upper.width(), small_h), host, small,
+              palette.q(PaletteRole::SecondaryText), Qt::AlignHCenter);
+  }
+  const QRectF lower = QRectF(r.left(), upper.bottom(), r.width(), r.bottom() - upper.bottom())
+                           .adjusted(rem(0.625), rem(0.5), -rem(0.625), -rem(0.5));
+  draw_line(p, QRectF(lower.left(), lower.top(), lower.width(), title_h), qs(shown_title(item)),
+            title_font, palette.q(PaletteRole::Text));
+  const qreal row_top = lower.top() + title_h + rem(0.125);
+  draw_icon(p, "link", QRectF(lower.left(), row_top, 11, small_h), 11,
+            palette.q(PaletteRole::SecondaryText));
+  draw_line(p,
+            QRectF(lower.left() + 11 + rem(0.25), row_top, lower.width() - 11 - rem(0.25), small_h),
+            host, small, palette.q(PaletteRole::SecondaryText));
+}
+
+void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
+                                const CardImage& picture_source, const Palette& palette) {
+  p.fillRect(r, Qt::white);
+  switch (picture_source.kind) {
+    case CardImage::Kind::Show:
+      if (!picture(p, r, item, picture_source.path.string())) missing_image(p, r, palette);
+      break;
+    case CardImage::Kind::Pending:
+      break;
+    case CardImage::Kind::None:
+      draw_icon(p, "file", r, 28, palette.q(PaletteRole::FaintText));
+      break;
+  }
+  QString badge = QStringLiteral("PDF");
+  if (item.asset && item.asset->pages > 0)
+    badge += QStringLiteral(" · ") + qs(plural(TextId::NPages, item.asset->pages));
+  const QFont font = card_font(rem(0.75));
+  const qreal line = QFontMetricsF(font).height();
+  const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
+  p.fillRect(bar, black(0.6));
+  const QRectF inner = bar.adjusted(rem(0.5), 0, -rem(0.5), 0);
+  const qreal badge_w = std::min(QFontMetricsF(font).horizontalAdvance(badge) + 1, inner.width());
+  p.save();
+  p.setOpacity(0.8);
+  draw_line(p, QRectF(inner.right() - badge_w, inner.top(), badge_w, inner.height()), badge, font,
+            Qt::white);
+  p.restore();
+  draw_line(p,
+            QRectF(inner.left(), inner.top(), std::max(inner.width() - badge_w - rem(0.5), 0.0),
+                   inner.height()),
+            qs(shown_title(item)), font, Qt::white);
+}
+
+void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
+                            const Palette& palette) {
+  p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
+  const NotePreview preview = note_preview(item);
+  const QRectF inner = r.adjusted(rem(0.75), rem(0.75), -rem(0.75), -rem(0.75));
+  qreal y = inner.top();
+  draw_icon(p, "sticky-note", QRectF(inner.left(), y, 14, 14), 14, palette.q(PaletteRole::Accent));
+  y += 14 + rem(0.375);
+  if (preview.title && !preview.title->empty()) {
+    const QFont title_font = card_font(rem(1), QFont::DemiBold);
+    y += draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y),
+                      qs(*preview.title), title_font, palette.q(PaletteRole::Text), 2,
+                      QFontMetricsF(title_font).height());
+    y += rem(0.375);
+  }
+  const QString body = preview.empty_note ? qs(ui_text(TextId::EmptyNote)) : qs(preview.body);
+  if (body.isEmpty()) return;
+  draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y), body,
+               card_font(rem(0.875)), palette.q(PaletteRole::SecondaryText),
+               note_body_lines(float(r.height())), 18);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,121 @@
+#include "board/empty_state.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "assets/assets.hpp"
+#include "board/board_host.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The paste shortcut as this system writes it.
+constexpr std::string_view kPasteKey = "Ctrl+V";
+
+QString with_key(TextId id) { return qs(fill_placeholders(ui_text(id), {{"key", kPasteKey}})); }
+
+}  // namespace
+
+EmptyState::Kind empty_state_kind(BoardHost& host) {
+  const bool filtered = !host.search_text().empty() ||
+                        host.tag_filter().kind != TagFilter::Kind::All ||
+                        host.colour_filter().has_value();
+  if (filtered) return EmptyState::Kind::Filtered;
+  return sorted_boards(host.library()).empty() ? EmptyState::Kind::NoBoard
+                                               : EmptyState::Kind::EmptyBoard;
+}
+
+EmptyState::EmptyState(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("empty-state"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 80);
+  column->setSpacing(int(rem(0.75)));
+  column->addStretch(1);
+  icon_ = new QLabel(this);
+  icon_->setAlignment(Qt::AlignCenter);
+  title_ = new QLabel(this);
+  title_->setAlignment(Qt::AlignCenter);
+  QFont title_font = title_->font();
+  title_font.setPixelSize(int(rem(1.125)));
+  title_font.setWeight(QFont::DemiBold);
+  title_->setFont(title_font);
+  text_ = new QLabel(this);
+  text_->setAlignment(Qt::AlignCenter);
+  text_->setWordWrap(true);
+  text_->setMaximumWidth(380);
+  buttons_ = new QWidget(this);
+  auto* row = new QHBoxLayout(buttons_);
+  row->setContentsMargins(0, int(rem(0.5)), 0, 0);
+  row->setSpacing(int(rem(0.5)));
+  column->addWidget(icon_, 0, Qt::AlignHCenter);
+  column->addWidget(title_, 0, Qt::AlignHCenter);
+  column->addWidget(text_, 0, Qt::AlignHCenter);
+  column->addWidget(buttons_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+
+  auto add = [&](std::vector<QPushButton*>& group, const char* id, const char* icon, TextId label,
+                 EmptyStateAction action) {
+    QPushButton* b = button(id, icon, qs(ui_text(label)));
+    row->addWidget(b);
+    group.push_back(b);
+    connect(b, &QPushButton::clicked, this, [this, action] { host_.empty_state_action(action); });
+  };
+  add(board_buttons_, "empty-images", "image-plus", TextId::AddImages, EmptyStateAction::AddImages);
+  add(board_buttons_, "empty-link", "link", TextId::AddLink, EmptyStateAction::AddLink);
+  add(board_buttons_, "empty-note", "notebook-pen", TextId::NewNote, EmptyStateAction::NewNote);
+  add(library_buttons_, "empty-new-board", nullptr, TextId::NewBoard, EmptyStateAction::NewBoard);
+  add(library_buttons_, "empty-import", nullptr, TextId::ImportMenu, EmptyStateAction::Import);
+  show_kind(Kind::Filtered);
+}
+
+QPushButton* EmptyState::button(const char* id, const char* icon_name, QString label) {
+  auto* b = new QPushButton(std::move(label), buttons_);
+  b->setObjectName(QString::fromLatin1(id));
+  b->setFocusPolicy(Qt::NoFocus);
+  if (icon_name) {
+    const QPixmap pm = render_svg(icon(icon_name), QSize(16, 16),
+                                  tessarine::palette().q(PaletteRole::Text), devicePixelRatioF());
+    b->setIcon(QIcon(pm));
+  }
+  return b;
+}
+
+void EmptyState::show_kind(Kind kind) {
+  kind_ = kind;
+  const Palette pal = tessarine::palette();
+  const bool filtered = kind == Kind::Filtered;
+  icon_->setPixmap(render_svg(icon(filtered ? "search-x" : "images"), QSize(40, 40),
+                              pal.q(PaletteRole::FaintText), devicePixelRatioF()));
+  switch (kind) {
+    case Kind::Filtered:
+      title_->setText(qs(ui_text(TextId::NothingMatches)));
+      text_->setText(qs(ui_text(TextId::NothingMatchesHint)));
+      break;
+    case Kind::EmptyBoard:
+      title_->setText(qs(ui_text(TextId::BoardIsEmpty)));
+      text_->setText(with_key(TextId::BoardIsEmptyHint));
+      break;
+    case Kind::NoBoard:
+      title_->setText(qs(ui_text(TextId::FirstBoardTitle)));
+      text_->setText(with_key(TextId::FirstBoardHint));
+      break;
+  }
+  QPalette text_palette = text_->palette();
+  text_palette.setColor(QPalette::WindowText, pal.q(PaletteRole::SecondaryText));
+  text_->setPalette(text_palette);
+  for (QPushButton* b : board_buttons_) b->setVisible(kind == Kind::EmptyBoard);
+  for (QPushButton* b : library_buttons_) b->setVisible(kind == Kind::NoBoard);
+  buttons_->setVisible(kind != Kind::Filtered);
+}
+
+void EmptyState::paintEvent(QPaintEvent*) {}
+
+}  // namespace tessarine

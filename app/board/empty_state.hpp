@@ -1,0 +1,43 @@
+#pragma once
+// What the board body shows without items: "Nothing matches" while filtering, "This board is
+// empty" with buttons to add content, or "Start your first board" with no board at all.
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tessarine {
+
+class BoardHost;
+
+class EmptyState : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { Filtered, EmptyBoard, NoBoard };
+
+  EmptyState(BoardHost& host, QWidget* parent = nullptr);
+  void show_kind(Kind kind);
+  Kind kind() const { return kind_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPushButton* button(const char* id, const char* icon, QString label);
+
+  BoardHost& host_;
+  Kind kind_ = Kind::Filtered;
+  QLabel* icon_;
+  QLabel* title_;
+  QLabel* text_;
+  QWidget* buttons_;
+  std::vector<QPushButton*> board_buttons_;
+  std::vector<QPushButton*> library_buttons_;
+};
+
+// Which empty state applies: filtered when a search, tag or colour filter is set, else by
+// whether any board exists outside the trash.
+EmptyState::Kind empty_state_kind(BoardHost& host);
+
+}  // namespace tessarine

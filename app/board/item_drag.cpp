@@ -1,0 +1,151 @@
+#include "board/item_drag.hpp"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include "board/text_drawing.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr int kPreviewMaxWidth = 260;
+const QPoint kPreviewOffset(14, 14);
+
+QSize preview_size(const QString& label) {
+  const QFontMetricsF metrics(card_font(rem(0.875), QFont::Medium));
+  const int w =
+      int(std::min<qreal>(metrics.horizontalAdvance(label) + 2 * rem(0.75), kPreviewMaxWidth));
+  return {std::max(w, 40), int(metrics.height() + 2 * rem(0.5))};
+}
+
+void paint_preview(QPainter& p, const QRectF& r, const QString& label) {
+  const Palette pal = palette();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(pal.q(PaletteRole::Border), 1));
+  p.setBrush(pal.q(PaletteRole::RaisedSurface));
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  draw_line(p, r.adjusted(rem(0.75), 0, -rem(0.75), 0), label, card_font(rem(0.875), QFont::Medium),
+            pal.q(PaletteRole::Text));
+}
+
+}  // namespace
+
+DragPreview::DragPreview(QString label, QWidget* window)
+    : QWidget(window), label_(std::move(label)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(QStringLiteral("drag-preview"));
+  resize(preview_size(label_));
+}
+
+void DragPreview::follow(QPoint global) {
+  move(parentWidget()->mapFromGlobal(global) + kPreviewOffset);
+  raise();
+  show();
+}
+
+void DragPreview::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paint_preview(p, QRectF(rect()), label_);
+}
+
+QPixmap DragPreview::picture(const QString& label, qreal dpr) {
+  const QSize size = preview_size(label);
+  QPixmap pm(size * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  paint_preview(p, QRectF(QPointF(0, 0), QSizeF(size)), label);
+  return pm;
+}
+
+void ItemDragController::begin(QWidget* source, ItemDrag drag, FilesOf files_of) {
+  cancel();
+  source_ = source;
+  files_of_ = std::move(files_of);
+  const QString label = drag.label ? QString::fromStdString(*drag.label) : QString();
+  drag_ = std::move(drag);
+  preview_ = new DragPreview(label, source->window());
+}
+
+ItemDropTarget* ItemDragController::target_at(QPoint global) const {
+  QWidget* w = QApplication::widgetAt(global);
+  if (!w || !source_ || w->window() != source_->window()) return nullptr;
+  for (; w; w = w->parentWidget()) {
+    if (auto* target = dynamic_cast<ItemDropTarget*>(w)) return target;
+  }
+  return nullptr;
+}
+
+void ItemDragController::set_target(ItemDropTarget* target, QWidget* widget) {
+  if (target_ && target_ != target && target_widget_) target_->item_drag_left();
+  target_ = target;
+  target_widget_ = widget;
+}
+
+bool ItemDragController::move(QPoint global) {
+  if (!drag_ || !source_) return false;
+  QWidget* window = source_->window();
+  const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+  if (!inside.contains(global)) {
+    run_system_drag();
+    return false;
+  }
+  if (preview_) preview_->follow(global);
+  ItemDropTarget* target = target_at(global);
+  set_target(target, dynamic_cast<QWidget*>(target));
+  if (target) target->item_drag_over(*drag_, global);
+  return true;
+}
+
+bool ItemDragController::drop(QPoint global) {
+  if (!drag_) return false;
+  ItemDropTarget* target = target_at(global);
+  set_target(target, dynamic_cast<QWidget*>(target));
+  bool taken = false;
+  if (target) {
+    const ItemDrag drag = *drag_;
+    taken = target->item_drag_over(drag, global);
+    if (taken) target->item_dropped(drag, global);
+  }
+  end();
+  return taken;
+}
+
+void ItemDragController::cancel() { end(); }
+
+void ItemDragController::end() {
+  set_target(nullptr, nullptr);
+  if (preview_) preview_->deleteLater();
+  preview_ = nullptr;
+  drag_.reset();
+}
+
+void ItemDragController::run_system_drag() {
+  ItemDrag drag = *drag_;
+  QPointer<QWidget> source = source_;
+  auto* mime = new QMimeData;
+  QList<QUrl> urls;
+  if (files_of_) {
+    for (const auto& path : files_of_(drag))
+      urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  }
+  mime->setUrls(urls);
+  QByteArray ids;
+  for (const Id& id : drag.ids) ids += QByteArray::fromStdString(id.str() + "\n");
+  mime->setData(QString::fromLatin1(kItemDragMime), ids);
+  const QString label = drag.label ? QString::fromStdString(*drag.label) : QString();
+  end();
+  if (!source) return;
+  auto* system = new QDrag(source);
+  system->setMimeData(mime);
+  system->setPixmap(DragPreview::picture(label, source->devicePixelRatioF()));
+  system->exec(Qt::CopyAction);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,22 @@
+#include "board/qt_input.hpp"
+
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace tessarine {
+
+Point window_point(const QWidget* widget, QPointF local) {
+  const QPointF p = widget->mapTo(widget->window(), local);
+  return {float(p.x()), float(p.y())};
+}
+
+PointerModifiers pointer_modifiers(Qt::KeyboardModifiers modifiers) {
+  return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
+}
+
+QPointF wheel_points(const QWheelEvent& event) {
+  if (!event.pixelDelta().isNull()) return QPointF(event.pixelDelta());
+  return QPointF(event.angleDelta()) / 120.0 * kPointsPerLine;
+}
+
+}  // namespace tessarine

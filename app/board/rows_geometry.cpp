@@ -1,0 +1,25 @@
+#include "board/rows_geometry.hpp"
+
+#include <algorithm>
+
+#include "tessarine/board/layout_cache.hpp"
+
+namespace tessarine {
+
+RowsGeometry::RowsGeometry(std::span<const LayoutRow> rows) {
+  tops_.reserve(rows.size() + 1);
+  float y = 0;
+  tops_.push_back(y);
+  for (const LayoutRow& row : rows) {
+    y += row.height + kGridGap;
+    tops_.push_back(y);
+  }
+}
+
+size_t RowsGeometry::first_row_at(float y) const {
+  // tops_[r + 1] is the bottom of row r.
+  auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), y);
+  return size_t(it - (tops_.begin() + 1));
+}
+
+}  // namespace tessarine

@@ -1,0 +1,206 @@
+#include "board/rows_view.hpp"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "board/board_host.hpp"
+#include "board/card_frame.hpp"
+#include "board/card_look.hpp"
+#include "board/grid_ops.hpp"
+#include "board/pointer_ops.hpp"
+#include "board/qt_input.hpp"
+#include "board/rows_geometry.hpp"
+#include "enrich/image_lru.hpp"
+#include "tessarine/library/assets.hpp"
+
+namespace tessarine {
+
+RowsView::RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent)
+    : QAbstractScrollArea(parent), host_(host), drags_(drags), painter_(host.image_lru()) {
+  setObjectName(QStringLiteral("grid"));
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setMouseTracking(true);
+  viewport()->setAutoFillBackground(false);
+  verticalScrollBar()->setSingleStep(40);
+  connect(&host.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+}
+
+void RowsView::sync() {
+  const auto& layout = host_.layout_cache();
+  const float content = layout ? RowsGeometry(layout->rows).content_height() : 0;
+  QScrollBar* bar = verticalScrollBar();
+  const int page = viewport()->height();
+  bar->setPageStep(std::max(page, 1));
+  bar->setRange(0, std::max(0, int(std::ceil(content)) - page));
+  const int wanted = std::clamp(int(std::lround(host_.grid_scroll().offset)), 0, bar->maximum());
+  if (bar->value() != wanted) bar->setValue(wanted);
+  host_.grid_scroll().offset = float(bar->value());
+  viewport()->update();
+}
+
+void RowsView::scrollContentsBy(int, int) {
+  host_.grid_scroll().offset = float(verticalScrollBar()->value());
+  viewport()->update();
+}
+
+void RowsView::paintEvent(QPaintEvent*) {
+  host_.image_lru().bump_epoch();
+  QWidget* vp = viewport();
+  const Point origin = window_point(vp, QPointF(0, 0));
+  ScrollHandle& scroll = host_.grid_scroll();
+  scroll.bounds = {origin.x, origin.y, float(vp->width()), float(vp->height())};
+  scroll.offset = float(verticalScrollBar()->value());
+
+  hits_.clear();
+  const auto& layout = host_.layout_cache();
+  if (!layout) return;
+  QPainter p(vp);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const Palette pal = tessarine::palette();
+  Library& lib = host_.library();
+  EnrichBook& book = host_.enrich_book();
+  const size_t queued = book.queue.size();
+  const RowsGeometry geometry(layout->rows);
+  const float top = scroll.offset;
+  const float bottom = top + float(vp->height());
+  const bool accepts = grid_accepts_drop(host_);
+
+  for (size_t r = geometry.first_row_at(top); r < layout->rows.size(); ++r) {
+    const float row_top = geometry.row_top(r) - top;
+    if (row_top + top > bottom) break;
+    const LayoutRow& row = layout->rows[r];
+    for (const LayoutItem& placed : row.items) {
+      if (placed.index >= layout->ids.size()) continue;
+      const Item* item = lib.item(layout->ids[placed.index]);
+      if (!item) continue;
+      const QRectF rect(kRowsPadding + placed.x, row_top, placed.width, row.height);
+      CardLook look = card_look(host_, *item);
+      look.hovered = hovered_ == item->id;
+      const CardImage picture = card_image_source(book, *item, asset_path(lib, *item));
+      if (look.selected) paint_card_shadow(p, rect, 10);
+      begin_card(p, rect, 10, pal);
+      painter_.paint(p, rect, *item, picture, pal, host_.is_fetching_metadata(item->id));
+      end_card(p);
+      paint_grid_frame(p, painter_, rect, look, pal, accepts && drop_mark_ == item->id);
+      hits_.add(item->id, HitPart::Card, rect);
+    }
+  }
+  // New picture requests are picked up by the next refresh's enrichment step.
+  if (book.queue.size() != queued) host_.notify();
+}
+
+void RowsView::press(QMouseEvent* event, int clicks) {
+  if (event->button() != Qt::LeftButton) return;
+  const auto hit = hits_.at(event->position());
+  if (hit) {
+    press_ = Press{hit->item, event->position(), clicks, false};
+    background_press_ = false;
+    return;
+  }
+  press_.reset();
+  background_press_ = true;
+  start_marquee(host_, window_point(viewport(), event->position()),
+                pointer_modifiers(event->modifiers()));
+}
+
+void RowsView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
+void RowsView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
+
+void RowsView::mouseMoveEvent(QMouseEvent* event) {
+  const bool primary = event->buttons().testFlag(Qt::LeftButton);
+  if (press_ && primary) {
+    if (!press_->dragging &&
+        (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
+      press_->dragging = true;
+      drags_.begin(viewport(), item_drag_for(host_, press_->item),
+                   [this](const ItemDrag& d) { return host_.files_of_item_drag(d); });
+    }
+    if (press_->dragging && !drags_.move(event->globalPosition().toPoint())) {
+      press_.reset();  // a system drag took over and has ended
+      on_board_pointer_up(host_);
+    }
+    return;
+  }
+  if (!primary)
+    set_hovered(hits_.at(event->position()) ? std::optional(hits_.at(event->position())->item)
+                                            : std::nullopt);
+  on_board_pointer_move(host_, window_point(viewport(), event->position()), primary);
+}
+
+void RowsView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (press_ && press_->dragging) {
+    drags_.drop(event->globalPosition().toPoint());
+    press_.reset();
+    on_board_pointer_up(host_);
+    return;
+  }
+  on_board_pointer_up(host_);
+  if (press_) {
+    const Press done = *press_;
+    press_.reset();
+    const auto hit = hits_.at(event->position());
+    if (hit && hit->item == done.item)
+      on_grid_card_click(host_, done.item, done.clicks, pointer_modifiers(event->modifiers()));
+    return;
+  }
+  if (background_press_) {
+    background_press_ = false;
+    if (viewport()->rect().contains(event->position().toPoint()))
+      on_board_background_click(host_, pointer_modifiers(event->modifiers()));
+  }
+}
+
+void RowsView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto hit = hits_.at(QPointF(viewport()->mapFrom(this, event->pos())));
+  if (!hit) return;
+  host_.item_context_menu(hit->item, "context-menu-" + hits_.element_id(*hit), event->globalPos());
+}
+
+bool RowsView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) set_hovered(std::nullopt);
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void RowsView::set_hovered(std::optional<Id> id) {
+  if (hovered_ == id) return;
+  hovered_ = id;
+  viewport()->update();
+}
+
+std::optional<Id> RowsView::card_at(QPoint global) const {
+  const auto hit = hits_.at(QPointF(viewport()->mapFromGlobal(global)));
+  if (!hit) return std::nullopt;
+  return hit->item;
+}
+
+bool RowsView::item_drag_over(const ItemDrag&, QPoint global) {
+  std::optional<Id> target = grid_accepts_drop(host_) ? card_at(global) : std::nullopt;
+  if (target != drop_mark_) {
+    drop_mark_ = target;
+    viewport()->update();
+  }
+  return target.has_value();
+}
+
+void RowsView::item_drag_left() {
+  if (!drop_mark_) return;
+  drop_mark_.reset();
+  viewport()->update();
+}
+
+void RowsView::item_dropped(const ItemDrag& drag, QPoint global) {
+  auto target = card_at(global);
+  item_drag_left();
+  if (target) reorder_on_drop(host_, *target, drag);
+}
+
+}  // namespace tessarine

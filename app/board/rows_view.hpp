@@ -1,0 +1,62 @@
+#pragma once
+// The rows view ("grid"): a custom-painted, vertically scrolling list of justified rows that
+// draws only the rows in view. Its cards select on click, open on double click, start drags of
+// item cards, take dropped cards to reorder a board and open their context menu; presses
+// between cards start a rubber band.
+
+#include <QAbstractScrollArea>
+#include <optional>
+
+#include "board/card_painter.hpp"
+#include "board/hit_map.hpp"
+#include "board/item_drag.hpp"
+
+namespace tessarine {
+
+class BoardHost;
+
+class RowsView : public QAbstractScrollArea, public ItemDropTarget {
+  Q_OBJECT
+ public:
+  RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent = nullptr);
+
+  // Takes the scroll range and position from the state and repaints.
+  void sync();
+  const HitMap& hit_map() const { return hits_; }
+
+  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  void item_drag_left() override;
+  void item_dropped(const ItemDrag& drag, QPoint global) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  struct Press {
+    Id item;
+    QPointF at;
+    int clicks = 1;
+    bool dragging = false;
+  };
+  void press(QMouseEvent* event, int clicks);
+  void set_hovered(std::optional<Id> id);
+  std::optional<Id> card_at(QPoint global) const;
+
+  BoardHost& host_;
+  ItemDragController& drags_;
+  CardPainter painter_;
+  HitMap hits_{"card-"};
+  std::optional<Id> hovered_;
+  std::optional<Id> drop_mark_;
+  std::optional<Press> press_;
+  bool background_press_ = false;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,219 @@
+#pragma once
+// A window state for the board views' tests: the fields they read and write, a library in a
+// private folder, and a record of the operations they asked for. Undo steps keep whole copies
+// of the library, enough to check that a gesture makes exactly one step.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "../assets/temp_dir.hpp"
+#include "board/board_body.hpp"
+#include "board/board_host.hpp"
+#include "board/canvas_ops.hpp"
+#include "enrich/image_lru.hpp"
+#include "tessarine/library/edits.hpp"
+#include "tessarine/library/files.hpp"
+#include "tessarine/library/paths.hpp"
+
+namespace tessarine::testing_support {
+
+inline QApplication& qt_app() {
+  static int argc = 1;
+  static char name[] = "test_board_views";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+struct Step {
+  std::string label;
+  Library before;
+};
+
+class FakeHost : public BoardHost {
+ public:
+  FakeHost() {
+    qt_app();
+    lib.root = tmp / "lib";
+  }
+
+  Library& library() override { return lib; }
+  uint64_t revision() const override { return rev; }
+  const MainView& view() const override { return view_; }
+  const std::string& search_text() const override { return search; }
+  const TagFilter& tag_filter() const override { return tags; }
+  std::optional<ColorFamily> colour_filter() const override { return colour; }
+  std::vector<Id>& selection() override { return sel; }
+  std::optional<Id>& selection_anchor() override { return anchor; }
+  std::optional<JustifiedLayout>& layout_cache() override { return cache; }
+  RowSizes& row_sizes() override { return sizes; }
+  ScrollHandle& grid_scroll() override { return grid; }
+  ScrollHandle& canvas_scroll() override { return canvas; }
+  CanvasDrag& canvas_drag() override { return drag; }
+  std::optional<Marquee>& marquee() override { return band; }
+  bool& marquee_moved() override { return band_moved; }
+  bool& item_drag_moved() override { return drag_moved; }
+  std::optional<Point>& press_point() override { return press; }
+  std::optional<Point>& drop_point() override { return drop; }
+  float& grid_zoom() override { return zoom; }
+  SortOrder& sort() override { return sort_order; }
+  CanvasViewMap& canvas_views() override { return views; }
+  void set_prefs_dirty() override { prefs_dirty = true; }
+  void save_prefs() override { ++prefs_saved; }
+  EnrichBook& enrich_book() override { return book; }
+  ImageLru& image_lru() override { return lru; }
+  bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
+
+  void run_change(const std::string& label, const std::function<Status()>& change) override {
+    Library before = lib;
+    Status s = change();
+    place_new_canvas_items(*this);  // the recorder places new canvas items first
+    if (differs(before)) steps.push_back({label, std::move(before)});
+    library_changed();
+    if (!s) show_error(s.error());
+  }
+  void show_error(const Error& error) override { errors.push_back(error.message()); }
+  void notify() override {
+    ++notified;
+    if (body && !sync_queued) {
+      sync_queued = true;
+      QTimer::singleShot(0, body, [this] {
+        sync_queued = false;
+        body->sync();
+      });
+    }
+  }
+  void focus_workspace() override { ++focused; }
+  void open_item_editor(const Id& item) override { opened.push_back(item); }
+  void add_paths(const std::vector<std::filesystem::path>& paths) override {
+    added.push_back({paths, drop});
+    run_change("Add", [&]() -> Status {
+      for (size_t i = 0; i < paths.size(); ++i) {
+        Item it = Item::create(view_.board, ItemKind::Note);
+        it.title = paths[i].filename().string();
+        if (auto id = add_item(lib, it, std::nullopt); !id) return std::move(id).error();
+      }
+      return {};
+    });
+  }
+  void item_context_menu(const Id& item, const std::string& element_id, QPoint) override {
+    menus.push_back({item, element_id});
+  }
+  std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag&) override { return {}; }
+  void empty_state_action(EmptyStateAction action) override { actions.push_back(action); }
+
+  // The library-changed pass: the revision, the selection of live items, placement.
+  void library_changed() {
+    ++rev;
+    std::erase_if(sel, [&](const Id& id) {
+      const Item* it = lib.item(id);
+      return !it || it->in_trash();
+    });
+    place_new_canvas_items(*this);
+    notify();
+  }
+  // Undoes the newest step (memory only).
+  void undo() {
+    ASSERT_FALSE(steps.empty());
+    lib.items = steps.back().before.items;
+    lib.boards = steps.back().before.boards;
+    steps.pop_back();
+    library_changed();
+  }
+  // Shows a board, as the window's view switch does.
+  void show(MainView v) {
+    view_ = v;
+    drag = std::monostate{};
+    sel.clear();
+    anchor.reset();
+    grid.offset = 0;
+    place_new_canvas_items(*this);
+    notify();
+  }
+
+  Id board(const std::string& title = "Board", BoardLayout layout = BoardLayout::Grid) {
+    auto id = create_board(lib, title);
+    EXPECT_TRUE(id);
+    if (layout == BoardLayout::Canvas) {
+      Board b = *lib.board(*id);
+      b.layout = layout;
+      EXPECT_TRUE(save_board(lib, b));
+      lib.boards.insert_or_assign(*id, Cow<Board>(b));
+    }
+    return *id;
+  }
+  Id item(const Id& on, ItemKind kind, double order, uint32_t w = 0, uint32_t h = 0,
+          std::optional<CanvasRect> rect = std::nullopt, std::string title = {}) {
+    Item it = Item::create(on, kind);
+    it.order = order;
+    it.canvas = rect;
+    it.title = std::move(title);
+    if (w || h) {
+      it.asset = Asset{};
+      it.asset->file = it.id.str() + ".png";
+      it.asset->mime = "image/png";
+      it.asset->width = w;
+      it.asset->height = h;
+    }
+    Id id = it.id;
+    EXPECT_TRUE(save_item(lib, it));
+    lib.items.insert_or_assign(id, Cow<Item>(std::move(it)));
+    ++rev;
+    return id;
+  }
+
+  bool differs(const Library& before) const {
+    if (before.items.size() != lib.items.size() || before.boards.size() != lib.boards.size())
+      return true;
+    for (const auto& [id, cow] : lib.items) {
+      auto it = before.items.find(id);
+      if (it == before.items.end() || !(*it->second == *cow)) return true;
+    }
+    for (const auto& [id, cow] : lib.boards) {
+      auto it = before.boards.find(id);
+      if (it == before.boards.end() || !(*it->second == *cow)) return true;
+    }
+    return false;
+  }
+
+  TempDir tmp;
+  Library lib;
+  uint64_t rev = 0;
+  MainView view_ = MainView::all_items();
+  std::string search;
+  TagFilter tags;
+  std::optional<ColorFamily> colour;
+  std::vector<Id> sel;
+  std::optional<Id> anchor;
+  std::optional<JustifiedLayout> cache;
+  RowSizes sizes;
+  ScrollHandle grid, canvas;
+  CanvasDrag drag;
+  std::optional<Marquee> band;
+  bool band_moved = false, drag_moved = false;
+  std::optional<Point> press, drop;
+  float zoom = 1;
+  SortOrder sort_order = SortOrder::Custom;
+  CanvasViewMap views;
+  bool prefs_dirty = false;
+  int prefs_saved = 0;
+  EnrichBook book;
+  ImageLru lru{60};
+  std::optional<Id> fetching;
+
+  std::vector<Step> steps;
+  std::vector<std::string> errors;
+  int notified = 0, focused = 0;
+  std::vector<Id> opened;
+  std::vector<std::pair<std::vector<std::filesystem::path>, std::optional<Point>>> added;
+  std::vector<std::pair<Id, std::string>> menus;
+  std::vector<EmptyStateAction> actions;
+  BoardBody* body = nullptr;
+  bool sync_queued = false;
+};
+
+}  // namespace tessarine::testing_support
