@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -48,17 +49,33 @@ CanvasRect live_rect(const CanvasDrag& drag, const Id& id, CanvasRect rect) {
 }  // namespace
 
 CanvasView::CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent)
-    : QWidget(parent), host_(host), drags_(drags), painter_(host.image_lru()) {
+    : QWidget(parent), host_(host), drags_(drags), renderer_(host.image_lru()) {
   setObjectName(QStringLiteral("canvas"));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
   connect(&host.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
+  prefetch_timer_.setSingleShot(true);
+  prefetch_timer_.setInterval(0);
+  connect(&prefetch_timer_, &QTimer::timeout, this, &CanvasView::prefetch);
+  connect(&host.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 Bounds CanvasView::bounds_in_window() const {
   const Point origin = window_point(this, QPointF(0, 0));
   return {origin.x, origin.y, float(width()), float(height())};
+}
+
+const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
+  const auto& layout = host_.layout_cache();
+  if (!layout) {
+    rects_.clear();
+    rects_key_.reset();
+  } else if (rects_key_ != layout->key) {
+    rects_ = canvas_rects(host_);
+    rects_key_ = layout->key;
+  }
+  return rects_;
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {
@@ -81,7 +98,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
   const std::optional<Id> single = sel.size() == 1 ? std::optional(sel.front()) : std::nullopt;
   const QRectF viewport(rect());
 
-  for (const auto& [id, stored] : canvas_rects(host_)) {
+  for (const auto& [id, stored] : drawn_rects()) {
     const Bounds s = card_screen_rect(*view, live_rect(drag, id, stored));
     if (card_culled(s, float(width()), float(height()))) continue;
     const Item* item = lib.item(id);
@@ -98,15 +115,51 @@ void CanvasView::paintEvent(QPaintEvent*) {
       p.setBrush(flat_card_color(*item, pal));
       p.drawRoundedRect(card, radius, radius);
     } else {
-      begin_card(p, card, radius, pal);
-      painter_.paint(p, card, *item, picture, pal, host_.is_fetching_metadata(id));
-      end_card(p);
-      paint_canvas_frame(p, card, radius, look, pal, s.width > 60);
+      const QRect at(int(std::lround(card.x())), int(std::lround(card.y())),
+                     std::max(1, int(std::lround(card.width()))),
+                     std::max(1, int(std::lround(card.height()))));
+      renderer_.canvas_card(p, at, radius, *item, picture, look, host_.is_fetching_metadata(id),
+                            s.width > 60);
     }
     hits_.add(id, HitPart::Card, card);
     if (single == id) {
       paint_resize_handle(p, card, pal);
       hits_.add(id, HitPart::ResizeHandle, resize_handle_rect(card));
+    }
+  }
+  if (book.queue.size() != queued) host_.notify();
+  prefetch_timer_.start();
+}
+
+void CanvasView::prefetch() {
+  auto board = canvas_board(host_);
+  if (!board) return;
+  auto view = board_view(host_, *board);
+  if (!view) return;
+  Library& lib = host_.library();
+  EnrichBook& book = host_.enrich_book();
+  const size_t queued = book.queue.size();
+  const qreal dpr = devicePixelRatioF();
+  const float w = float(width()), h = float(height());
+  QElapsedTimer budget;
+  budget.start();
+  for (const auto& [id, stored] : drawn_rects()) {
+    const Bounds s = card_screen_rect(*view, stored);
+    // Half a viewport around the visible part, the visible part itself excluded.
+    const Bounds near{s.x + w / 2, s.y + h / 2, s.width, s.height};
+    if (card_culled(near, w * 2, h * 2) || !card_culled(s, w, h)) continue;
+    if (std::max(s.width, s.height) < kFlatCardSide || s.width > 4096 || s.height > 4096) continue;
+    const Item* item = lib.item(id);
+    if (!item) continue;
+    const QRect rect(0, 0, std::max(1, int(std::lround(s.width))),
+                     std::max(1, int(std::lround(s.height))));
+    CardLook look = card_look(host_, *item);
+    renderer_.prepare_canvas_card(dpr, rect, card_corner_radius(s), *item,
+                                  card_image_source(book, *item, asset_path(lib, *item)), look,
+                                  host_.is_fetching_metadata(id), s.width > 60);
+    if (budget.elapsed() >= 4) {
+      prefetch_timer_.start();
+      break;
     }
   }
   if (book.queue.size() != queued) host_.notify();
@@ -161,6 +214,9 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
       hovered_ = over;
       update();
     }
+    setCursor(!hit                                 ? Qt::ArrowCursor
+              : hit->part == HitPart::ResizeHandle ? Qt::SizeFDiagCursor
+                                                   : Qt::PointingHandCursor);
   }
   on_board_pointer_move(host_, p, primary);
 }

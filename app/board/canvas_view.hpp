@@ -4,12 +4,16 @@
 // pressed, clicked, dragged to move and resized by their handle; the wheel pans (zooms with
 // Ctrl) and a pinch zooms; presses between cards start a rubber band.
 
+#include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <utility>
+#include <vector>
 
-#include "board/card_painter.hpp"
+#include "board/card_renderer.hpp"
 #include "board/hit_map.hpp"
 #include "board/item_drag.hpp"
+#include "tessarine/board/layout_cache.hpp"
 
 namespace tessarine {
 
@@ -46,15 +50,22 @@ class CanvasView : public QWidget, public ItemDropTarget {
     bool dragging = false;
   };
   void press(QMouseEvent* event, int clicks);
+  // In idle time, paints the cards just outside the viewport into the card cache.
+  void prefetch();
   Bounds bounds_in_window() const;
 
   BoardHost& host_;
   ItemDragController& drags_;
-  CardPainter painter_;
+  CardRenderer renderer_;
+  // The cards in drawing order, kept while the body's list (and so the library) is the same.
+  const std::vector<std::pair<Id, CanvasRect>>& drawn_rects();
+  std::vector<std::pair<Id, CanvasRect>> rects_;
+  std::optional<LayoutKey> rects_key_;
   HitMap hits_{"canvas-card-"};
   std::optional<Id> hovered_;
   std::optional<Press> press_;
   bool background_press_ = false;
+  QTimer prefetch_timer_;
 };
 
 }  // namespace tessarine

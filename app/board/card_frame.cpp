@@ -62,14 +62,7 @@ void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(border, 1));
   p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  if (drop_mark) {
-    p.save();
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    p.setClipPath(shape);
-    p.fillRect(QRectF(rect.left(), rect.top(), 4, rect.height()), palette.q(PaletteRole::Accent));
-    p.restore();
-  }
+  if (drop_mark) paint_drop_mark(p, rect, radius, palette);
   tag_dots(p, rect, look.tag_colors, palette);
   if (look.selected) {
     const QRectF mark(rect.right() - rem(0.5) - 20, rect.top() + rem(0.5), 20, 20);
@@ -78,6 +71,15 @@ void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const
     p.drawEllipse(mark);
     icons.draw_icon(p, "check", mark, 12, palette.q(PaletteRole::TextOnAccent));
   }
+}
+
+void paint_drop_mark(QPainter& p, const QRectF& rect, qreal radius, const Palette& palette) {
+  p.save();
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  p.setClipPath(shape);
+  p.fillRect(QRectF(rect.left(), rect.top(), 4, rect.height()), palette.q(PaletteRole::Accent));
+  p.restore();
 }
 
 void paint_canvas_frame(QPainter& p, const QRectF& rect, qreal radius, const CardLook& look,

@@ -26,6 +26,8 @@ void paint_card_shadow(QPainter& p, const QRectF& rect, qreal radius);
 
 void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const CardLook& look,
                       const Palette& palette, bool drop_mark);
+// The mark of a card that dragged cards will be placed before: a 4 wide accent bar on its left.
+void paint_drop_mark(QPainter& p, const QRectF& rect, qreal radius, const Palette& palette);
 void paint_canvas_frame(QPainter& p, const QRectF& rect, qreal radius, const CardLook& look,
                         const Palette& palette, bool show_tags);
 

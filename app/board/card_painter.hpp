@@ -48,7 +48,7 @@ class CardPainter {
 };
 
 // Below this many pixels on its longer side a card shows a flat colour instead of its content.
-inline constexpr qreal kFlatCardSide = 14;
+inline constexpr qreal kFlatCardSide = 28;
 
 // The colour of a card too small to show its content: its picture's main colour when known.
 QColor flat_card_color(const Item& item, const Palette& palette);

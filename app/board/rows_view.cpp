@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,7 +21,7 @@
 namespace tessarine {
 
 RowsView::RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), drags_(drags), painter_(host.image_lru()) {
+    : QAbstractScrollArea(parent), host_(host), drags_(drags), renderer_(host.image_lru()) {
   setObjectName(QStringLiteral("grid"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
@@ -30,6 +31,10 @@ RowsView::RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent)
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(40);
   connect(&host.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  prefetch_timer_.setSingleShot(true);
+  prefetch_timer_.setInterval(0);
+  connect(&prefetch_timer_, &QTimer::timeout, this, &RowsView::prefetch);
+  connect(&host.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 void RowsView::sync() {
@@ -64,7 +69,6 @@ void RowsView::paintEvent(QPaintEvent*) {
   QPainter p(vp);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const Palette pal = tessarine::palette();
   Library& lib = host_.library();
   EnrichBook& book = host_.enrich_book();
   const size_t queued = book.queue.size();
@@ -73,27 +77,69 @@ void RowsView::paintEvent(QPaintEvent*) {
   const float bottom = top + float(vp->height());
   const bool accepts = grid_accepts_drop(host_);
 
-  for (size_t r = geometry.first_row_at(top); r < layout->rows.size(); ++r) {
+  first_visible_ = geometry.first_row_at(top);
+  last_visible_ = first_visible_;
+  for (size_t r = first_visible_; r < layout->rows.size(); ++r) {
     const float row_top = geometry.row_top(r) - top;
     if (row_top + top > bottom) break;
+    last_visible_ = r;
     const LayoutRow& row = layout->rows[r];
     for (const LayoutItem& placed : row.items) {
       if (placed.index >= layout->ids.size()) continue;
       const Item* item = lib.item(layout->ids[placed.index]);
       if (!item) continue;
-      const QRectF rect(kRowsPadding + placed.x, row_top, placed.width, row.height);
+      const QRect rect(int(std::lround(kRowsPadding + placed.x)), int(std::lround(row_top)),
+                       int(std::lround(placed.width)), int(std::lround(row.height)));
       CardLook look = card_look(host_, *item);
       look.hovered = hovered_ == item->id;
       const CardImage picture = card_image_source(book, *item, asset_path(lib, *item));
-      if (look.selected) paint_card_shadow(p, rect, 10);
-      begin_card(p, rect, 10, pal);
-      painter_.paint(p, rect, *item, picture, pal, host_.is_fetching_metadata(item->id));
-      end_card(p);
-      paint_grid_frame(p, painter_, rect, look, pal, accepts && drop_mark_ == item->id);
-      hits_.add(item->id, HitPart::Card, rect);
+      renderer_.grid_card(p, rect, *item, picture, look, host_.is_fetching_metadata(item->id),
+                          accepts && drop_mark_ == item->id);
+      hits_.add(item->id, HitPart::Card, QRectF(rect));
     }
   }
   // New picture requests are picked up by the next refresh's enrichment step.
+  if (book.queue.size() != queued) host_.notify();
+  prefetch_timer_.start();
+}
+
+void RowsView::prefetch() {
+  const auto& layout = host_.layout_cache();
+  if (!layout || layout->rows.empty()) return;
+  Library& lib = host_.library();
+  EnrichBook& book = host_.enrich_book();
+  const size_t queued = book.queue.size();
+  const qreal dpr = viewport()->devicePixelRatioF();
+  const RowsGeometry geometry(layout->rows);
+  const float height = float(viewport()->height());
+  // A screen below the visible rows and half a screen above them, nearest first.
+  std::vector<size_t> rows;
+  for (size_t r = last_visible_ + 1;
+       r < layout->rows.size() &&
+       geometry.row_top(r) < geometry.row_top(last_visible_) + 2 * height;
+       ++r)
+    rows.push_back(r);
+  for (size_t r = first_visible_;
+       r-- > 0 && geometry.row_top(r + 1) > geometry.row_top(first_visible_) - height / 2;)
+    rows.push_back(r);
+  QElapsedTimer budget;
+  budget.start();
+  for (size_t r : rows) {
+    const LayoutRow& row = layout->rows[r];
+    for (const LayoutItem& placed : row.items) {
+      if (placed.index >= layout->ids.size()) continue;
+      const Item* item = lib.item(layout->ids[placed.index]);
+      if (!item) continue;
+      const QRect rect(0, 0, int(std::lround(placed.width)), int(std::lround(row.height)));
+      renderer_.prepare_grid_card(dpr, rect, *item,
+                                  card_image_source(book, *item, asset_path(lib, *item)),
+                                  card_look(host_, *item), host_.is_fetching_metadata(item->id));
+    }
+    if (budget.elapsed() >= 4) {
+      prefetch_timer_.start();
+      break;
+    }
+  }
   if (book.queue.size() != queued) host_.notify();
 }
 
@@ -129,9 +175,11 @@ void RowsView::mouseMoveEvent(QMouseEvent* event) {
     }
     return;
   }
-  if (!primary)
-    set_hovered(hits_.at(event->position()) ? std::optional(hits_.at(event->position())->item)
-                                            : std::nullopt);
+  if (!primary) {
+    const auto hit = hits_.at(event->position());
+    set_hovered(hit ? std::optional(hit->item) : std::nullopt);
+    viewport()->setCursor(hit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
   on_board_pointer_move(host_, window_point(viewport(), event->position()), primary);
 }
 

@@ -5,9 +5,10 @@
 // between cards start a rubber band.
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 #include <optional>
 
-#include "board/card_painter.hpp"
+#include "board/card_renderer.hpp"
 #include "board/hit_map.hpp"
 #include "board/item_drag.hpp"
 
@@ -46,17 +47,21 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
     bool dragging = false;
   };
   void press(QMouseEvent* event, int clicks);
+  // In idle time, paints the cards of the rows next to the visible ones into the card cache.
+  void prefetch();
   void set_hovered(std::optional<Id> id);
   std::optional<Id> card_at(QPoint global) const;
 
   BoardHost& host_;
   ItemDragController& drags_;
-  CardPainter painter_;
+  CardRenderer renderer_;
   HitMap hits_{"card-"};
   std::optional<Id> hovered_;
   std::optional<Id> drop_mark_;
   std::optional<Press> press_;
   bool background_press_ = false;
+  QTimer prefetch_timer_;
+  size_t first_visible_ = 0, last_visible_ = 0;
 };
 
 }  // namespace tessarine

@@ -1,0 +1,141 @@
+#include <QImage>
+#include <QPainter>
+#include <random>
+
+#include "harness_host.hpp"
+#include "tessarine/board/canvas_placement.hpp"
+#include "tessarine/library/assets.hpp"
+#include "tessarine/library/edits.hpp"
+#include "tessarine/library/files.hpp"
+
+namespace tessarine::harness {
+
+namespace {
+
+const char* const kNoteTexts[] = {
+    "# Plans\n- buy **milk**\n- call __Ann__ about the `venue`",
+    "Colours for the hallway: warm grey, chalk, a little ochre.",
+    "## Palette\nRust, sand and a deep teal. Keep the wood light.",
+    "",
+    "> Less, but better.\nPin the three best shots first.",
+    "Trip ideas\n\nLisbon in spring, the tiles, the light on the river, pastel de nata at 8.",
+};
+const char* const kSites[] = {"https://www.example.org/interiors/oak",
+                              "https://design.example.com/type/grotesk",
+                              "https://shop.example.net/lamps?id=42", "https://example.com/"};
+const char* const kTitles[] = {"Oak shelf",
+                               "Morning light",
+                               "",
+                               "Tile pattern",
+                               "Studio wall",
+                               "A rather long title for a picture that will not fit its caption"};
+
+// A small picture: a gradient in the item's colour with a circle, so shapes are visible.
+QImage picture(int w, int h, QColor base) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, base.lighter(140));
+  g.setColorAt(1, base.darker(160));
+  p.fillRect(img.rect(), g);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 90));
+  const int r = std::min(w, h) / 3;
+  p.drawEllipse(QPoint(w / 2, h / 2), r, r);
+  return img;
+}
+
+std::string hex(QColor c) { return c.name().mid(1).toUpper().toStdString(); }
+
+}  // namespace
+
+DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
+  Library& lib = host.lib;
+  std::filesystem::create_directories(host.book.thumbs_dir);
+  DemoBoards boards;
+  boards.rows = *create_board(lib, "Rows");
+  boards.canvas = *create_board(lib, "Canvas");
+  {
+    Board b = *lib.board(boards.canvas);
+    b.layout = BoardLayout::Canvas;
+    (void)save_board(lib, b);
+    lib.boards.insert_or_assign(b.id, Cow<Board>(b));
+  }
+  std::mt19937 rng(options.seed);
+  auto pick = [&](size_t n) { return size_t(rng() % n); };
+  const std::pair<int, int> shapes[] = {{160, 120}, {120, 160}, {128, 128}, {200, 90}, {90, 150}};
+
+  std::vector<Id> filled;
+  if (options.rows) filled.push_back(boards.rows);
+  if (options.canvas) filled.push_back(boards.canvas);
+  for (const Id& board_id : filled) {
+    Board board = *lib.board(board_id);
+    for (const char* t : {"Warm", "Wood", "Light"}) {
+      board.tags.push_back(Tag{Id::random(), t, std::string(TAG_COLORS[board.tags.size()]),
+                               double(board.tags.size())});
+    }
+    (void)save_board(lib, board);
+    lib.boards.insert_or_assign(board_id, Cow<Board>(board));
+    const auto dir = assets_dir(lib.root, board_id);
+    std::filesystem::create_directories(dir);
+
+    for (size_t i = 0; i < options.per_board; ++i) {
+      const size_t kind_pick = pick(10);
+      const ItemKind kind = kind_pick < 5   ? ItemKind::Image
+                            : kind_pick < 7 ? ItemKind::Note
+                            : kind_pick < 9 ? ItemKind::Bookmark
+                                            : ItemKind::Document;
+      Item it = Item::create(board_id, kind);
+      it.order = double(i);
+      const QColor base = QColor::fromHsv(int(pick(360)), 90 + int(pick(120)), 150 + int(pick(90)));
+      if (pick(4) == 0) it.tagIds.push_back(board.tags[pick(3)].id);
+      if (pick(6) == 0) it.tagIds.push_back(board.tags[pick(3)].id);
+      switch (kind) {
+        case ItemKind::Image: {
+          const auto [w, h] = shapes[pick(std::size(shapes))];
+          const std::string file = it.id.str() + ".png";
+          picture(w, h, base).save(QString::fromStdString((dir / file).string()), "PNG");
+          it.asset = Asset{file,
+                           "image/png",
+                           uint32_t(w),
+                           uint32_t(h),
+                           std::filesystem::file_size(dir / file),
+                           {hex(base)},
+                           0,
+                           false};
+          it.title = kTitles[pick(std::size(kTitles))];
+          break;
+        }
+        case ItemKind::Note:
+          it.text = kNoteTexts[pick(std::size(kNoteTexts))];
+          if (pick(3) == 0) it.title = "Notes " + std::to_string(i);
+          break;
+        case ItemKind::Bookmark:
+          it.url = kSites[pick(std::size(kSites))];
+          if (pick(2) == 0) it.title = "Reading: " + std::to_string(i);
+          break;
+        case ItemKind::Document: {
+          // A PDF whose first page is already a thumbnail, as after enrichment.
+          const std::string file = it.id.str() + ".pdf";
+          it.asset = Asset{file,        "application/pdf",      595,  842, 1000,
+                           {hex(base)}, uint32_t(1 + pick(12)), false};
+          const QImage page = picture(119, 168, base);
+          page.save(QString::fromStdString(host.book.thumb_path(it.id.str()).string()), "JPEG");
+          host.book.thumbs_known.insert(it.id.str());
+          it.title = "Brochure " + std::to_string(i);
+          break;
+        }
+      }
+      lib.items.insert_or_assign(it.id, Cow<Item>(std::move(it)));
+    }
+  }
+  // The canvas starts laid out, as after its first showing, without writing every card.
+  if (options.canvas) {
+    for (const auto& [id, rect] : plan_canvas_placement(lib, boards.canvas, std::nullopt, {}))
+      lib.items.at(id).mut().canvas = rect;
+  }
+  return boards;
+}
+
+}  // namespace tessarine::harness
