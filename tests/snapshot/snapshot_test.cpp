@@ -294,3 +294,69 @@ TEST(Snapshot, FailuresAreLoggedAndKeepThePreviousFile) {
   EXPECT_EQ(fixture::read_file(cache.path() / "library-snapshot.json"), before);
   EXPECT_FALSE(load_snapshot(d.dir.path() / "nowhere"));
 }
+
+namespace {
+
+// A snapshot large enough to be read in parts, with texts that look like structure.
+Snapshot large_snapshot() {
+  Snapshot snap;
+  snap.root = "/library";
+  Board board = Board::create("b");
+  snap.boards.push_back({board_rel_path(board.id), Stamp{1, 2}, Cow<Board>(board)});
+  for (int i = 0; i < 6000; ++i) {
+    Item item = Item::create(board.id, ItemKind::Note);
+    item.title = "note " + std::to_string(i);
+    item.text = "looks like ],[\"x\",{\"len\":1}] and a \\\" quote; " + std::string(200, 'x');
+    snap.items.push_back(
+        {item_rel_path(board.id, item.id), Stamp{uint64_t(i), u128(i) * 7}, Cow<Item>(item)});
+  }
+  return snap;
+}
+
+}  // namespace
+
+TEST(Snapshot, ALargeFileReadInPartsGivesEveryRecordInOrder) {
+  Snapshot snap = large_snapshot();
+  std::string text = *snapshot_json(snap);
+  ASSERT_GT(text.size(), size_t{1} << 21);
+  auto back = parse_snapshot(text);
+  ASSERT_TRUE(back) << back.error().message();
+  ASSERT_EQ(back->items.size(), snap.items.size());
+  for (size_t i = 0; i < snap.items.size(); ++i) {
+    EXPECT_EQ(back->items[i].path, snap.items[i].path);
+    EXPECT_EQ(back->items[i].stamp, snap.items[i].stamp);
+    EXPECT_TRUE(*back->items[i].item == *snap.items[i].item);
+  }
+  EXPECT_EQ(back->boards.size(), 1u);
+
+  // The same document with the key of the items spelled with an escape: not cut, same result.
+  std::string escaped = text;
+  escaped.replace(escaped.find("\"items\""), 7, "\"\\u0069tems\"");
+  auto again = parse_snapshot(escaped);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->items.size(), snap.items.size());
+}
+
+TEST(Snapshot, AFaultAnywhereInALargeFileMakesItUnusable) {
+  const std::string text = *snapshot_json(large_snapshot());
+  const size_t middle = text.find("\"note 3000\"");
+  ASSERT_NE(middle, std::string::npos);
+  const size_t record = text.rfind("[\"boards/", middle);
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"bad stamp", std::string(text).replace(text.find("\"len\":", record), 6, "\"len\":-")},
+      {"missing kind", std::string(text).replace(text.find("\"kind\":\"note\",", record), 14, "")},
+      {"extra element",
+       std::string(text).insert(text.find("]", text.find("\"createdAt\"", record)), ",1")},
+      {"stray value in the list", std::string(text).insert(record, "7,")},
+      {"duplicate key",
+       std::string(text).insert(text.find("\"title\"", record), "\"title\":\"a\",")},
+      {"cut short", text.substr(0, text.size() - 3)},
+      {"trailing text", text + "x"},
+      {"bad escape", std::string(text).replace(text.find("\\\"", record), 2, "\\q")},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(parse_snapshot(c.text)) << c.name;
+  EXPECT_TRUE(parse_snapshot(text));
+}

@@ -58,6 +58,8 @@ struct DiskLibrary {
     EXPECT_TRUE(write_manifest(manifest_path(lib.root), lib.manifest));
   }
 
+  // The record as stored now: an edit that replaces it leaves this reference behind, so tests
+  // that edit keep ids rather than references.
   Board& board(std::string title) {
     Board b = Board::create(std::move(title));
     EXPECT_TRUE(save_board(lib, b));
@@ -67,7 +69,10 @@ struct DiskLibrary {
   }
 
   Item& item(const Board& on, ItemKind kind = ItemKind::Note, std::string title = "") {
-    Item i = Item::create(on.id, kind);
+    return item(on.id, kind, std::move(title));
+  }
+  Item& item(const Id& board, ItemKind kind = ItemKind::Note, std::string title = "") {
+    Item i = Item::create(board, kind);
     i.title = std::move(title);
     EXPECT_TRUE(save_item(lib, i));
     Id id = i.id;

@@ -50,7 +50,8 @@ std::optional<Snapshot> load_snapshot(const std::filesystem::path& cache_dir);
 // "library.json" reads with a format this program understands. Only "library.json" is read.
 // A record is taken only when its path is the one its ids give, so a record never lands under
 // another file's name.
-std::optional<Library> library_from_snapshot(const Snapshot& snapshot,
+// Records are moved out of the snapshot given.
+std::optional<Library> library_from_snapshot(Snapshot snapshot,
                                              const std::filesystem::path& folder);
 
 }  // namespace tessarine
