@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -284,6 +285,14 @@ class CowMap {
       }
     }
     return n;
+  }
+
+  // Calls `f` with the entries of each non-empty shard as one contiguous span, for loops that
+  // look ahead (to prefetch) while they read.
+  template <typename F>
+  void for_each_shard(F&& f) const {
+    for (const auto& shard : shards_)
+      if (shard && !shard->entries.empty()) f(std::span<const value_type>(shard->entries));
   }
 
   // Calls `f` with every entry of this map that lies in a shard it does not share with
