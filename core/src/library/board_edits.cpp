@@ -80,7 +80,7 @@ Status purge_board(Library& library, const Id& board_id) {
     if (ec) return Error::from_errno(ec.value()).context(strfmt("removing {}", dir));
   }
   library.boards.erase(board_id);
-  std::erase_if(library.items, [&](const auto& entry) { return entry.second->board == board_id; });
+  erase_if(library.items, [&](const auto& entry) { return entry.second->board == board_id; });
   const std::string prefix = relative_path(library.root, dir);
   std::erase_if(library.stamps, [&](const auto& entry) {
     const std::string& key = entry.first;

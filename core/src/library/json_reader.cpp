@@ -66,7 +66,8 @@ std::string syntax_description(const std::string& what) {
 class SaxAdapter {
  public:
   using json = nlohmann::json;
-  SaxAdapter(JsonEvents& events) : ev_(events) {}
+  SaxAdapter(JsonEvents& events, size_t max_depth = kMaxJsonDepth)
+      : ev_(events), max_depth_(max_depth) {}
 
   bool null() { return ev_.on_null(); }
   bool boolean(bool b) { return ev_.on_bool(b); }
@@ -101,7 +102,7 @@ class SaxAdapter {
 
  private:
   bool enter() {
-    if (++depth_ > kMaxJsonDepth) {
+    if (++depth_ > max_depth_) {
       ev_.error = "recursion limit exceeded";
       return false;
     }
@@ -109,6 +110,7 @@ class SaxAdapter {
   }
 
   JsonEvents& ev_;
+  size_t max_depth_;
   size_t depth_ = 0;
   std::string syntax_;
   size_t syntax_position_ = 0;
@@ -138,6 +140,18 @@ Status parse_json(std::string_view bytes, JsonEvents& events) {
   if (sax.syntax_failed()) return Error(at_position(bytes, sax.syntax_position(), sax.syntax()));
   std::string message = events.error.empty() ? std::string("invalid JSON") : events.error;
   return Error(at_position(bytes, static_cast<size_t>(mark - base), std::move(message)));
+}
+
+Status parse_json_unplaced(std::string_view bytes, JsonEvents& events, size_t max_depth) {
+  events.error.clear();
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Error("expected value");
+  SaxAdapter sax(events, max_depth);
+  bool ok = nlohmann::json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &sax,
+                                      nlohmann::json::input_format_t::json,
+                                      /*strict=*/true, /*ignore_comments=*/false);
+  if (ok) return {};
+  if (sax.syntax_failed()) return Error(sax.syntax());
+  return Error(events.error.empty() ? std::string("invalid JSON") : events.error);
 }
 
 std::string json_unexpected_null() { return "null"; }

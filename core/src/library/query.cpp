@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "tessarine/library/titles.hpp"
 #include "tessarine/text/unicode.hpp"
@@ -17,6 +18,11 @@ int64_t total_order_key(double v) {
   if (bits < 0) bits ^= INT64_MAX;
   return bits;
 }
+
+constexpr size_t kLookAhead = 8;
+
+// Later times first, as an ascending key.
+uint64_t newer_first(TimeMs t) { return ~(static_cast<uint64_t>(t) ^ (uint64_t{1} << 63)); }
 
 bool visible_on(const Board* board, const Item& item) {
   return !item.deletedAt && board && !board->deletedAt;
@@ -133,26 +139,45 @@ std::vector<const Item*> query_items(const Library& lib, const ItemQuery& query)
   std::vector<std::string> terms;
   for (auto piece : text::split_white_space(query.search)) terms.push_back(text::lower(piece));
 
+  // The cheap tests first, over every record; the records ahead are fetched while one is read.
   std::vector<const Item*> out;
-  std::string search_text;
-  for (const auto& [id, handle] : lib.items) {
-    const Item& item = *handle;
-    const Board* board = lib.board(item.board);
-    if (!visible_on(board, item)) continue;
-    if (query.board && *query.board != item.board) continue;
-    if (query.tag &&
-        std::find(item.tagIds.begin(), item.tagIds.end(), *query.tag) == item.tagIds.end())
-      continue;
-    if (query.untagged && !item.tagIds.empty()) continue;
-    if (query.color && !has_family(item, *query.color)) continue;
-    if (!terms.empty()) {
-      build_search_text(search_text, item, *board);
+  out.reserve(lib.items.size());
+  lib.items.for_each_shard([&](std::span<const std::pair<Id, Cow<Item>>> entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + kLookAhead < entries.size()) __builtin_prefetch(&*entries[i + kLookAhead].second);
+      const Item& item = *entries[i].second;
+      if (query.board && *query.board != item.board) continue;
+      if (!visible_on(lib.board(item.board), item)) continue;
+      if (query.tag &&
+          std::find(item.tagIds.begin(), item.tagIds.end(), *query.tag) == item.tagIds.end())
+        continue;
+      if (query.untagged && !item.tagIds.empty()) continue;
+      if (query.color && !has_family(item, *query.color)) continue;
+      out.push_back(&item);
+    }
+  });
+
+  // Then the search text, only for the items left.
+  if (!terms.empty()) {
+    std::string search_text;
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      // Two steps ahead: the record first, its texts once the record is at hand.
+      if (i + 2 * kLookAhead < out.size()) __builtin_prefetch(out[i + 2 * kLookAhead]);
+      if (i + kLookAhead < out.size()) {
+        const Item& ahead = *out[i + kLookAhead];
+        __builtin_prefetch(ahead.title.data());
+        __builtin_prefetch(ahead.text.data());
+        __builtin_prefetch(ahead.brief.data());
+      }
+      const Item& item = *out[i];
+      build_search_text(search_text, item, *lib.board(item.board));
       bool all = std::all_of(terms.begin(), terms.end(), [&](const std::string& t) {
         return search_text.find(t) != std::string::npos;
       });
-      if (!all) continue;
+      if (all) out[kept++] = &item;
     }
-    out.push_back(&item);
+    out.resize(kept);
   }
   sort_items(out, query.sort);
   return out;
@@ -163,11 +188,11 @@ void sort_items(std::vector<const Item*>& items, SortOrder order) {
   switch (order) {
     case SortOrder::Custom:
       stable_sort_by_key(items, [](const Item& i) {
-        return std::pair(total_order_key(i.order), -static_cast<__int128>(i.createdAt));
+        return std::pair(total_order_key(i.order), newer_first(i.createdAt));
       });
       break;
     case SortOrder::Newest:
-      stable_sort_by_key(items, [](const Item& i) { return -static_cast<__int128>(i.createdAt); });
+      stable_sort_by_key(items, [](const Item& i) { return newer_first(i.createdAt); });
       break;
     case SortOrder::Oldest:
       stable_sort_by_key(items, [](const Item& i) { return i.createdAt; });
@@ -177,7 +202,7 @@ void sort_items(std::vector<const Item*>& items, SortOrder order) {
       break;
     case SortOrder::Kind:
       stable_sort_by_key(items, [](const Item& i) {
-        return std::pair(static_cast<int>(i.kind), -static_cast<__int128>(i.createdAt));
+        return std::pair(static_cast<int>(i.kind), newer_first(i.createdAt));
       });
       break;
   }

@@ -9,12 +9,6 @@ namespace tessarine::text {
 
 namespace {
 
-bool is_ascii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 // One decoding step: the scalar value at `i` (negative for an invalid sequence) and `i` moved on.
 int32_t next_char(std::string_view s, size_t& i) {
   int32_t c;
@@ -37,15 +31,18 @@ bool ws(int32_t c) { return c >= 0 && u_isUWhiteSpace(c); }
 }  // namespace
 
 void append_lower(std::string& out, std::string_view s) {
-  if (is_ascii(s)) {
-    size_t at = out.size();
-    out.append(s);
-    for (size_t i = at; i < out.size(); ++i) {
-      char c = out[i];
-      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
-    }
-    return;
+  // One pass copies and lowers ASCII text; text with other characters goes to ICU instead.
+  const size_t at = out.size();
+  out.resize(at + s.size());
+  char* d = out.data() + at;
+  unsigned char seen = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    seen |= c;
+    d[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
   }
+  if (!(seen & 0x80)) return;
+  out.resize(at);
   icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
   UErrorCode status = U_ZERO_ERROR;
   icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink,

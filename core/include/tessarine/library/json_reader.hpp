@@ -39,6 +39,11 @@ class JsonEvents {
 // followed by " at line L column C".
 Status parse_json(std::string_view bytes, JsonEvents& events);
 
+// The same without placing the fault in the text, for bulk data whose messages are never shown
+// (it reads several times faster). `max_depth` is the nesting this document may still use.
+Status parse_json_unplaced(std::string_view bytes, JsonEvents& events,
+                           size_t max_depth = kMaxJsonDepth);
+
 // "invalid type: <what `v` is>, expected <expected>" and friends, for handlers.
 std::string json_unexpected_null();
 std::string json_unexpected_bool(bool b);

@@ -43,6 +43,7 @@ class JsonWriter {
   JsonWriter& f64(double v);
   JsonWriter& f32(float v);
 
+  void reserve(size_t bytes) { out_.reserve(bytes); }
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
 

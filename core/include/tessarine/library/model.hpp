@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessarine/base/cow.hpp"
+#include "tessarine/base/cow_map.hpp"
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
 
@@ -98,8 +99,10 @@ struct Stamp {
 
 struct Snapshot;
 
-using BoardMap = std::unordered_map<Id, Cow<Board>, IdHash>;
-using ItemMap = std::unordered_map<Id, Cow<Item>, IdHash>;
+// Copies share the records and the structure of the maps: copying a library, or taking a
+// before-image of it, costs a few hundred pointer copies whatever its size.
+using BoardMap = CowMap<Board>;
+using ItemMap = CowMap<Item>;
 using StampMap = std::unordered_map<std::string, Stamp>;
 
 // The open library. Records are shared copy-on-write values: copying a Library is a set of

@@ -1,0 +1,242 @@
+#include "tessarine/library/snapshot.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "snapshot_internal.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/library/atomic_write.hpp"
+#include "tessarine/library/files.hpp"
+#include "tessarine/library/json_reader.hpp"
+#include "tessarine/library/json_writer.hpp"
+#include "tessarine/library/paths.hpp"
+#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/record_reader.hpp"
+#include "tessarine/text/unicode.hpp"
+
+namespace tessarine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSnapshotFile = "library-snapshot.json";
+constexpr const char* kLog = "Tessarine::store";
+
+// ---- writing --------------------------------------------------------------------------------
+
+void write_stamp(JsonWriter& w, const Stamp& stamp) {
+  w.begin_object().key("len").u64(stamp.len).key("mtime_ns").u128(stamp.mtime_ns).end_object();
+}
+
+// `text` is the written form of `id` (hyphenated lower case).
+bool is_written_id(std::string_view text, const Id& id) {
+  static const char kHex[] = "0123456789abcdef";
+  if (text.size() != 36) return false;
+  size_t at = 0;
+  for (size_t b = 0; b < 16; ++b) {
+    if (b == 4 || b == 6 || b == 8 || b == 10) {
+      if (text[at++] != '-') return false;
+    }
+    if (text[at++] != kHex[id.bytes[b] >> 4] || text[at++] != kHex[id.bytes[b] & 15]) return false;
+  }
+  return true;
+}
+
+// "boards/{id}/board.json" and "boards/{board}/items/{id}.json", without building them.
+bool is_board_rel_path(std::string_view p, const Id& id) {
+  return p.size() == 7 + 36 + 11 && p.substr(0, 7) == "boards/" &&
+         is_written_id(p.substr(7, 36), id) && p.substr(43) == "/board.json";
+}
+bool is_item_rel_path(std::string_view p, const Id& board, const Id& id) {
+  return p.size() == 7 + 36 + 7 + 36 + 5 && p.substr(0, 7) == "boards/" &&
+         is_written_id(p.substr(7, 36), board) && p.substr(43, 7) == "/items/" &&
+         is_written_id(p.substr(50, 36), id) && p.substr(86) == ".json";
+}
+
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+
+// The whole file into a buffer that is not cleared first: the file is large, and filling the
+// buffer twice costs as much as reading it.
+std::optional<FileBytes> read_file_fast(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  FileBytes out;
+  size_t cap = static_cast<size_t>(st.st_size) + 1;  // one more, to see a file that grew
+  out.data.reset(new char[cap]);
+  for (;;) {
+    if (out.size == cap) {
+      std::unique_ptr<char[]> bigger(new char[cap * 2]);
+      std::memcpy(bigger.get(), out.data.get(), out.size);
+      out.data = std::move(bigger);
+      cap *= 2;
+    }
+    ssize_t n = ::read(fd, out.data.get() + out.size, cap - out.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.size += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return out;
+}
+
+}  // namespace
+
+Snapshot build_snapshot(const Library& library) {
+  Snapshot snap;
+  snap.root = library.root;
+  snap.boards.reserve(library.boards.size());
+  snap.items.reserve(library.items.size());
+  // Board and item files always lie below the root, so their paths relative to it are the
+  // ones their ids give.
+  for (const auto& [id, board] : library.boards) {
+    std::string path = board_rel_path(board->id);
+    auto stamp = library.stamps.find(path);
+    if (stamp != library.stamps.end())
+      snap.boards.push_back({std::move(path), stamp->second, board});
+  }
+  for (const auto& [id, item] : library.items) {
+    std::string path = item_rel_path(item->board, item->id);
+    auto stamp = library.stamps.find(path);
+    if (stamp != library.stamps.end()) snap.items.push_back({std::move(path), stamp->second, item});
+  }
+  return snap;
+}
+
+namespace {
+
+constexpr size_t kRecordsPerThread = 4096;
+
+// The records joined by commas, without the brackets of their list.
+template <typename Record, typename WriteObject>
+std::string records_text(const std::vector<Record>& records, size_t from, size_t to,
+                         WriteObject write_object) {
+  JsonWriter w(JsonWriter::Style::Compact);
+  w.reserve((to - from) * 512);
+  w.begin_array();
+  for (size_t r = from; r < to; ++r) {
+    w.begin_array().string(records[r].path);
+    write_stamp(w, records[r].stamp);
+    write_object(w, records[r]);
+    w.end_array();
+  }
+  w.end_array();
+  std::string text = w.take();
+  return text.substr(1, text.size() - 2);
+}
+
+// The same for a long list, written in parts on up to eight threads.
+template <typename Record, typename WriteObject>
+void append_records(std::string& out, const std::vector<Record>& records,
+                    WriteObject write_object) {
+  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  threads =
+      std::clamp<size_t>((records.size() + kRecordsPerThread - 1) / kRecordsPerThread, 1, threads);
+  std::vector<std::string> parts(threads);
+  auto work = [&](size_t part) {
+    parts[part] = records_text(records, records.size() * part / threads,
+                               records.size() * (part + 1) / threads, write_object);
+  };
+  std::vector<std::thread> pool;
+  for (size_t part = 1; part < threads; ++part) pool.emplace_back(work, part);
+  work(0);
+  for (auto& t : pool) t.join();
+  size_t total = out.size();
+  for (const auto& p : parts) total += p.size() + 1;
+  out.reserve(total + 64);
+  bool first = true;
+  for (const auto& p : parts) {
+    if (p.empty()) continue;
+    if (!first) out += ',';
+    out += p;
+    first = false;
+  }
+}
+
+}  // namespace
+
+Result<std::string> snapshot_json(const Snapshot& snapshot) {
+  const std::string& root = snapshot.root.native();
+  if (!text::is_valid_utf8(root))
+    return Error(strfmt("path {} is not valid UTF-8", text::lossy_utf8(root)));
+  std::string out = "{\"root\":";
+  append_json_string(out, root);
+  out += ",\"boards\":[";
+  append_records(out, snapshot.boards,
+                 [](JsonWriter& w, const SnapshotBoard& r) { write_board_object(w, *r.board); });
+  out += "],\"items\":[";
+  append_records(out, snapshot.items,
+                 [](JsonWriter& w, const SnapshotItem& r) { write_item_object(w, *r.item); });
+  out += "]}";
+  return out;
+}
+
+void write_snapshot(const Library& library, const fs::path& cache_dir) {
+  auto text = snapshot_json(build_snapshot(library));
+  if (!text) {
+    log::warn(kLog, "encoding snapshot: {}", text.error().message());
+    return;
+  }
+  if (Status written = write_atomic(cache_dir / kSnapshotFile, *text); !written)
+    log::warn(kLog, "saving snapshot: {}", written.error().message());
+}
+
+std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
+  auto text = read_file_fast(cache_dir / kSnapshotFile);
+  if (!text) return std::nullopt;
+  auto snapshot = parse_snapshot(std::string_view(text->data.get(), text->size));
+  if (!snapshot) return std::nullopt;
+  return std::move(*snapshot);
+}
+
+std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& folder) {
+  if (!same_path(snapshot.root, folder)) return std::nullopt;
+  auto manifest_text = read_whole_file(manifest_path(snapshot.root));
+  if (!manifest_text) return std::nullopt;
+  auto manifest = parse_manifest(*manifest_text);
+  if (!manifest || manifest->schemaVersion > 2) return std::nullopt;
+
+  Library library;
+  library.root = std::move(snapshot.root);
+  library.manifest = *manifest;
+  library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
+  // A record is taken only when its path is the one the program writes for it: a record that
+  // names one file and holds another record is never believed.
+  for (auto& record : snapshot.boards) {
+    const Id id = record.board->id;
+    if (!is_board_rel_path(record.path, id)) continue;
+    library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    library.boards.insert_or_assign(id, std::move(record.board));
+  }
+  for (auto& record : snapshot.items) {
+    auto board = board_of_item_rel_path(record.path);
+    const Id id = record.item->id;
+    if (!board || !is_item_rel_path(record.path, *board, id)) continue;
+    library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    if (record.item->board != *board) record.item.mut().board = *board;
+    library.items.insert_or_assign(id, std::move(record.item));
+  }
+  return library;
+}
+
+}  // namespace tessarine
