@@ -29,7 +29,7 @@ QLabel* label(const QString& text, int pixels, int line_height, QFont::Weight we
 }
 
 QString qtext(TextId id) {
-  auto t = text(id);
+  auto t = ui_text(id);
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 

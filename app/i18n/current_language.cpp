@@ -13,7 +13,7 @@ Language current_language() { return language_from_value(g_current); }
 
 const TextTable& strings() { return text_table(current_language()); }
 
-std::string_view text(TextId id) { return strings()[index_of(id)]; }
+std::string_view ui_text(TextId id) { return strings()[index_of(id)]; }
 
 namespace detail {
 void store_current_language(Language language) { g_current = static_cast<std::uint8_t>(language); }

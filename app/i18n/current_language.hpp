@@ -16,8 +16,9 @@ Language current_language();
 // The table of the current language.
 const TextTable& strings();
 
-// One text of the current language.
-std::string_view text(TextId id);
+// One text of the current language. Not named `text`: that is the namespace of the core's text
+// helpers, and Qt widgets have `text()` members that would hide it.
+std::string_view ui_text(TextId id);
 
 namespace detail {
 // Written only by init_language.

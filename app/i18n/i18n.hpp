@@ -1,5 +1,5 @@
 #pragma once
-// Everything a view needs to show translated text: text(T::NewBoard), plural(T::NItems, n),
+// Everything a view needs to show translated text: ui_text(T::NewBoard), plural(T::NItems, n),
 // fill_placeholders(...).
 
 #include "i18n/current_language.hpp"

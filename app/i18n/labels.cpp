@@ -1,27 +1,48 @@
 #include "i18n/labels.hpp"
 
 #include "i18n/current_language.hpp"
+#include "tessarine/library/titles.hpp"
 
 namespace tessarine {
 
 std::string_view kind_fallback_title(ItemKind kind) {
   switch (kind) {
     case ItemKind::Image:
-      return text(T::KindImage);
+      return ui_text(T::KindImage);
     case ItemKind::Note:
       // A note without text is "Untitled note", not the bare kind word.
-      return text(T::UntitledNote);
+      return ui_text(T::UntitledNote);
     case ItemKind::Bookmark:
-      return text(T::KindBookmark);
+      return ui_text(T::KindBookmark);
     case ItemKind::Document:
-      return text(T::KindDocument);
+      return ui_text(T::KindDocument);
   }
-  return text(T::KindDocument);
+  return ui_text(T::KindDocument);
 }
 
 std::string item_display_title(const std::optional<std::string>& derived_title, ItemKind kind) {
   if (derived_title) return *derived_title;
   return std::string(kind_fallback_title(kind));
+}
+
+std::string item_display_title(const Item& item) {
+  return item_display_title(derived_title(item), item.kind);
+}
+
+std::string_view sort_label(SortOrder order) {
+  switch (order) {
+    case SortOrder::Custom:
+      return ui_text(T::SortManual);
+    case SortOrder::Newest:
+      return ui_text(T::SortNewest);
+    case SortOrder::Oldest:
+      return ui_text(T::SortOldest);
+    case SortOrder::Title:
+      return ui_text(T::Title);
+    case SortOrder::Kind:
+      return ui_text(T::SortKind);
+  }
+  return ui_text(T::SortManual);
 }
 
 }  // namespace tessarine

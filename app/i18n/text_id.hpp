@@ -314,7 +314,7 @@ enum class TextId : std::uint16_t {
   ShortDec = 299,  // Dec
 };
 
-// Short name for call sites: text(T::NewBoard), plural(T::NItems, n).
+// Short name for call sites: ui_text(T::NewBoard), plural(T::NItems, n).
 using T = TextId;
 
 inline constexpr std::size_t index_of(TextId id) { return static_cast<std::size_t>(id); }

@@ -6,9 +6,9 @@ namespace tessarine {
 
 namespace {
 CommandEntry entry(TextId label, Command command, std::optional<EditRole> role = std::nullopt) {
-  return CommandEntry{std::string(text(label)), command, role, false};
+  return CommandEntry{std::string(ui_text(label)), command, role, false};
 }
-std::string name(TextId id) { return std::string(text(id)); }
+std::string name(TextId id) { return std::string(ui_text(id)); }
 }  // namespace
 
 std::vector<Menu> build_menus() {

@@ -25,11 +25,11 @@ CivilDate civil_from_days(int64_t days) {
 std::string format_date(int64_t year, unsigned month, unsigned day, bool long_month_names) {
   unsigned index = std::clamp(month, 1u, 12u) - 1;
   TextId first = long_month_names ? TextId::January : TextId::ShortJan;
-  auto name = text(static_cast<TextId>(static_cast<unsigned>(first) + index));
+  auto name = ui_text(static_cast<TextId>(static_cast<unsigned>(first) + index));
   std::string d = std::to_string(day);
   std::string m = std::to_string(month);
   std::string y = std::to_string(year);
-  return fill_placeholders(text(TextId::DateTemplate),
+  return fill_placeholders(ui_text(TextId::DateTemplate),
                            {{"d", d}, {"m", m}, {"month", name}, {"y", y}});
 }
 
@@ -38,13 +38,13 @@ std::string relative_time(int64_t time_ms, int64_t now) {
   constexpr int64_t kHour = 3'600'000;
   constexpr int64_t kDay = 86'400'000;
   int64_t age = now - time_ms;
-  if (age < kMinute) return std::string(text(TextId::JustNow));
+  if (age < kMinute) return std::string(ui_text(TextId::JustNow));
   if (age < kHour) {
-    return fill_placeholders(text(TextId::MinutesAgo), {{"n", std::to_string(age / kMinute)}});
+    return fill_placeholders(ui_text(TextId::MinutesAgo), {{"n", std::to_string(age / kMinute)}});
   }
   if (age < kDay)
-    return fill_placeholders(text(TextId::HoursAgo), {{"n", std::to_string(age / kHour)}});
-  if (age < 2 * kDay) return std::string(text(TextId::Yesterday));
+    return fill_placeholders(ui_text(TextId::HoursAgo), {{"n", std::to_string(age / kHour)}});
+  if (age < 2 * kDay) return std::string(ui_text(TextId::Yesterday));
   if (age < 30 * kDay) return plural(TextId::NDaysAgo, static_cast<uint64_t>(age / kDay));
   int64_t days = time_ms / kDay - (time_ms % kDay < 0 ? 1 : 0);
   CivilDate date = civil_from_days(days);

@@ -4,26 +4,6 @@
 
 using namespace tessarine;
 
-TEST(FileNames, PlainComponent) {
-  struct Case {
-    std::string name;
-    bool plain;
-  } cases[] = {
-      {"a1b2-c3.png", true},
-      {".hidden", true},
-      {"...", true},
-      {"", false},
-      {".", false},
-      {"..", false},
-      {"a/b", false},
-      {"/etc/passwd", false},
-      {"../../x", false},
-      {"x/", false},
-      {std::string("a\0b", 3), false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_plain_component(c.name), c.plain) << c.name;
-}
-
 TEST(FileNames, TextsOfPaths) {
   struct Case {
     std::string path;

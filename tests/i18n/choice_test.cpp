@@ -123,7 +123,7 @@ TEST(InitLanguage, ReadsTheProcessEnvironmentAndSetsTheCurrentLanguage) {
                   {"LANG", "ja_JP.UTF-8"}};
     EXPECT_EQ(init_language("fr"), Language::German);
     EXPECT_EQ(current_language(), Language::German);
-    EXPECT_EQ(text(T::MenuFile), text_table(Language::German)[0]);
+    EXPECT_EQ(ui_text(T::MenuFile), text_table(Language::German)[0]);
   }
   {
     ScopedEnv env{{"TESSARINE_LANG", "xx"},

@@ -31,13 +31,44 @@ TEST(ItemDisplayTitle, DerivedTitleElseTranslatedKindFallback) {
   }
 }
 
+TEST(ItemDisplayTitle, FromTheItemsOwnTexts) {
+  ScopedEnv env{{"TESSARINE_LANG", "en"}};
+  ASSERT_EQ(init_language(std::nullopt), Language::English);
+  Item note;
+  note.kind = ItemKind::Note;
+  EXPECT_EQ(item_display_title(note), "Untitled note");
+  note.text = "# Trip ideas\nmore";
+  EXPECT_EQ(item_display_title(note), "Trip ideas");
+  Item link;
+  link.kind = ItemKind::Bookmark;
+  link.url = "https://www.example.com/page";
+  EXPECT_EQ(item_display_title(link), "example.com");
+}
+
 TEST(ItemDisplayTitle, FollowsTheCurrentLanguage) {
   ScopedEnv env{{"TESSARINE_LANG", "de"}};
   ASSERT_EQ(init_language(std::nullopt), Language::German);
   EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Note), "Unbenannte Notiz");
   EXPECT_EQ(item_display_title(std::nullopt, ItemKind::Bookmark), "Lesezeichen");
+  Item image;
+  image.kind = ItemKind::Image;
+  EXPECT_EQ(item_display_title(image), "Bild");
   ScopedEnv back{{"TESSARINE_LANG", "en"}};
   init_language(std::nullopt);
+}
+
+TEST(SortLabel, NamesEachOrderInTheCurrentLanguage) {
+  ScopedEnv env{{"TESSARINE_LANG", "fr"}};
+  ASSERT_EQ(init_language(std::nullopt), Language::French);
+  EXPECT_EQ(sort_label(SortOrder::Custom), "Manuel");
+  EXPECT_EQ(sort_label(SortOrder::Newest), "Plus récents d’abord");
+  EXPECT_EQ(sort_label(SortOrder::Oldest), "Plus anciens d’abord");
+  EXPECT_EQ(sort_label(SortOrder::Title), "Titre");
+  EXPECT_EQ(sort_label(SortOrder::Kind), "Type");
+  ScopedEnv back{{"TESSARINE_LANG", "en"}};
+  ASSERT_EQ(init_language(std::nullopt), Language::English);
+  EXPECT_EQ(sort_label(SortOrder::Custom), "Manual");
+  EXPECT_EQ(sort_label(SortOrder::Title), "Title");
 }
 
 }  // namespace

@@ -63,4 +63,27 @@ std::u32string_view trim_unicode_space(std::u32string_view text) {
   return text;
 }
 
+std::string_view trim_unicode_space(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  size_t begin = 0, end = text.size();
+  while (begin < end) {
+    size_t next = begin;
+    UChar32 c;
+    U8_NEXT(s, next, end, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    begin = next;
+  }
+  while (end > begin) {
+    // The last character starts at most three continuation bytes before the end.
+    size_t start = end - 1;
+    while (start > begin && end - start < 4 && U8_IS_TRAIL(s[start])) --start;
+    size_t next = start;
+    UChar32 c;
+    U8_NEXT(s, next, end, c);
+    if (c < 0 || next != end || !u_isUWhiteSpace(c)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
 }  // namespace tessarine

@@ -7,10 +7,11 @@
 #include <cerrno>
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/base/utf8.hpp"
+#include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/file_copy.hpp"
 #include "tessarine/library/file_names.hpp"
 #include "tessarine/library/image_size.hpp"
+#include "tessarine/library/paths.hpp"
 #include "tessarine/library/sniff.hpp"
 
 namespace tessarine {
@@ -29,47 +30,6 @@ std::optional<AssetKind> detect(std::span<const uint8_t> head, std::string_view 
 
 std::string new_asset_name(const Id& item, const AssetKind& kind) {
   return strfmt("{}-{}.{}", item.str(), Id::random().str().substr(0, 6), kind.extension);
-}
-
-// Writes `bytes` to a hidden temporary file beside `target`, flushes it and renames it over
-// the target.
-Status write_bytes_via_temp(const fs::path& target, std::span<const uint8_t> bytes) {
-  auto parent = path_parent(target);
-  if (!parent) return Error("path has no parent");
-  std::error_code ec;
-  if (!parent->empty()) fs::create_directories(*parent, ec);
-  if (ec) return Error::from_errno(ec.value()).context(strfmt("creating {}", *parent));
-  auto name = path_file_name(target);
-  if (!name) return Error("path has no file name");
-  fs::path temp = *parent / strfmt(".{}.{}.tmp", utf8_lossy(*name), Id::random().str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Error::from_errno(errno).context(strfmt("creating {}", temp));
-  const uint8_t* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t put = ::write(fd, p, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      Error e = Error::from_errno(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return e;
-    }
-    p += put;
-    left -= static_cast<size_t>(put);
-  }
-  Status flushed = flush_to_disk(fd);
-  ::close(fd);
-  if (!flushed) {
-    ::unlink(temp.c_str());
-    return flushed;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    Error e = Error::from_errno(errno).context(strfmt("renaming into {}", target));
-    ::unlink(temp.c_str());
-    return e;
-  }
-  return {};
 }
 
 Asset make_asset(std::string file, const AssetKind& kind, std::optional<ImageSize> size,
@@ -117,18 +77,19 @@ Result<Asset> add_from_bytes(const fs::path& dir, const Id& item, const AssetByt
   auto kind = detect(content.first(std::min(content.size(), kHeadSize)), source.extension);
   if (!kind) return Error("not a supported image or PDF");
   std::string name = new_asset_name(item, *kind);
-  if (Status s = write_bytes_via_temp(dir / name, content); !s) return std::move(s).error();
+  std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+  if (Status s = write_atomic(dir / name, text); !s) return std::move(s).error();
   return make_asset(std::move(name), *kind, image_size_of_bytes(content), content.size());
 }
 
 }  // namespace
 
 fs::path assets_dir(const fs::path& root, const Id& board) {
-  return root / "boards" / board.str() / "assets";
+  return board_dir(root, board) / "assets";
 }
 
 std::optional<fs::path> asset_path(const Library& library, const Item& item) {
-  if (!item.asset || !is_plain_component(item.asset->file)) return std::nullopt;
+  if (!item.asset || !is_plain_file_name(item.asset->file)) return std::nullopt;
   return assets_dir(library.root, item.board) / item.asset->file;
 }
 
@@ -144,7 +105,7 @@ Result<Asset> add_asset_file(const fs::path& root, const Id& board, const Id& it
 
 Status move_asset_file(const fs::path& root, const std::string& file, const Id& from_board,
                        const Id& to_board) {
-  if (from_board == to_board || !is_plain_component(file)) return {};
+  if (from_board == to_board || !is_plain_file_name(file)) return {};
   const fs::path to_dir = assets_dir(root, to_board);
   std::error_code ec;
   fs::create_directories(to_dir, ec);

@@ -10,6 +10,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/id.hpp"
 #include "tessarine/base/utf8.hpp"
+#include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/file_names.hpp"
 
 namespace tessarine {
@@ -40,6 +41,15 @@ Result<TempTarget> prepare(const fs::path& to) {
   if (!name) return Error("path has no file name");
   std::string temp_name = strfmt(".{}.{}.tmp", utf8_lossy(*name), Id::random().str());
   return TempTarget{to, *parent / temp_name};
+}
+
+Status flush_to_disk(int fd) {
+  for (;;) {
+    if (::fsync(fd) == 0) return {};
+    if (errno == EINTR) continue;
+    if (flush_error_fails_write(errno)) return errno_error();
+    return {};
+  }
 }
 
 Status write_all(int fd, const uint8_t* data, size_t n) {
@@ -110,15 +120,6 @@ class Fd {
 };
 
 }  // namespace
-
-Status flush_to_disk(int fd) {
-  for (;;) {
-    if (::fsync(fd) == 0) return {};
-    if (errno == EINTR) continue;
-    if (errno == EIO || errno == ENOSPC || errno == EDQUOT) return errno_error();
-    return {};
-  }
-}
 
 Result<uint64_t> copy_fd_via_temp(int from_fd, const fs::path& from, const fs::path& to) {
   auto target = prepare(to);

@@ -68,11 +68,6 @@ bool is_forbidden_in_names(char32_t c) {
 
 }  // namespace
 
-bool is_plain_component(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
 std::optional<std::string> path_file_name(const std::filesystem::path& path) {
   const std::string& s = path.native();
   auto name = last_normal(split(s));

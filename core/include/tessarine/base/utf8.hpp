@@ -17,5 +17,7 @@ bool is_unicode_space(char32_t c);
 
 // `text` without Unicode white space at both ends.
 std::u32string_view trim_unicode_space(std::u32string_view text);
+// The same on UTF-8 text; invalid bytes are not white space and stay.
+std::string_view trim_unicode_space(std::string_view text);
 
 }  // namespace tessarine

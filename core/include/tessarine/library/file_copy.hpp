@@ -24,8 +24,4 @@ Result<uint64_t> copy_fd_via_temp(int from_fd, const std::filesystem::path& from
 // first failure, leaving what was copied.
 Status copy_dir_recursive(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Flushes a written file to stable storage. A failure that means the data may be lost (I/O,
-// no space, quota) is an error; a file system that cannot flush at all is accepted.
-Status flush_to_disk(int fd);
-
 }  // namespace tessarine

@@ -9,10 +9,6 @@
 
 namespace tessarine {
 
-// True when `name` is one ordinary path component: not empty, not "." or "..", without "/"
-// and without NUL. Names read from library files are joined into paths only when this holds.
-bool is_plain_component(std::string_view name);
-
 // The last component of a path when it is an ordinary name (not "..", not the root), with
 // trailing "/" and "." components ignored: "a/b/" and "a/b/." both give "b".
 std::optional<std::string> path_file_name(const std::filesystem::path& path);

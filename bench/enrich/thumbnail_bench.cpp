@@ -1,0 +1,117 @@
+// Thumbnail throughput against vipsthumbnail on the same pictures (one thread each), and the
+// peak memory of a 4-thread enrichment run over 40 large JPEGs.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "enrich/enrich_worker.hpp"
+#include "enrich/thumbnail.hpp"
+
+using namespace tessarine;
+
+namespace {
+
+QImage photo_like(int w, int h, int seed) {
+  QImage image(w, h, QImage::Format_RGB32);
+  uint32_t s = uint32_t(seed) * 2654435761u;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      s = s * 1664525u + 1013904223u;
+      int n = int(s >> 28);
+      line[x] = qRgb((x * 255 / w + n) & 255, (y * 255 / h + n) & 255, ((x + y) * 127 / (w + h) + seed * 40 + n) & 255);
+    }
+  }
+  return image;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+long peak_rss_mb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+}  // namespace
+
+// Child mode: only the 4-thread run, so the peak memory is the run's own.
+int run_only(const QStringList& jpegs, const QString& out_dir) {
+  std::vector<EnrichJob> jobs;
+  for (int i = 0; i < 40; ++i) {
+    jobs.push_back(EnrichJob{"j" + std::to_string(i), jpegs[i % jpegs.size()].toStdString(),
+                             (out_dir + QStringLiteral("/j%1.jpg").arg(i)).toStdString(), Id::random(), true, true,
+                             true});
+  }
+  QElapsedTimer t;
+  t.start();
+  auto results = run_workers(jobs, 4);
+  std::printf("enrichment run, 4 threads, 40 x 24 MP JPEG: %.0f ms, peak RSS %ld MB\n", double(t.nsecsElapsed()) / 1e6,
+              peak_rss_mb());
+  return results.size() == jobs.size() ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QStringList args = app.arguments();
+  if (args.size() > 2 && args[1] == QStringLiteral("--run-only")) return run_only(args.mid(3), args[2]);
+  QTemporaryDir dir;
+  std::printf("generating pictures in %s ...\n", qPrintable(dir.path()));
+  QStringList jpegs, pngs;
+  for (int i = 0; i < 4; ++i) {
+    jpegs << dir.filePath(QStringLiteral("big%1.jpg").arg(i));
+    photo_like(6000, 4000, i).save(jpegs.back(), "jpg", 90);
+    pngs << dir.filePath(QStringLiteral("big%1.png").arg(i));
+    photo_like(4000, 3000, i + 10).save(pngs.back(), "png");
+  }
+
+  {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(app.applicationFilePath(), QStringList{QStringLiteral("--run-only"), dir.filePath(QStringLiteral("run"))} + jpegs);
+    child.waitForFinished(-1);
+  }
+
+  const bool have_vips = QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v vipsthumbnail >/dev/null")}) == 0;
+  for (auto [label, files] : {std::pair{"24 MP JPEG", jpegs}, std::pair{"4000x3000 PNG", pngs}}) {
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < 3; ++round) {
+      for (const QString& f : files) {
+        QElapsedTimer t;
+        t.start();
+        auto r = make_thumbnail(f, dir.filePath(QStringLiteral("ours.jpg")), 640);
+        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!r) std::printf("failed: %s\n", r.error().message().c_str());
+        if (have_vips) {
+          QProcess vips;
+          QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+          env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+          vips.setProcessEnvironment(env);
+          t.restart();
+          vips.start(QStringLiteral("vipsthumbnail"),
+                     {f, QStringLiteral("--size"), QStringLiteral("640"), QStringLiteral("-o"),
+                      dir.filePath(QStringLiteral("vips.jpg[Q=80]"))});
+          vips.waitForFinished(-1);
+          theirs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+      }
+    }
+    if (have_vips) {
+      std::printf("%s: ours %.1f ms, vipsthumbnail %.1f ms (median per picture, one thread); ratio %.2f\n", label,
+                  median(ours), median(theirs), median(ours) / median(theirs));
+    } else {
+      std::printf("%s: ours %.1f ms per picture (vipsthumbnail not installed)\n", label, median(ours));
+    }
+  }
+  return 0;
+}
