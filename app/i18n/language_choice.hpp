@@ -10,6 +10,8 @@
 
 #include "i18n/language.hpp"
 
+#include "tessarine/base/utf8.hpp"  // is_valid_utf8
+
 namespace tessarine {
 
 // The choice itself, without reading anything. `env_value` is TESSARINE_LANG as set (none when
@@ -34,6 +36,5 @@ std::vector<std::string> system_preferred_languages();
 // language_info(result).kit_locale to the widget toolkit for its own built-in texts.
 Language init_language(const std::optional<std::string>& stored_code);
 
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace tessarine

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tessarine/base/utf8.hpp"  // utf8_lossy
+
 namespace tessarine {
 
 class PendingOpenPaths {
@@ -29,8 +31,6 @@ PendingOpenPaths& pending_open_paths();
 // None for any other URL.
 std::optional<std::filesystem::path> decode_file_url(std::string_view url);
 
-// `bytes` as UTF-8 text, each invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
 
 // The open-URLs handler: appends the path of every "file://" URL, in order.
 void handle_open_urls(const std::vector<std::string>& urls);

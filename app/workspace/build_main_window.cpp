@@ -75,7 +75,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   window->setCentralWidget(root);
   if (opened.failed_location) {
     workspace->show_toast(ToastKind::Error,
-                          fill_placeholders(text(TextId::LibraryOpenFailed),
+                          fill_placeholders(ui_text(TextId::LibraryOpenFailed),
                                             {{"path", opened.failed_location->string()}}));
   }
   root->setFocus();

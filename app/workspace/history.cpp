@@ -78,7 +78,7 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
       top->items.front().after = *after;
     } else {
       push_limited(undo_stack, UndoEntry{key, {ItemChange{*before, *after}}, {},
-                                         std::string(text(TextId::EditButton))});
+                                         std::string(ui_text(TextId::EditButton))});
     }
   }
   if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
@@ -103,7 +103,7 @@ void Workspace::undo_change() {
   UndoEntry entry = std::move(undo_stack.back());
   undo_stack.pop_back();
   apply_change(library, entry, UndoDirection::Undo);
-  show_toast(ToastKind::Info, fill_placeholders(text(TextId::UndidWhat), {{"what", entry.label}}));
+  show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::UndidWhat), {{"what", entry.label}}));
   redo_stack.push_back(std::move(entry));
   history_step_applied();
 }
@@ -113,7 +113,7 @@ void Workspace::redo_change() {
   UndoEntry entry = std::move(redo_stack.back());
   redo_stack.pop_back();
   apply_change(library, entry, UndoDirection::Redo);
-  show_toast(ToastKind::Info, fill_placeholders(text(TextId::RedidWhat), {{"what", entry.label}}));
+  show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::RedidWhat), {{"what", entry.label}}));
   // Entries on the redo stack all came off the undo stack, so no limit is needed here.
   undo_stack.push_back(std::move(entry));
   history_step_applied();

@@ -41,7 +41,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
 
   search_input = new QLineEdit(window);
   search_input->setObjectName(QStringLiteral("search"));
-  search_input->setPlaceholderText(qstr(text(TextId::Search)));
+  search_input->setPlaceholderText(qstr(ui_text(TextId::Search)));
   search_input->hide();  // until the window's header places it
   connect(search_input, &QLineEdit::textChanged, this, [this](const QString& text) {
     search_text = text.toStdString();
