@@ -1,0 +1,71 @@
+#pragma once
+// The board body's list of items with its justified rows, kept from frame to frame and built
+// again only when something it depends on changes: the search, the library's revision, the
+// grid zoom, the filters, the view, the sort or the layout width. Zoom and width enter as
+// whole numbers, so sub-pixel changes of the window keep the layout.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tessarine/board/main_view.hpp"
+#include "tessarine/layout/justified_rows.hpp"
+#include "tessarine/library/query.hpp"
+
+namespace tessarine {
+
+struct LayoutKey {
+  std::string search;
+  uint64_t revision = 0;
+  uint32_t zoom = 0;  // grid zoom x 100, truncated, saturating
+  TagFilter tag_filter;
+  MainView view;
+  SortOrder sort = SortOrder::Custom;
+  std::optional<ColorFamily> colour;
+  uint32_t width = 0;  // layout width, rounded half away from zero, saturating
+  friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+};
+
+struct JustifiedLayout {
+  LayoutKey key;
+  std::vector<Id> ids;  // the items of the list, in list order
+  std::vector<LayoutRow> rows;
+};
+
+// One (width, height) per row of the rows list: the layout width and the row's height + 10.
+using RowSizes = std::shared_ptr<const std::vector<std::pair<float, float>>>;
+
+// What the board body's list depends on, as the window's state holds it.
+struct LayoutInputs {
+  std::string_view search;
+  uint64_t revision = 0;
+  float grid_zoom = 1;
+  TagFilter tag_filter;
+  MainView view;
+  SortOrder sort = SortOrder::Custom;
+  std::optional<ColorFamily> colour;
+  float content_width = 0;
+};
+
+// The width the rows are laid out in: the content width less the list's padding and its
+// scroll bar, at least 200.
+float layout_width(float content_width);
+
+// A float converted to an unsigned 32-bit number towards zero, saturating (not a number: 0).
+uint32_t saturating_u32(float value);
+
+LayoutKey layout_key(const LayoutInputs& inputs);
+
+// The target row height of the rows view: 210 x the grid zoom.
+inline float grid_row_height(float grid_zoom) { return 210.0f * grid_zoom; }
+inline constexpr float kGridGap = 10;
+
+// Keeps `cache` for the frame: unchanged when its key equals the frame's, else rebuilt from a
+// query of the library (`row_sizes` replaced with it). True when it was rebuilt.
+bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
+                          const Library& library, const LayoutInputs& inputs);
+
+}  // namespace tessarine

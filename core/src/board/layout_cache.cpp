@@ -1,0 +1,65 @@
+#include "tessarine/board/layout_cache.hpp"
+
+#include <cmath>
+
+#include "tessarine/layout/display_aspect.hpp"
+
+namespace tessarine {
+
+float layout_width(float content_width) { return std::max(content_width - 64 - 12, 200.0f); }
+
+uint32_t saturating_u32(float value) {
+  if (std::isnan(value) || value <= 0) return 0;
+  if (value >= 4294967295.0f) return UINT32_MAX;
+  return static_cast<uint32_t>(value);
+}
+
+LayoutKey layout_key(const LayoutInputs& in) {
+  LayoutKey key;
+  key.search = std::string(in.search);
+  key.revision = in.revision;
+  key.zoom = saturating_u32(in.grid_zoom * 100.0f);
+  key.tag_filter = in.tag_filter;
+  key.view = in.view;
+  key.sort = in.sort;
+  key.colour = in.colour;
+  key.width = saturating_u32(std::round(layout_width(in.content_width)));
+  return key;
+}
+
+bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
+                          const Library& library, const LayoutInputs& inputs) {
+  LayoutKey key = layout_key(inputs);
+  if (cache && cache->key == key) return false;
+
+  std::vector<const Item*> items;
+  if (inputs.view.shows_items()) {
+    ItemQuery query;
+    query.search = std::string(inputs.search);
+    query.board = inputs.view.board_id();
+    if (inputs.tag_filter.kind == TagFilter::Kind::Tag) query.tag = inputs.tag_filter.tag;
+    query.untagged = inputs.tag_filter.kind == TagFilter::Kind::Untagged;
+    query.sort = inputs.sort;
+    query.color = inputs.colour;
+    items = query_items(library, query);
+  }
+  std::vector<float> aspects;
+  aspects.reserve(items.size());
+  for (const Item* item : items) aspects.push_back(display_aspect(*item));
+
+  const float width = layout_width(inputs.content_width);
+  JustifiedLayout layout;
+  layout.key = std::move(key);
+  layout.rows = justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
+  layout.ids.reserve(items.size());
+  for (const Item* item : items) layout.ids.push_back(item->id);
+
+  auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
+  sizes->reserve(layout.rows.size());
+  for (const LayoutRow& row : layout.rows) sizes->emplace_back(width, row.height + kGridGap);
+  row_sizes = std::move(sizes);
+  cache = std::move(layout);
+  return true;
+}
+
+}  // namespace tessarine
