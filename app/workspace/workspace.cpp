@@ -33,7 +33,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   setObjectName(QStringLiteral("workspace-state"));
   if (prefs.lastBoard) {
     const Board* board = library.board(*prefs.lastBoard);
-    if (board && !board->in_trash()) view = MainView::of_board(board->id);
+    if (board && !board->in_trash()) view = MainView::board_view(board->id);
   }
   enrich.thumbs_dir = cache_dir / "thumbs";
   enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);

@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "enrich/image_lru.hpp"
+#include "tessarine/board/geometry.hpp"
+#include "tessarine/board/layout_cache.hpp"
+#include "tessarine/board/main_view.hpp"
+#include "tessarine/board/pointer_state.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/file_events.hpp"
@@ -29,7 +33,6 @@
 #include "toasts/toast.hpp"
 #include "ui/entity.hpp"
 #include "workspace/detail_view.hpp"
-#include "workspace/view_state.hpp"
 
 class QLineEdit;
 class QTimer;
@@ -102,15 +105,15 @@ class Workspace : public Entity {
   std::optional<Id> selection_anchor;
   QPointer<DetailView> detail;
   std::optional<JustifiedLayout> layout_cache;
-  float grid_scroll = 0;        // scroll offset of the board body's rows in px
-  ViewportSize canvas_scroll;   // the free canvas's viewport as last measured, in px
+  float grid_scroll = 0;  // scroll offset of the board body's rows in px
+  Bounds canvas_scroll;   // the free canvas's viewport as last measured, in window px
 
   // ---- pointer interaction ----
   std::optional<Marquee> marquee;
   bool marquee_moved = false;
   CanvasDrag canvas_drag;
-  std::optional<PointF> press_point;
-  std::optional<PointF> drop_point;
+  std::optional<Point> press_point;
+  std::optional<Point> drop_point;  // canvas units
   bool item_drag_moved = false;
 
   // ---- change tracking ----

@@ -8,15 +8,9 @@
 #include <optional>
 #include <vector>
 
-namespace tessarine {
+#include "tessarine/board/geometry.hpp"  // Bounds, shared with the board views
 
-struct Bounds {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-  bool operator==(const Bounds&) const = default;
-};
+namespace tessarine {
 
 class Display {
  public:

@@ -267,7 +267,7 @@ TEST_F(HistoryTest, ZoomOnACanvasBoardGoesToTheCanvas) {
   canvas.layout = BoardLayout::Canvas;
   ASSERT_TRUE(save_board(lib(), canvas));
   lib().boards.insert_or_assign(b, Cow<Board>(canvas));
-  ws->view = MainView::of_board(b);
+  ws->view = MainView::board_view(b);
   std::vector<double> factors;
   ws->hooks.zoom_canvas = [&](Workspace&, double f) { factors.push_back(f); };
   const float zoom = ws->prefs.zoom;

@@ -31,7 +31,7 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
     std::optional<Id> last;
     MainView view;
   };
-  for (const Case& c : {Case{live, MainView::of_board(live)}, Case{trashed, MainView::boards()},
+  for (const Case& c : {Case{live, MainView::board_view(live)}, Case{trashed, MainView::boards()},
                         Case{Id::random(), MainView::boards()}, Case{std::nullopt, MainView::boards()}}) {
     Prefs prefs;
     prefs.lastBoard = c.last;
@@ -67,8 +67,8 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   Id trashed = note(b, "trashed");
   Id tag = *ensure_tag(lib(), b, "red");
 
-  ws->view = MainView::of_board(b);
-  ws->tag_filter = TagFilter::of_tag(tag);
+  ws->view = MainView::board_view(b);
+  ws->tag_filter = TagFilter::tag_filter(tag);
   ws->selection = {trashed, kept, Id::random()};
   put_in_trash(trashed, 10);
   const uint64_t revision = ws->revision;
@@ -77,7 +77,7 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   EXPECT_EQ(ws->revision, revision + 1);
   EXPECT_TRUE(ws->snapshot_dirty);
   EXPECT_EQ(ws->selection, std::vector<Id>{kept});
-  EXPECT_EQ(ws->tag_filter, TagFilter::of_tag(tag)) << "a tag of the shown board stays";
+  EXPECT_EQ(ws->tag_filter, TagFilter::tag_filter(tag)) << "a tag of the shown board stays";
 
   // A tag filter does not survive leaving the board; Untagged does.
   ws->view = MainView::all_items();
@@ -88,13 +88,13 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   EXPECT_EQ(ws->tag_filter, TagFilter::untagged());
 
   // A tag of another board is not kept on this one.
-  ws->view = MainView::of_board(b);
-  ws->tag_filter = TagFilter::of_tag(*ensure_tag(lib(), other, "blue"));
+  ws->view = MainView::board_view(b);
+  ws->tag_filter = TagFilter::tag_filter(*ensure_tag(lib(), other, "blue"));
   ws->library_changed();
   EXPECT_EQ(ws->tag_filter, TagFilter::all());
 
   // The shown board went into the trash: back to the boards home.
-  ws->tag_filter = TagFilter::of_tag(tag);
+  ws->tag_filter = TagFilter::tag_filter(tag);
   put_board_in_trash(b, 20);
   ws->library_changed();
   EXPECT_EQ(ws->view, MainView::boards());
@@ -107,7 +107,7 @@ TEST_F(WorkspaceTest, ColourFilterIsClearedWhenNoItemOfItsFamilyIsLeft) {
   Item red = Item::create(b, ItemKind::Image);
   red.asset = Asset{"r.png", "image/png", 1, 1, 1, {"E02020"}, 0, false};
   Id r = *add_prepared_item(lib(), red, std::nullopt);
-  ws->view = MainView::of_board(b);
+  ws->view = MainView::board_view(b);
   ws->colour_filter = ColorFamily::Red;
   ws->library_changed();
   EXPECT_EQ(ws->colour_filter, ColorFamily::Red);

@@ -64,7 +64,7 @@ TEST_F(TickTest, OutsideRewriteIsTakenOnceHoweverOftenReported) {
 }
 
 TEST_F(TickTest, ShownBoardFoundInTheTrashReturnsToTheBoardsHome) {
-  ws->view = MainView::of_board(b);
+  ws->view = MainView::board_view(b);
   Board trashed = *lib().board(b);
   trashed.deletedAt = 1;
   const fs::path file = board_json_path(root(), b);
