@@ -30,6 +30,7 @@ void Workspace::watch_library() {
   }
   watcher = std::move(started).value();
   watcher_events = std::move(channel);
+  log::debug(kLog, "watching library at {}", library.root);
 }
 
 void Workspace::rescan_library() {
