@@ -61,7 +61,7 @@ void Workspace::replace_library(Library replacement, const StampMap& stamps_at_s
   // The replacement may hold records read before the shown library wrote them again. Every
   // file whose stamp moved since is compared once more: the replacement's stamp differs from
   // the file's when it read the older state, and then the file is read again.
-  std::vector<std::filesystem::path> touched =
+  std::vector<std::string> touched =
       stamp_differences(library.root, stamps_at_start, library.stamps);
   library = std::move(replacement);
   ChangedPaths again;

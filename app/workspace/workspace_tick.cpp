@@ -18,16 +18,15 @@ constexpr std::string_view kLog = "Tessarine::workspace";
 // left for. After lost events every record file is looked at by its stamp.
 void take_file_changes(Workspace& ws) {
   if (!ws.watcher_events) return;
-  std::vector<std::filesystem::path> paths;
+  std::vector<std::string> paths;
   bool rescan = false;
   for (WatchEvent& event : ws.watcher_events->drain()) {
     if (event.overflow) rescan = true;
-    paths.insert(paths.end(), std::make_move_iterator(event.paths.begin()),
-                 std::make_move_iterator(event.paths.end()));
+    for (const std::filesystem::path& p : event.paths) paths.push_back(p.native());
   }
   if (rescan) {
     log::debug(kLog, "watcher lost events; rescanning by stamps");
-    std::vector<std::filesystem::path> all = rescan_paths(ws.library);
+    std::vector<std::string> all = rescan_paths(ws.library);
     paths.insert(paths.end(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()));
   }
   ws.changed_paths.add(std::move(paths));

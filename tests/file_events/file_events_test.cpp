@@ -29,6 +29,10 @@ void outside_write(const fs::path& path, const Item& item) {
   fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
 }
 
+std::vector<std::string> texts(const std::vector<fs::path>& paths) {
+  return std::vector<std::string>(paths.begin(), paths.end());
+}
+
 class FileEventsTest : public ::testing::Test {
  protected:
   DiskLibrary d;
@@ -47,9 +51,9 @@ class FileEventsTest : public ::testing::Test {
   Library& lib() { return d.lib; }
   fs::path item_file(const Id& board, const Id& item) { return item_path(lib().root, board, item); }
 
-  bool apply(std::vector<fs::path> paths) {
+  bool apply(const std::vector<fs::path>& paths) {
     ChangedPaths changed;
-    changed.add(std::move(paths));
+    changed.add(texts(paths));
     bool result = changed.apply_all(lib());
     EXPECT_TRUE(changed.empty());
     return result;
@@ -112,7 +116,7 @@ TEST_F(FileEventsTest, ItemMovedBetweenBoardsEndsInTheNewBoardInEitherOrder) {
     std::vector<fs::path> order = old_first ? std::vector{old_file, new_file} : std::vector{new_file, old_file};
     for (const fs::path& p : order) {
       ChangedPaths one;
-      one.add({p});
+      one.add({p.string()});
       one.apply_all(fresh.lib);
     }
     ASSERT_NE(fresh.lib.item(item.id), nullptr);
@@ -265,14 +269,14 @@ TEST_F(FileEventsTest, HandlingInShortRunsMissesNothing) {
     reported.insert(reported.begin(), file);
     reported.push_back(file);
   }
-  changed.add(reported);
+  changed.add(texts(reported));
   EXPECT_EQ(changed.size(), ids.size());
   int runs = 0;
   while (!changed.empty()) {
     int budget = 7;
     changed.apply(lib(), [&] { return budget-- > 0; });
     // Reports arriving between runs join the waiting ones without duplicates.
-    if (runs++ == 1) changed.add({item_file(b->id, ids[0]), item_file(b->id, ids.back())});
+    if (runs++ == 1) changed.add(texts({item_file(b->id, ids[0]), item_file(b->id, ids.back())}));
     ASSERT_LT(runs, 100);
   }
   EXPECT_GE(runs, 9);
@@ -313,9 +317,23 @@ TEST(StampDifferences, NamesChangedAddedAndRemovedFiles) {
   const fs::path root = "/lib";
   const StampMap before = {{"boards/x/board.json", {1, 1}}, {"same", {2, 2}}, {"changed", {3, 3}}, {"gone", {4, 4}}};
   const StampMap after = {{"boards/x/board.json", {1, 1}}, {"same", {2, 2}}, {"changed", {3, 9}}, {"new", {5, 5}}};
-  std::vector<fs::path> diff = stamp_differences(root, before, after);
+  std::vector<std::string> diff = stamp_differences(root, before, after);
   sort_unique_paths(diff);
-  EXPECT_EQ(diff, (std::vector<fs::path>{"/lib/changed", "/lib/gone", "/lib/new"}));
+  EXPECT_EQ(diff, (std::vector<std::string>{"/lib/changed", "/lib/gone", "/lib/new"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SortUniquePaths, TextsSortComponentByComponentLikePaths) {
+  const std::vector<std::string> given = {"/l/a-b", "/l/a/b", "/l/a.json", "/l/a/b", "/l/a", "/l/a/b/c", "/l/a!"};
+  std::vector<std::string> texts = given;
+  sort_unique_paths(texts);
+  std::vector<fs::path> paths(given.begin(), given.end());
+  sort_unique_paths(paths);
+  ASSERT_EQ(texts.size(), paths.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], paths[i].native()) << i;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tessarine/library/file_events.hpp"
 
-#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -21,29 +21,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The components of `path` below `root`, compared component by component on the paths as
-// given (no links resolved); none when the path does not lie below the root.
-std::optional<std::vector<std::string>> components_below(const fs::path& root, const fs::path& path) {
-  auto p = path.begin();
-  for (const fs::path& r : root) {
-    if (r.empty()) continue;  // the empty last component of a root written with a trailing "/"
-    if (p == path.end() || *p != r) return std::nullopt;
-    ++p;
-  }
-  std::vector<std::string> rest;
-  for (; p != path.end(); ++p) {
-    if (!p->empty()) rest.push_back(p->string());
-  }
-  return rest;
+// The root as text without a trailing separator ("/" stays "/").
+std::string root_text(const fs::path& root) {
+  std::string r = root.native();
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
 }
 
-std::string join(const std::vector<std::string>& parts) {
+// The components of `path` below `root`, compared component by component on the texts as
+// given (no links resolved); none when the path does not lie below the root.
+std::optional<std::vector<std::string_view>> components_below(std::string_view root, std::string_view path) {
+  if (path.substr(0, root.size()) != root) return std::nullopt;
+  std::string_view rest = path.substr(root.size());
+  if (root != "/" && !rest.empty() && rest.front() != '/') return std::nullopt;
+  std::vector<std::string_view> parts;
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+std::string join(const std::vector<std::string_view>& parts) {
   std::string out;
-  for (const std::string& part : parts) {
+  for (std::string_view part : parts) {
     if (!out.empty()) out += '/';
     out += part;
   }
   return out;
+}
+
+// The file's stamp; none when its metadata cannot be read.
+std::optional<Stamp> stamp_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stamp_from_stat(st);
+}
+
+// Component-wise order on path texts: the separator sorts before every other character.
+bool path_text_less(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const unsigned kx = x == '/' ? 0u : static_cast<unsigned char>(x) + 1u;
+    const unsigned ky = y == '/' ? 0u : static_cast<unsigned char>(y) + 1u;
+    return kx < ky;
+  });
 }
 
 void erase_board_stamps(Library& library, const Id& board) {
@@ -55,6 +79,7 @@ void erase_board_stamps(Library& library, const Id& board) {
 
 struct Pass {
   Library& library;
+  std::string root;
   std::vector<Id> boards_to_reread;
   std::unordered_set<Id, IdHash> board_seen;
   bool changed = false;
@@ -63,11 +88,11 @@ struct Pass {
     if (board_seen.insert(board).second) boards_to_reread.push_back(board);
   }
 
-  void handle(const fs::path& path) {
-    auto below = components_below(library.root, path);
+  void handle(const std::string& path) {
+    auto below = components_below(root, path);
     if (!below || below->empty()) return;
-    std::vector<std::string> parts;
-    for (const std::string& c : *below) {
+    std::vector<std::string_view> parts;
+    for (std::string_view c : *below) {
       if (is_valid_utf8(c)) parts.push_back(c);
     }
     if (parts.size() < 2 || parts[0] != "boards") return;
@@ -76,7 +101,7 @@ struct Pass {
     if (parts.back().front() == '.') return;  // hidden, among them our own temporary files
 
     const std::string rel = join(*below);
-    std::optional<Stamp> stamp = file_stamp(path);
+    std::optional<Stamp> stamp = stamp_of(path);
     if (stamp) {
       auto known = library.stamps.find(rel);
       if (known != library.stamps.end() && known->second == *stamp) return;
@@ -91,9 +116,11 @@ struct Pass {
     }
   }
 
-  void handle_item_file(const fs::path& path, const std::string& rel, const Id& board,
-                        const std::string& name, const std::optional<Stamp>& stamp) {
-    std::optional<Id> id = Id::parse(fs::path(name).stem().string());
+  void handle_item_file(const std::string& path, const std::string& rel, const Id& board,
+                        std::string_view name, const std::optional<Stamp>& stamp) {
+    // The stem: the name without its last extension.
+    const size_t dot = name.rfind('.');
+    std::optional<Id> id = Id::parse(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
     if (!id) {
       if (stamp && name.size() > 5 && name.ends_with(".json")) {
         adopt_conflict_copy(library, board, path);
@@ -162,17 +189,26 @@ void sort_unique_paths(std::vector<fs::path>& paths) {
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
 }
 
-void ChangedPaths::add(std::vector<fs::path> paths) {
+void sort_unique_paths(std::vector<std::string>& paths) {
+  std::sort(paths.begin(), paths.end(), path_text_less);
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+}
+
+void ChangedPaths::add(std::vector<std::string> paths) {
   if (paths.empty()) return;
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
-  pending_.insert(pending_.end(), std::make_move_iterator(paths.begin()),
-                  std::make_move_iterator(paths.end()));
+  if (pending_.empty()) {
+    pending_ = std::move(paths);
+  } else {
+    pending_.insert(pending_.end(), std::make_move_iterator(paths.begin()),
+                    std::make_move_iterator(paths.end()));
+  }
   sort_unique_paths(pending_);
 }
 
 bool ChangedPaths::apply(Library& library, const std::function<bool()>& keep_going) {
-  Pass pass{library, {}, {}, false};
+  Pass pass{library, root_text(library.root), {}, {}, false};
   while (next_ < pending_.size() && keep_going()) pass.handle(pending_[next_++]);
   for (const Id& board : pass.boards_to_reread) pass.reread_board(board);
   if (next_ == pending_.size()) {
@@ -186,36 +222,45 @@ bool ChangedPaths::apply_all(Library& library) {
   return apply(library, [] { return true; });
 }
 
-std::vector<fs::path> rescan_paths(const Library& library) {
-  std::vector<fs::path> out;
+std::vector<std::string> rescan_paths(const Library& library) {
+  const std::string root = root_text(library.root);
+  auto under_root = [&](std::string_view rel) {
+    std::string out = root;
+    if (out.back() != '/') out += '/';
+    out += rel;
+    return out;
+  };
+  std::vector<std::string> out;
   out.reserve(library.stamps.size() + library.boards.size() * 2);
-  for (const auto& [rel, stamp] : library.stamps) out.push_back(library.root / rel);
-  const fs::path boards = boards_dir(library.root);
+  for (const auto& [rel, stamp] : library.stamps) out.push_back(under_root(rel));
   std::error_code ec;
-  for (fs::directory_iterator it(boards, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(boards_dir(library.root), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
-    const fs::path folder = it->path();
-    out.push_back(folder);
-    out.push_back(folder / "board.json");
+    const std::string folder = "boards/" + it->path().filename().string();
+    out.push_back(under_root(folder));
+    out.push_back(under_root(folder + "/board.json"));
     std::error_code items_ec;
-    for (fs::directory_iterator item(folder / "items", items_ec), stop; !items_ec && item != stop;
+    for (fs::directory_iterator item(it->path() / "items", items_ec), stop; !items_ec && item != stop;
          item.increment(items_ec)) {
-      if (item->path().extension() == ".json") out.push_back(item->path());
+      const std::string name = item->path().filename().string();
+      if (name.ends_with(".json")) out.push_back(under_root(folder + "/items/" + name));
     }
   }
   return out;
 }
 
-std::vector<fs::path> stamp_differences(const fs::path& root, const StampMap& before,
-                                        const StampMap& after) {
-  std::vector<fs::path> out;
+std::vector<std::string> stamp_differences(const fs::path& root, const StampMap& before,
+                                           const StampMap& after) {
+  std::string base = root_text(root);
+  if (base.back() != '/') base += '/';
+  std::vector<std::string> out;
   for (const auto& [rel, stamp] : after) {
     auto old = before.find(rel);
-    if (old == before.end() || !(old->second == stamp)) out.push_back(root / rel);
+    if (old == before.end() || !(old->second == stamp)) out.push_back(base + rel);
   }
   for (const auto& [rel, stamp] : before) {
-    if (!after.contains(rel)) out.push_back(root / rel);
+    if (!after.contains(rel)) out.push_back(base + rel);
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tessarine/library/model.hpp"
@@ -16,15 +17,18 @@ namespace tessarine {
 
 // Sorts paths component by component and removes duplicates.
 void sort_unique_paths(std::vector<std::filesystem::path>& paths);
+// The same for paths held as their text (separators single, as the watcher gives them).
+void sort_unique_paths(std::vector<std::string>& paths);
 
 // Paths waiting to be handled. Handling can stop part-way (a tick has one frame's time), so
-// the paths not handled yet wait here, still in order and without duplicates.
+// the paths not handled yet wait here, still in order and without duplicates. They are held as
+// text: a path object splits itself into components, which costs more than the check of an
+// unchanged file does.
 class ChangedPaths {
  public:
-  void add(std::vector<std::filesystem::path> paths);
-  bool empty() const { return pending_.empty(); }
-  size_t size() const { return pending_.size(); }
-  const std::vector<std::filesystem::path>& pending() const { return pending_; }
+  void add(std::vector<std::string> paths);
+  bool empty() const { return next_ == pending_.size(); }
+  size_t size() const { return pending_.size() - next_; }
 
   // Handles waiting paths in order while `keep_going()` says so (asked before each path; the
   // boards met are always re-read before returning). True when the library changed.
@@ -33,20 +37,19 @@ class ChangedPaths {
   bool apply_all(Library& library);
 
  private:
-  std::vector<std::filesystem::path> pending_;  // sorted, unique
+  std::vector<std::string> pending_;  // sorted, unique
   size_t next_ = 0;                             // first path not handled yet
 };
 
 // Every file and folder a rescan by stamps looks at: each board folder under "boards", its
 // "board.json" and the ".json" files of its items folder, and every file the library holds a
 // stamp for (so that files deleted meanwhile are seen as well). Absolute, not sorted.
-std::vector<std::filesystem::path> rescan_paths(const Library& library);
+std::vector<std::string> rescan_paths(const Library& library);
 
 // The files whose recorded stamps differ between two states of one library's stamp map
 // (changed, added or gone), as absolute paths below `root`: the files written or re-read
 // between the two moments.
-std::vector<std::filesystem::path> stamp_differences(const std::filesystem::path& root,
-                                                     const StampMap& before,
-                                                     const StampMap& after);
+std::vector<std::string> stamp_differences(const std::filesystem::path& root,
+                                           const StampMap& before, const StampMap& after);
 
 }  // namespace tessarine
