@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/assets.hpp"
+#include "enrich/page_snapshot.hpp"
 #include "platform/platform.hpp"
 #include "shell/open_paths.hpp"
 #include "shell/shell.hpp"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   log::install_process_logger();
   const auto launch = std::chrono::steady_clock::now();
 
+  prepare_page_snapshots();  // before the application object: the web engine reads it once
   Platform platform(argc, argv);
   QApplication::setWindowIcon(application_picture());
   platform.on_open_urls([](QStringList urls) {

@@ -108,7 +108,7 @@ bool SheetDraw::visible(const QRectF& rect) const {
 
 QImage SheetDraw::picture(const std::filesystem::path& path, double width, double height) const {
   const int max_pixels = thumbnail_max_pixels(width * unit_scale, height * unit_scale);
-  return cache ? cache->get(path, max_pixels) : load_thumbnail(path, max_pixels);
+  return cache ? cache->get(path, max_pixels, prefetch) : fetch_picture(path, max_pixels, prefetch);
 }
 
 void draw_sheet_header(SheetDraw& d, const SheetJob& job, double content_width) {
@@ -153,8 +153,53 @@ void draw_canvas_cards(SheetDraw& d, const std::vector<SheetCanvasCard>& cards, 
   d.painter.restore();
 }
 
+namespace {
+
+bool card_drawn(double x, double width, double height) {
+  return std::isfinite(x) && std::isfinite(width) && width >= 0.5 && height >= 0.5;
+}
+
+// The picture rect of a card, as draw_item_card asks for it.
+void request_card(std::vector<PictureRequest>& out, const SheetCard& card, double x, double width,
+                  double height, double unit_scale) {
+  if (!card_drawn(x, width, height)) return;
+  auto add = [&](const std::filesystem::path& path, double h) {
+    out.push_back({path, thumbnail_max_pixels(width * unit_scale, h * unit_scale)});
+  };
+  if (const auto* image = std::get_if<SheetImageCard>(&card)) add(image->image, height);
+  if (const auto* link = std::get_if<SheetLinkCard>(&card)) {
+    const double area = height - std::min(height, 44.0);
+    if (link->preview && area >= 0.5) add(*link->preview, area);
+  }
+}
+
+}  // namespace
+
+std::vector<PictureRequest> sheet_picture_requests(const SheetJob& job, bool pdf_pages) {
+  std::vector<PictureRequest> out;
+  if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
+    const double s = canvas_scale(*canvas);
+    for (const auto& c : canvas->cards) {
+      if (std::isfinite(c.y) && std::isfinite(c.h)) request_card(out, c.card, c.x, c.w, c.h, s);
+    }
+    return out;
+  }
+  const auto& rows = std::get<SheetRows>(job.layout).rows;
+  auto add_row = [&](const SheetRow& row, double scale) {
+    for (const auto& c : row.cards) request_card(out, c.card, c.x, c.width, row.height, scale);
+  };
+  if (pdf_pages) {
+    for (const auto& page : paginate_rows(rows, pdf_page_size(job.layout).height)) {
+      for (const auto& placed : page.rows) add_row(rows[placed.row], placed.scale);
+    }
+  } else {
+    for (const auto& row : rows) add_row(row, 1);
+  }
+  return out;
+}
+
 void draw_item_card(SheetDraw& d, const SheetCard& card, double x, double width, double height) {
-  if (!std::isfinite(x) || !std::isfinite(width) || !(width >= 0.5) || !(height >= 0.5)) return;
+  if (!card_drawn(x, width, height)) return;
   const QRectF rect(x, 0, width, height);
   if (!d.visible(rect)) return;
   const double radius = std::min({width / 2, 6.0, height / 2});

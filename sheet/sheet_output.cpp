@@ -54,7 +54,7 @@ Status copy_contents(int from, int to) {
     ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Error::from_errno(errno);
-    if (n == 0) return flush_to_disk(to);
+    if (n == 0) return flush_sheet_file(to);
     if (auto st = write_all(to, buffer, static_cast<size_t>(n)); !st) return st;
   }
 }
@@ -89,7 +89,7 @@ Status copy_sheet_file(const std::filesystem::path& temp,
 
 }  // namespace
 
-Status flush_to_disk(int fd) {
+Status flush_sheet_file(int fd) {
   int rc;
   do {
     rc = ::fsync(fd);

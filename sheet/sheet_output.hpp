@@ -21,7 +21,8 @@ Result<SheetTempFile> create_sheet_temp(const std::filesystem::path& destination
 // fails, copies it there instead. The temporary file is gone afterwards either way.
 Status move_into_place(const std::filesystem::path& temp, const std::filesystem::path& destination);
 
-// Flushes `fd` to stable storage; a file system that cannot flush at all is accepted.
-Status flush_to_disk(int fd);
+// Flushes a written sheet to stable storage. A failure that means the data may be lost is an
+// error; a file system that cannot flush at all is accepted.
+Status flush_sheet_file(int fd);
 
 }  // namespace tessarine

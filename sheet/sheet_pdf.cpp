@@ -16,7 +16,8 @@ namespace tessarine {
 namespace {
 
 void draw_pages(QPdfWriter& writer, QPainter& painter, const SheetJob& job, const SheetSize& page) {
-  SheetDraw d{painter, true, nullptr, QRectF(), 1};
+  PicturePrefetch prefetch(sheet_picture_requests(job, true), prefetch_threads());
+  SheetDraw d{painter, true, nullptr, &prefetch, QRectF(), 1};
   if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
     draw_sheet_header(d, job, sheet_content_size(job.layout).width);
     draw_canvas_cards(d, canvas->cards, canvas_scale(*canvas));
@@ -57,7 +58,7 @@ Status draw_pdf_sheet(const SheetJob& job, int fd) {
   if (!file.flush() || file.error() != QFileDevice::NoError) {
     return Error(file.errorString().toStdString()).context("writing the PDF failed");
   }
-  if (auto st = flush_to_disk(fd); !st)
+  if (auto st = flush_sheet_file(fd); !st)
     return std::move(st).error().context("writing the PDF failed");
   struct stat info;
   if (::fstat(fd, &info) != 0 || info.st_size <= 0) return Error("writing the PDF failed");

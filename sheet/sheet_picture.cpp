@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture_prefetch.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 // Decoding refuses pictures whose full-size frame would need more than this; formats that
 // decode at a reduced size (JPEG) only allocate the reduced frame.
 constexpr int kAllocationLimitMb = 256;
+constexpr int64_t kLargeFrameBytes = 32ll << 20;
 
 QSize fitted(QSize size, int max_pixels) {
   const int longer = std::max(size.width(), size.height());
@@ -29,13 +32,21 @@ int thumbnail_max_pixels(double width, double height) {
   return static_cast<int>(std::min(want, 2400.0));
 }
 
-QImage load_thumbnail(const std::filesystem::path& path, int max_pixels) {
+QImage load_thumbnail(const std::filesystem::path& path, int max_pixels,
+                      std::mutex* large_decodes) {
   QImageReader reader(QString::fromStdString(path.string()));
   reader.setAutoTransform(true);
   reader.setAllocationLimit(kAllocationLimitMb);
   const QSize size = reader.size();
   if (size.isValid() && !size.isEmpty()) reader.setScaledSize(fitted(size, max_pixels));
+  // JPEG decodes straight to a reduced size; other formats decode the full frame first.
+  const bool large =
+      reader.format() != "jpeg" &&
+      (!size.isValid() || int64_t{size.width()} * size.height() * 4 > kLargeFrameBytes);
+  std::unique_lock<std::mutex> hold;
+  if (large && large_decodes) hold = std::unique_lock(*large_decodes);
   QImage image = reader.read();
+  if (hold) hold.unlock();
   if (image.isNull() || image.width() == 0 || image.height() == 0) return {};
   // Formats without a size up front, or that ignore the scaled size, are brought down here.
   if (std::max(image.width(), image.height()) > max_pixels) {
@@ -85,9 +96,17 @@ void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF
   painter.restore();
 }
 
-QImage PictureCache::get(const std::filesystem::path& path, int max_pixels) {
+QImage fetch_picture(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch) {
+  if (prefetch) {
+    if (auto image = prefetch->take(path, max_pixels)) return std::move(*image);
+  }
+  return load_thumbnail(path, max_pixels);
+}
+
+QImage PictureCache::get(const std::filesystem::path& path, int max_pixels,
+                         PicturePrefetch* prefetch) {
   auto [it, inserted] = entries_.try_emplace({path, max_pixels});
-  if (inserted) it->second.image = load_thumbnail(path, max_pixels);
+  if (inserted) it->second.image = fetch_picture(path, max_pixels, prefetch);
   it->second.used = true;
   return it->second.image;
 }

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace tessarine {
@@ -17,7 +18,15 @@ int thumbnail_max_pixels(double width, double height);
 
 // The picture at `path` decoded with its orientation applied, its longer side at most
 // `max_pixels`; a null image when it is missing, unreadable, empty or too large to decode.
-QImage load_thumbnail(const std::filesystem::path& path, int max_pixels);
+// Pictures that must be decoded at a large full size first take `large_decodes` (when given)
+// for the time, so that parallel decoders hold at most one of them at once.
+QImage load_thumbnail(const std::filesystem::path& path, int max_pixels,
+                      std::mutex* large_decodes = nullptr);
+
+class PicturePrefetch;
+
+// The picture from `prefetch` when it has it, else decoded here.
+QImage fetch_picture(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch);
 
 // Draws `picture` centred on `rect`, scaled to cover it, inside `clip`.
 void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF& rect,
@@ -27,7 +36,8 @@ void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF
 // decoded once. Entries not used during a band are dropped when the next one begins.
 class PictureCache {
  public:
-  QImage get(const std::filesystem::path& path, int max_pixels);
+  // On a miss the picture comes from `prefetch` when it has it, else it is decoded here.
+  QImage get(const std::filesystem::path& path, int max_pixels, PicturePrefetch* prefetch);
   void next_band();
 
  private:

@@ -18,7 +18,7 @@ namespace {
 
 // A band of the picture is drawn at a time and handed to the encoder, so that memory stays
 // bounded however tall the sheet is (up to 30000 x 30000 pixels).
-constexpr int64_t kBandBytes = 48ll << 20;
+constexpr int64_t kBandBytes = 16ll << 20;
 
 // 72 dots per inch, so that fonts given in points measure the same as in a PDF.
 constexpr int kDotsPerMeter72 = 2835;
@@ -56,12 +56,12 @@ bool png_finish(PngWriter& w) {
 }
 
 void draw_band(QImage& band, int64_t top, const SheetJob& job, const PngGeometry& g,
-               PictureCache& cache) {
+               PictureCache& cache, PicturePrefetch& prefetch) {
   band.fill(Qt::white);
   QPainter painter(&band);
   painter.translate(0, -static_cast<double>(top));
   painter.scale(g.scale, g.scale);
-  SheetDraw d{painter, false, &cache, QRectF(0, 0, band.width(), band.height()), 1};
+  SheetDraw d{painter, false, &cache, &prefetch, QRectF(0, 0, band.width(), band.height()), 1};
   const SheetSize content = sheet_content_size(job.layout);
   draw_sheet_header(d, job, content.width);
   if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
@@ -88,9 +88,10 @@ Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
     return Error("writing the PNG failed");
   }
   PictureCache cache;
+  PicturePrefetch prefetch(sheet_picture_requests(job, false), prefetch_threads());
   std::vector<png_bytep> rows(static_cast<size_t>(band_rows));
   for (int64_t top = 0; top < g.height; top += band_rows) {
-    draw_band(band, top, job, g, cache);
+    draw_band(band, top, job, g, cache, prefetch);
     cache.next_band();
     const int64_t count = std::min(band_rows, g.height - top);
     for (int64_t r = 0; r < count; ++r) rows[r] = band.scanLine(static_cast<int>(r));
@@ -120,7 +121,7 @@ Status draw_png_sheet(const SheetJob& job, int fd) {
   const bool closed = std::fclose(w.file) == 0;
   if (st && !closed) st = Error("writing the PNG failed");
   if (st) {
-    if (auto flushed = flush_to_disk(fd); !flushed) {
+    if (auto flushed = flush_sheet_file(fd); !flushed) {
       st = std::move(flushed).error().context("writing the PNG failed");
     }
   }

@@ -170,6 +170,8 @@ TEST(HttpAgent, OnlyHttpAndHttps) {
     c.send(http_response(302, "Location: " + to[r.target] + "\r\n", ""));
   });
   for (std::string url : {std::string("file:///etc/passwd"), std::string("javascript:alert(1)"),
+                          "127.0.0.1:" + std::to_string(server.port()) + "/x",
+                          "localhost:" + std::to_string(server.port()) + "/x",
                           "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x",
                           server.url("/to-file"), server.url("/to-js"), server.url("/to-ftp")}) {
     HttpOutcome out = direct_agent().get(page_request(url));

@@ -144,7 +144,7 @@ TEST(Startup, SmallScreenCutsTheWindow) {
       "[ -n \"$w\" ] && break; sleep 0.1; done; xdotool getwindowgeometry $w; kill $p; wait $p");
   QProcess p;
   p.setProcessEnvironment(home.env);
-  p.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "bash", "-c", script, TESSARINE_EXE});
+  p.start(WITH_XVFB, {"-s", "-screen 0 1024x768x24", "bash", "-c", script, TESSARINE_EXE});
   ASSERT_TRUE(p.waitForFinished(30000));
   QString out = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(out.contains("Position: 0,0")) << out.toStdString();

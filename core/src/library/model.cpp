@@ -9,10 +9,14 @@ namespace tessarine {
 
 const char* item_kind_name(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Image: return "image";
-    case ItemKind::Note: return "note";
-    case ItemKind::Bookmark: return "bookmark";
-    case ItemKind::Document: return "document";
+    case ItemKind::Image:
+      return "image";
+    case ItemKind::Note:
+      return "note";
+    case ItemKind::Bookmark:
+      return "bookmark";
+    case ItemKind::Document:
+      return "document";
   }
   return "note";
 }
@@ -79,7 +83,8 @@ std::vector<const Tag*> sorted_tags(const std::vector<Tag>& tags) {
     if (bits < 0) bits ^= INT64_MAX;
     return bits;
   };
-  std::stable_sort(out.begin(), out.end(), [&](const Tag* a, const Tag* b) { return key(a) < key(b); });
+  std::stable_sort(out.begin(), out.end(),
+                   [&](const Tag* a, const Tag* b) { return key(a) < key(b); });
   return out;
 }
 

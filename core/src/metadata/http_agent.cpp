@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "tessarine/base/format.hpp"
+#include "tessarine/net/url.hpp"
 
 namespace tessarine {
 
@@ -157,6 +158,11 @@ struct Transfer {
     return n;
   }
 
+  static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* stop = static_cast<Transfer*>(self)->settings.stop;
+    return stop && stop->load() ? 1 : 0;
+  }
+
   static size_t on_body(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     size_t n = size * count;
@@ -198,6 +204,13 @@ HttpAgent http_agent(const HttpSettings& settings) {
 }
 
 HttpOutcome HttpAgent::get(const HttpRequest& request) const {
+  // Checked here, before curl sees it: curl would guess a scheme for "example.com".
+  auto url = Url::parse(request.url);
+  if (!url || (url->scheme != "http" && url->scheme != "https") || !url->host ||
+      url->host->empty()) {
+    return failure(Error("not an http or https address"), false);
+  }
+  const std::string address = url->href();
   init_curl_once();
   // Everything curl points at is declared before the handle, so it outlives the handle.
   std::string accept = "Accept: " + request.accept;
@@ -209,7 +222,7 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
   if (!easy || !headers) return failure(Error("cannot create an HTTP request"), false);
   CURL* c = easy.get();
 
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -237,6 +250,11 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (settings_.stop) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  }
 
   CURLcode code = curl_easy_perform(c);
 
@@ -261,7 +279,7 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
   HttpResponse r;
   char* effective = nullptr;
   curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
-  r.final_url = effective ? effective : request.url;
+  r.final_url = effective ? effective : address;
   r.status = t.status;
   r.content_type = std::move(t.content_type);
   r.body_read = t.stop != Transfer::Stop::BodyNotWanted;

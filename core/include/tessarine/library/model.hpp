@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessarine/base/cow.hpp"
+#include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
 
 namespace tessarine {
@@ -95,6 +96,8 @@ struct Stamp {
   friend bool operator==(const Stamp&, const Stamp&) = default;
 };
 
+struct Snapshot;
+
 using BoardMap = std::unordered_map<Id, Cow<Board>, IdHash>;
 using ItemMap = std::unordered_map<Id, Cow<Item>, IdHash>;
 using StampMap = std::unordered_map<std::string, Stamp>;
@@ -107,6 +110,11 @@ struct Library {
   ItemMap items;
   StampMap stamps;  // relative path ("boards/{id}/items/{id}.json") -> stamp
   LibraryManifest manifest;
+
+  // Opens the library folder at `root`, creating it when missing. Records of `snapshot` whose
+  // files still carry the recorded stamp are taken from it instead of being read again.
+  static Result<Library> open(const std::filesystem::path& root,
+                              const Snapshot* snapshot = nullptr);
 
   const Board* board(const Id& id) const {
     auto it = boards.find(id);

@@ -2,6 +2,7 @@
 // One HTTP GET at a time with fixed limits: a fresh connection per request, certificates
 // always verified, http and https only (redirects included), proxies from the environment.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ struct HttpSettings {
   long max_redirects = 6;
   size_t max_header_bytes = 65'536;  // the header block of one response
   long buffer_bytes = 131'072;
+  // When set and true, a transfer ends at once: nobody waits for its result any more.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The proxy every request goes through ("" = none) and the hosts that bypass it.

@@ -11,9 +11,8 @@ namespace tessarine {
 // True when `address` parses as an absolute http or https address with a host.
 bool is_web_address(std::string_view address);
 
-// `reference` joined to the absolute address `base` the way browsers do it (protocol-relative,
-// root-relative, dot segments, query- and fragment-only references, stray white space and
-// backslashes), written as text; none when either does not parse.
+// `reference` joined to the absolute address `base` by the URL Standard, written as text; none
+// when either does not parse.
 std::optional<std::string> resolve_address(std::string_view base, std::string_view reference);
 
 }  // namespace tessarine

@@ -1,0 +1,52 @@
+#pragma once
+// Page screenshots: a link's page loaded in a hidden, off-the-record web view and photographed.
+// The view is 1280 x 800, light, without pop-ups, dialogs, downloads, permissions or autoplay,
+// and loads only http and https pages. One call, one result, always.
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "tessarine/base/id.hpp"
+
+namespace tessarine {
+
+// Process-wide settings of the web engine. Call before the QApplication is made: the engine
+// reads them once, when it starts.
+void prepare_page_snapshots();
+
+struct PageSnapshotTiming {
+  int settle_ms = 1'500;     // after a finished navigation, for late layout and pictures
+  int deadline_ms = 20'000;  // after the start: a page that never finishes is photographed anyway
+  int watchdog_ms = 30'000;  // after the start: a screenshot still unfinished gives no picture
+};
+
+// Called exactly once, on the main thread, with the picture or a null image.
+using PageSnapshotDone = std::function<void(QImage)>;
+
+// Loads `address` and photographs the top of the page. An address that is not http(s), or a
+// call off the main thread, gives no picture (never synchronously: `done` always runs later).
+void take_page_snapshot(const QString& address, PageSnapshotDone done,
+                        const PageSnapshotTiming& timing = {});
+
+// The screenshots whose page is loading now.
+int live_page_snapshots();
+
+// The picture as JPEG bytes, at most 1600 pixels on its longer side, made through the scratch
+// files "{id}.tiff" and "{id}.jpg" in `folder` (created when missing); both files are gone
+// afterwards. None on any failure. Runs on any thread.
+std::optional<QByteArray> convert_page_snapshot(const QImage& shot, const QString& folder,
+                                                const Id& item);
+
+// One whole screenshot for an item: the page photographed, then converted on a worker thread
+// into the folder's scratch files. `done` gets the JPEG bytes, or none when there is no
+// picture; it runs on the main thread, and not at all when `context` is gone by then.
+using PageSnapshotJpeg = std::function<void(std::optional<QByteArray>)>;
+void photograph_page(const QString& address, const QString& folder, const Id& item,
+                     QObject* context, PageSnapshotJpeg done,
+                     const PageSnapshotTiming& timing = {});
+
+}  // namespace tessarine

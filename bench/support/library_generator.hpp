@@ -1,0 +1,48 @@
+#pragma once
+// A synthetic library for benchmarks: boards of about a hundred items each, with images, notes,
+// bookmarks and documents, tags, canvas boards and some items in the trash. The same options
+// always give the same library.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "tessarine/library/model.hpp"
+
+namespace tessarine::bench {
+
+struct GeneratorOptions {
+  size_t items = 10000;
+  size_t items_per_board = 100;
+  double canvas_boards = 0.2;  // share of boards laid out as a canvas
+  bool asset_files = false;    // write a small placeholder file for every asset
+  uint64_t seed = 1;
+};
+
+// The library in memory, with `root` set but nothing on disk and no stamps.
+Library make_library(const std::filesystem::path& root, const GeneratorOptions& options);
+
+// Writes the library as a real library folder at `root` (created; it should be empty) and
+// returns it with the stamps of the written files. Files are written plainly, without the
+// flush of the program's own writes, to keep large libraries quick to make.
+Library write_library(const std::filesystem::path& root, const GeneratorOptions& options);
+
+// A private temporary folder removed with its content when the value goes away.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Peak resident memory of the process in bytes, and a reset of that peak to the memory in use
+// now (Linux).
+size_t peak_rss_bytes();
+void reset_peak_rss();
+
+}  // namespace tessarine::bench

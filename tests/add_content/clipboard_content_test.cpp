@@ -1,0 +1,111 @@
+#include "tessarine/clipboard/clipboard_content.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tessarine/adding/paste_plan.hpp"
+#include "tessarine/base/seahash.hpp"
+
+namespace tessarine {
+namespace {
+
+TEST(TextHash, MatchesTheKnownValues) {
+  struct Case {
+    const char* text;
+    std::array<uint8_t, 8> hash;
+  };
+  const Case cases[] = {
+      {"", {0x6B, 0x42, 0xFB, 0xFA, 0xA7, 0x66, 0xAB, 0x0B}},
+      {"hello", {0xAF, 0x0E, 0xB0, 0x01, 0x5D, 0x69, 0xDB, 0xBD}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(clipboard_text_hash(c.text), c.hash);
+  }
+}
+
+TEST(Seahash, WholeWordsPartialWordsAndSeveralRounds) {
+  // Published SeaHash value; the text covers two full words and a partial one.
+  EXPECT_EQ(seahash("to be or not to be"), 0x1b993a826f4ae575ULL);
+  // Lengths around the word and round boundaries hash differently and deterministically.
+  std::string text;
+  std::vector<uint64_t> seen;
+  for (int n = 0; n <= 40; ++n) {
+    uint64_t h = seahash(text);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), h), 0) << n;
+    seen.push_back(h);
+    text.push_back(static_cast<char>('a' + n % 26));
+  }
+}
+
+ClipboardContent content(std::vector<ClipboardEntry> entries) { return {std::move(entries)}; }
+ClipboardText text(std::string t) { return {std::move(t), std::nullopt}; }
+ClipboardImage picture(ClipboardImageFormat format = ClipboardImageFormat::Png) {
+  return clipboard_image(format, {1, 2, 3});
+}
+
+TEST(PastePlan, FilesThenPictureThenText) {
+  const std::string short_text(299, 'a');
+  const std::string long_text(300, 'a');
+  struct Case {
+    const char* name;
+    ClipboardContent content;
+    const char* expect;  // "nothing", "files", "picture", "text"
+    std::string text = {};
+  };
+  const Case cases[] = {
+      {"empty", content({}), "nothing"},
+      {"files with text and picture",
+       content({text("caption"), ClipboardPaths{{"/a.png"}}, picture(), ClipboardPaths{{"/b"}}}),
+       "files"},
+      {"picture alone", content({picture()}), "picture"},
+      {"picture with short one-line text", content({text(short_text), picture()}), "picture"},
+      {"picture with 300-byte text", content({text(long_text), picture()}), "text", long_text},
+      {"picture with text holding a line feed", content({text("a\nb"), picture()}), "text", "a\nb"},
+      {"text alone", content({text("  hello ")}), "text", "  hello "},
+      {"first text wins", content({text("one"), text("two")}), "text", "one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PastePlan plan = plan_paste(c.content);
+    std::string kind = std::holds_alternative<PasteNothing>(plan)   ? "nothing"
+                       : std::holds_alternative<PasteFiles>(plan)   ? "files"
+                       : std::holds_alternative<PastePicture>(plan) ? "picture"
+                                                                    : "text";
+    EXPECT_EQ(kind, c.expect);
+    if (auto* t = std::get_if<PasteText>(&plan)) {
+      EXPECT_EQ(t->text, c.text);
+    }
+  }
+}
+
+TEST(PastePlan, FilesGatheredFromEveryPathsEntryInOrder) {
+  auto plan = plan_paste(content({ClipboardPaths{{"/a", "/b"}}, ClipboardPaths{{"/c"}}}));
+  ASSERT_TRUE(std::holds_alternative<PasteFiles>(plan));
+  EXPECT_EQ(std::get<PasteFiles>(plan).paths,
+            (std::vector<std::filesystem::path>{"/a", "/b", "/c"}));
+}
+
+TEST(PastePlan, PictureKeepsItsBytesAndGetsTheHintOfItsFormat) {
+  struct Case {
+    ClipboardImageFormat format;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {ClipboardImageFormat::Png, "png"},   {ClipboardImageFormat::Jpeg, "jpg"},
+      {ClipboardImageFormat::WebP, "webp"}, {ClipboardImageFormat::Gif, "gif"},
+      {ClipboardImageFormat::Svg, "svg"},   {ClipboardImageFormat::Bmp, "bmp"},
+      {ClipboardImageFormat::Tiff, "tiff"}, {ClipboardImageFormat::Ico, "png"},
+      {ClipboardImageFormat::Pbm, "png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    // The first picture is the one pasted.
+    auto plan = plan_paste(content({picture(c.format), picture(ClipboardImageFormat::Gif)}));
+    ASSERT_TRUE(std::holds_alternative<PastePicture>(plan));
+    EXPECT_EQ(std::get<PastePicture>(plan).picture.extension, c.extension);
+    EXPECT_EQ(std::get<PastePicture>(plan).picture.bytes, (std::vector<uint8_t>{1, 2, 3}));
+  }
+}
+
+}  // namespace
+}  // namespace tessarine

@@ -1,0 +1,496 @@
+#include "tessarine/library/open.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "log_capture.hpp"
+#include "temp_dir.hpp"
+#include "tessarine/base/clock.hpp"
+#include "tessarine/library/file_stamp.hpp"
+#include "tessarine/library/files.hpp"
+#include "tessarine/library/paths.hpp"
+#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/record_reader.hpp"
+
+using namespace tessarine;
+using tessarine::testing::LogCapture;
+using tessarine::testing::read_text;
+using tessarine::testing::TempDir;
+using tessarine::testing::write_text;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A library folder made through the program's own writers.
+struct Fixture {
+  TempDir tmp;
+  Library lib;
+  Fixture() {
+    auto opened = Library::open(tmp.path() / "lib");
+    EXPECT_TRUE(opened.ok());
+    lib = std::move(*opened);
+  }
+  Board add_board(const std::string& title) {
+    Board b = Board::create(title);
+    EXPECT_TRUE(save_board(lib, b).ok());
+    return b;
+  }
+  Item add_item(const Board& b, const std::string& title) {
+    Item it = Item::create(b.id, ItemKind::Note);
+    it.title = title;
+    EXPECT_TRUE(save_item(lib, it).ok());
+    return it;
+  }
+  fs::path root() const { return lib.root; }
+};
+
+std::vector<std::string> titles_of(const Library& lib) {
+  std::vector<std::string> out;
+  for (const auto& [id, item] : lib.items) out.push_back(item->title);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(OpenLibrary, MissingFolderBecomesANewLibrary) {
+  TempDir tmp;
+  fs::path root = tmp.path() / "a" / "b";
+  const int64_t before = now_ms();
+  auto lib = Library::open(root);
+  ASSERT_TRUE(lib.ok()) << lib.error().message();
+  EXPECT_EQ(lib->root, root);
+  EXPECT_TRUE(fs::is_directory(root / "boards"));
+  auto manifest = parse_manifest(read_text(root / "library.json"));
+  ASSERT_TRUE(manifest.ok());
+  EXPECT_EQ(manifest->schemaVersion, 2u);
+  EXPECT_FALSE(manifest->id.is_nil());
+  EXPECT_GE(manifest->createdAt, before);
+  EXPECT_LE(manifest->createdAt, now_ms());
+  EXPECT_EQ(lib->manifest.id, manifest->id);
+  EXPECT_TRUE(lib->boards.empty() && lib->items.empty() && lib->stamps.empty());
+
+  // Opening again keeps the manifest.
+  auto again = Library::open(root);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->manifest.id, manifest->id);
+}
+
+TEST(OpenLibrary, Manifests) {
+  const std::string id = "\"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\"";
+  struct Case {
+    const char* name;
+    std::string manifest;
+    std::string error;  // the whole message, or its beginning ending in "…"
+  } cases[] = {
+      {"format 1", "{\"schemaVersion\": 1, " + id + "}", ""},
+      {"format 3", "{\"schemaVersion\": 3, " + id + "}",
+       "This library was written by a newer version of Tessarine (format 3). Update the app to "
+       "open it."},
+      {"empty", "", "parsing {}: …"},
+      {"not an object", "[]",
+       "parsing {}: invalid type: sequence, expected struct LibraryManifest at line 1 column 1"},
+  };
+  for (const auto& c : cases) {
+    TempDir tmp;
+    write_text(tmp.path() / "library.json", c.manifest);
+    auto lib = Library::open(tmp.path());
+    if (c.error.empty()) {
+      EXPECT_TRUE(lib.ok()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(lib.ok()) << c.name;
+    std::string expected = c.error;
+    size_t at = expected.find("{}");
+    if (at != std::string::npos) expected.replace(at, 2, (tmp.path() / "library.json").string());
+    if (expected.size() >= 3 && expected.substr(expected.size() - 3) == "…") {
+      expected.resize(expected.size() - 3);
+      EXPECT_EQ(lib.error().message().rfind(expected, 0), 0u)
+          << c.name << ": " << lib.error().message();
+    } else {
+      EXPECT_EQ(lib.error().message(), expected) << c.name;
+    }
+  }
+}
+
+TEST(OpenLibrary, FoldersThatCannotBeUsed) {
+  TempDir tmp;
+  write_text(tmp.path() / "file", "x");
+  auto on_file = Library::open(tmp.path() / "file");
+  ASSERT_FALSE(on_file.ok());
+  EXPECT_EQ(on_file.error().chain().front(),
+            "creating library at " + (tmp.path() / "file").string());
+
+  fs::create_directories(tmp.path() / "lib" / "boards");
+  fs::create_directories(tmp.path() / "lib" / "library.json");
+  auto unreadable = Library::open(tmp.path() / "lib");
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_EQ(unreadable.error().message(), "reading " +
+                                              (tmp.path() / "lib" / "library.json").string() +
+                                              ": Is a directory (os error 21)");
+}
+
+TEST(OpenLibrary, LoadsBoardsItemsAndStamps) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Board b = f.add_board("B");
+  Item a1 = f.add_item(a, "a1");
+  Item a2 = f.add_item(a, "a2");
+  Item b1 = f.add_item(b, "b1");
+  fs::create_directories(board_dir(f.root(), Board::create("no items folder").id));
+  Board empty = f.add_board("empty");
+
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->manifest.id, f.lib.manifest.id);
+  ASSERT_EQ(lib->boards.size(), 3u);
+  EXPECT_EQ(*lib->board(a.id), a);
+  EXPECT_EQ(*lib->board(empty.id), empty);
+  ASSERT_EQ(lib->items.size(), 3u);
+  EXPECT_EQ(*lib->item(a1.id), a1);
+  EXPECT_EQ(*lib->item(a2.id), a2);
+  EXPECT_EQ(lib->item(b1.id)->board, b.id);
+  EXPECT_EQ(lib->stamps, f.lib.stamps);
+}
+
+TEST(OpenLibrary, EntriesThatAreNotBoardsOrItems) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item kept = f.add_item(a, "kept");
+  const fs::path boards = boards_dir(f.root());
+  const fs::path items = items_dir(f.root(), a.id);
+  Board stray = Board::create("stray");
+  write_text(boards / "not-an-id" / "board.json", board_json(stray));
+  write_text(boards / Id::random().str(), "a file named by an id");
+  fs::create_directories(boards / Id::random().str());  // no board.json
+  fs::create_symlink(board_dir(f.root(), a.id), boards / Id::random().str());
+  // An upper-case folder name is an id, but the board file is looked up by the written form.
+  std::string upper = stray.id.str();
+  for (char& c : upper) c = static_cast<char>(std::toupper(c));
+  write_text(boards / upper / "board.json", board_json(stray));
+
+  Item other = Item::create(a.id, ItemKind::Note);
+  write_text(items / ("." + other.id.str() + ".json"), item_json(other));
+  write_text(items / (".library.json.0f8fad5b-d9cb-469f-a165-70867728950e.tmp"), "partial");
+  write_text(items / (other.id.str() + ".txt"), item_json(other));
+  write_text(items / (other.id.str() + ".JSON"), item_json(other));
+  write_text(items / "README", "hello");
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->boards.size(), 1u);
+  EXPECT_EQ(titles_of(*lib), std::vector<std::string>{"kept"});
+  EXPECT_EQ(lib->stamps.size(), 2u);
+  EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST(OpenLibrary, FolderAndFileNamesDecideTheIds) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Board stored = a;
+  stored.id = Id::random();
+  write_text(board_json_path(f.root(), a.id), board_json(stored));
+
+  Item it = Item::create(a.id, ItemKind::Image);
+  Item stored_item = it;
+  stored_item.id = Id::random();
+  write_text(item_path(f.root(), a.id, it.id), item_json(stored_item));
+  // An item file named by the id in another accepted form.
+  Item braced = Item::create(a.id, ItemKind::Note);
+  std::string braced_name = "{" + braced.id.str() + "}.json";
+  write_text(items_dir(f.root(), a.id) / braced_name, item_json(braced));
+
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  ASSERT_NE(lib->board(a.id), nullptr);
+  EXPECT_EQ(lib->board(a.id)->id, a.id);
+  ASSERT_NE(lib->item(it.id), nullptr);
+  EXPECT_EQ(lib->item(it.id)->id, it.id);
+  EXPECT_EQ(lib->item(stored_item.id), nullptr);
+  ASSERT_NE(lib->item(braced.id), nullptr);
+  EXPECT_TRUE(lib->stamps.count("boards/" + a.id.str() + "/items/" + braced_name));
+}
+
+TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item good = f.add_item(a, "good");
+  Item nulls = Item::create(a.id, ItemKind::Note);
+  const fs::path items = items_dir(f.root(), a.id);
+  std::string valid = item_json(Item::create(a.id, ItemKind::Note));
+  struct Bad {
+    const char* name;
+    std::string content;
+  } bad[] = {
+      {"truncated", valid.substr(0, valid.size() / 2)},
+      {"empty", ""},
+      {"byte-order mark", "\xEF\xBB\xBF" + valid},
+      {"deep nesting", "{\"x\": " + std::string(200, '[') + std::string(200, ']') + "}"},
+      {"NaN literal", "{\"order\": NaN}"},
+      {"duplicate key", valid.substr(0, valid.size() - 2) + ",\n  \"kind\": \"note\"\n}"},
+  };
+  std::map<std::string, std::string> written;  // path -> content
+  for (const auto& b : bad) {
+    fs::path p = items / (Id::random().str() + ".json");
+    write_text(p, b.content);
+    written[p.string()] = b.content;
+  }
+  // A null float reads as absent: that record is kept.
+  std::string with_null = item_json(nulls);
+  with_null.replace(with_null.find("\"order\": 0.0"), 12, "\"order\": null");
+  write_text(item_path(f.root(), a.id, nulls.id), with_null);
+  std::map<std::string, std::optional<Stamp>> stamps_before;
+  for (const auto& [p, c] : written) stamps_before[p] = file_stamp(p);
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok()) << lib.error().message();
+  EXPECT_EQ(lib->items.size(), 2u);
+  EXPECT_NE(lib->item(good.id), nullptr);
+  ASSERT_NE(lib->item(nulls.id), nullptr);
+  EXPECT_EQ(lib->item(nulls.id)->order, 0.0);
+  auto lines = logs.lines();
+  EXPECT_EQ(lines.size(), std::size(bad));
+  for (const auto& [p, content] : written) {
+    EXPECT_EQ(read_text(p), content);
+    EXPECT_EQ(file_stamp(p), stamps_before[p]);
+    EXPECT_FALSE(lib->stamps.count(relative_path(f.root(), p)));
+    std::string prefix =
+        "WARN tessarine_core::library: skipping unreadable item " + p + ": parsing " + p + ": ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }),
+              1)
+        << p;
+  }
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) {
+                           return l.find(": duplicate field `kind` at line 8 column 8") !=
+                                  std::string::npos;
+                         }),
+            lines.end());
+}
+
+TEST(OpenLibrary, UnreadableBoardLeavesOutItsItems) {
+  Fixture f;
+  Board a = f.add_board("A");
+  f.add_item(a, "a1");
+  Board b = f.add_board("B");
+  f.add_item(b, "b1");
+  const fs::path path = board_json_path(f.root(), b.id);
+  write_text(path, "{\"id\": 1}");
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->boards.size(), 1u);
+  EXPECT_EQ(titles_of(*lib), std::vector<std::string>{"a1"});
+  EXPECT_FALSE(lib->stamps.count(board_rel_path(b.id)));
+  EXPECT_EQ(logs.lines(),
+            std::vector<std::string>{
+                "WARN tessarine_core::library: skipping unreadable board " + path.string() +
+                ": parsing " + path.string() +
+                ": invalid type: integer `1`, expected a UUID string at line 1 column 9"});
+}
+
+TEST(OpenLibrary, ItemThatCannotBeReadAndAPipe) {
+  Fixture f;
+  Board a = f.add_board("A");
+  f.add_item(a, "a1");
+  fs::path dir_named_json = items_dir(f.root(), a.id) / (Id::random().str() + ".json");
+  fs::create_directories(dir_named_json);
+  fs::path fifo = items_dir(f.root(), a.id) / (Id::random().str() + ".json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(f.root() / "nowhere",
+                     items_dir(f.root(), a.id) / (Id::random().str() + ".json"));
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());  // must not wait for a writer on the pipe
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(titles_of(*lib), std::vector<std::string>{"a1"});
+  auto lines = logs.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  std::sort(lines.begin(), lines.end());
+  const std::string warn = "WARN tessarine_core::library: skipping unreadable item ";
+  const std::string dir = dir_named_json.string();
+  const std::string pipe = fifo.string();
+  std::vector<std::string> starts = {
+      warn + dir + ": reading " + dir + ": Is a directory (os error 21)",
+      warn + pipe + ": parsing " + pipe + ": "};
+  std::sort(starts.begin(), starts.end());
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+  const std::string& empty_pipe = lines[0].find(pipe) != std::string::npos ? lines[0] : lines[1];
+  EXPECT_EQ(empty_pipe.substr(empty_pipe.size() - 19), " at line 1 column 0");
+}
+
+TEST(OpenLibrary, SameItemIdInTwoBoards) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Board b = f.add_board("B");
+  Item it = f.add_item(a, "in a");
+  Item twin = it;
+  twin.board = b.id;
+  twin.title = "in b";
+  ASSERT_TRUE(save_item(f.lib, twin).ok());
+
+  // Whichever board the folder listing gives last holds the item.
+  std::vector<std::string> listed;
+  for (auto& e : fs::directory_iterator(boards_dir(f.root())))
+    listed.push_back(e.path().filename());
+  const std::string last_title = listed.back() == a.id.str() ? "in a" : "in b";
+
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  ASSERT_EQ(lib->items.size(), 1u);
+  EXPECT_EQ(lib->item(it.id)->title, last_title);
+  EXPECT_TRUE(lib->stamps.count(item_rel_path(a.id, it.id)));
+  EXPECT_TRUE(lib->stamps.count(item_rel_path(b.id, it.id)));
+}
+
+TEST(OpenLibrary, ReusesSnapshotRecordsWithUnchangedStamps) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item same = f.add_item(a, "disk");
+  Item touched = f.add_item(a, "disk");
+
+  // A snapshot whose records differ from the files, so that a reused record shows.
+  Snapshot snap;
+  snap.root = f.root().string() + "/";
+  Board snap_board = a;
+  snap_board.title = "snapshot";
+  snap.boards.push_back({board_rel_path(a.id), f.lib.stamps.at(board_rel_path(a.id)), snap_board});
+  for (const Item* it : {&same, &touched}) {
+    Item rec = *it;
+    rec.title = "snapshot";
+    snap.items.push_back(
+        {item_rel_path(a.id, it->id), f.lib.stamps.at(item_rel_path(a.id, it->id)), rec});
+  }
+  // Same size, another modification time: read again.
+  timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, item_path(f.root(), a.id, touched.id).c_str(), times, 0), 0);
+
+  auto lib = Library::open(f.root(), &snap);
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->board(a.id)->title, "snapshot");
+  EXPECT_TRUE(lib->boards.at(a.id).same(snap.boards[0].board));
+  EXPECT_EQ(lib->item(same.id)->title, "snapshot");
+  EXPECT_TRUE(lib->items.at(same.id).same(snap.items[0].item));
+  EXPECT_EQ(lib->item(touched.id)->title, "disk");
+  EXPECT_EQ(lib->stamps.at(item_rel_path(a.id, touched.id)),
+            *file_stamp(item_path(f.root(), a.id, touched.id)));
+
+  Snapshot elsewhere = snap;
+  elsewhere.root = f.root().parent_path() / "other";
+  auto fresh = Library::open(f.root(), &elsewhere);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ(fresh->board(a.id)->title, "A");
+  EXPECT_EQ(fresh->item(same.id)->title, "disk");
+}
+
+TEST(OpenLibrary, SnapshotRecordGetsTheIdsOfItsFile) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item it = f.add_item(a, "x");
+  Snapshot snap;
+  snap.root = f.root();
+  Item rec = it;
+  rec.board = Id::random();
+  snap.items.push_back(
+      {item_rel_path(a.id, it.id), f.lib.stamps.at(item_rel_path(a.id, it.id)), rec});
+  auto lib = Library::open(f.root(), &snap);
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->item(it.id)->board, a.id);
+  EXPECT_EQ(snap.items[0].item->board, rec.board);  // the snapshot itself is not changed
+}
+
+TEST(OpenLibrary, ReadOnlyLibraryOpensButEditsFail) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item it = f.add_item(a, "before");
+  for (fs::path p = items_dir(f.root(), a.id); p != f.tmp.path().parent_path(); p = p.parent_path())
+    ::chmod(p.c_str(), 0555);
+  std::string outcome = tessarine::testing::without_privileges([&] {
+    auto lib = Library::open(f.root());
+    if (!lib) return "open failed: " + lib.error().message();
+    Item changed = *lib->item(it.id);
+    changed.title = "after";
+    Library before = *lib;
+    auto saved = save_item(*lib, changed);
+    if (saved) return std::string("saved");
+    bool unchanged = lib->item(it.id)->title == "before" && lib->stamps == before.stamps;
+    return saved.error().message() + (unchanged ? "|unchanged" : "|changed");
+  });
+  for (fs::path p = items_dir(f.root(), a.id); p != f.tmp.path().parent_path(); p = p.parent_path())
+    ::chmod(p.c_str(), 0755);
+  const std::string dir = items_dir(f.root(), a.id).string();
+  EXPECT_EQ(outcome.rfind("creating " + dir + "/." + it.id.str() + ".json.", 0), 0u) << outcome;
+  EXPECT_NE(outcome.find(".tmp: Permission denied (os error 13)|unchanged"), std::string::npos)
+      << outcome;
+}
+
+TEST(OpenLibrary, BoardAppearingLaterIsLoadedByItself) {
+  Fixture f;
+  Board a = f.add_board("A");
+  Item it = f.add_item(a, "x");
+  Library lib = *Library::open(f.root());
+  Board later = Board::create("later");
+  Library writer;
+  writer.root = f.root();
+  Item late_item = Item::create(later.id, ItemKind::Note);
+  ASSERT_TRUE(save_item(writer, late_item).ok());
+  load_board_items(lib, later.id, {});
+  ASSERT_NE(lib.item(late_item.id), nullptr);
+  EXPECT_EQ(lib.item(late_item.id)->board, later.id);
+  EXPECT_EQ(lib.stamps.at(item_rel_path(later.id, late_item.id)),
+            writer.stamps.at(item_rel_path(later.id, late_item.id)));
+  EXPECT_NE(lib.item(it.id), nullptr);
+}
+
+TEST(ReadRecordFiles, ContextsNameThePath) {
+  TempDir tmp;
+  auto missing = read_item_file(tmp.path() / "x.json");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "reading " + (tmp.path() / "x.json").string() +
+                                           ": No such file or directory (os error 2)");
+  write_text(tmp.path() / "b.json", "{}");
+  auto bad = read_board_file(tmp.path() / "b.json");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message(), "parsing " + (tmp.path() / "b.json").string() +
+                                       ": missing field `id` at line 1 column 2");
+}
+
+TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
+  // Enough files that they are read in several parts at once; warnings and the item that wins
+  // a shared id still follow the listing order.
+  Fixture f;
+  Board a = f.add_board("A");
+  Board b = f.add_board("B");
+  const fs::path items = items_dir(f.root(), a.id);
+  for (int i = 0; i < 1500; ++i) {
+    if (i % 100 == 7) {
+      write_text(items / (Id::random().str() + ".json"), "{\"broken\": " + std::to_string(i));
+    } else {
+      Item it = Item::create(i % 2 ? a.id : b.id, ItemKind::Note);
+      write_text(item_path(f.root(), it.board, it.id), item_json(it));
+    }
+  }
+  std::vector<std::string> broken_in_order;
+  for (auto& e : fs::directory_iterator(items)) {
+    if (read_text(e.path()).rfind("{\"broken\"", 0) == 0) broken_in_order.push_back(e.path().string());
+  }
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  EXPECT_EQ(lib->items.size(), 1500u - 15u);
+  EXPECT_EQ(lib->stamps.size(), 1500u - 15u + 2u);
+  std::vector<std::string> warned;
+  for (const auto& line : logs.lines()) {
+    const std::string prefix = "WARN tessarine_core::library: skipping unreadable item ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    warned.push_back(line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size()));
+  }
+  EXPECT_EQ(warned, broken_in_order);
+}

@@ -1,0 +1,82 @@
+// Pictures decoded ahead of the drawing: each ask gets its own picture whatever the order, and
+// nothing hangs when the drawing skips pictures or stops early.
+#include "picture_prefetch.hpp"
+
+#include "sheet_fixtures.hpp"
+#include "sheet_picture.hpp"
+
+using namespace tessarine;
+using namespace sheet_test;
+
+namespace {
+
+class PrefetchTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_app(); }
+  void SetUp() override {
+    for (int i = 0; i < 6; ++i) {
+      const QRgb c = qRgb(40 * i, 255 - 40 * i, 100);
+      pictures.push_back(make_picture(dir / (std::to_string(i) + ".png"), 40, 30, c, c));
+      colours.push_back(c);
+    }
+  }
+  QRgb colour_of(const QImage& image) { return image.pixel(5, 5) | 0xFF000000; }
+
+  TempDir dir;
+  std::vector<fs::path> pictures;
+  std::vector<QRgb> colours;
+};
+
+TEST_F(PrefetchTest, AnswersEachAskWithItsPicture) {
+  struct Case {
+    const char* name;
+    std::vector<int> listed;
+    std::vector<int> asked;  // -1: a picture that was not listed
+  } cases[] = {
+      {"in order", {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+      {"reversed", {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}},
+      {"skipping", {0, 1, 2, 3, 4, 5}, {4, 1}},
+      {"the same picture twice", {2, 3, 2}, {2, 2, 3}},
+      {"not listed", {0}, {-1, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<PictureRequest> order;
+    for (int i : c.listed) order.push_back({pictures[i], 600});
+    PicturePrefetch prefetch(order, 3);
+    for (int i : c.asked) {
+      if (i < 0) {
+        EXPECT_FALSE(prefetch.take(dir / "other.png", 600)) << c.name;
+        continue;
+      }
+      const QImage image = fetch_picture(pictures[i], 600, &prefetch);
+      EXPECT_EQ(colour_of(image), colours[i]) << c.name << " picture " << i;
+    }
+  }
+}
+
+TEST_F(PrefetchTest, AsksBeyondTheListAndSizesThatDiffer) {
+  PicturePrefetch prefetch({{pictures[0], 600}}, 2);
+  EXPECT_FALSE(prefetch.take(pictures[0], 700)) << "another size is another request";
+  EXPECT_TRUE(prefetch.take(pictures[0], 600));
+  EXPECT_FALSE(prefetch.take(pictures[0], 600)) << "each request is answered once";
+
+  // Requests the drawing passed by are dropped, not held.
+  PicturePrefetch skipped({{pictures[0], 600}, {pictures[1], 600}}, 2);
+  EXPECT_TRUE(skipped.take(pictures[1], 600));
+  EXPECT_FALSE(skipped.take(pictures[0], 600));
+}
+
+TEST_F(PrefetchTest, StopsWithWorkPending) {
+  std::vector<PictureRequest> order;
+  for (int i = 0; i < 200; ++i) order.push_back({pictures[i % 6], 600 + i});
+  order.push_back({dir / "missing.png", 600});
+  {
+    PicturePrefetch prefetch(order, 4);
+    auto image = prefetch.take(dir / "missing.png", 600);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isNull()) << "a missing picture is answered with nothing to draw";
+  }
+  PicturePrefetch idle({}, 4);
+}
+
+}  // namespace
