@@ -9,6 +9,7 @@
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/snapshot.hpp"
 #include "tessarine/library/trash_expiry.hpp"
+#include "tessarine/metadata/link_store.hpp"
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
@@ -85,10 +86,10 @@ void Workspace::purge_expired_trash() {
     for (const Id& item : expired.items) purge_item(library, item);
     if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
   }
-  WaitingLinks waiting = links_waiting(library, kMaxMetadataFetches, kMaxScreenshots);
-  if (!waiting.metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, waiting.metadata);
+  std::vector<Id> metadata = links_waiting_for_metadata(library, kMaxMetadataFetches);
+  if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
   if (hooks.queue_page_snapshot) {
-    for (const Id& id : waiting.screenshots) hooks.queue_page_snapshot(*this, id);
+    for (const Id& id : links_waiting_for_snapshot(library, kMaxScreenshots)) hooks.queue_page_snapshot(*this, id);
   }
   snapshot_dirty = true;
 }

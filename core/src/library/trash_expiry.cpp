@@ -22,17 +22,4 @@ ExpiredTrash expired_trash(const Library& library, TimeMs now) {
   return out;
 }
 
-WaitingLinks links_waiting(const Library& library, size_t max_metadata, size_t max_screenshots) {
-  WaitingLinks out;
-  for (const auto& [id, item] : library.items) {
-    if (item->kind != ItemKind::Bookmark || item->in_trash() || item->asset) continue;
-    if (item->title.empty()) {
-      if (out.metadata.size() < max_metadata) out.metadata.push_back(id);
-    } else if (out.screenshots.size() < max_screenshots) {
-      out.screenshots.push_back(id);
-    }
-  }
-  return out;
-}
-
 }  // namespace tessarine

@@ -1,6 +1,5 @@
 #pragma once
-// What has been in the trash too long, and the links still waiting for their metadata or a
-// page screenshot.
+// What has been in the trash too long.
 
 #include <cstddef>
 #include <vector>
@@ -21,14 +20,5 @@ struct ExpiredTrash {
 
 // Boards and items put into the trash before `now` minus the expiry (strictly).
 ExpiredTrash expired_trash(const Library& library, TimeMs now);
-
-struct WaitingLinks {
-  std::vector<Id> metadata;     // without title and asset
-  std::vector<Id> screenshots;  // with a title but without asset
-};
-
-// Bookmarks not in the trash and without an asset, in the library's order, at most the given
-// numbers of each.
-WaitingLinks links_waiting(const Library& library, size_t max_metadata, size_t max_screenshots);
 
 }  // namespace tessarine
