@@ -77,7 +77,7 @@ class Workspace : public Entity {
   static constexpr int kTickMs = 600;
   static constexpr auto kSnapshotQuiet = std::chrono::seconds(2);
   // How long one tick may spend on changed files before leaving the rest to the next one.
-  static constexpr auto kFileEventBudget = std::chrono::milliseconds(12);
+  static constexpr auto kFileEventBudget = std::chrono::milliseconds(8);
 
   // `window` shows the toasts; the workspace is a child of it and goes with it.
   Workspace(WorkspaceSetup setup, QWidget* window);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,13 +63,22 @@ std::optional<Stamp> stamp_of(const std::string& path) {
   return stamp_from_stat(st);
 }
 
-// Component-wise order on path texts: the separator sorts before every other character.
+// Component-wise order on path texts: the separator sorts before every other character. The
+// paths of one library share a long beginning, so the first difference is found a word at a
+// time.
 bool path_text_less(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const unsigned kx = x == '/' ? 0u : static_cast<unsigned char>(x) + 1u;
-    const unsigned ky = y == '/' ? 0u : static_cast<unsigned char>(y) + 1u;
-    return kx < ky;
-  });
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  auto key = [](char c) { return c == '/' ? 0u : static_cast<unsigned char>(c) + 1u; };
+  return key(a[i]) < key(b[i]);
 }
 
 void erase_board_stamps(Library& library, const Id& board) {
@@ -198,13 +209,17 @@ void ChangedPaths::add(std::vector<std::string> paths) {
   if (paths.empty()) return;
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
+  sort_unique_paths(paths);
   if (pending_.empty()) {
     pending_ = std::move(paths);
-  } else {
-    pending_.insert(pending_.end(), std::make_move_iterator(paths.begin()),
-                    std::make_move_iterator(paths.end()));
+    return;
   }
-  sort_unique_paths(pending_);
+  // Both sorted: merged rather than sorted again.
+  const auto middle = static_cast<std::ptrdiff_t>(pending_.size());
+  pending_.insert(pending_.end(), std::make_move_iterator(paths.begin()),
+                  std::make_move_iterator(paths.end()));
+  std::inplace_merge(pending_.begin(), pending_.begin() + middle, pending_.end(), path_text_less);
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
 }
 
 bool ChangedPaths::apply(Library& library, const std::function<bool()>& keep_going) {
