@@ -8,7 +8,7 @@
 #include "platform/platform.hpp"
 #include "shell/open_paths.hpp"
 #include "shell/shell.hpp"
-#include "shell/startup_prefs.hpp"
+#include "store/app_dirs.hpp"
 #include "tessarine/base/log.hpp"
 
 using namespace tessarine;
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
   // One running instance per data folder: a second one hands over its files and ends.
   std::error_code ec;
-  std::filesystem::path data = std::filesystem::absolute(shim::app_dirs().data, ec);
+  std::filesystem::path data = std::filesystem::absolute(app_dirs().data, ec);
   platform.set_instance_key(QString::fromStdString(data.lexically_normal().string()));
 
   Shell shell(platform);

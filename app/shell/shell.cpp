@@ -8,10 +8,13 @@
 #include "menus/install_menus.hpp"
 #include "platform/platform.hpp"
 #include "shell/duration_text.hpp"
-#include "shell/main_content.hpp"
 #include "shell/window_bounds.hpp"
+#include "store/app_dirs.hpp"
+#include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
 #include "theme/apply_theme.hpp"
+#include "workspace/build_main_window.hpp"
+#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -32,8 +35,8 @@ void Shell::init_app(std::chrono::steady_clock::time_point launch) {
   keymap_.add(input_key_bindings());
   dispatcher_->install();
   // 2.-3. Folders and preferences.
-  shim::AppDirs dirs = shim::app_dirs();
-  shim::Prefs prefs = shim::load_prefs(dirs.data);
+  AppDirs dirs = app_dirs();
+  Prefs prefs = load_prefs(dirs.data);
   // 4. Language.
   Language language = init_language(prefs.language);
   QLocale::setDefault(QLocale(
@@ -95,12 +98,15 @@ void Shell::open_main_window() {
       this,
       [this] {
         if (!main_window_) return;
-        main_window_->setCentralWidget(new MainContent(launch_));
+        build_main_window(main_window_, &platform_, launch_);
       },
       Qt::QueuedConnection);
   platform_.on_appearance_changed([this] {
-    // Only "system" changes with the desktop; a fixed choice is applied again as it is.
-    apply_theme(appearance_, platform_.window_appearance());
+    // Only "system" changes with the desktop; a fixed choice is applied again as it is. Once
+    // the window has its workspace, its preferences hold the choice.
+    Workspace* workspace = main_window_ ? main_window_->findChild<Workspace*>() : nullptr;
+    apply_theme(workspace ? workspace->prefs.appearance : appearance_, platform_.window_appearance());
+    if (workspace) workspace->notify();
   });
 }
 

@@ -10,7 +10,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "commands/keymap.hpp"
-#include "shell/startup_prefs.hpp"
+#include "store/prefs.hpp"
 
 class QMainWindow;
 
@@ -46,7 +46,7 @@ class Shell : public QObject {
   Platform& platform_;
   Keymap keymap_;
   std::unique_ptr<Dispatcher> dispatcher_;
-  shim::Appearance appearance_ = shim::Appearance::System;
+  Appearance appearance_ = Appearance::System;
   QPointer<QMainWindow> main_window_;
   std::chrono::steady_clock::time_point launch_;
 };

@@ -3,14 +3,14 @@
 // of every window.
 
 #include "platform/platform.hpp"
-#include "shell/startup_prefs.hpp"
+#include "store/prefs.hpp"
 #include "theme/kit_theme.hpp"
 
 class QPalette;
 
 namespace tessarine {
 
-using AppearanceChoice = shim::Appearance;
+using AppearanceChoice = Appearance;
 
 // The mode an appearance gives; "system" follows the desktop's (or window's) appearance.
 ThemeMode theme_mode(AppearanceChoice appearance, WindowAppearance system);

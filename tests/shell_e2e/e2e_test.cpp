@@ -158,12 +158,6 @@ TEST(Startup, BadSettingsStillStart) {
   } cases[] = {
       {"unknown language", [](Home& h) { h.env.insert("TESSARINE_LANG", "xx"); }},
       {"empty language", [](Home& h) { h.env.insert("TESSARINE_LANG", ""); }},
-      {"home that cannot hold folders",
-       [](Home& h) {
-         QFile f(h.dir.path() + "/plain-file");
-         f.open(QIODevice::WriteOnly);
-         h.env.insert("TESSARINE_HOME", f.fileName());
-       }},
       {"corrupt preferences",
        [](Home& h) {
          QDir().mkpath(h.dir.path() + "/home/data");
@@ -183,6 +177,19 @@ TEST(Startup, BadSettingsStillStart) {
     xdotool({"key", "ctrl+q"});
     EXPECT_EQ(app.wait_exit(), 0) << c.what;
   }
+}
+
+// Without a place for the default library there is nothing to show: the program stops.
+TEST(Startup, HomeThatCannotHoldTheDefaultLibraryStops) {
+  Home home;
+  QFile f(home.dir.path() + "/plain-file");
+  f.open(QIODevice::WriteOnly);
+  home.env.insert("TESSARINE_HOME", f.fileName());
+  App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  int code = app.wait_exit(10000);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1) << "still running";
+  EXPECT_TRUE(app.err().contains("cannot create the default library")) << app.err().toStdString();
 }
 
 TEST(OpenFiles, CommandLineAndSecondInstanceReachTheRunningOne) {

@@ -9,7 +9,6 @@
 
 #include "platform/appearance_portal.hpp"
 #include "platform/platform.hpp"
-#include "shell/startup_prefs.hpp"
 #include "theme/apply_theme.hpp"
 
 using namespace tessarine;
@@ -64,9 +63,9 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
   int changes = 0;
   platform.on_appearance_changed([&] {
     ++changes;
-    apply_theme(shim::Appearance::System, platform.window_appearance());
+    apply_theme(Appearance::System, platform.window_appearance());
   });
-  apply_theme(shim::Appearance::System, platform.window_appearance());
+  apply_theme(Appearance::System, platform.window_appearance());
   EXPECT_EQ(kit_theme().mode, ThemeMode::Dark);
 
   portal->change(2);
@@ -75,7 +74,7 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
   EXPECT_EQ(kit_theme().mode, ThemeMode::Light);
 
   // A fixed choice stays as it is whatever the desktop does.
-  apply_theme(shim::Appearance::Dark, platform.window_appearance());
+  apply_theme(Appearance::Dark, platform.window_appearance());
   EXPECT_EQ(kit_theme().mode, ThemeMode::Dark);
 }
 

@@ -1,4 +1,4 @@
-#include "shell/main_content.hpp"
+#include "workspace/workspace_view.hpp"
 
 #include <QPainter>
 
@@ -7,17 +7,20 @@
 #include "shell/duration_text.hpp"
 #include "tessarine/base/log.hpp"
 #include "theme/palette.hpp"
+#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
-MainContent::MainContent(std::chrono::steady_clock::time_point launch, QWidget* parent)
-    : QWidget(parent), launch_(launch) {
+WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::time_point launch,
+                             QWidget* parent)
+    : QWidget(parent), workspace_(workspace), launch_(launch) {
   setObjectName(QStringLiteral("workspace"));
   declare_key_context(this, kContextWorkspace);
   setFocusPolicy(Qt::StrongFocus);
+  if (workspace) connect(workspace, &Entity::refreshed, this, qOverload<>(&QWidget::update));
 }
 
-void MainContent::paintEvent(QPaintEvent*) {
+void WorkspaceView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
   if (!painted_) {

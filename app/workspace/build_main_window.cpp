@@ -1,0 +1,93 @@
+#include "workspace/build_main_window.hpp"
+
+#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "i18n/i18n.hpp"
+#include "platform/platform.hpp"
+#include "store/app_dirs.hpp"
+#include "store/library_location.hpp"
+#include "store/prefs.hpp"
+#include "tessarine/base/format.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/library/snapshot.hpp"
+#include "theme/apply_theme.hpp"
+#include "workspace/workspace.hpp"
+#include "workspace/workspace_view.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr std::string_view kLog = "Tessarine::workspace";
+
+[[noreturn]] void stop_program(const Error& cause) {
+  log::error(kLog, "cannot create the default library: {}", cause.message());
+  std::fputs("cannot create the default library\n", stderr);
+  std::exit(EXIT_FAILURE);
+}
+
+struct OpenedLibrary {
+  Library library;
+  bool from_snapshot = false;
+  std::optional<std::filesystem::path> failed_location;
+};
+
+OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs& dirs) {
+  // The fast path reads only the snapshot and "library.json"; the full read follows in the
+  // background.
+  if (std::optional<Snapshot> snapshot = load_snapshot(dirs.cache)) {
+    if (std::optional<Library> shown = library_from_snapshot(std::move(*snapshot), location)) {
+      return {std::move(*shown), true, std::nullopt};
+    }
+  }
+  Result<Library> opened = Library::open(location);
+  if (opened) return {std::move(opened).value(), false, std::nullopt};
+
+  // The preferences keep the location, so the next start tries it again.
+  log::error(kLog, "{}", opened.error().context(strfmt("opening library at {}", location)).message());
+  Result<Library> fallback = Library::open(default_library_folder(dirs.data));
+  if (!fallback) stop_program(fallback.error());
+  return {std::move(fallback).value(), false, location};
+}
+
+}  // namespace
+
+Workspace* build_main_window(QMainWindow* window, Platform* platform,
+                             std::chrono::steady_clock::time_point launch) {
+  window->setWindowTitle(QStringLiteral("Tessarine"));
+
+  AppDirs dirs = app_dirs();
+  Prefs prefs = load_prefs(dirs.data);
+  if (!(prefs.zoom > 0)) prefs.zoom = 1.0f;
+  if (platform) apply_theme(prefs.appearance, platform->window_appearance());
+
+  // The location's updates to the preferences are written with their next save.
+  const std::filesystem::path location = resolve_library_location(prefs, dirs.data);
+  OpenedLibrary opened = open_library(location, dirs);
+
+  auto* workspace = new Workspace(
+      WorkspaceSetup{dirs.data, dirs.cache, std::move(prefs), std::move(opened.library), opened.from_snapshot},
+      window);
+  auto* root = new WorkspaceView(workspace, launch);
+  window->setCentralWidget(root);
+  if (opened.failed_location) {
+    workspace->show_toast(ToastKind::Error,
+                          fill_placeholders(ui_text(TextId::LibraryOpenFailed),
+                                            {{"path", opened.failed_location->string()}}));
+  }
+  root->setFocus();
+
+  if (opened.from_snapshot) {
+    workspace->rescan_library();  // the purge follows when the reopened library arrives
+  } else {
+    workspace->purge_expired_trash();
+  }
+  workspace->watch_library();
+  workspace->start_ticker();
+  return workspace;
+}
+
+}  // namespace tessarine

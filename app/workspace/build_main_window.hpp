@@ -1,0 +1,21 @@
+#pragma once
+// Fills the main window: preferences, library location, the library (from the snapshot when it
+// belongs to that folder, else from disk), the workspace with its fields, and the work that
+// runs for the life of the window (background reopen or trash purge, watcher, ticker).
+
+#include <chrono>
+
+class QMainWindow;
+
+namespace tessarine {
+
+class Platform;
+class Workspace;
+
+// Never fails: every failure falls back to a default, except that a default library that
+// cannot be created stops the program. `platform` may be null (then the appearance is not
+// applied).
+Workspace* build_main_window(QMainWindow* window, Platform* platform,
+                             std::chrono::steady_clock::time_point launch);
+
+}  // namespace tessarine

@@ -1,0 +1,97 @@
+// Keeping the shown library in step with its folder: the watcher, the background reopen and
+// the purge of expired trash.
+
+#include <memory>
+
+#include "tessarine/base/clock.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/library/edits.hpp"
+#include "tessarine/library/open.hpp"
+#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/trash_expiry.hpp"
+#include "tessarine/metadata/link_store.hpp"
+#include "ui/background.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+constexpr std::string_view kLog = "Tessarine::workspace";
+constexpr size_t kMaxMetadataFetches = 50;
+constexpr size_t kMaxScreenshots = 20;
+}  // namespace
+
+void Workspace::watch_library() {
+  auto channel = std::make_shared<WatchChannel>();
+  auto started = LibraryWatcher::start(library.root, channel);
+  if (!started) {
+    // A watch already running keeps running.
+    log::warn(kLog, "cannot watch library: {}", started.error().message());
+    return;
+  }
+  watcher = std::move(started).value();
+  watcher_events = std::move(channel);
+  log::debug(kLog, "watching library at {}", library.root);
+}
+
+void Workspace::rescan_library() {
+  auto snapshot = std::make_shared<const Snapshot>(build_snapshot(library));
+  auto stamps = std::make_shared<const StampMap>(library.stamps);
+  std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open =
+      hooks.open_library ? hooks.open_library
+                         : [](const std::filesystem::path& root, const Snapshot* s) {
+                             return Library::open(root, s);
+                           };
+  std::filesystem::path root = library.root;
+  run_in_background<Result<Library>>(
+      this, [open, root, snapshot] { return open(root, snapshot.get()); },
+      [this, stamps](Result<Library> reopened) { apply_rescan(std::move(reopened), *stamps); });
+}
+
+void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at_start) {
+  if (!reopened) {
+    log::error(kLog, "rescan: {}", reopened.error().message());
+    return;
+  }
+  replace_library(std::move(reopened).value(), stamps_at_start);
+  purge_expired_trash();
+  library_changed();
+}
+
+void Workspace::replace_library(Library replacement, const StampMap& stamps_at_start) {
+  // The replacement may hold records read before the shown library wrote them again. Every
+  // file whose stamp moved since is compared once more: the replacement's stamp differs from
+  // the file's when it read the older state, and then the file is read again.
+  std::vector<std::string> touched =
+      stamp_differences(library.root, stamps_at_start, library.stamps);
+  library = std::move(replacement);
+  ChangedPaths again;
+  again.add(std::move(touched));
+  again.apply_all(library);
+}
+
+void Workspace::purge_expired_trash() {
+  ExpiredTrash expired = expired_trash(library, now_ms());
+  bool failed = false;
+  for (const Id& board : expired.boards) {
+    Status purged = purge_board(library, board);
+    if (!purged) {
+      // The rest waits for the next purge.
+      log::warn(kLog, "purging trash: {}", purged.error().message());
+      failed = true;
+      break;
+    }
+  }
+  if (!failed) {
+    for (const Id& item : expired.items) purge_item(library, item);
+    if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
+  }
+  std::vector<Id> metadata = links_waiting_for_metadata(library, kMaxMetadataFetches);
+  if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
+  if (hooks.queue_page_snapshot) {
+    for (const Id& id : links_waiting_for_snapshot(library, kMaxScreenshots)) hooks.queue_page_snapshot(*this, id);
+  }
+  snapshot_dirty = true;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,136 @@
+#include "workspace/workspace.hpp"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "i18n/i18n.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/library/query.hpp"
+#include "toasts/toast_overlay.hpp"
+
+namespace tessarine {
+
+namespace {
+constexpr std::string_view kLog = "Tessarine::workspace";
+constexpr size_t kImageCacheSize = 60;
+
+QString qstr(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
+    : Entity(window),
+      library(std::move(setup.library)),
+      data_dir(std::move(setup.data_dir)),
+      cache_dir(std::move(setup.cache_dir)),
+      prefs(std::move(setup.prefs)),
+      last_change(std::chrono::steady_clock::now()),
+      snapshot_dirty(!setup.from_snapshot),
+      window_(window) {
+  setObjectName(QStringLiteral("workspace-state"));
+  if (prefs.lastBoard) {
+    const Board* board = library.board(*prefs.lastBoard);
+    if (board && !board->in_trash()) view = MainView::board_view(board->id);
+  }
+  enrich.thumbs_dir = cache_dir / "thumbs";
+  enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
+  image_lru = new ImageLru(kImageCacheSize, this);
+
+  search_input = new QLineEdit(window);
+  search_input->setObjectName(QStringLiteral("search"));
+  search_input->setPlaceholderText(qstr(ui_text(TextId::Search)));
+  search_input->hide();  // until the window's header places it
+  connect(search_input, &QLineEdit::textChanged, this, [this](const QString& text) {
+    search_text = text.toStdString();
+    selection.clear();
+    notify();
+  });
+}
+
+Workspace::~Workspace() {
+  // The watcher's thread ends first, so that nothing sends into a channel nobody reads.
+  watcher.reset();
+  // Without a window the search input has no parent to take it along.
+  if (search_input && !search_input->parent()) delete search_input;
+}
+
+void Workspace::library_changed() {
+  ++revision;
+  snapshot_dirty = true;
+  last_change = std::chrono::steady_clock::now();
+
+  std::erase_if(selection, [&](const Id& id) {
+    const Item* item = library.item(id);
+    return !item || item->in_trash();
+  });
+
+  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this);
+
+  if (colour_filter) {
+    std::optional<Id> board;
+    if (view.is_board()) board = view.board;
+    auto counts = color_family_counts(library, board);
+    bool present = std::any_of(counts.begin(), counts.end(),
+                               [&](const auto& c) { return c.first == *colour_filter; });
+    if (!present) colour_filter.reset();
+  }
+
+  if (view.is_board()) {
+    const Board* board = library.board(view.board);
+    if (!board || board->in_trash()) {
+      view = MainView::boards();
+      if (tag_filter.kind == TagFilter::Kind::Tag) tag_filter = TagFilter::all();
+    } else if (tag_filter.kind == TagFilter::Kind::Tag) {
+      bool known = std::any_of(board->tags.begin(), board->tags.end(),
+                               [&](const Tag& t) { return t.id == tag_filter.tag; });
+      if (!known) tag_filter = TagFilter::all();
+    }
+  } else if (tag_filter.kind == TagFilter::Kind::Tag) {
+    tag_filter = TagFilter::all();
+  }
+
+  if (detail) {
+    const Item* item = library.item(detail->item_id);
+    if (!item || item->in_trash()) {
+      detail->deleteLater();
+      detail = nullptr;
+    } else {
+      detail->sync_inputs = true;
+      detail->update();
+    }
+  }
+  notify();
+}
+
+std::optional<Id> Workspace::canvas_board() const {
+  if (!view.is_board()) return std::nullopt;
+  const Board* board = library.board(view.board);
+  if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;
+  return board->id;
+}
+
+void Workspace::show_toast(ToastKind kind, std::string message) {
+  log::debug(kLog, "toast ({}): {}", toast_kind_name(kind), message);
+  if (window_) ToastOverlay::of(window_)->push(toast(kind, std::move(message)));
+}
+
+void Workspace::start_ticker() {
+  if (ticker_) return;
+  ticker_ = new QTimer(this);
+  ticker_->setSingleShot(true);
+  ticker_->setInterval(kTickMs);
+  connect(ticker_, &QTimer::timeout, this, &Workspace::tick);
+  ticker_->start();
+}
+
+void Workspace::tick() {
+  workspace_tick(*this);
+  emit ticked();
+  // The next wait starts only now, so passes are at least the period apart.
+  ticker_->start();
+}
+
+}  // namespace tessarine

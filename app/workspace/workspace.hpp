@@ -1,0 +1,190 @@
+#pragma once
+// The controller of the main window: it owns the open library, the window's preferences and
+// every piece of view state the board views read and change, records each change as an undo
+// step, keeps the library in step with its folder on disk and saves through the periodic pass.
+//
+// Everything here lives on the main thread. Every change ends with notify(): one coalesced
+// refresh per turn of the event loop. Background work gets copies and hands its result back
+// through run_in_background, which drops it when the workspace is gone.
+
+#include <QPointer>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "enrich/image_lru.hpp"
+#include "tessarine/board/geometry.hpp"
+#include "tessarine/board/layout_cache.hpp"
+#include "tessarine/board/main_view.hpp"
+#include "tessarine/board/pointer_state.hpp"
+#include "store/prefs.hpp"
+#include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/library/file_events.hpp"
+#include "tessarine/library/model.hpp"
+#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/undo.hpp"
+#include "tessarine/watch/library_watcher.hpp"
+#include "toasts/toast.hpp"
+#include "ui/entity.hpp"
+#include "workspace/detail_view.hpp"
+
+class QLineEdit;
+class QTimer;
+class QWidget;
+
+namespace tessarine {
+
+class Workspace;
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+using IdSet = std::unordered_set<Id, IdHash>;
+
+// Work of other parts of the window that the workspace starts. Each does nothing until the part
+// that owns it installs it.
+struct WorkspaceHooks {
+  // Gives a canvas rectangle to the shown canvas board's items that have none.
+  std::function<void(Workspace&)> place_new_canvas_items;
+  // Zooms the shown canvas board's view about the viewport's centre.
+  std::function<void(Workspace&, double factor)> zoom_canvas;
+  // Fetches link metadata for the items, in order (nothing while offline).
+  std::function<void(Workspace&, const std::vector<Id>&)> fetch_metadata;
+  // Queues a page screenshot of the link (nothing while offline).
+  std::function<void(Workspace&, const Id&)> queue_page_snapshot;
+  // Opens the library for the background reopen (Library::open when not set); runs off the
+  // main thread.
+  std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
+};
+
+// What the window's construction found before the workspace exists.
+struct WorkspaceSetup {
+  std::filesystem::path data_dir;
+  std::filesystem::path cache_dir;
+  Prefs prefs;
+  Library library;
+  bool from_snapshot = false;
+};
+
+class Workspace : public Entity {
+  Q_OBJECT
+ public:
+  static constexpr size_t kUndoLimit = 100;
+  static constexpr int kTickMs = 600;
+  static constexpr auto kSnapshotQuiet = std::chrono::seconds(2);
+  // How long one tick may spend on changed files before leaving the rest to the next one.
+  static constexpr auto kFileEventBudget = std::chrono::milliseconds(8);
+
+  // `window` shows the toasts; the workspace is a child of it and goes with it.
+  Workspace(WorkspaceSetup setup, QWidget* window);
+  ~Workspace() override;
+
+  // ---- library and files ----
+  Library library;
+  std::filesystem::path data_dir;
+  std::filesystem::path cache_dir;
+  Prefs prefs;
+  bool prefs_dirty = false;
+  std::unique_ptr<LibraryWatcher> watcher;
+  std::shared_ptr<WatchChannel> watcher_events;
+  std::vector<std::filesystem::path> pending_imports;
+  // Changed files reported but not handled yet (a tick stops after its share of the work).
+  ChangedPaths changed_paths;
+
+  // ---- view state ----
+  MainView view;
+  TagFilter tag_filter;
+  std::optional<ColorFamily> colour_filter;
+  std::string search_text;
+  QPointer<QLineEdit> search_input;
+  std::vector<Id> selection;
+  std::optional<Id> selection_anchor;
+  QPointer<DetailView> detail;
+  std::optional<JustifiedLayout> layout_cache;
+  float grid_scroll = 0;  // scroll offset of the board body's rows in px
+  Bounds canvas_scroll;   // the free canvas's viewport as last measured, in window px
+
+  // ---- pointer interaction ----
+  std::optional<Marquee> marquee;
+  bool marquee_moved = false;
+  CanvasDrag canvas_drag;
+  std::optional<Point> press_point;
+  std::optional<Point> drop_point;  // canvas units
+  bool item_drag_moved = false;
+
+  // ---- change tracking ----
+  uint64_t revision = 0;
+  uint64_t detail_revision = 0;
+  SteadyTime last_change;
+  bool snapshot_dirty = true;
+  std::vector<UndoEntry> undo_stack;  // oldest first
+  std::vector<UndoEntry> redo_stack;  // oldest first
+
+  // ---- background work ----
+  EnrichBook enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
+  ImageLru* image_lru = nullptr;
+  IdSet metadata_in_flight;
+  IdSet metadata_refresh_requested;
+  std::deque<Id> snapshot_queue;
+  IdSet snapshot_queued;
+  IdSet snapshot_requested;
+  bool snapshot_running = false;
+  bool snapshot_failed_notice = false;
+  bool no_preview_notice = false;
+  std::optional<std::string> busy_status;
+
+  WorkspaceHooks hooks;
+
+  QWidget* window() const { return window_; }
+
+  // ---- change recording, undo and redo ----
+  // Turns the difference between `before` and the library into one undo step.
+  void record_change(std::string label, const LibraryContents& before);
+  // Brings every field that depends on the library up to date and repaints.
+  void library_changed();
+  void undo_change();
+  void redo_change();
+  // Stores the opened item's edits; consecutive edits in one opening form one undo step.
+  // A failed save is shown and returned, so that the detail view keeps the edit pending.
+  Status save_item_edits(const DetailEdits& edits);
+  void history_step_applied();
+  void clear_history();
+  void zoom_by(double step);
+
+  // ---- library watching, reopen and trash purge ----
+  void watch_library();
+  // Reopens the library from disk in the background; the result replaces the shown one.
+  void rescan_library();
+  void apply_rescan(Result<Library> reopened, const StampMap& stamps_at_start);
+  // Puts a library made elsewhere in place of the shown one, then reads again every file the
+  // shown library wrote or re-read since `stamps_at_start`, so that no edit made meanwhile is
+  // lost. The caller calls library_changed.
+  void replace_library(Library replacement, const StampMap& stamps_at_start);
+  void purge_expired_trash();
+
+  // ---- the rest ----
+  // The shown board when it exists and is laid out as a canvas.
+  std::optional<Id> canvas_board() const;
+  // Starts the 600 ms periodic pass; it stops with the workspace.
+  void start_ticker();
+  void show_toast(ToastKind kind, std::string message);
+
+ signals:
+  // After a tick that did its work (tests and benchmarks wait on it).
+  void ticked();
+
+ private:
+  void tick();
+
+  QPointer<QWidget> window_;
+  QTimer* ticker_ = nullptr;
+};
+
+// The periodic pass: changed files, files opened from outside, preferences, snapshot.
+void workspace_tick(Workspace& workspace);
+
+}  // namespace tessarine

@@ -1,0 +1,121 @@
+// The workspace at 100,000 items: the periodic pass after 1,000 events for the program's own
+// writes (target 15 ms), and one undoable edit from before-image to the refreshed state
+// (target 20 ms plus the file write, which is reported apart).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <chrono>
+#include <memory>
+
+#include "library_generator.hpp"
+#include "tessarine/library/files.hpp"
+#include "tessarine/library/paths.hpp"
+#include "workspace/workspace.hpp"
+
+using namespace tessarine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kItems = 100000;
+
+QApplication& qt_app() {
+  static int argc = 1;
+  static char name[] = "bench_workspace";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// One library on disk for the whole program, shown in one window.
+struct Shown {
+  bench::ScratchDir dir;
+  std::unique_ptr<QMainWindow> window;
+  Workspace* ws = nullptr;
+  std::shared_ptr<WatchChannel> channel = std::make_shared<WatchChannel>();
+
+  Shown() {
+    qt_app();
+    bench::GeneratorOptions options;
+    options.items = kItems;
+    Library lib = bench::write_library(dir.path() / "lib", options);
+    window = std::make_unique<QMainWindow>();
+    ws = new Workspace(WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
+                       window.get());
+    ws->watcher_events = channel;
+  }
+};
+
+Shown& shown() {
+  static Shown s;
+  return s;
+}
+
+// Files whose recorded stamps equal their own: what the program's own writes leave behind.
+std::vector<fs::path> own_writes(const Library& lib, size_t count) {
+  std::vector<fs::path> paths;
+  for (const auto& [rel, stamp] : lib.stamps) {
+    if (rel.find("/items/") == std::string::npos) continue;
+    paths.push_back(lib.root / rel);
+    if (paths.size() == count) break;
+  }
+  return paths;
+}
+
+void BM_PeriodicPassAfterOwnWrites(benchmark::State& state) {
+  Shown& s = shown();
+  const size_t events = static_cast<size_t>(state.range(0));
+  std::vector<fs::path> paths = own_writes(s.ws->library, events);
+  const uint64_t revision = s.ws->revision;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // One event per write, each naming its file, as the watcher sends them.
+    for (const fs::path& p : paths) s.channel->send(WatchEvent{{p}, false});
+    s.ws->snapshot_dirty = false;
+    state.ResumeTiming();
+    workspace_tick(*s.ws);
+  }
+  if (s.ws->revision != revision) state.SkipWithError("own writes changed the library");
+  state.counters["events"] = static_cast<double>(events);
+}
+
+void BM_UndoableEdit(benchmark::State& state) {
+  Shown& s = shown();
+  Workspace& ws = *s.ws;
+  Id target;
+  for (const auto& [id, item] : ws.library.items) {
+    if (!item->in_trash()) {
+      target = id;
+      break;
+    }
+  }
+  int n = 0;
+  double write_seconds = 0;
+  for (auto _ : state) {
+    LibraryContents before = capture_contents(ws.library);
+    Item item = *ws.library.item(target);
+    item.title = "edited " + std::to_string(++n);
+    auto write_start = std::chrono::steady_clock::now();
+    Status saved = save_item(ws.library, item);
+    write_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
+    if (!saved) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    ws.library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
+    ws.record_change("Rename", before);
+    ws.library_changed();
+  }
+  state.counters["write_ms"] =
+      benchmark::Counter(write_seconds * 1e3, benchmark::Counter::kAvgIterations);
+  ws.clear_history();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PeriodicPassAfterOwnWrites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoableEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
