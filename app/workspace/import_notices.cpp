@@ -54,7 +54,7 @@ std::string debug_quoted(const std::string& s) {
 std::string import_done_notice(const import::ImportReport& report) {
   std::string boards = plural(TextId::NBoards, report.boards);
   std::string items = plural(TextId::NItems, report.items);
-  return fill_placeholders(text(TextId::ImportedBoardsItems),
+  return fill_placeholders(ui_text(TextId::ImportedBoardsItems),
                            {{"boards", boards}, {"items", items}});
 }
 
@@ -72,7 +72,7 @@ std::string import_warnings_log(const std::vector<std::string>& messages) {
 }
 
 std::string import_failed_notice(const Error& error) {
-  return fill_placeholders(text(TextId::ImportFailed), {{"error", error.message()}});
+  return fill_placeholders(ui_text(TextId::ImportFailed), {{"error", error.message()}});
 }
 
 std::optional<Id> board_to_show_after_import(const Library& library) {
@@ -88,7 +88,7 @@ std::optional<Id> board_to_show_after_import(const Library& library) {
 }
 
 std::string board_exported_notice(const std::string& title) {
-  return fill_placeholders(text(TextId::ExportedTitle), {{"title", title}});
+  return fill_placeholders(ui_text(TextId::ExportedTitle), {{"title", title}});
 }
 
 std::string library_exported_notice(size_t boards) {
@@ -96,7 +96,7 @@ std::string library_exported_notice(size_t boards) {
 }
 
 std::string export_failed_notice(const Error& error) {
-  return fill_placeholders(text(TextId::ExportFailed), {{"error", error.message()}});
+  return fill_placeholders(ui_text(TextId::ExportFailed), {{"error", error.message()}});
 }
 
 }  // namespace tessarine
