@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "i18n/language.hpp"
+#include "tessarine/base/utf8.hpp"  // is_valid_utf8 for the choice
 
 namespace tessarine {
 
@@ -33,7 +34,5 @@ std::vector<std::string> system_preferred_languages();
 // the current language and returns it. The caller hands
 // language_info(result).kit_locale to the widget toolkit for its own built-in texts.
 Language init_language(const std::optional<std::string>& stored_code);
-
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace tessarine
