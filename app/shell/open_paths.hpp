@@ -29,9 +29,6 @@ PendingOpenPaths& pending_open_paths();
 // None for any other URL.
 std::optional<std::filesystem::path> decode_file_url(std::string_view url);
 
-// `bytes` as UTF-8 text, each invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 // The open-URLs handler: appends the path of every "file://" URL, in order.
 void handle_open_urls(const std::vector<std::string>& urls);
 
