@@ -1,9 +1,9 @@
+#include "tessarine/import/dates.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "tessarine/import/dates.hpp"
 
 using namespace tessarine::import;
 using nlohmann::json;
@@ -34,7 +34,10 @@ TEST(ParseDate, AcceptedAndRefusedTexts) {
       {"2024-01-02T03:04:05.05Z", 1704164645050},
       {"2024-01-02T00:00:00+99:99", 1704153600000 - 6039 * 60000},
       {"  2024-03-05\t", 1709596800000},
-      {"\xE3\x80\x80" "2024-03-05" "\xC2\xA0", 1709596800000},  // ideographic space, no-break space
+      {"\xE3\x80\x80"
+       "2024-03-05"
+       "\xC2\xA0",
+       1709596800000},  // ideographic space, no-break space
       {"1700000000", 1700000000000},
       {"1700000000123", 1700000000123},
       {"99999999999", 99999999999000},
@@ -43,7 +46,7 @@ TEST(ParseDate, AcceptedAndRefusedTexts) {
       {"12.5", 12500},
       {"12.", 12000},
       {".5", 500},
-      {"0.0005", 1},   // 0.5 ms rounds away from zero
+      {"0.0005", 1},  // 0.5 ms rounds away from zero
       {"-0.0005", -1},
       {"20240102", 20240102000},
       {"2024-01-02T03", std::nullopt},
@@ -77,7 +80,9 @@ TEST(ParseDate, AcceptedAndRefusedTexts) {
 TEST(ParseDate, OtherUnicodeDigits) {
   // Arabic-Indic digits match the pattern but only ASCII digits convert: in the date that
   // refuses the text, in the time they count as 0, in the zone they are dropped.
-  EXPECT_EQ(parse_date("\xD9\xA2" "024-01-02"), std::nullopt);
+  EXPECT_EQ(parse_date("\xD9\xA2"
+                       "024-01-02"),
+            std::nullopt);
   EXPECT_EQ(parse_date("2024-01-02T\xD9\xA1\xD9\xA2:30"), parse_date("2024-01-02T00:30"));
   EXPECT_EQ(parse_date("2024-01-02T01:30:00.\xD9\xA5"), parse_date("2024-01-02T01:30:00"));
   EXPECT_EQ(parse_date("2024-01-02T01:30+\xD9\xA0\xD9\xA1"), std::nullopt);

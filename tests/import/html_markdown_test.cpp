@@ -1,8 +1,8 @@
+#include "tessarine/import/html_markdown.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-
-#include "tessarine/import/html_markdown.hpp"
 
 using namespace tessarine::import;
 
@@ -29,7 +29,8 @@ TEST(HtmlToMarkdown, Conversions) {
       {"<a href=\"u\">Site</a>", "[Site](u)"},
       {"<a class=k href='u'> <b>Site</b> </a>", "[Site](u)"},
       {"<A HREF = \"u\">multi\nline</A >", "[multi line](u)"},
-      {"<p>&lt;tag&gt; &amp; &copy; &#169; &#xA9; &#XA9;</p>", "<tag> & \xC2\xA9 \xC2\xA9 \xC2\xA9 \xC2\xA9"},
+      {"<p>&lt;tag&gt; &amp; &copy; &#169; &#xA9; &#XA9;</p>",
+       "<tag> & \xC2\xA9 \xC2\xA9 \xC2\xA9 \xC2\xA9"},
       {"<p>&#xD800; &lsquo; &foo; a & b &averyveryverylongname;</p>",
        "&#xD800; &lsquo; &foo; a & b &averyveryverylongname;"},
       {"<p>a&nbsp;b &mdash; &ndash; &laquo;&raquo; &hellip; &quot;&apos;</p>",
@@ -44,8 +45,8 @@ TEST(HtmlToMarkdown, Conversions) {
 }
 
 TEST(HtmlToMarkdown, TextsWithoutEditorTagsAreNotHtml) {
-  for (const char* text : {"a < b and c > d", "<img src=x.png>", "plain &amp; text\nline", "<pp>",
-                           "<bold>", ""}) {
+  for (const char* text :
+       {"a < b and c > d", "<img src=x.png>", "plain &amp; text\nline", "<pp>", "<bold>", ""}) {
     EXPECT_FALSE(looks_like_html(text)) << text;
   }
   EXPECT_TRUE(looks_like_html("x <br> y"));

@@ -1,9 +1,10 @@
+#include "tessarine/import/legacy_rows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "tessarine/base/clock.hpp"
-#include "tessarine/import/legacy_rows.hpp"
 
 using namespace tessarine;
 using namespace tessarine::import;
@@ -12,8 +13,8 @@ using nlohmann::json;
 namespace {
 
 TEST(LegacyRows, JsonString) {
-  json row = {{"blank", "   "}, {"padded", " a "}, {"int", 42}, {"neg", -7}, {"float", 1.5},
-              {"flag", true},    {"null", nullptr}, {"arr", json::array()}};
+  json row = {{"blank", "   "}, {"padded", " a "}, {"int", 42},       {"neg", -7},
+              {"float", 1.5},   {"flag", true},    {"null", nullptr}, {"arr", json::array()}};
   EXPECT_EQ(json_string(row, "blank"), std::nullopt);
   EXPECT_EQ(json_string(row, "padded"), " a ");
   EXPECT_EQ(json_string(row, "int"), "42");
@@ -89,9 +90,14 @@ TEST(LegacyRows, KindAndFormat) {
     std::optional<std::string> ext;
   };
   const Case cases[] = {
-      {".PNG", "png"},   {"..jpeg", "jpeg"},     {"image/png", std::nullopt},
-      {"abcdefghi", std::nullopt}, {"...", std::nullopt}, {7, "7"},
-      {" webp ", "webp"}, {nullptr, std::nullopt},
+      {".PNG", "png"},
+      {"..jpeg", "jpeg"},
+      {"image/png", std::nullopt},
+      {"abcdefghi", std::nullopt},
+      {"...", std::nullopt},
+      {7, "7"},
+      {" webp ", "webp"},
+      {nullptr, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(legacy_format_extension({{"format", c.format}}), c.ext) << c.format.dump();
@@ -145,7 +151,7 @@ TEST(LegacyRows, BoardFromRow) {
     json favorite;
     bool expected;
   };
-  const Case cases[] = {{"TRUE", false}, {" 1 ", true}, {"true", true}, {2, true},
+  const Case cases[] = {{"TRUE", false}, {" 1 ", true},  {"true", true},   {2, true},
                         {true, true},    {"yes", false}, {nullptr, false}, {0, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(board_from_legacy_row({{"favorite", c.favorite}}, "F").favorite, c.expected)
@@ -164,8 +170,10 @@ TEST(LegacyRows, BoardFromRow) {
 
 TEST(LegacyRows, ItemFromRow) {
   Id board = Id::random();
-  Item bm = item_from_legacy_row({{"klass", "bookmark"}, {"url_title", "Page"},
-                                  {"url", "  https://x.y  "}, {"created_at", 1700000000}},
+  Item bm = item_from_legacy_row({{"klass", "bookmark"},
+                                  {"url_title", "Page"},
+                                  {"url", "  https://x.y  "},
+                                  {"created_at", 1700000000}},
                                  board, 4);
   EXPECT_EQ(bm.kind, ItemKind::Bookmark);
   EXPECT_EQ(bm.title, "Page");
@@ -175,16 +183,15 @@ TEST(LegacyRows, ItemFromRow) {
   EXPECT_EQ(bm.updatedAt, bm.createdAt);
   EXPECT_EQ(bm.createdAt, 1700000000000);
 
-  Item img = item_from_legacy_row({{"klass", "image"}, {"url_title", "Page"}, {"title", " t "}},
-                                  board, 0);
+  Item img =
+      item_from_legacy_row({{"klass", "image"}, {"url_title", "Page"}, {"title", " t "}}, board, 0);
   EXPECT_EQ(img.title, " t ");
   Item img2 = item_from_legacy_row({{"klass", "image"}, {"url_title", "Page"}}, board, 0);
   EXPECT_EQ(img2.title, "");
 
   int64_t before = now_ms();
-  Item note = item_from_legacy_row({{"text", "<p>Hello <b>you</b></p><p>there</p>"},
-                                    {"brief", " b "}},
-                                   board, 1);
+  Item note = item_from_legacy_row(
+      {{"text", "<p>Hello <b>you</b></p><p>there</p>"}, {"brief", " b "}}, board, 1);
   EXPECT_EQ(note.kind, ItemKind::Note);
   EXPECT_EQ(note.text, "Hello **you**\n\nthere");
   EXPECT_EQ(note.brief, " b ");

@@ -1,9 +1,10 @@
+#include "tessarine/import/legacy_sqlite.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 
-#include "tessarine/import/legacy_sqlite.hpp"
 #include "test_support.hpp"
 
 using namespace tessarine::import;
@@ -24,10 +25,11 @@ class LegacySqlite : public ::testing::Test {
 };
 
 TEST_F(LegacySqlite, ColumnValuesBecomeJson) {
-  exec_sql(db_path,
-           "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, n, x);"
-           "INSERT INTO t VALUES (-7, 1.5, 'hé', x'00ff', NULL, 9e999);"
-           "INSERT INTO t VALUES (9223372036854775807, -9e999, CAST(x'61ff62' AS TEXT), 1, 2, 'z');");
+  exec_sql(
+      db_path,
+      "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, n, x);"
+      "INSERT INTO t VALUES (-7, 1.5, 'hé', x'00ff', NULL, 9e999);"
+      "INSERT INTO t VALUES (9223372036854775807, -9e999, CAST(x'61ff62' AS TEXT), 1, 2, 'z');");
   auto conn = open_ro();
   ASSERT_TRUE(conn.probe().ok());
   auto rows = conn.read_table_rows("t");
@@ -43,12 +45,15 @@ TEST_F(LegacySqlite, ColumnValuesBecomeJson) {
   const auto& b = (*rows)[1];
   EXPECT_EQ(b["i"], INT64_MAX);
   EXPECT_TRUE(b["r"].is_null());
-  EXPECT_EQ(b["s"], "a\xEF\xBF\xBD" "b");  // invalid UTF-8 replaced
+  EXPECT_EQ(b["s"],
+            "a\xEF\xBF\xBD"
+            "b");  // invalid UTF-8 replaced
   EXPECT_EQ(b["b"], 1);
 }
 
 TEST_F(LegacySqlite, TableNamesAndErrors) {
-  exec_sql(db_path, "CREATE TABLE moodboards (id); CREATE TABLE items (id); CREATE VIEW v AS SELECT 1;");
+  exec_sql(db_path,
+           "CREATE TABLE moodboards (id); CREATE TABLE items (id); CREATE VIEW v AS SELECT 1;");
   auto conn = open_ro();
   auto names = conn.table_names();
   ASSERT_TRUE(names.ok());

@@ -39,7 +39,8 @@ Result<std::string> base64_decode(std::string_view text, Base64Padding padding) 
   for (size_t i = 0; i < data_len; ++i) {
     int v = sextet(text[i]);
     if (v < 0) {
-      return Error(strfmt("invalid byte {}, offset {}", static_cast<int>(static_cast<unsigned char>(text[i])), i));
+      return Error(strfmt("invalid byte {}, offset {}",
+                          static_cast<int>(static_cast<unsigned char>(text[i])), i));
     }
     acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;

@@ -19,7 +19,9 @@ constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
 // Unicode digits and white space have to count in the date pattern, so \d and \s are spelled
 // as Unicode classes (RE2's own \d and \s are ASCII only).
 #define TS_D "\\p{Nd}"
-#define TS_S "[\\t\\n\\x{0B}\\f\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]"
+#define TS_S              \
+  "[\\t\\n\\x{0B}\\f\\r " \
+  "\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]"
 
 const RE2& date_pattern() {
   static const RE2 re("^(" TS_D "{4})-(" TS_D "{1,2})-(" TS_D "{1,2})(?:[Tt ](" TS_D "{1,2}):(" TS_D
@@ -52,9 +54,12 @@ std::optional<double> plain_decimal(std::string_view t) {
   if (i < t.size() && t[i] == '-') ++i;
   size_t digits = 0, points = 0;
   for (size_t j = i; j < t.size(); ++j) {
-    if (t[j] >= '0' && t[j] <= '9') ++digits;
-    else if (t[j] == '.') ++points;
-    else return std::nullopt;
+    if (t[j] >= '0' && t[j] <= '9')
+      ++digits;
+    else if (t[j] == '.')
+      ++points;
+    else
+      return std::nullopt;
   }
   if (digits == 0 || points > 1) return std::nullopt;
   double v = 0;
@@ -139,8 +144,10 @@ std::optional<int64_t> parse_date(std::string_view text) {
   bool numberish = t.find("--") == std::string_view::npos;
   size_t minus = 0;
   for (char c : t) {
-    if (c == '-') ++minus;
-    else if (!((c >= '0' && c <= '9') || c == '.')) numberish = false;
+    if (c == '-')
+      ++minus;
+    else if (!((c >= '0' && c <= '9') || c == '.'))
+      numberish = false;
   }
   if (numberish && minus <= 1) {
     if (auto x = plain_decimal(t)) return seconds_or_millis(*x);
@@ -226,7 +233,8 @@ std::optional<int64_t> json_i64(const nlohmann::json& object, std::string_view k
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) return f64_to_i64(v.get<double>());
   if (v.is_string()) {
-    if (auto x = general_float(trim_unicode(v.get_ref<const std::string&>()))) return f64_to_i64(*x);
+    if (auto x = general_float(trim_unicode(v.get_ref<const std::string&>())))
+      return f64_to_i64(*x);
     return std::nullopt;
   }
   return std::nullopt;

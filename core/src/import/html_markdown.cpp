@@ -13,7 +13,8 @@ namespace tessarine::import {
 namespace {
 
 struct Patterns {
-  RE2 html_test{R"((?i)</?(p|br|div|span|b|i|u|s|strong|em|ul|ol|li|a|h[1-6]|blockquote|pre|code|font)\b[^>]*>)"};
+  RE2 html_test{
+      R"((?i)</?(p|br|div|span|b|i|u|s|strong|em|ul|ol|li|a|h[1-6]|blockquote|pre|code|font)\b[^>]*>)"};
   RE2 line_break{R"((?i)<br\s*/?>)"};
   RE2 close_block{R"((?i)</(p|div|h[1-6]|blockquote|pre|ul|ol)\s*>)"};
   RE2 open_block{R"((?i)<(p|div|ul|ol|blockquote|pre)\b[^>]*>)"};
@@ -82,9 +83,9 @@ std::string replace_char(std::string_view text, std::string_view what, std::stri
 
 std::optional<char32_t> named_entity(std::string_view name) {
   static const std::pair<std::string_view, char32_t> table[] = {
-      {"lt", U'<'},       {"gt", U'>'},       {"amp", U'&'},      {"quot", U'"'},
-      {"apos", U'\''},    {"nbsp", U' '},     {"copy", 0xA9},     {"mdash", 0x2014},
-      {"ndash", 0x2013},  {"laquo", 0xAB},    {"raquo", 0xBB},    {"hellip", 0x2026},
+      {"lt", U'<'},      {"gt", U'>'},    {"amp", U'&'},   {"quot", U'"'},
+      {"apos", U'\''},   {"nbsp", U' '},  {"copy", 0xA9},  {"mdash", 0x2014},
+      {"ndash", 0x2013}, {"laquo", 0xAB}, {"raquo", 0xBB}, {"hellip", 0x2026},
   };
   for (const auto& [n, c] : table)
     if (n == name) return c;
@@ -186,7 +187,8 @@ std::string html_to_markdown(std::string_view input) {
   size_t pos = 0;
   while (true) {
     size_t nl = t.find('\n', pos);
-    std::string_view piece = std::string_view(t).substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    std::string_view piece =
+        std::string_view(t).substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     lines.append(trim_unicode(piece));
     if (nl == std::string::npos) break;
     lines += '\n';

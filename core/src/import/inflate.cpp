@@ -14,9 +14,12 @@ constexpr size_t kChunk = 32 * 1024;
 
 int window_bits(Compression kind) {
   switch (kind) {
-    case Compression::Zlib: return 15;
-    case Compression::RawDeflate: return -15;
-    case Compression::Gzip: return 31;
+    case Compression::Zlib:
+      return 15;
+    case Compression::RawDeflate:
+      return -15;
+    case Compression::Gzip:
+      return 31;
   }
   return 15;
 }

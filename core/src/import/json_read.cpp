@@ -8,7 +8,8 @@ namespace {
 
 struct TooDeep {};
 
-// nlohmann's texts start with "[json.exception.parse_error.101] "; the tag says nothing to a reader.
+// nlohmann's texts start with "[json.exception.parse_error.101] "; the tag says nothing to a
+// reader.
 std::string plain_message(const char* what) {
   std::string_view s(what);
   if (!s.empty() && s[0] == '[') {

@@ -8,6 +8,7 @@
 #include "tessarine/import/html_markdown.hpp"
 #include "tessarine/import/json_read.hpp"
 #include "tessarine/import/text_util.hpp"
+#include "tessarine/library/edits.hpp"
 
 namespace tessarine::import {
 
@@ -49,7 +50,8 @@ std::optional<std::string> clean_tag_piece(std::string_view piece) {
   while (!t.empty() && t.front() == '#') t.remove_prefix(1);
   t = trim_unicode(t);
   if (t.empty()) return std::nullopt;
-  if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
   return std::string(t);
 }
 
@@ -178,7 +180,7 @@ TagsFromNames tags_from_names(const std::vector<std::string>& names) {
     Tag tag;
     tag.id = Id::random();
     tag.title = std::string(t);
-    tag.color = kImportTagColors[out.tags.size() % 8];
+    tag.color = std::string(TAG_COLORS[out.tags.size() % TAG_COLORS.size()]);
     tag.order = static_cast<double>(out.tags.size());
     out.ids.emplace_back(tag.id);
     out.tags.push_back(std::move(tag));

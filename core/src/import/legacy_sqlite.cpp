@@ -45,7 +45,9 @@ void LegacyConnection::close() {
   db_ = nullptr;
 }
 
-Error LegacyConnection::last_error() const { return sqlite_error(db_, sqlite3_extended_errcode(db_)); }
+Error LegacyConnection::last_error() const {
+  return sqlite_error(db_, sqlite3_extended_errcode(db_));
+}
 
 Result<LegacyConnection> LegacyConnection::open(const std::filesystem::path& path, int flags) {
   const std::string& name = path.native();
@@ -64,7 +66,8 @@ Result<LegacyConnection> LegacyConnection::open(const std::filesystem::path& pat
 
 Status LegacyConnection::probe() {
   Statement s;
-  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) !=
+      SQLITE_OK) {
     return last_error();
   }
   int rc = sqlite3_step(s.stmt);
@@ -72,7 +75,8 @@ Status LegacyConnection::probe() {
     if (rc == SQLITE_DONE) return Error("the probe query returned no row");
     return last_error();
   }
-  if (sqlite3_column_type(s.stmt, 0) != SQLITE_INTEGER) return Error("the probe query gave no integer");
+  if (sqlite3_column_type(s.stmt, 0) != SQLITE_INTEGER)
+    return Error("the probe query gave no integer");
   return {};
 }
 
@@ -130,9 +134,9 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
           size_t n = static_cast<size_t>(sqlite3_column_bytes(s.stmt, c));
           if (n > kMaxLegacyCellBytes) {
             if (notes) {
-              notes->push_back(strfmt("{} row {}: column {} holds {} bytes, more than {}; left empty",
-                                      table, row_number + 1, names[static_cast<size_t>(c)], n,
-                                      kMaxLegacyCellBytes));
+              notes->push_back(
+                  strfmt("{} row {}: column {} holds {} bytes, more than {}; left empty", table,
+                         row_number + 1, names[static_cast<size_t>(c)], n, kMaxLegacyCellBytes));
             }
           } else if (p) {
             value = utf8_lossy(std::string_view(p, n));

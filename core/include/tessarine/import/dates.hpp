@@ -3,10 +3,9 @@
 // Pure functions: they never fail and answer none for a value they cannot read.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tessarine::import {
 

@@ -2,9 +2,8 @@
 // Parsing of JSON that comes from outside: the whole text must be one value (only white space
 // may follow) and nesting is limited, so a crafted document cannot exhaust the stack.
 
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "tessarine/base/error.hpp"
 

@@ -2,12 +2,11 @@
 // Records of the earlier version (database rows and board-file objects) read loosely: a
 // missing field or one of another type gives a stated default, never an error.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tessarine/library/model.hpp"
 
@@ -42,10 +41,6 @@ struct TagsFromNames {
 };
 // New tags for the names, names equal under ASCII case folding sharing the first one's tag.
 TagsFromNames tags_from_names(const std::vector<std::string>& names);
-
-// The colours new tags take, by the number of tags made before them.
-inline constexpr const char* kImportTagColors[8] = {"E8C547", "D4A5E8", "5BC0EB", "9BC53D",
-                                                     "FA7268", "F4A261", "76C6BB", "B392F0"};
 
 Board board_from_legacy_row(const LegacyRow& row, const std::string& fallback_title);
 Item item_from_legacy_row(const LegacyRow& row, const Id& board, double order);

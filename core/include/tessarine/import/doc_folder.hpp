@@ -1,0 +1,21 @@
+#pragma once
+// Board-document folders: one board as "moodboard.json" with its files in "assets", alone or
+// inside the "moodboards" folder of an old-format library. Read only; nothing writes them.
+
+#include <filesystem>
+#include <vector>
+
+#include "tessarine/base/error.hpp"
+#include "tessarine/import/report.hpp"
+#include "tessarine/library/model.hpp"
+
+namespace tessarine::import {
+
+// Adds at most one board with its tags and items, all under new ids.
+Result<ImportReport> import_doc_folder(Library& library, const std::filesystem::path& folder);
+
+// The entries of `folder` that hold a regular "moodboard.json", in the system's order.
+std::vector<std::filesystem::path> moodboard_dirs(const std::filesystem::path& folder,
+                                                  std::error_code& ec);
+
+}  // namespace tessarine::import
