@@ -17,7 +17,7 @@ constexpr int64_t kHeldBudget = 96ll << 20;
 
 unsigned prefetch_threads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
 }
 
 PicturePrefetch::PicturePrefetch(std::vector<PictureRequest> order, unsigned threads) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <future>
+#include <vector>
 
 #include "sheet_draw.hpp"
 #include "sheet_formats.hpp"
@@ -18,7 +20,7 @@ namespace {
 
 // A band of the picture is drawn at a time and handed to the encoder, so that memory stays
 // bounded however tall the sheet is (up to 30000 x 30000 pixels).
-constexpr int64_t kBandBytes = 16ll << 20;
+constexpr int64_t kBandBytes = 16ll << 20;  // each of the two bands
 
 // 72 dots per inch, so that fonts given in points measure the same as in a PDF.
 constexpr int kDotsPerMeter72 = 2835;
@@ -35,7 +37,9 @@ bool png_start(PngWriter& w, png_uint_32 width, png_uint_32 height) {
   png_init_io(w.png, w.file);
   png_set_IHDR(w.png, w.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(w.png, 6);
+  // Photographs barely compress further at higher levels; the time would double.
+  png_set_compression_level(w.png, 3);
+  png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(w.png, w.info);
   // The bands are 0xffRRGGBB words: blue first in memory, and a filler byte to drop.
   png_set_bgr(w.png);
@@ -78,27 +82,44 @@ void draw_band(QImage& band, int64_t top, const SheetJob& job, const PngGeometry
   }
 }
 
-Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
-  const int64_t band_rows = std::clamp<int64_t>(kBandBytes / (g.width * 4), 16, g.height);
+QImage make_band(const PngGeometry& g, int64_t band_rows) {
   QImage band(static_cast<int>(g.width), static_cast<int>(band_rows), QImage::Format_RGB32);
-  if (band.isNull()) return Error("the sheet is too large to render as an image");
   band.setDotsPerMeterX(kDotsPerMeter72);
   band.setDotsPerMeterY(kDotsPerMeter72);
+  return band;
+}
+
+bool encode_band(PngWriter& w, const QImage& band, int64_t count) {
+  std::vector<png_bytep> rows(static_cast<size_t>(count));
+  for (int64_t r = 0; r < count; ++r) {
+    rows[r] = const_cast<png_bytep>(band.constScanLine(static_cast<int>(r)));
+  }
+  return png_rows(w, rows.data(), static_cast<png_uint_32>(count));
+}
+
+// Two bands take turns: one is drawn while the other is compressed on a thread of its own.
+Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
+  const int64_t band_rows = std::clamp<int64_t>(kBandBytes / (g.width * 4), 16, g.height);
+  QImage bands[2] = {make_band(g, band_rows), make_band(g, band_rows)};
+  if (bands[0].isNull() || bands[1].isNull()) {
+    return Error("the sheet is too large to render as an image");
+  }
   if (!png_start(w, static_cast<png_uint_32>(g.width), static_cast<png_uint_32>(g.height))) {
     return Error("writing the PNG failed");
   }
   PictureCache cache;
   PicturePrefetch prefetch(sheet_picture_requests(job, false), prefetch_threads());
-  std::vector<png_bytep> rows(static_cast<size_t>(band_rows));
-  for (int64_t top = 0; top < g.height; top += band_rows) {
-    draw_band(band, top, job, g, cache, prefetch);
+  std::future<bool> encoding;
+  int turn = 0;
+  for (int64_t top = 0; top < g.height; top += band_rows, turn ^= 1) {
+    draw_band(bands[turn], top, job, g, cache, prefetch);
     cache.next_band();
+    if (encoding.valid() && !encoding.get()) return Error("writing the PNG failed");
     const int64_t count = std::min(band_rows, g.height - top);
-    for (int64_t r = 0; r < count; ++r) rows[r] = band.scanLine(static_cast<int>(r));
-    if (!png_rows(w, rows.data(), static_cast<png_uint_32>(count))) {
-      return Error("writing the PNG failed");
-    }
+    encoding = std::async(std::launch::async,
+                          [&w, &band = bands[turn], count] { return encode_band(w, band, count); });
   }
+  if (encoding.valid() && !encoding.get()) return Error("writing the PNG failed");
   if (!png_finish(w)) return Error("writing the PNG failed");
   return {};
 }
