@@ -10,20 +10,12 @@
 
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/board/canvas_view.hpp"
 #include "tessarine/library/query.hpp"
 
 namespace tessarine {
 
 enum class Appearance { System, Light, Dark };
-
-// The canvas view of one board: the canvas point at the viewport's top-left corner and the
-// zoom (0.1 to 4.0).
-struct View {
-  float x = 0;
-  float y = 0;
-  float zoom = 1;
-  friend bool operator==(const View&, const View&) = default;
-};
 
 using CanvasViews = std::unordered_map<Id, View, IdHash>;
 

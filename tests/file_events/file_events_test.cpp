@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "../store_fixture/disk_library.hpp"
 #include "tessarine/library/file_stamp.hpp"
@@ -36,13 +37,13 @@ std::vector<std::string> texts(const std::vector<fs::path>& paths) {
 class FileEventsTest : public ::testing::Test {
  protected:
   DiskLibrary d;
-  Board* a = nullptr;
-  Board* b = nullptr;
+  // Copies: the records in the library are replaced and dropped by the changes under test.
+  std::optional<Board> a, b;
   Id a1, a2, b1;
 
   void SetUp() override {
-    a = &d.board("A");
-    b = &d.board("B");
+    a = d.board("A");
+    b = d.board("B");
     a1 = d.item(*a, ItemKind::Note, "first").id;
     a2 = d.item(*a, ItemKind::Note, "second").id;
     b1 = d.item(*b, ItemKind::Note, "third").id;
