@@ -102,6 +102,11 @@ void BM_LoadSnapshotAndBuildLibrary(benchmark::State& state) {
     auto snap = load_snapshot(f.dir / "cache");
     auto lib = library_from_snapshot(std::move(*snap), f.lib.root);
     benchmark::DoNotOptimize(lib->items.size());
+    // Freeing the library is not part of a start-up: the program keeps it.
+    state.PauseTiming();
+    lib.reset();
+    snap.reset();
+    state.ResumeTiming();
   }
   state.counters["items"] = double(kItems);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "fixture.hpp"
 
@@ -61,6 +62,24 @@ TEST(Query, SearchNeedsEveryTermInSomeField) {
     std::sort(c.want.begin(), c.want.end());
     EXPECT_EQ(got, c.want) << c.search;
   }
+}
+
+TEST(Query, LargeSearchesMatchEveryItemOnceInOrder) {
+  // Enough items for the search to be split over several threads.
+  MemLibrary m;
+  Board& b = m.board("Big");
+  constexpr int kCount = 40000;
+  for (int n = 0; n < kCount; ++n) {
+    Item& i = m.item(b, ItemKind::Note, n);
+    i.order = n;
+    i.title = "card " + std::to_string(n);
+    i.text = n % 7 == 0 ? "Red Velvet" : "blue";
+  }
+  ItemQuery q;
+  q.search = "velvet red";
+  auto got = query_items(m.lib, q);
+  ASSERT_EQ(got.size(), size_t{(kCount + 6) / 7});
+  for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k]->order, double(k * 7)) << k;
 }
 
 TEST(Query, FiltersAndTrash) {

@@ -16,6 +16,10 @@ TEST(Unicode, LowerCasingIsFullAndLocaleFree) {
       {"ΣΑ", "σα"},
       {"Ǆ", "ǆ"},
       {"日本語", "日本語"},
+      // Latin-1 letters take a quicker road than other text; both must agree.
+      {"ÀÉÎÕÜÝÞ × ß ÿ", "àéîõüýþ × ß ÿ"},
+      {"Ärger ΩMEGA", "ärger ωmega"},
+      {"ÄΣ", "äς"},  // the final sigma sees the letter before it
   };
   for (const auto& c : cases) EXPECT_EQ(text::lower(c.in), c.out) << c.in;
 }

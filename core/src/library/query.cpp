@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <span>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tessarine/library/titles.hpp"
 #include "tessarine/text/unicode.hpp"
@@ -20,6 +23,9 @@ int64_t total_order_key(double v) {
 }
 
 constexpr size_t kLookAhead = 8;
+// Below this many items per thread a search runs on the calling thread alone.
+constexpr size_t kItemsPerSearchThread = 8192;
+constexpr size_t kMaxSearchThreads = 8;
 
 // Later times first, as an ascending key.
 uint64_t newer_first(TimeMs t) { return ~(static_cast<uint64_t>(t) ^ (uint64_t{1} << 63)); }
@@ -157,26 +163,44 @@ std::vector<const Item*> query_items(const Library& lib, const ItemQuery& query)
     }
   });
 
-  // Then the search text, only for the items left.
+  // Then the search text, only for the items left: the costly part, spread over the cores
+  // when there is much to read.
   if (!terms.empty()) {
-    std::string search_text;
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-      // Two steps ahead: the record first, its texts once the record is at hand.
-      if (i + 2 * kLookAhead < out.size()) __builtin_prefetch(out[i + 2 * kLookAhead]);
-      if (i + kLookAhead < out.size()) {
-        const Item& ahead = *out[i + kLookAhead];
-        __builtin_prefetch(ahead.title.data());
-        __builtin_prefetch(ahead.text.data());
-        __builtin_prefetch(ahead.brief.data());
+    std::vector<char> keep(out.size(), 0);
+    auto match_range = [&](size_t from, size_t to) {
+      std::string search_text;
+      for (size_t i = from; i < to; ++i) {
+        // Two steps ahead: the record first, its texts once the record is at hand.
+        if (i + 2 * kLookAhead < to) __builtin_prefetch(out[i + 2 * kLookAhead]);
+        if (i + kLookAhead < to) {
+          const Item& ahead = *out[i + kLookAhead];
+          __builtin_prefetch(ahead.title.data());
+          __builtin_prefetch(ahead.text.data());
+          __builtin_prefetch(ahead.brief.data());
+        }
+        const Item& item = *out[i];
+        build_search_text(search_text, item, *lib.board(item.board));
+        keep[i] = std::all_of(terms.begin(), terms.end(), [&](const std::string& t) {
+          return search_text.find(t) != std::string::npos;
+        });
       }
-      const Item& item = *out[i];
-      build_search_text(search_text, item, *lib.board(item.board));
-      bool all = std::all_of(terms.begin(), terms.end(), [&](const std::string& t) {
-        return search_text.find(t) != std::string::npos;
-      });
-      if (all) out[kept++] = &item;
+    };
+    const size_t parts = std::clamp<size_t>(
+        std::min<size_t>(std::thread::hardware_concurrency(), out.size() / kItemsPerSearchThread), 1,
+        kMaxSearchThreads);
+    if (parts == 1) {
+      match_range(0, out.size());
+    } else {
+      std::vector<std::thread> threads;
+      const size_t step = (out.size() + parts - 1) / parts;
+      for (size_t p = 1; p < parts; ++p)
+        threads.emplace_back(match_range, p * step, std::min(out.size(), (p + 1) * step));
+      match_range(0, step);
+      for (auto& t : threads) t.join();
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (keep[i]) out[kept++] = out[i];
     out.resize(kept);
   }
   sort_items(out, query.sort);

@@ -31,17 +31,32 @@ bool ws(int32_t c) { return c >= 0 && u_isUWhiteSpace(c); }
 }  // namespace
 
 void append_lower(std::string& out, std::string_view s) {
-  // One pass copies and lowers ASCII text; text with other characters goes to ICU instead.
+  // One pass copies and lowers ASCII text and the Latin-1 letters (U+00C0..U+00DE lower to
+  // U+00E0..U+00FE, all but the multiplication sign); text with any other character goes to ICU.
   const size_t at = out.size();
   out.resize(at + s.size());
   char* d = out.data() + at;
-  unsigned char seen = 0;
+  bool other = false;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    seen |= c;
-    d[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
+    if (c < 0x80) {
+      d[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
+      continue;
+    }
+    if (c != 0xC3 || i + 1 == s.size()) {
+      other = true;
+      break;
+    }
+    unsigned char next = static_cast<unsigned char>(s[i + 1]);
+    if (next < 0x80 || next > 0xBF) {
+      other = true;
+      break;
+    }
+    d[i] = static_cast<char>(c);
+    d[i + 1] = static_cast<char>(next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next);
+    ++i;
   }
-  if (!(seen & 0x80)) return;
+  if (!other) return;
   out.resize(at);
   icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
   UErrorCode status = U_ZERO_ERROR;
