@@ -56,9 +56,13 @@ struct WorkspaceHooks {
   std::function<void(Workspace&, const std::vector<Id>&)> fetch_metadata;
   // Queues a page screenshot of the link (nothing while offline).
   std::function<void(Workspace&, const Id&)> queue_page_snapshot;
+  // Starts the import of a file opened from outside the application.
+  std::function<void(Workspace&, const std::filesystem::path&)> start_import;
   // Opens the library for the background reopen (Library::open when not set); runs off the
   // main thread.
   std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
+  // Opens the item in the detail view (a new note opens there at once).
+  std::function<void(Workspace&, const Id&)> open_item_editor;
 };
 
 // What the window's construction found before the workspace exists.

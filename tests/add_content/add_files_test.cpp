@@ -44,7 +44,8 @@ TEST_F(AddFilesTest, EachPathIsClassifiedByExtensionThenByItsFirstBytes) {
       src.path() / "in" / "Old.moodboard",
       file("Site.url", "[InternetShortcut]\r\nURL=https://example.com/x\r\n"),
       file("lower.url", "[InternetShortcut]\nurl=https://example.com/\n"),
-      file("Amp.webloc", "<plist><dict><key>URL</key><string>https://example.com/?a=1&amp;b=2</string>"),
+      file("Amp.webloc",
+           "<plist><dict><key>URL</key><string>https://example.com/?a=1&amp;b=2</string>"),
       file("Binary.webloc", std::string("bplist00\xd1\x01\x02\xff", 12)),
       file("plain", "just some words"),
       src.path() / "in" / "gone.png",
@@ -122,8 +123,8 @@ TEST_F(AddFilesTest, AFifoCarryingANoteNameIsSkippedInsteadOfBlocking) {
   ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
   AddResult r = add_paths_to_board(disk.lib, board, {fifo, other});
   EXPECT_TRUE(r.added.empty());
-  EXPECT_EQ(r.messages, (std::vector<std::string>{"pipe.txt: not a regular file",
-                                                  "pipe: not a regular file"}));
+  EXPECT_EQ(r.messages,
+            (std::vector<std::string>{"pipe.txt: not a regular file", "pipe: not a regular file"}));
 }
 
 TEST_F(AddFilesTest, AFailedAddNamesTheFileAndTheBoardError) {
@@ -132,7 +133,8 @@ TEST_F(AddFilesTest, AFailedAddNamesTheFileAndTheBoardError) {
 }
 
 TEST(LinkFileAddress, UrlFilesTakeTheFirstUpperCaseKeyAndWeblocsTheFirstString) {
-  EXPECT_EQ(url_file_address("[InternetShortcut]\r\nURL=https://a.example/\r\nURL=x"), "https://a.example/");
+  EXPECT_EQ(url_file_address("[InternetShortcut]\r\nURL=https://a.example/\r\nURL=x"),
+            "https://a.example/");
   EXPECT_EQ(url_file_address("URL= spaced "), " spaced ");
   EXPECT_EQ(url_file_address("url=https://a.example/"), "");
   EXPECT_EQ(webloc_address("<string>a</string><string>b</string>"), "a");

@@ -19,8 +19,8 @@ Id put(Library& lib, std::string title, bool favorite = false, bool trashed = fa
 TEST(InboxBoard, FoundByEitherTitleInTheBoardsOrder) {
   Library lib;
   EXPECT_FALSE(find_inbox_board(lib, "Eingang"));
-  put(lib, "Inbox ");                          // a trailing blank is another title
-  put(lib, "INBOX", false, true);              // in the trash
+  put(lib, "Inbox ");              // a trailing blank is another title
+  put(lib, "INBOX", false, true);  // in the trash
   EXPECT_FALSE(find_inbox_board(lib, "Eingang"));
   const Id plain = put(lib, "INBOX", false, false, 1);
   EXPECT_EQ(find_inbox_board(lib, "Eingang"), plain);

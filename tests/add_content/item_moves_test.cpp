@@ -26,7 +26,9 @@ class ItemMovesTest : public ::testing::Test {
   Id picture(const Id& board, const std::string& title = "Pic") {
     Item item = Item::create(board, ItemKind::Image);
     item.title = title;
-    auto id = add_item(lib, std::move(item), AssetSource(AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"}));
+    auto id =
+        add_item(lib, std::move(item),
+                 AssetSource(AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"}));
     EXPECT_TRUE(id);
     return *id;
   }

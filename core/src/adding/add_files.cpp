@@ -204,7 +204,8 @@ AddResult add_path_to_board(Library& library, const Id& board, const fs::path& p
   return result;
 }
 
-AddResult add_paths_to_board(Library& library, const Id& board, const std::vector<fs::path>& paths) {
+AddResult add_paths_to_board(Library& library, const Id& board,
+                             const std::vector<fs::path>& paths) {
   AddResult result;
   for (const fs::path& path : paths) append_result(result, add_path_to_board(library, board, path));
   return result;
