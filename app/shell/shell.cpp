@@ -13,6 +13,7 @@
 #include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
 #include "theme/apply_theme.hpp"
+#include "transfer/transfer_commands.hpp"
 #include "workspace/build_main_window.hpp"
 #include "workspace/workspace.hpp"
 
@@ -98,7 +99,8 @@ void Shell::open_main_window() {
       this,
       [this] {
         if (!main_window_) return;
-        build_main_window(main_window_, &platform_, launch_);
+        Workspace* workspace = build_main_window(main_window_, &platform_, launch_);
+        install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
       },
       Qt::QueuedConnection);
   platform_.on_appearance_changed([this] {

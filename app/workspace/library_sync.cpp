@@ -53,6 +53,8 @@ void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at
     log::error(kLog, "rescan: {}", reopened.error().message());
     return;
   }
+  // A reopen of a folder the window has left since must not bring that library back.
+  if (reopened->root != library.root) return;
   replace_library(std::move(reopened).value(), stamps_at_start);
   purge_expired_trash();
   library_changed();

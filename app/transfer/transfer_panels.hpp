@@ -1,0 +1,32 @@
+#pragma once
+// The desktop services the imports and exports use: the open and save panels and showing a
+// written file in the file manager. Held as functions so that the window gets the platform's
+// and tests answer the panels themselves.
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "platform/platform.hpp"
+
+class QWidget;
+
+namespace tessarine {
+
+struct TransferPanels {
+  std::function<void(QWidget* parent, const PathPromptOptions& options,
+                     std::function<void(PathsAnswer)> answer)>
+      open_paths;
+  std::function<void(QWidget* parent, const std::filesystem::path& folder, const QString& name,
+                     std::function<void(PathAnswer)> answer)>
+      save_path;
+  std::function<void(const std::filesystem::path& path)> reveal;
+};
+
+TransferPanels platform_panels(Platform& platform);
+
+// Where save panels open: "Downloads" in the home folder, the home folder itself when it has
+// none, nothing when no home folder is known.
+std::filesystem::path downloads_folder();
+
+}  // namespace tessarine

@@ -1,0 +1,70 @@
+#pragma once
+// A workspace whose open and save panels answer at once with what the test chose, recording what
+// they were asked, and helpers that wait for the background work of imports and exports.
+
+#include <QTest>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../workspace/workspace_fixture.hpp"
+#include "transfer/transfer_panels.hpp"
+
+namespace tessarine::test {
+
+struct FakePanels {
+  std::vector<PathPromptOptions> opened;
+  std::vector<std::pair<std::filesystem::path, std::string>> saved;  // folder, suggested name
+  std::vector<std::filesystem::path> revealed;
+  std::optional<std::vector<std::filesystem::path>> open_answer;  // none: cancelled
+  std::optional<std::filesystem::path> save_answer;               // none: cancelled
+
+  TransferPanels panels() {
+    TransferPanels p;
+    p.open_paths = [this](QWidget*, const PathPromptOptions& options,
+                          std::function<void(PathsAnswer)> answer) {
+      opened.push_back(options);
+      answer(open_answer);
+    };
+    p.save_path = [this](QWidget*, const std::filesystem::path& folder, const QString& name,
+                         std::function<void(PathAnswer)> answer) {
+      saved.emplace_back(folder, name.toStdString());
+      answer(save_answer);
+    };
+    p.reveal = [this](const std::filesystem::path& path) { revealed.push_back(path); };
+    return p;
+  }
+};
+
+class TransferTest : public WorkspaceTest {
+ protected:
+  FakePanels fake;
+
+  // Waits until no import or sheet export is running any more.
+  void wait_idle() { QTRY_VERIFY_WITH_TIMEOUT(!ws->busy_status, 20000); }
+
+  std::vector<std::string> toast_texts() const {
+    std::vector<std::string> out;
+    for (const ToastRecord& t : toasts()) out.push_back(t.message);
+    return out;
+  }
+
+  const Board* board_titled(const std::string& title) const {
+    for (const auto& [id, b] : ws->library.boards) {
+      if (b->title == title && !b->in_trash()) return &*b;
+    }
+    return nullptr;
+  }
+
+  std::vector<const Item*> items_of(const Id& board) const {
+    std::vector<const Item*> out;
+    for (const auto& [id, item] : ws->library.items) {
+      if (item->board == board) out.push_back(&*item);
+    }
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    return out;
+  }
+};
+
+}  // namespace tessarine::test

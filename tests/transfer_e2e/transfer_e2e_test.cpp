@@ -1,0 +1,87 @@
+// A board archive handed to the application on its command line ends up as a board of the
+// library, as it would from a file manager's "Open With".
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tessarine/export/archive_export.hpp"
+#include "tessarine/library/edits.hpp"
+#include "tessarine/library/open.hpp"
+
+using namespace tessarine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The board files below the library's "boards" folder whose text holds `needle`.
+int boards_holding(const fs::path& root, const std::string& needle) {
+  int found = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "boards", ec), end; !ec && it != end; it.increment(ec)) {
+    if (read_file(it->path() / "board.json").find(needle) != std::string::npos) ++found;
+  }
+  return found;
+}
+
+TEST(OpenedFromOutside, BoardArchiveOnTheCommandLineIsImported) {
+  QTemporaryDir dir;
+  const fs::path base = dir.path().toStdString();
+
+  Result<Library> src = Library::open(base / "source");
+  ASSERT_TRUE(src);
+  Result<Id> board = create_board(*src, "Opened From Outside");
+  ASSERT_TRUE(board);
+  Item note = Item::create(*board, ItemKind::Note);
+  note.title = "carried along";
+  ASSERT_TRUE(add_item(*src, std::move(note), std::nullopt));
+  Result<fs::path> archive = exporting::export_board_package(*src, *board, base / "gift");
+  ASSERT_TRUE(archive) << archive.error().message();
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARINE_HOME", QString::fromStdString((base / "home").string()));
+  env.insert("TESSARINE_OFFLINE", "1");
+  env.insert("TESSARINE_DEBUG", "");
+  env.remove("TESSARINE_LANG");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess app;
+  app.setProcessEnvironment(env);
+  app.setWorkingDirectory(dir.path());
+  app.setStandardErrorFile(dir.path() + "/stderr.txt");
+  app.start(TESSARINE_EXE, {QString::fromStdString(archive->string())});
+  ASSERT_TRUE(app.waitForStarted(5000));
+
+  const fs::path library = base / "home" / "data" / "Tessarine Library";
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 30000 && boards_holding(library, "Opened From Outside") == 0) {
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(boards_holding(library, "Opened From Outside"), 1) << read_file(base / "stderr.txt");
+  auto notice_logged = [&] {
+    return read_file(base / "stderr.txt").find("toast (info): Imported 1 board with 1 item") !=
+           std::string::npos;
+  };
+  while (timer.elapsed() < 30000 && !notice_logged()) QThread::msleep(100);
+  EXPECT_TRUE(notice_logged()) << read_file(base / "stderr.txt");
+  // The archive was read, never changed.
+  EXPECT_TRUE(fs::exists(*archive / "board.json"));
+
+  app.kill();
+  app.waitForFinished(5000);
+}
+
+}  // namespace
