@@ -14,6 +14,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/snapshot.hpp"
 #include "theme/apply_theme.hpp"
+#include "workspace/enrich_step.hpp"
 #include "workspace/workspace.hpp"
 #include "workspace/workspace_view.hpp"
 
@@ -71,6 +72,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   auto* workspace = new Workspace(
       WorkspaceSetup{dirs.data, dirs.cache, std::move(prefs), std::move(opened.library), opened.from_snapshot},
       window);
+  install_enrichment(*workspace);
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
   if (opened.failed_location) {

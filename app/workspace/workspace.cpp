@@ -9,6 +9,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/query.hpp"
 #include "toasts/toast_overlay.hpp"
+#include "workspace/enrich_step.hpp"
 
 namespace tessarine {
 
@@ -115,6 +116,11 @@ std::optional<Id> Workspace::canvas_board() const {
 void Workspace::show_toast(ToastKind kind, std::string message) {
   log::debug(kLog, "toast ({}): {}", toast_kind_name(kind), message);
   if (window_) ToastOverlay::of(window_)->push(toast(kind, std::move(message)));
+}
+
+void Workspace::refresh() {
+  // The work a frame starts: enrichment runs, the one-shot notices, imports of opened files.
+  start_work_while_drawing(*this);
 }
 
 void Workspace::start_ticker() {

@@ -181,6 +181,9 @@ class Workspace : public Entity {
   // After a tick that did its work (tests and benchmarks wait on it).
   void ticked();
 
+ protected:
+  void refresh() override;
+
  private:
   void tick();
 

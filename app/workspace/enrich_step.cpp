@@ -1,0 +1,92 @@
+#include "workspace/enrich_step.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "enrich/enrich_worker.hpp"
+#include "i18n/i18n.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/library/assets.hpp"
+#include "tessarine/library/files.hpp"
+#include "ui/background.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr std::string_view kLog = "Tessarine::workspace";
+
+// The shown rows first, so that the backlog reads the colours the user is looking at.
+const std::vector<Id>& shown_item_ids(const Workspace& ws) {
+  static const std::vector<Id> none;
+  return ws.layout_cache ? ws.layout_cache->ids : none;
+}
+
+void start_enrichment(Workspace& ws) {
+  const Library& library = ws.library;
+  std::optional<EnrichRunStart> run =
+      start_enrich_run(ws.enrich, library, ws.revision, shown_item_ids(ws),
+                       [&library](const Item& item) { return asset_path(library, item); });
+  if (!run) return;
+  log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
+  // The workers get their own list; the results come back only to a workspace that still exists.
+  auto jobs = std::make_shared<std::vector<EnrichJob>>(std::move(run->jobs));
+  const int threads = run->threads;
+  Workspace* target = &ws;
+  run_in_background<std::vector<EnrichResult>>(
+      &ws, [jobs, threads] { return run_workers(std::move(*jobs), threads); },
+      [target](std::vector<EnrichResult> results) { apply_enrich_results(*target, results); });
+}
+
+void show_notices(Workspace& ws) {
+  if (ws.no_preview_notice) {
+    ws.no_preview_notice = false;
+    ws.show_toast(ToastKind::Info, std::string(ui_text(TextId::ScreenshotStays)));
+  }
+  if (ws.snapshot_failed_notice) {
+    ws.snapshot_failed_notice = false;
+    ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::ScreenshotFailed)));
+  }
+}
+
+void start_imports(Workspace& ws) {
+  if (ws.pending_imports.empty() || !ws.hooks.start_import) return;
+  std::vector<std::filesystem::path> paths = std::exchange(ws.pending_imports, {});
+  for (const std::filesystem::path& path : paths) ws.hooks.start_import(ws, path);
+}
+
+// One read, change and save per item; a failed save keeps the item as it was.
+bool store_update(Library& library, const EnrichUpdate& update) {
+  const Item* stored = library.item(update.item_id);
+  if (!stored) return false;
+  Item copy = *stored;
+  if (!apply_enrich_update(copy, update)) return true;
+  if (!save_item(library, copy)) return false;
+  const Id id = copy.id;
+  library.items.insert_or_assign(id, Cow<Item>(std::move(copy)));
+  return true;
+}
+
+}  // namespace
+
+void start_work_while_drawing(Workspace& ws) {
+  start_enrichment(ws);
+  show_notices(ws);
+  start_imports(ws);
+}
+
+void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results) {
+  bool stored = false;
+  for (const EnrichUpdate& update : settle_enrich_results(ws.enrich, results)) {
+    if (store_update(ws.library, update)) stored = true;
+  }
+  // Thumbnails that arrived change what the cards draw even when no item changed.
+  if (stored) {
+    ws.library_changed();
+  } else {
+    ws.notify();
+  }
+}
+
+}  // namespace tessarine

@@ -1,0 +1,26 @@
+#pragma once
+// The work a frame of the main window starts on its own: the enrichment runs for what the cards
+// of the frame found missing (or, when all is quiet, a batch of the colour backlog), the pending
+// one-shot notices, and the imports of files opened from outside.
+
+#include <vector>
+
+#include "tessarine/enrich/enrich_book.hpp"
+
+namespace tessarine {
+
+class Workspace;
+
+// Installs the link fetch and screenshot hooks and the watch that starts the jobs cards queued
+// while painting. Call right after the workspace is made, before anything asks for link work.
+void install_enrichment(Workspace& ws);
+
+// Runs on the main thread after every refresh of the window, once the cards of the frame had
+// their chance to queue jobs. Starts nothing twice: each job is taken from the queue exactly once.
+void start_work_while_drawing(Workspace& ws);
+
+// Stores the outcomes of one run on the items (saved, without an undo step), moves the thumbnail
+// names out of flight, and lowers the count of runs in progress.
+void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results);
+
+}  // namespace tessarine

@@ -1,0 +1,72 @@
+// Link metadata: fetches started for links, and what they found stored on the items.
+
+#include <algorithm>
+
+#include "enrich/metadata_fetches.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/metadata/link_store.hpp"
+#include "workspace/link_previews.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+constexpr std::string_view kLog = "Tessarine::workspace";
+}  // namespace
+
+LinkPreviews::LinkPreviews(Workspace* workspace)
+    : QObject(workspace), fetches_(std::make_unique<MetadataFetches>()) {
+  setObjectName(QStringLiteral("link-previews"));
+  photograph = [](const QString& address, const QString& folder, const Id& item, QObject* context,
+                  PageSnapshotJpeg done) {
+    photograph_page(address, folder, item, context, std::move(done));
+  };
+}
+
+LinkPreviews::~LinkPreviews() = default;
+
+LinkPreviews& link_previews(Workspace& ws) {
+  if (auto* made = ws.findChild<LinkPreviews*>(QString(), Qt::FindDirectChildrenOnly)) return *made;
+  return *new LinkPreviews(&ws);
+}
+
+void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
+  if (ids.empty() || offline_mode()) return;
+  for (const Id& id : ids) {
+    if (ws.metadata_in_flight.contains(id)) continue;
+    const Item* item = ws.library.item(id);
+    if (!item) continue;
+    ws.metadata_in_flight.insert(id);
+    Workspace* target = &ws;
+    link_previews(ws).fetches().start(item->url, &ws, [target, id](Result<LinkMetadata> fetched) {
+      apply_fetched_metadata(*target, id, std::move(fetched));
+    });
+  }
+  // The cards of these links show them loading.
+  ws.notify();
+}
+
+void refresh_metadata(Workspace& ws, const Id& id) {
+  ws.metadata_refresh_requested.insert(id);
+  fetch_metadata(ws, {id});
+  ws.notify();
+}
+
+bool is_fetching_metadata(const Workspace& ws, const Id& id) { return ws.metadata_in_flight.contains(id); }
+
+void apply_fetched_metadata(Workspace& ws, const Id& id, Result<LinkMetadata> fetched) {
+  ws.metadata_in_flight.erase(id);
+  if (!fetched) {
+    log::info(kLog, "metadata for {}: {}", id.str(), fetched.error().message());
+    ws.notify();  // the card stops showing the link as loading
+    return;
+  }
+  store_link_metadata(ws.library, id, *fetched);
+  if (!fetched->image) {
+    if (ws.metadata_refresh_requested.erase(id) > 0) ws.no_preview_notice = true;
+    queue_page_snapshot(ws, id);
+  }
+  ws.library_changed();
+}
+
+}  // namespace tessarine

@@ -1,0 +1,143 @@
+// The enrichment a frame starts: runs for the jobs the cards queued, the colour backlog, the
+// one-shot notices and the imports of opened files.
+
+#include <QColor>
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "drawing_fixture.hpp"
+#include "tessarine/library/open.hpp"
+
+using namespace tessarine;
+using namespace tessarine::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The jobs of every run the log announced.
+size_t jobs_started(const fixture::LogCapture& log) {
+  size_t jobs = 0;
+  for (const std::string& line : log.lines) {
+    size_t n = 0;
+    if (std::sscanf(line.c_str(), "DEBUG Tessarine::workspace: enrichment run of %zu jobs", &n) == 1) jobs += n;
+  }
+  return jobs;
+}
+
+bool reddish(const std::string& hex) {
+  QColor c(QString::fromStdString("#" + hex));
+  return c.isValid() && c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep) {
+  Id id = picture(write_picture("wide.png"));
+  ws->clear_history();
+  const uint64_t revision = ws->revision;
+  show_cards({id});
+
+  QTRY_VERIFY_WITH_TIMEOUT(!asset_of(id).colors.empty(), 10'000);
+  const std::string name = *thumb_name(*lib().item(id));
+  EXPECT_TRUE(ws->enrich.thumbs_known.contains(name));
+  EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
+  EXPECT_TRUE(fs::exists(cache_dir() / "thumbs" / (name + ".jpg")));
+  EXPECT_EQ(asset_of(id).width, 800u);
+  EXPECT_EQ(asset_of(id).height, 600u);
+  EXPECT_TRUE(reddish(asset_of(id).colors.front())) << asset_of(id).colors.front();
+  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_GT(ws->revision, revision);
+  EXPECT_EQ(ws->enrich.runs, 0u);
+
+  // Saved: the folder read again holds the same record.
+  Result<Library> reread = Library::open(root());
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(*reread->item(id)->asset, asset_of(id));
+}
+
+TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
+  fixture::LogCapture log;
+  std::vector<Id> ids;
+  for (int i = 0; i < 6; ++i) ids.push_back(picture(write_picture("p" + std::to_string(i) + ".png", 400, 300)));
+  show_cards(ids);
+  // Repaints and refreshes while the runs are under way.
+  for (int i = 0; i < 30; ++i) {
+    wall->repaint();
+    ws->notify();
+    QTest::qWait(5);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.begin(), ids.end(), [&](const Id& id) { return !asset_of(id).colors.empty(); }),
+                           10'000);
+  for (int i = 0; i < 10; ++i) {
+    wall->repaint();
+    ws->notify();
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(jobs_started(log), ids.size());
+  EXPECT_EQ(ws->enrich.thumbs_known.size(), ids.size());
+  EXPECT_TRUE(ws->enrich.queue.empty());
+}
+
+TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {
+  Id id = picture(write_picture("late.png", 300, 200));
+  ws->clear_history();
+  // Nothing but the paint itself: no change of the library or the view follows it.
+  show_cards({id});
+  QTRY_VERIFY_WITH_TIMEOUT(asset_of(id).width == 300, 10'000);
+}
+
+TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) {
+  // Pictures nobody looks at: only the backlog reads their colours. One is a broken file.
+  std::vector<Id> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(picture(write_picture("c" + std::to_string(i) + ".png", 64, 64), true));
+  const fs::path broken = home.path() / "broken.png";
+  fixture::write_file(broken, std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
+  Id bad = picture(broken);
+  for (int frame = 0; frame < 200 && ws->enrich.scanned_rev != ws->revision; ++frame) {
+    ws->notify();
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(ws->enrich.scanned_rev, ws->revision);
+  EXPECT_EQ(ws->enrich.colour_backlog, 0u);
+  for (const Id& id : ids) EXPECT_FALSE(asset_of(id).colors.empty());
+  EXPECT_TRUE(asset_of(bad).colors.empty());
+  EXPECT_TRUE(ws->enrich.thumbs_failed.contains(*thumb_name(*lib().item(bad))));
+}
+
+TEST_F(DrawingTest, ResultsOfARunAreDroppedWhenTheWindowClosesFirst) {
+  Id id = picture(write_picture("gone.png", 2000, 1500));
+  (void)card_image_source(ws->enrich, *lib().item(id), asset_path(lib(), *lib().item(id)));
+  start_work_while_drawing(*ws);
+  ASSERT_EQ(ws->enrich.runs, 1u);
+  window.reset();
+  EXPECT_TRUE(ws.isNull());
+  QTest::qWait(1'500);  // the run ends and its result finds no workspace
+}
+
+TEST_F(DrawingTest, NoticesShowOnceInfoBeforeError) {
+  ws->no_preview_notice = true;
+  ws->snapshot_failed_notice = true;
+  ws->notify();
+  QTRY_COMPARE(toasts().size(), size_t(2));
+  EXPECT_EQ(toasts()[0].kind, ToastKind::Info);
+  EXPECT_EQ(toasts()[0].message, "This page has no preview image, so the screenshot stays.");
+  EXPECT_EQ(toasts()[1].kind, ToastKind::Error);
+  EXPECT_EQ(toasts()[1].message, "Could not take a screenshot of that page.");
+  ws->notify();
+  QTest::qWait(50);
+  EXPECT_EQ(toasts().size(), 2u);
+}
+
+TEST_F(DrawingTest, FilesOpenedFromOutsideAreImportedInTheirOrderAtTheNextFrame) {
+  std::vector<fs::path> started;
+  ws->hooks.start_import = [&](Workspace&, const fs::path& path) { started.push_back(path); };
+  ws->pending_imports = {"/tmp/first.zip", "/tmp/second.zip"};
+  ws->notify();
+  QTRY_COMPARE(started.size(), size_t(2));
+  EXPECT_EQ(started, (std::vector<fs::path>{"/tmp/first.zip", "/tmp/second.zip"}));
+  EXPECT_TRUE(ws->pending_imports.empty());
+  ws->notify();
+  QTest::qWait(50);
+  EXPECT_EQ(started.size(), 2u);
+}
+
+}  // namespace
