@@ -38,7 +38,9 @@ class PaintedJobsWatch final : public QObject {
 }  // namespace
 
 void install_enrichment(Workspace& ws) {
-  ws.hooks.fetch_metadata = [](Workspace& w, const std::vector<Id>& ids) { fetch_metadata(w, ids); };
+  ws.hooks.fetch_metadata = [](Workspace& w, const std::vector<Id>& ids) {
+    fetch_metadata(w, ids);
+  };
   ws.hooks.queue_page_snapshot = [](Workspace& w, const Id& id) { queue_page_snapshot(w, id); };
   link_previews(ws);
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));

@@ -52,7 +52,9 @@ void refresh_metadata(Workspace& ws, const Id& id) {
   ws.notify();
 }
 
-bool is_fetching_metadata(const Workspace& ws, const Id& id) { return ws.metadata_in_flight.contains(id); }
+bool is_fetching_metadata(const Workspace& ws, const Id& id) {
+  return ws.metadata_in_flight.contains(id);
+}
 
 void apply_fetched_metadata(Workspace& ws, const Id& id, Result<LinkMetadata> fetched) {
   ws.metadata_in_flight.erase(id);

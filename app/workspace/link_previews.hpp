@@ -35,8 +35,8 @@ class LinkPreviews final : public QObject {
 
   // Photographs `address` into JPEG bytes, scratch files in `folder`; `done` runs on the main
   // thread unless `context` is gone.
-  using Photograph = std::function<void(const QString& address, const QString& folder, const Id& item,
-                                        QObject* context, PageSnapshotJpeg done)>;
+  using Photograph = std::function<void(const QString& address, const QString& folder,
+                                        const Id& item, QObject* context, PageSnapshotJpeg done)>;
   Photograph photograph;
 
  private:

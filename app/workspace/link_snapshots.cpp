@@ -74,7 +74,8 @@ void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> 
   } else if (wants_page_snapshot(ws.library, id, requested)) {
     std::vector<uint8_t> bytes(jpeg->begin(), jpeg->end());
     Status stored = store_page_snapshot(ws.library, id, std::move(bytes));
-    if (!stored) log::info(kLog, "storing the page picture for {}: {}", id.str(), stored.error().message());
+    if (!stored)
+      log::info(kLog, "storing the page picture for {}: {}", id.str(), stored.error().message());
     ws.library_changed();
   } else {
     ws.notify();

@@ -47,7 +47,8 @@ std::vector<uint8_t> photo(int seed) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const int grain = int(rng.bounded(24));
-      line[x] = qRgb((x / 7 + seed * 40 + grain) % 256, (y / 5 + grain) % 256, ((x + y) / 11 + seed * 13) % 256);
+      line[x] = qRgb((x / 7 + seed * 40 + grain) % 256, (y / 5 + grain) % 256,
+                     ((x + y) / 11 + seed * 13) % 256);
     }
   }
   QByteArray bytes;
@@ -87,16 +88,16 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     const fs::path cache = board.dir.path() / ("cache-" + std::to_string(state.iterations()));
     auto window = std::make_unique<QMainWindow>();
     auto* ws = new Workspace(
-        WorkspaceSetup{board.dir.path() / "data", cache, {}, *Library::open(board.dir.path() / "lib"), false},
+        WorkspaceSetup{
+            board.dir.path() / "data", cache, {}, *Library::open(board.dir.path() / "lib"), false},
         window.get());
     install_enrichment(*ws);
     // The main thread's heartbeat: the longest gap between two turns of its event loop.
     QElapsedTimer beat;
     qint64 longest_pause = 0;
     QTimer heart;
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-      longest_pause = std::max(longest_pause, beat.restart());
-    });
+    QObject::connect(&heart, &QTimer::timeout,
+                     [&] { longest_pause = std::max(longest_pause, beat.restart()); });
     heart.start(5);
     beat.start();
     state.ResumeTiming();
@@ -128,7 +129,10 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AllThumbnailsOfA2000PictureBoard)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllThumbnailsOfA2000PictureBoard)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -20,7 +20,9 @@ size_t jobs_started(const fixture::LogCapture& log) {
   size_t jobs = 0;
   for (const std::string& line : log.lines) {
     size_t n = 0;
-    if (std::sscanf(line.c_str(), "DEBUG Tessarine::workspace: enrichment run of %zu jobs", &n) == 1) jobs += n;
+    if (std::sscanf(line.c_str(), "DEBUG Tessarine::workspace: enrichment run of %zu jobs", &n) ==
+        1)
+      jobs += n;
   }
   return jobs;
 }
@@ -57,7 +59,8 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
 TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
   fixture::LogCapture log;
   std::vector<Id> ids;
-  for (int i = 0; i < 6; ++i) ids.push_back(picture(write_picture("p" + std::to_string(i) + ".png", 400, 300)));
+  for (int i = 0; i < 6; ++i)
+    ids.push_back(picture(write_picture("p" + std::to_string(i) + ".png", 400, 300)));
   show_cards(ids);
   // Repaints and refreshes while the runs are under way.
   for (int i = 0; i < 30; ++i) {
@@ -65,7 +68,8 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
     ws->notify();
     QTest::qWait(5);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.begin(), ids.end(), [&](const Id& id) { return !asset_of(id).colors.empty(); }),
+  QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.begin(), ids.end(),
+                                       [&](const Id& id) { return !asset_of(id).colors.empty(); }),
                            10'000);
   for (int i = 0; i < 10; ++i) {
     wall->repaint();
@@ -88,7 +92,8 @@ TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {
 TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) {
   // Pictures nobody looks at: only the backlog reads their colours. One is a broken file.
   std::vector<Id> ids;
-  for (int i = 0; i < 3; ++i) ids.push_back(picture(write_picture("c" + std::to_string(i) + ".png", 64, 64), true));
+  for (int i = 0; i < 3; ++i)
+    ids.push_back(picture(write_picture("c" + std::to_string(i) + ".png", 64, 64), true));
   const fs::path broken = home.path() / "broken.png";
   fixture::write_file(broken, std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
   Id bad = picture(broken);

@@ -1,17 +1,18 @@
 // Links that fill themselves in: metadata fetched from a server of the test's own, pictures
 // stored as assets, page screenshots queued one at a time, and nothing at all while offline.
 
+#include "workspace/link_previews.hpp"
+
 #include <QBuffer>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <deque>
+#include <thread>
 
 #include "drawing_fixture.hpp"
 #include "local_http_server.hpp"
 #include "tessarine/library/open.hpp"
-#include "workspace/link_previews.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
@@ -46,8 +47,8 @@ struct FakeCamera {
   std::vector<std::string> taken;  // every address photographed, in order
 
   void install(Workspace& ws) {
-    link_previews(ws).photograph = [this](const QString& address, const QString&, const Id&, QObject*,
-                                          PageSnapshotJpeg done) {
+    link_previews(ws).photograph = [this](const QString& address, const QString&, const Id&,
+                                          QObject*, PageSnapshotJpeg done) {
       taken.push_back(address.toStdString());
       shots.push_back({address.toStdString(), std::move(done)});
     };
@@ -67,7 +68,8 @@ class LinkTest : public DrawingTest {
  protected:
   void SetUp() override {
     ::unsetenv("TESSARINE_OFFLINE");
-    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) {
+    for (const char* name :
+         {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) {
       ::unsetenv(name);
     }
     DrawingTest::SetUp();
@@ -103,7 +105,8 @@ const std::string& png() {
 
 TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   LocalHttpServer server([](const SeenRequest& r, Connection& c) {
-    if (r.target == "/picture.png") return c.send(http_response(200, "Content-Type: image/png\r\n", png())), void();
+    if (r.target == "/picture.png")
+      return c.send(http_response(200, "Content-Type: image/png\r\n", png())), void();
     serve_html(c,
                "<html><head><title>Fallback</title>"
                "<meta property=\"og:title\" content=\"Tom &amp; Jerry\">"
@@ -159,7 +162,8 @@ TEST_F(LinkTest, OfflineNothingIsFetchedOrPhotographed) {
 }
 
 TEST_F(LinkTest, APageWithoutPictureGetsAScreenshotAndARequestedRefreshSaysSoOnce) {
-  LocalHttpServer server([](const SeenRequest&, Connection& c) { serve_html(c, "<title>No picture here</title>"); });
+  LocalHttpServer server(
+      [](const SeenRequest&, Connection& c) { serve_html(c, "<title>No picture here</title>"); });
   FakeCamera camera;
   camera.install(*ws);
   Id id = link(server.url("/plain"));
@@ -168,7 +172,8 @@ TEST_F(LinkTest, APageWithoutPictureGetsAScreenshotAndARequestedRefreshSaysSoOnc
 
   QTRY_COMPARE_WITH_TIMEOUT(camera.taken.size(), size_t(1), 15'000);
   EXPECT_EQ(item(id).title, "No picture here");
-  EXPECT_TRUE(is_fetching_metadata(*ws, id)) << "the card shows the link loading while it is photographed";
+  EXPECT_TRUE(is_fetching_metadata(*ws, id))
+      << "the card shows the link loading while it is photographed";
   camera.finish();
   ASSERT_TRUE(item(id).asset);
   EXPECT_TRUE(item(id).asset->screenshot);
@@ -180,7 +185,9 @@ TEST_F(LinkTest, APageWithoutPictureGetsAScreenshotAndARequestedRefreshSaysSoOnc
     ws->notify();
     QTest::qWait(20);
   }
-  EXPECT_EQ(count(toasts(), ToastKind::Info, "This page has no preview image, so the screenshot stays."), 1u);
+  EXPECT_EQ(
+      count(toasts(), ToastKind::Info, "This page has no preview image, so the screenshot stays."),
+      1u);
 }
 
 TEST_F(LinkTest, ScreenshotsRunOneAtATimeOncePerLinkAndARequestGoesFirst) {
@@ -199,7 +206,8 @@ TEST_F(LinkTest, ScreenshotsRunOneAtATimeOncePerLinkAndARequestGoesFirst) {
   camera.finish();
   camera.finish();
   EXPECT_TRUE(camera.shots.empty());
-  EXPECT_EQ(camera.taken, (std::vector<std::string>{"http://127.0.0.1:9/a", "http://127.0.0.1:9/c", "http://127.0.0.1:9/b"}));
+  EXPECT_EQ(camera.taken, (std::vector<std::string>{"http://127.0.0.1:9/a", "http://127.0.0.1:9/c",
+                                                    "http://127.0.0.1:9/b"}));
   EXPECT_EQ(count(toasts(), ToastKind::Info, "Taking a screenshot of the page…"), 1u);
 }
 
@@ -207,7 +215,8 @@ TEST_F(LinkTest, AnAutomaticScreenshotNeverReplacesAPictureARequestedOneDoes) {
   FakeCamera camera;
   camera.install(*ws);
   Id id = link("http://127.0.0.1:9/p", "p");
-  ASSERT_TRUE(set_item_asset_file(lib(), id, AssetBytes{std::vector<uint8_t>(png().begin(), png().end()), "png"}));
+  ASSERT_TRUE(set_item_asset_file(
+      lib(), id, AssetBytes{std::vector<uint8_t>(png().begin(), png().end()), "png"}));
   const std::string first_file = item(id).asset->file;
   queue_page_snapshot(*ws, id);
   EXPECT_TRUE(camera.taken.empty()) << "a link with a picture is not photographed automatically";
@@ -240,14 +249,16 @@ TEST_F(LinkTest, AFailedRequestedScreenshotShowsItsNoticeOnceAnAutomaticOneNone)
 
 TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
   fixture::LogCapture log;
-  LocalHttpServer server([](const SeenRequest&, Connection& c) { c.send(http_response(500, "", "")); });
+  LocalHttpServer server(
+      [](const SeenRequest&, Connection& c) { c.send(http_response(500, "", "")); });
   Id id = link(server.url("/broken"));
   const Item before = item(id);
   fetch_metadata(*ws, {id});
   QTRY_VERIFY_WITH_TIMEOUT(ws->metadata_in_flight.empty(), 15'000);
   EXPECT_EQ(item(id), before);
   EXPECT_TRUE(ws->snapshot_queue.empty());
-  const std::string expected = "INFO Tessarine::workspace: metadata for " + id.str() + ": fetching " + server.url("/broken");
+  const std::string expected =
+      "INFO Tessarine::workspace: metadata for " + id.str() + ": fetching " + server.url("/broken");
   EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
                           [&](const std::string& line) { return line.rfind(expected, 0) == 0; }));
 }
