@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "i18n/i18n.hpp"
+#include "i18n/current_language.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/metadata/link_store.hpp"
 #include "workspace/link_previews.hpp"

@@ -2,10 +2,12 @@
 // A workspace with its enrichment installed, a window that shows it, and cards drawn the way the
 // board views draw them: each paint asks every card's picture of the enrichment book.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,18 @@
 #include "workspace/enrich_step.hpp"
 
 namespace tessarine::test {
+
+// Runs the event loop until `done` holds; false when `limit_ms` passed first. (Qt's QTRY macros
+// report to Qt's own test log, which a GoogleTest program never reads.)
+inline bool eventually(const std::function<bool()>& done, int limit_ms = 5'000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limit_ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
 
 // Stands in for the board body: every paint asks each card's picture, which queues its jobs.
 class CardWall final : public QWidget {

@@ -38,7 +38,7 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
   const uint64_t revision = ws->revision;
   show_cards({id});
 
-  QTRY_VERIFY_WITH_TIMEOUT(!asset_of(id).colors.empty(), 10'000);
+  ASSERT_TRUE(eventually([&] { return !asset_of(id).colors.empty(); }, 10'000));
   const std::string name = *thumb_name(*lib().item(id));
   EXPECT_TRUE(ws->enrich.thumbs_known.contains(name));
   EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
@@ -68,9 +68,12 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
     ws->notify();
     QTest::qWait(5);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.begin(), ids.end(),
-                                       [&](const Id& id) { return !asset_of(id).colors.empty(); }),
-                           10'000);
+  ASSERT_TRUE(eventually(
+      [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](const Id& id) { return !asset_of(id).colors.empty(); });
+      },
+      10'000));
   for (int i = 0; i < 10; ++i) {
     wall->repaint();
     ws->notify();
@@ -82,11 +85,19 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
 }
 
 TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {
+  // Its colours are known, so only its card asks for the missing size (the colour backlog
+  // leaves it alone).
   Id id = picture(write_picture("late.png", 300, 200));
-  ws->clear_history();
-  // Nothing but the paint itself: no change of the library or the view follows it.
+  Item copy = *lib().item(id);
+  copy.asset->colors = {"FF0000"};
+  ASSERT_TRUE(save_item(lib(), copy));
+  lib().items.insert_or_assign(id, Cow<Item>(copy));
+  // Let every refresh already asked for pass: afterwards nothing but the paint happens.
+  QTest::qWait(50);
+  ASSERT_FALSE(ws->dirty());
   show_cards({id});
-  QTRY_VERIFY_WITH_TIMEOUT(asset_of(id).width == 300, 10'000);
+  ASSERT_TRUE(eventually([&] { return asset_of(id).width == 300; }, 10'000));
+  EXPECT_GT(wall->paints, 0);
 }
 
 TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) {
@@ -122,7 +133,7 @@ TEST_F(DrawingTest, NoticesShowOnceInfoBeforeError) {
   ws->no_preview_notice = true;
   ws->snapshot_failed_notice = true;
   ws->notify();
-  QTRY_COMPARE(toasts().size(), size_t(2));
+  ASSERT_TRUE(eventually([&] { return toasts().size() == size_t(2); }));
   EXPECT_EQ(toasts()[0].kind, ToastKind::Info);
   EXPECT_EQ(toasts()[0].message, "This page has no preview image, so the screenshot stays.");
   EXPECT_EQ(toasts()[1].kind, ToastKind::Error);
@@ -137,7 +148,7 @@ TEST_F(DrawingTest, FilesOpenedFromOutsideAreImportedInTheirOrderAtTheNextFrame)
   ws->hooks.start_import = [&](Workspace&, const fs::path& path) { started.push_back(path); };
   ws->pending_imports = {"/tmp/first.zip", "/tmp/second.zip"};
   ws->notify();
-  QTRY_COMPARE(started.size(), size_t(2));
+  ASSERT_TRUE(eventually([&] { return started.size() == size_t(2); }));
   EXPECT_EQ(started, (std::vector<fs::path>{"/tmp/first.zip", "/tmp/second.zip"}));
   EXPECT_TRUE(ws->pending_imports.empty());
   ws->notify();

@@ -119,7 +119,7 @@ TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   ws->hooks.fetch_metadata(*ws, {plain, typed});
   EXPECT_TRUE(is_fetching_metadata(*ws, plain));
 
-  QTRY_VERIFY_WITH_TIMEOUT(ws->metadata_in_flight.empty(), 15'000);
+  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
   EXPECT_EQ(item(plain).title, "Tom & Jerry");
   EXPECT_EQ(item(plain).brief, "A cartoon");
   ASSERT_TRUE(item(plain).asset);
@@ -170,7 +170,7 @@ TEST_F(LinkTest, APageWithoutPictureGetsAScreenshotAndARequestedRefreshSaysSoOnc
   refresh_metadata(*ws, id);
   refresh_metadata(*ws, id);  // still running: nothing more starts
 
-  QTRY_COMPARE_WITH_TIMEOUT(camera.taken.size(), size_t(1), 15'000);
+  ASSERT_TRUE(eventually([&] { return camera.taken.size() == size_t(1); }, 15'000));
   EXPECT_EQ(item(id).title, "No picture here");
   EXPECT_TRUE(is_fetching_metadata(*ws, id))
       << "the card shows the link loading while it is photographed";
@@ -232,9 +232,9 @@ TEST_F(LinkTest, AFailedRequestedScreenshotShowsItsNoticeOnceAnAutomaticOneNone)
   Id requested = link("javascript:alert(1)", "asked for");
   Id automatic = link("file:///etc/passwd", "queued");
   request_page_snapshot(*ws, requested);
-  QTRY_VERIFY_WITH_TIMEOUT(!ws->snapshot_running, 10'000);
+  ASSERT_TRUE(eventually([&] { return !ws->snapshot_running; }, 10'000));
   queue_page_snapshot(*ws, automatic);
-  QTRY_VERIFY_WITH_TIMEOUT(!ws->snapshot_running, 10'000);
+  ASSERT_TRUE(eventually([&] { return !ws->snapshot_running; }, 10'000));
   for (int i = 0; i < 5; ++i) {
     ws->notify();
     QTest::qWait(20);
@@ -254,7 +254,7 @@ TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
   Id id = link(server.url("/broken"));
   const Item before = item(id);
   fetch_metadata(*ws, {id});
-  QTRY_VERIFY_WITH_TIMEOUT(ws->metadata_in_flight.empty(), 15'000);
+  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
   EXPECT_EQ(item(id), before);
   EXPECT_TRUE(ws->snapshot_queue.empty());
   const std::string expected =
