@@ -55,33 +55,36 @@ void AddQueue::start_next() {
 
 void AddQueue::take(const AddRequest& request, Library worked, AddResult result) {
   running_ = false;
-  Library& shown = ws_.library;
+  join_added_items(ws_, request, std::move(worked), std::move(result));
+  emit drop_added();
+  start_next();
+}
+
+void join_added_items(Workspace& ws, const AddRequest& request, Library worked, AddResult result) {
+  Library& shown = ws.library;
   if (shown.root != worked.root) {
     // Another library was opened meanwhile; the items belong to the folder they were written to.
     log::warn(kLog, "adding files: the library changed before {} items were added",
               result.added.size());
-  } else {
-    LibraryContents before = capture_contents(shown);
-    for (const Id& id : result.added) {
-      // The watcher may have read a new item file already: the step still creates it.
-      before.items.erase(id);
-      const Item* item = worked.item(id);
-      if (!item || !shown.board(item->board)) continue;
-      const std::string rel = item_rel_path(item->board, id);
-      if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
-        shown.stamps.insert_or_assign(rel, stamp->second);
-      }
-      shown.items.insert_or_assign(id, worked.items.at(id));
-    }
-    const std::optional<Point> pending = ws_.drop_point;
-    if (request.drop_point && ws_.canvas_board() == request.board)
-      ws_.drop_point = request.drop_point;
-    ws_.record_change(std::string(ui_text(TextId::Add)), before);
-    ws_.drop_point = pending;
-    finish_add(ws_, std::move(result));
+    return;
   }
-  emit drop_added();
-  start_next();
+  LibraryContents before = capture_contents(shown);
+  for (const Id& id : result.added) {
+    // The watcher may have read a new item file already: the step still creates it.
+    before.items.erase(id);
+    const Item* item = worked.item(id);
+    if (!item || !shown.board(item->board)) continue;
+    const std::string rel = item_rel_path(item->board, id);
+    if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
+      shown.stamps.insert_or_assign(rel, stamp->second);
+    }
+    shown.items.insert_or_assign(id, worked.items.at(id));
+  }
+  const std::optional<Point> pending = ws.drop_point;
+  if (request.drop_point && ws.canvas_board() == request.board) ws.drop_point = request.drop_point;
+  ws.record_change(std::string(ui_text(TextId::Add)), before);
+  ws.drop_point = pending;
+  finish_add(ws, std::move(result));
 }
 
 }  // namespace tessarine

@@ -23,6 +23,10 @@ struct AddRequest {
   std::optional<Point> drop_point;  // canvas units, when dropped on a canvas board
 };
 
+// Puts the items a drop added to `worked` (a copy of the shown library taken when the drop's
+// work started) into the shown library as one undo step "Add", then finishes the add.
+void join_added_items(Workspace& ws, const AddRequest& request, Library worked, AddResult result);
+
 class AddQueue : public QObject {
   Q_OBJECT
  public:

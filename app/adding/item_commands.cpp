@@ -26,6 +26,15 @@ void focus_workspace(Workspace& ws) {
   if (window && window->centralWidget()) window->centralWidget()->setFocus();
 }
 
+std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const Id& id) {
+  const Item* item = ws.library.item(id);
+  if (!item) return std::nullopt;
+  auto path = asset_path(ws.library, *item);
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
+  return path;
+}
+
 }  // namespace
 
 void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
@@ -101,12 +110,15 @@ void open_link(const std::string& url) {
 }
 
 void reveal_original(Workspace& ws, const Id& id) {
-  const Item* item = ws.library.item(id);
-  if (!item) return;
-  auto path = asset_path(ws.library, *item);
-  struct stat st {};
-  if (!path || ::stat(path->c_str(), &st) != 0) return;
-  if (Platform* platform = Platform::instance()) platform->reveal_path(*path);
+  auto path = existing_asset(ws, id);
+  Platform* platform = Platform::instance();
+  if (path && platform) platform->reveal_path(*path);
+}
+
+void open_original(Workspace& ws, const Id& id) {
+  auto path = existing_asset(ws, id);
+  Platform* platform = Platform::instance();
+  if (path && platform) platform->open_with_system(*path);
 }
 
 std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,

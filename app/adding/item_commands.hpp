@@ -27,6 +27,8 @@ void copy_link(const std::string& url);
 void open_link(const std::string& url);
 // The item's asset file shown in the file manager; nothing when the item or file is gone.
 void reveal_original(Workspace& ws, const Id& item);
+// The item's asset file opened with the desktop's default application; nothing when gone.
+void open_original(Workspace& ws, const Id& item);
 
 // The asset files of the dragged items that exist, for a drag that leaves the window.
 std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
