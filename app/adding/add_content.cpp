@@ -10,6 +10,7 @@
 #include "tessarine/adding/paste_plan.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/web_address.hpp"
+#include "transfer/import_run.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -65,9 +66,7 @@ void finish_add(Workspace& ws, AddResult result) {
     ws.grid_scroll = 0;
   }
   if (ws.hooks.fetch_metadata) ws.hooks.fetch_metadata(ws, result.bookmarks);
-  for (const std::filesystem::path& archive : result.imports) {
-    if (ws.hooks.start_import) ws.hooks.start_import(ws, archive);
-  }
+  for (const std::filesystem::path& archive : result.imports) start_import(ws, archive);
   show_skipped(ws, result.messages);
 }
 

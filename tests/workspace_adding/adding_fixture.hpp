@@ -18,16 +18,12 @@ class AddingTest : public WorkspaceTest {
  protected:
   fixture::TempFolder src;
   std::vector<std::vector<Id>> fetched;
-  std::vector<std::filesystem::path> imported;
   std::vector<Id> opened;
 
   Workspace& start() {
     Workspace& w = open();
     w.hooks.fetch_metadata = [this](Workspace&, const std::vector<Id>& ids) {
       fetched.push_back(ids);
-    };
-    w.hooks.start_import = [this](Workspace&, const std::filesystem::path& p) {
-      imported.push_back(p);
     };
     w.hooks.open_item_editor = [this](Workspace&, const Id& id) { opened.push_back(id); };
     w.hooks.place_new_canvas_items = [](Workspace& ws) {
