@@ -1,10 +1,13 @@
 #include "adding/install_adding.hpp"
 
 #include <QPointer>
+#include <QWidget>
+#include <algorithm>
 
 #include "adding/add_content.hpp"
 #include "adding/item_commands.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/key_context.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -17,23 +20,43 @@ std::vector<Id> items_to_delete(const Workspace& ws) {
   return ws.selection;
 }
 
+void delete_selection(Workspace& ws) { move_to_trash(ws, items_to_delete(ws)); }
+
+// Whether the focus lies in the board content of this workspace's window, and not in a text
+// input inside it: the commands of the content act on items only there, also when the menu
+// bar issues them.
+bool content_has_focus(const Workspace& ws) {
+  QWidget* focus = current_focus();
+  if (!focus || !ws.window() || focus->window() != ws.window()) return false;
+  const ContextPath path = context_path(focus_path(focus));
+  bool in_content = false;
+  for (const auto& level : path) {
+    if (std::find(level.begin(), level.end(), "Grid") != level.end()) in_content = true;
+    if (std::find(level.begin(), level.end(), "TextInput") != level.end()) return false;
+  }
+  return in_content;
+}
+
 }  // namespace
 
-void install_adding_commands(Dispatcher& dispatcher, Workspace& ws, QWidget* root,
-                             QWidget* content) {
+void install_adding_commands(Dispatcher& dispatcher, Workspace& ws) {
   QPointer<Workspace> guard(&ws);
-  auto with = [guard](void (*body)(Workspace&)) {
-    return [guard, body] {
+  auto anywhere = [&](Command command, void (*body)(Workspace&)) {
+    dispatcher.on_app(command, [guard, body] {
       if (guard) body(*guard);
-    };
+    });
   };
-  dispatcher.on(root, Command::NewNote, with(new_note));
-  dispatcher.on(root, Command::AddImages, with(open_add_images_panel));
-  dispatcher.on(content, Command::Paste, with(paste_clipboard));
-  dispatcher.on(content, Command::CopySelection, with(copy_items));
-  dispatcher.on(content, Command::InputCopy, with(copy_items));
-  dispatcher.on(content, Command::DeleteSelection,
-                with([](Workspace& w) { move_to_trash(w, items_to_delete(w)); }));
+  auto in_content = [&](Command command, void (*body)(Workspace&)) {
+    dispatcher.on_app(command, [guard, body] {
+      if (guard && content_has_focus(*guard)) body(*guard);
+    });
+  };
+  anywhere(Command::NewNote, new_note);
+  anywhere(Command::AddImages, open_add_images_panel);
+  in_content(Command::Paste, paste_clipboard);
+  in_content(Command::CopySelection, copy_items);
+  in_content(Command::InputCopy, copy_items);
+  in_content(Command::DeleteSelection, delete_selection);
 }
 
 }  // namespace tessarine

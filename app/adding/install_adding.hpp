@@ -1,17 +1,14 @@
 #pragma once
 // The main window's handlers for adding content and for the selection's item commands.
 
-class QWidget;
-
 namespace tessarine {
 
 class Dispatcher;
 class Workspace;
 
-// On `root` (the window's root view): NewNote and AddImages. On `content` (the board content,
-// a descendant of the root): Paste, CopySelection (and the Edit menu's Copy while the content
-// has the focus) and DeleteSelection. Each handler does nothing once the workspace is gone.
-void install_adding_commands(Dispatcher& dispatcher, Workspace& ws, QWidget* root,
-                             QWidget* content);
+// New Note and Add Images for the whole window; Paste, Copy (also the Edit menu's Copy) and
+// Delete while the board content ("Grid") has the keyboard focus of the workspace's window.
+// Each does nothing once the workspace is gone.
+void install_adding_commands(Dispatcher& dispatcher, Workspace& ws);
 
 }  // namespace tessarine

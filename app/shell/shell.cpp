@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMainWindow>
 
+#include "adding/install_adding.hpp"
 #include "commands/default_bindings.hpp"
 #include "i18n/i18n.hpp"
 #include "menus/install_menus.hpp"
@@ -101,6 +102,7 @@ void Shell::open_main_window() {
         if (!main_window_) return;
         Workspace* workspace = build_main_window(main_window_, &platform_, launch_);
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
+        install_adding_commands(*dispatcher_, *workspace);
       },
       Qt::QueuedConnection);
   platform_.on_appearance_changed([this] {

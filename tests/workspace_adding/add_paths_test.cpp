@@ -33,11 +33,13 @@ TEST_F(AddingTest, DroppedFilesGoToANewInboxAsOneStepAndAreSelectedInOrder) {
   EXPECT_EQ(lib().item(ws->selection[2])->kind, ItemKind::Note);
   for (const Id& id : ws->selection) EXPECT_EQ(lib().item(id)->board, inbox->first);
   // The archive's import starts in the background and reports on its own.
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    for (const std::string& t : toast_texts(ToastKind::Error))
-      if (t.starts_with("Import failed: ")) return true;
-    return false;
-  }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const std::string& t : toast_texts(ToastKind::Error))
+          if (t.starts_with("Import failed: ")) return true;
+        return false;
+      },
+      10000));
   EXPECT_EQ(toast_texts(ToastKind::Warning),
             (std::vector<std::string>{"Skipped Folder: folders are not supported"}));
 

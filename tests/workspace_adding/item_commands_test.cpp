@@ -2,6 +2,7 @@
 
 #include "adding/item_commands.hpp"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "adding/install_adding.hpp"
@@ -110,7 +111,7 @@ TEST_F(AddingTest, DuplicateIsOneStepAndKeepsTheSelection) {
   EXPECT_EQ(toast_texts(ToastKind::Error), (std::vector<std::string>{"item not found"}));
 }
 
-TEST_F(AddingTest, TheHandlersActOnTheFocusedContent) {
+TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   start();
   const Id b = board("B");
   ws->view = MainView::board_view(b);
@@ -124,16 +125,25 @@ TEST_F(AddingTest, TheHandlersActOnTheFocusedContent) {
   auto* content = new QWidget(root);
   content->setFocusPolicy(Qt::StrongFocus);
   declare_key_context(content, "Grid");
-  (new QVBoxLayout(root))->addWidget(content);
+  auto* search = new QLineEdit(root);
+  auto* layout = new QVBoxLayout(root);
+  layout->addWidget(search);
+  layout->addWidget(content);
   window->setCentralWidget(root);
-  install_adding_commands(dispatcher, *ws, root, content);
+  install_adding_commands(dispatcher, *ws);
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  // In the search field the menu's Delete leaves the selection alone.
+  search->setFocus();
+  QApplication::processEvents();
+  ws->selection = {n};
+  dispatcher.dispatch(Command::DeleteSelection);
+  EXPECT_FALSE(lib().item(n)->in_trash());
+
   content->setFocus();
   QApplication::processEvents();
-
-  ws->selection = {n};
   EXPECT_TRUE(dispatcher.dispatch(Command::CopySelection));
   EXPECT_EQ(clipboard_text(), "n");
   EXPECT_TRUE(dispatcher.dispatch(Command::Paste));
@@ -141,6 +151,8 @@ TEST_F(AddingTest, TheHandlersActOnTheFocusedContent) {
   ws->selection = {n};
   EXPECT_TRUE(dispatcher.dispatch(Command::DeleteSelection));
   EXPECT_TRUE(lib().item(n)->in_trash());
+  search->setFocus();
+  QApplication::processEvents();
   EXPECT_TRUE(dispatcher.dispatch(Command::NewNote));
   EXPECT_EQ(opened.size(), 1u);
 }
