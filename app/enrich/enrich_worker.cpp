@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,59 @@ std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) 
   for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
   return results;
+}
+
+void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
+                            std::chrono::milliseconds interval, const EnrichDelivery& deliver) {
+  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()),
+                                std::make_move_iterator(jobs.end()));
+  std::mutex jobs_lock, results_lock;
+  std::condition_variable finished_one;
+  std::vector<EnrichResult> results;
+  int running = std::max(1, threads);
+  auto worker = [&] {
+    for (;;) {
+      EnrichJob job;
+      {
+        std::lock_guard<std::mutex> lock(jobs_lock);
+        if (pending.empty()) break;
+        job = std::move(pending.front());
+        pending.pop_front();
+      }
+      EnrichResult r = run_enrich_job(job);
+      std::lock_guard<std::mutex> lock(results_lock);
+      results.push_back(std::move(r));
+      finished_one.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(results_lock);
+    --running;
+    finished_one.notify_one();
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(worker);
+
+  auto next_batch = std::chrono::steady_clock::now() + interval;
+  for (;;) {
+    std::vector<EnrichResult> batch;
+    bool all_ended = false;
+    {
+      std::unique_lock<std::mutex> lock(results_lock);
+      // Wakes for the end of the run at once; results wait for the interval to pass.
+      finished_one.wait(lock, [&] { return running == 0 || !results.empty(); });
+      if (running > 0) {
+        finished_one.wait_until(lock, next_batch, [&] { return running == 0; });
+      }
+      all_ended = running == 0;
+      batch.swap(results);
+    }
+    if (all_ended) {
+      for (auto& t : pool) t.join();
+      deliver(std::move(batch), true);
+      return;
+    }
+    if (!batch.empty()) deliver(std::move(batch), false);
+    next_batch = std::chrono::steady_clock::now() + interval;
+  }
 }
 
 }  // namespace tessarine

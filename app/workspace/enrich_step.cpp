@@ -1,5 +1,9 @@
 #include "workspace/enrich_step.hpp"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -8,7 +12,6 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/files.hpp"
-#include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -23,6 +26,21 @@ const std::vector<Id>& shown_item_ids(const Workspace& ws) {
   return ws.layout_cache ? ws.layout_cache->ids : none;
 }
 
+// A long run hands its results over this often, so that pictures appear while it goes on and
+// storing them never holds the main thread for long.
+constexpr std::chrono::milliseconds kResultBatchInterval{100};
+
+void post_results(const QPointer<Workspace>& guard, std::vector<EnrichResult> batch, bool last) {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [guard, batch = std::move(batch), last] {
+        if (guard) apply_enrich_results(*guard, batch, last);
+      },
+      Qt::QueuedConnection);
+}
+
 void start_enrichment(Workspace& ws) {
   const Library& library = ws.library;
   std::optional<EnrichRunStart> run =
@@ -30,13 +48,16 @@ void start_enrichment(Workspace& ws) {
                        [&library](const Item& item) { return asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
-  // The workers get their own list; the results come back only to a workspace that still exists.
-  auto jobs = std::make_shared<std::vector<EnrichJob>>(std::move(run->jobs));
-  const int threads = run->threads;
-  Workspace* target = &ws;
-  run_in_background<std::vector<EnrichResult>>(
-      &ws, [jobs, threads] { return run_workers(std::move(*jobs), threads); },
-      [target](std::vector<EnrichResult> results) { apply_enrich_results(*target, results); });
+  // The workers get their own list; each batch of results comes back only to a workspace that
+  // still exists.
+  QPointer<Workspace> guard(&ws);
+  QThreadPool::globalInstance()->start(
+      [jobs = std::move(run->jobs), threads = run->threads, guard]() mutable {
+        run_workers_in_batches(std::move(jobs), threads, kResultBatchInterval,
+                               [guard](std::vector<EnrichResult> batch, bool last) {
+                                 post_results(guard, std::move(batch), last);
+                               });
+      });
 }
 
 void show_notices(Workspace& ws) {
@@ -76,9 +97,9 @@ void start_work_while_drawing(Workspace& ws) {
   start_imports(ws);
 }
 
-void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results) {
+void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results, bool run_ended) {
   bool stored = false;
-  for (const EnrichUpdate& update : settle_enrich_results(ws.enrich, results)) {
+  for (const EnrichUpdate& update : settle_enrich_results(ws.enrich, results, run_ended)) {
     if (store_update(ws.library, update)) stored = true;
   }
   // Thumbnails that arrived change what the cards draw even when no item changed.

@@ -19,8 +19,9 @@ void install_enrichment(Workspace& ws);
 // their chance to queue jobs. Starts nothing twice: each job is taken from the queue exactly once.
 void start_work_while_drawing(Workspace& ws);
 
-// Stores the outcomes of one run on the items (saved, without an undo step), moves the thumbnail
-// names out of flight, and lowers the count of runs in progress.
-void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results);
+// Stores outcomes of a run on the items (saved, without an undo step) and moves the thumbnail
+// names out of flight; the last batch of a run also lowers the count of runs in progress.
+void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results,
+                          bool run_ended = true);
 
 }  // namespace tessarine

@@ -115,6 +115,8 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
+    // The last results were applied in the turn that ended the wait.
+    longest_pause = std::max(longest_pause, beat.elapsed());
 
     state.PauseTiming();
     heart.stop();

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <set>
 
 #include "drawing_fixture.hpp"
+#include "enrich/enrich_worker.hpp"
 #include "tessarine/library/open.hpp"
 
 using namespace tessarine;
@@ -82,6 +84,33 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
   EXPECT_EQ(jobs_started(log), ids.size());
   EXPECT_EQ(ws->enrich.thumbs_known.size(), ids.size());
   EXPECT_TRUE(ws->enrich.queue.empty());
+}
+
+TEST_F(DrawingTest, ALongRunHandsItsResultsOverWhileItGoesOn) {
+  std::vector<EnrichJob> jobs;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "r" + std::to_string(i);
+    jobs.push_back(EnrichJob{name, write_picture(name + ".png", 1200, 900),
+                             cache_dir() / "thumbs" / (name + ".jpg"), Id::random(), true, true,
+                             false});
+  }
+  std::vector<size_t> batches;
+  std::set<std::string> seen;
+  int lasts = 0;
+  run_workers_in_batches(jobs, 1, std::chrono::milliseconds(0),
+                         [&](std::vector<EnrichResult> batch, bool last) {
+                           EXPECT_EQ(lasts, 0) << "nothing follows the last batch";
+                           lasts += last;
+                           batches.push_back(batch.size());
+                           for (const EnrichResult& r : batch) {
+                             EXPECT_TRUE(r.thumbnail_written);
+                             seen.insert(r.job.thumb_name);
+                           }
+                         });
+  EXPECT_EQ(lasts, 1);
+  EXPECT_EQ(seen.size(), jobs.size()) << "every job exactly once";
+  EXPECT_EQ(std::accumulate(batches.begin(), batches.end(), size_t(0)), jobs.size());
+  EXPECT_GT(batches.size(), 2u) << "one thread, no interval: results come one after the other";
 }
 
 TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {

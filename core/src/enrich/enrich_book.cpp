@@ -94,8 +94,9 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library, 
   return scan;
 }
 
-std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results) {
-  if (book.runs > 0) --book.runs;
+std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results,
+                                                bool run_ended) {
+  if (run_ended && book.runs > 0) --book.runs;
   std::vector<EnrichUpdate> updates;
   for (const EnrichResult& r : results) {
     if (r.job.want_thumbnail) {

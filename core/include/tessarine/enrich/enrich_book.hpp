@@ -94,7 +94,10 @@ struct EnrichUpdate {
   std::optional<uint32_t> pages;
   std::optional<std::vector<std::string>> colors;
 };
-std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results);
+// `run_ended` is false for the results a run hands over while it still goes on: the run then
+// still counts as in progress.
+std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results,
+                                                bool run_ended = true);
 
 // Applies one update to a copy of the item; false when nothing would change.
 bool apply_enrich_update(Item& item, const EnrichUpdate& update);
