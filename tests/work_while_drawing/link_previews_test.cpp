@@ -12,7 +12,10 @@
 
 #include "drawing_fixture.hpp"
 #include "local_http_server.hpp"
+#include "store/app_dirs.hpp"
+#include "store/library_location.hpp"
 #include "tessarine/library/open.hpp"
+#include "workspace/build_main_window.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
@@ -275,6 +278,46 @@ TEST_F(LinkTest, AFetchThatEndsAfterTheWindowClosedIsDropped) {
   Result<Library> reread = Library::open(root());
   ASSERT_TRUE(reread);
   EXPECT_TRUE(reread->item(id)->title.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The links still waiting when the window is built are fetched without anything else happening.
+TEST(StartUp, LinksWaitingForTheirMetadataAreFetchedOnceTheWindowIsBuilt) {
+  qt_app();
+  fixture::TempFolder home;
+  ::setenv("TESSARINE_HOME", home.path().c_str(), 1);
+  ::unsetenv("TESSARINE_OFFLINE");
+  LocalHttpServer server([](const SeenRequest& r, Connection& c) {
+    if (r.target == "/p.png") {
+      c.send(http_response(200, "Content-Type: image/png\r\n", png()));
+      return;
+    }
+    serve_html(c, "<title>Waiting link</title><meta property=\"og:image\" content=\"/p.png\">");
+  });
+  Id link_id;
+  {
+    Result<Library> lib = Library::open(default_library_folder(app_dirs().data));
+    ASSERT_TRUE(lib);
+    Id board = *create_board(*lib, "links");
+    Item item = Item::create(board, ItemKind::Bookmark);
+    item.url = server.url("/page");
+    link_id = *add_item(*lib, std::move(item), std::nullopt);
+  }
+  auto window = std::make_unique<QMainWindow>();
+  QPointer<Workspace> ws =
+      build_main_window(window.get(), nullptr, std::chrono::steady_clock::now());
+  ASSERT_TRUE(ws);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Item* item = ws->library.item(link_id);
+        return item && item->title == "Waiting link" && item->asset;
+      },
+      15'000));
+  window.reset();
+  ::unsetenv("TESSARINE_HOME");
 }
 
 }  // namespace
