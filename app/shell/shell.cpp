@@ -5,6 +5,7 @@
 
 #include "adding/install_adding.hpp"
 #include "commands/default_bindings.hpp"
+#include "dialogs/dialog_commands.hpp"
 #include "i18n/i18n.hpp"
 #include "menus/install_menus.hpp"
 #include "platform/platform.hpp"
@@ -103,6 +104,7 @@ void Shell::open_main_window() {
         Workspace* workspace = build_main_window(main_window_, &platform_, launch_);
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
         install_adding_commands(*dispatcher_, *workspace);
+        install_shell_services(*this, *workspace);
       },
       Qt::QueuedConnection);
   platform_.on_appearance_changed([this] {

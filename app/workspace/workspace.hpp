@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "commands/command.hpp"
 #include "enrich/image_lru.hpp"
 #include "tessarine/board/geometry.hpp"
 #include "tessarine/board/layout_cache.hpp"
@@ -63,6 +64,10 @@ struct WorkspaceHooks {
   std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
   // Opens the item in the detail view (a new note opens there at once).
   std::function<void(Workspace&, const Id&)> open_item_editor;
+  // Runs a command of the application as its menu entry would (true when a handler ran).
+  std::function<bool(Command)> run_command;
+  // Builds the menu bar again in the current language and sets it.
+  std::function<void()> rebuild_menus;
 };
 
 // What the window's construction found before the workspace exists.
@@ -158,6 +163,9 @@ class Workspace : public Entity {
   void history_step_applied();
   void clear_history();
   void zoom_by(double step);
+  // Shows another view: closes the detail view (saving its edits), and on a real change resets
+  // the filters, the selection, the canvas drag and the scroll, and remembers the board.
+  void set_view(const MainView& next);
 
   // ---- library watching, reopen and trash purge ----
   void watch_library();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string_view>
+
+namespace tessarine {
+
+inline constexpr std::string_view kAppVersion = "2.0.0";
+
+}  // namespace tessarine

@@ -1,0 +1,90 @@
+#include "dialogs/dialog_parts.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "i18n/i18n.hpp"
+#include "theme/palette.hpp"
+
+namespace tessarine {
+
+QString qstr(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ui_qtext(TextId id) { return qstr(ui_text(id)); }
+
+QLabel* dialog_title(const QString& title, QWidget* parent) {
+  auto* label = new QLabel(title, parent);
+  label->setObjectName(QStringLiteral("dialog-title"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(16);
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  return label;
+}
+
+QLabel* dialog_text(const QString& text, int pixels, int palette_role, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(pixels);
+  label->setFont(font);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, palette().q(static_cast<PaletteRole>(palette_role)));
+  label->setPalette(pal);
+  return label;
+}
+
+QPushButton* dialog_button(const char* element_id, const QString& label, QWidget* parent) {
+  auto* button = new QPushButton(label, parent);
+  button->setObjectName(QString::fromLatin1(element_id));
+  button->setAutoDefault(false);
+  button->setMinimumHeight(28);
+  return button;
+}
+
+QHBoxLayout* dialog_footer(std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout();
+  row->setSpacing(8);
+  row->addStretch(1);
+  for (QPushButton* b : buttons) row->addWidget(b);
+  return row;
+}
+
+}  // namespace tessarine
+
+namespace tessarine {
+
+QVBoxLayout* button_rows(const std::vector<QPushButton*>& buttons, int width) {
+  constexpr int kGap = 8;
+  auto* rows = new QVBoxLayout();
+  rows->setSpacing(kGap);
+  QHBoxLayout* row = nullptr;
+  int used = 0;
+  for (QPushButton* b : buttons) {
+    const int w = b->sizeHint().width();
+    if (!row || used + kGap + w > width) {
+      if (row) row->addStretch(1);
+      row = new QHBoxLayout();
+      row->setSpacing(kGap);
+      rows->addLayout(row);
+      used = 0;
+    } else {
+      used += kGap;
+    }
+    // A single button wider than the row is narrowed, its text cut by the style.
+    b->setMaximumWidth(width);
+    row->addWidget(b);
+    used += w;
+  }
+  if (row) row->addStretch(1);
+  return rows;
+}
+
+}  // namespace tessarine

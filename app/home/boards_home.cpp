@@ -1,0 +1,494 @@
+#include "home/boards_home.hpp"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QUrl>
+#include <cmath>
+#include <functional>
+
+#include "adding/add_content.hpp"
+#include "assets/assets.hpp"
+#include "board/text_drawing.hpp"
+#include "dialogs/board_dialogs.hpp"
+#include "dialogs/dialog_parts.hpp"
+#include "enrich/image_lru.hpp"
+#include "home/board_card_actions.hpp"
+#include "home/home_empty_state.hpp"
+#include "i18n/i18n.hpp"
+#include "tessarine/library/assets.hpp"
+#include "theme/kit_theme.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString section_title(HomeSectionKind kind) {
+  switch (kind) {
+    case HomeSectionKind::Starred:
+      return ui_qtext(TextId::Starred);
+    case HomeSectionKind::All:
+      return ui_qtext(TextId::AllBoards);
+    case HomeSectionKind::Matching:
+      return ui_qtext(TextId::Matching);
+  }
+  return {};
+}
+
+std::string element_id(const QString& section, const char* part, const Id& board) {
+  return section.toStdString() + "-" + part + "-" + board.str();
+}
+
+QRectF qrect(const Bounds& b) { return QRectF(b.x, b.y, b.width, b.height); }
+
+std::vector<std::filesystem::path> local_files(const QMimeData* mime) {
+  std::vector<std::filesystem::path> paths;
+  if (!mime || mime->hasFormat(QString::fromLatin1(kItemDragMime))) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+QColor with_alpha(QColor c, qreal factor) {
+  c.setAlphaF(c.alphaF() * factor);
+  return c;
+}
+
+}  // namespace
+
+BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
+    : QAbstractScrollArea(parent), workspace_(&workspace) {
+  setObjectName(QStringLiteral("boards-home"));
+  setFrameShape(QFrame::NoFrame);
+  setAcceptDrops(true);
+  viewport()->setMouseTracking(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verticalScrollBar()->setSingleStep(40);
+  empty_ = new HomeEmptyState(workspace, this);
+  empty_->hide();
+  connect(&workspace, &Entity::refreshed, this, &BoardsHome::sync);
+  connect(workspace.image_lru, &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  sync();
+}
+
+void BoardsHome::sync() {
+  if (!workspace_) return;
+  if (workspace_->revision != synced_revision_ || workspace_->search_text != synced_search_) {
+    rebuild();
+  } else {
+    // The language or the appearance may have changed: titles and colours are read again.
+    for (Section& s : sections_) s.title = section_title(s.kind);
+    if (empty_->isVisible()) empty_->show_for(!synced_search_.empty());
+  }
+  viewport()->update();
+}
+
+void BoardsHome::rebuild() {
+  Workspace& ws = *workspace_;
+  synced_revision_ = ws.revision;
+  synced_search_ = ws.search_text;
+  BoardFactsMap facts = board_card_facts(ws.library);
+  sections_.clear();
+  for (HomeSection& hs : home_sections(ws.library, ws.search_text)) {
+    Section section{hs.kind, section_title(hs.kind), {}};
+    section.cards.reserve(hs.boards.size());
+    for (const Board* board : hs.boards) {
+      Card card{*board, 0, std::nullopt};
+      if (auto it = facts.find(board->id); it != facts.end()) {
+        card.live_items = it->second.live_items;
+        card.preview = it->second.preview;
+      }
+      section.cards.push_back(std::move(card));
+    }
+    sections_.push_back(std::move(section));
+  }
+  hover_.reset();
+  pressed_.reset();
+  drop_target_.reset();
+  const bool empty = sections_.empty();
+  empty_->setVisible(empty);
+  if (empty) empty_->show_for(!synced_search_.empty());
+  relayout();
+}
+
+void BoardsHome::relayout() {
+  std::vector<size_t> counts;
+  for (const Section& s : sections_) counts.push_back(s.cards.size());
+  HomeMetrics metrics;
+  metrics.rem = static_cast<float>(rem(1));
+  layout_ = HomeLayout(static_cast<float>(width()), counts, metrics);
+  const int range =
+      std::max(0, static_cast<int>(std::ceil(layout_.total_height())) - viewport()->height());
+  verticalScrollBar()->setRange(0, range);
+  verticalScrollBar()->setPageStep(viewport()->height());
+  empty_->setGeometry(rect());
+}
+
+void BoardsHome::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  relayout();
+}
+
+void BoardsHome::scrollContentsBy(int, int) {
+  hover_.reset();
+  viewport()->update();
+}
+
+float BoardsHome::scroll_top() const { return static_cast<float>(verticalScrollBar()->value()); }
+
+std::optional<BoardsHome::Target> BoardsHome::target_at(QPointF point) const {
+  const Point page{static_cast<float>(point.x()), static_cast<float>(point.y()) + scroll_top()};
+  auto hit = layout_.card_at(page);
+  if (!hit) return std::nullopt;
+  const Bounds card = layout_.card_rect(hit->section, hit->index);
+  return Target{hit->section, hit->index, layout_.star_rect(card).contains(page)};
+}
+
+const BoardsHome::Card* BoardsHome::card_of(const std::optional<Target>& t) const {
+  if (!t || t->section >= sections_.size() || t->index >= sections_[t->section].cards.size())
+    return nullptr;
+  return &sections_[t->section].cards[t->index];
+}
+
+std::optional<QRectF> BoardsHome::rect_of(const std::string& element_id) const {
+  for (const Painted& p : painted_) {
+    if (p.id == element_id) return p.rect;
+  }
+  return std::nullopt;
+}
+
+// ---- painting ----
+
+void BoardsHome::paintEvent(QPaintEvent* event) {
+  if (workspace_ &&
+      (workspace_->revision != synced_revision_ || workspace_->search_text != synced_search_)) {
+    rebuild();
+  }
+  QPainter p(viewport());
+  const Palette pal = tessarine::palette();
+  p.fillRect(event->rect(), pal.q(PaletteRole::WindowBackground));
+  painted_.clear();
+  if (sections_.empty()) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  const float top = scroll_top();
+  const float bottom = top + static_cast<float>(viewport()->height());
+  p.translate(0, -top);
+  for (size_t s = 0; s < sections_.size(); ++s) {
+    const Section& section = sections_[s];
+    const SectionBox& box = layout_.sections()[s];
+    if (box.heading_y < bottom && box.grid_y > top) paint_heading(p, section, box.heading_y);
+    auto [from, to] = layout_.visible_cards(s, top, bottom);
+    for (size_t i = from; i < to; ++i) {
+      const Card& card = section.cards[i];
+      const QRectF r = qrect(layout_.card_rect(s, i));
+      const bool hovered = hover_ && hover_->section == s && hover_->index == i;
+      const bool dropping = drop_target_ && drop_target_->section == s && drop_target_->index == i;
+      paint_card(p, section, card, r, hovered, dropping);
+      painted_.push_back(
+          {element_id(section.title, "board", card.board.id), r.translated(0, -top)});
+      painted_.push_back({element_id(section.title, "star", card.board.id),
+                          qrect(layout_.star_rect(layout_.card_rect(s, i))).translated(0, -top)});
+    }
+  }
+}
+
+void BoardsHome::paint_heading(QPainter& p, const Section& section, float y) {
+  const Palette pal = tessarine::palette();
+  const qreal x = layout_.metrics().padding_x;
+  const qreal h = layout_.metrics().heading_height;
+  const qreal max_width = std::min<qreal>(600, viewport()->width() - 2 * x);
+  QFont title_font = card_font(22, QFont::DemiBold);
+  const QString count = qstr(plural(TextId::NBoards, section.cards.size()));
+  QFont count_font = card_font(13);
+  const qreal count_width = QFontMetricsF(count_font).horizontalAdvance(count) + 1;
+  const qreal gap = rem(0.5);
+  const qreal title_width = std::min(QFontMetricsF(title_font).horizontalAdvance(section.title) + 1,
+                                     max_width - count_width - gap);
+  draw_line(p, QRectF(x, y, std::max<qreal>(0, title_width), h), section.title, title_font,
+            pal.q(PaletteRole::Text));
+  // The two lines share their bottom, as the page heading's do.
+  draw_line(p, QRectF(x + title_width + gap, y + h - 18 - 2, count_width, 18), count, count_font,
+            pal.q(PaletteRole::SecondaryText));
+}
+
+void BoardsHome::paint_card(QPainter& p, const Section&, const Card& card, const QRectF& r,
+                            bool hovered, bool drop_target) {
+  const Palette pal = tessarine::palette();
+  if (hovered && !drop_target) {
+    // Two soft shadows below the card: one wide and low, one close.
+    for (int i = 0; i < 6; ++i) {
+      QColor shade(0, 0, 0, 6);
+      p.setPen(Qt::NoPen);
+      p.setBrush(shade);
+      p.drawRoundedRect(r.adjusted(-i + 3, 10 - i + 3, i - 3, i + 1), 12 + i, 12 + i);
+    }
+  }
+  QColor background = pal.q(PaletteRole::RaisedSurface);
+  QColor border = with_alpha(pal.q(PaletteRole::Border), 0.5);
+  if (drop_target) {
+    background = pal.q(PaletteRole::AccentTint);
+    border = pal.q(PaletteRole::Accent);
+  } else if (hovered) {
+    background = pal.q(PaletteRole::SecondSurface);
+  }
+  p.setPen(QPen(border, 1));
+  p.setBrush(background);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+  const Bounds card_bounds{static_cast<float>(r.x()), static_cast<float>(r.y()),
+                           static_cast<float>(r.width()), static_cast<float>(r.height())};
+  paint_picture(p, card, qrect(layout_.picture_rect(card_bounds)));
+
+  // The info row: title line and count line on the left, the star at the right.
+  const QRectF star = qrect(layout_.star_rect(card_bounds));
+  const qreal inset = 8 + rem(0.25);
+  const qreal text_left = r.left() + inset;
+  const qreal text_right = star.left() - rem(0.5);
+  const qreal count_top = r.bottom() - inset - 16;
+  const qreal title_top = count_top - rem(0.125) - 18;
+  QFont title_font = card_font(14, QFont::Medium);
+  qreal title_left = text_left;
+  if (card.board.emoji && !card.board.emoji->empty() && card.preview) {
+    const QString emoji = qstr(*card.board.emoji);
+    const qreal w = std::min(QFontMetricsF(title_font).horizontalAdvance(emoji) + 1,
+                             std::max<qreal>(0, text_right - title_left));
+    draw_line(p, QRectF(title_left, title_top, w, 18), emoji, title_font, pal.q(PaletteRole::Text));
+    title_left += w + rem(0.375);
+  }
+  draw_line(p, QRectF(title_left, title_top, std::max<qreal>(0, text_right - title_left), 18),
+            qstr(card.board.title), title_font, pal.q(PaletteRole::Text));
+  draw_line(p, QRectF(text_left, count_top, std::max<qreal>(0, text_right - text_left), 16),
+            qstr(plural(TextId::NItems, card.live_items)), card_font(rem(0.75)),
+            pal.q(PaletteRole::SecondaryText));
+
+  const QColor star_colour =
+      card.board.favorite ? pal.q(PaletteRole::Highlight) : pal.q(PaletteRole::FaintText);
+  const int icon_size = 16;
+  p.drawPixmap(QPointF(star.center().x() - icon_size / 2.0, star.center().y() - icon_size / 2.0),
+               icon_pixmap("star", icon_size, star_colour));
+}
+
+void BoardsHome::paint_picture(QPainter& p, const Card& card, const QRectF& frame) {
+  const Palette pal = tessarine::palette();
+  QPainterPath clip;
+  clip.addRoundedRect(frame, 7, 7);
+  p.save();
+  p.setClipPath(clip, Qt::IntersectClip);
+  p.fillRect(frame, pal.q(PaletteRole::SecondSurface));
+  CardImage picture = CardImage::none();
+  if (card.preview && workspace_) {
+    picture = card_image_source(workspace_->enrich, *card.preview,
+                                asset_path(workspace_->library, *card.preview));
+  }
+  bool drawn = false;
+  if (picture.kind == CardImage::Kind::Show && workspace_) {
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const int side = static_cast<int>(std::ceil(std::max(frame.width(), frame.height()) * dpr));
+    auto loaded = workspace_->image_lru->load(QString::fromStdString(picture.path.string()), side);
+    if (!loaded) {
+      drawn = true;  // loading: the frame's background shows meanwhile
+    } else if (*loaded && !loaded->value().isNull()) {
+      const QImage& image = loaded->value();
+      const qreal scale = std::max(frame.width() / image.width(), frame.height() / image.height());
+      const QSizeF shown(frame.width() / scale, frame.height() / scale);
+      p.drawImage(frame, image,
+                  QRectF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2,
+                         shown.width(), shown.height()));
+      drawn = true;
+    }
+  } else if (picture.kind == CardImage::Kind::Pending) {
+    drawn = true;
+  }
+  if (!drawn) {
+    if (card.board.emoji && !card.board.emoji->empty()) {
+      QFont font = card_font(44);
+      p.setFont(font);
+      p.setPen(pal.q(PaletteRole::Text));
+      p.drawText(frame, Qt::AlignCenter, qstr(*card.board.emoji));
+    } else {
+      const char* name = card.live_items > 0 ? "sticky-note" : "images";
+      p.drawPixmap(QPointF(frame.center().x() - 20, frame.center().y() - 20),
+                   icon_pixmap(name, 40, pal.q(PaletteRole::FaintText)));
+    }
+  }
+  p.restore();
+}
+
+QPixmap BoardsHome::icon_pixmap(const char* name, int size, const QColor& color) {
+  const qreal dpr = viewport()->devicePixelRatioF();
+  const QString key =
+      QStringLiteral("%1/%2/%3/%4").arg(QLatin1String(name)).arg(size).arg(color.rgba()).arg(dpr);
+  auto it = icons_.find(key);
+  if (it != icons_.end()) return *it;
+  QPixmap pixmap = render_svg(icon(name), QSize(size, size), color, dpr);
+  icons_.insert(key, pixmap);
+  return pixmap;
+}
+
+// ---- pointer ----
+
+void BoardsHome::set_hover(std::optional<Target> hover) {
+  if (hover == hover_) return;
+  hover_ = hover;
+  viewport()->setCursor(hover ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  viewport()->update();
+}
+
+bool BoardsHome::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    auto target = target_at(help->pos());
+    if (const Card* card = card_of(target); card && target->star) {
+      QToolTip::showText(help->globalPos(),
+                         ui_qtext(card->board.favorite ? TextId::Unstar : TextId::Star),
+                         viewport());
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void BoardsHome::mouseMoveEvent(QMouseEvent* event) { set_hover(target_at(event->position())); }
+
+void BoardsHome::leaveEvent(QEvent* event) {
+  QAbstractScrollArea::leaveEvent(event);
+  set_hover(std::nullopt);
+}
+
+void BoardsHome::mousePressEvent(QMouseEvent* event) {
+  pressed_.reset();
+  if (event->button() != Qt::LeftButton) return;
+  pressed_ = target_at(event->position());
+}
+
+void BoardsHome::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !workspace_) return;
+  auto released = target_at(event->position());
+  auto pressed = pressed_;
+  pressed_.reset();
+  const Card* card = card_of(released);
+  if (!card || !(pressed == released)) return;
+  const Id board = card->board.id;
+  // The star's click stays with the star: the board is not opened.
+  if (released->star) {
+    toggle_board_star_step(*workspace_, board);
+  } else {
+    workspace_->set_view(MainView::board_view(board));
+  }
+}
+
+void BoardsHome::contextMenuEvent(QContextMenuEvent* event) {
+  auto target = target_at(event->pos());
+  const Card* card = card_of(target);
+  if (!card) return;
+  open_card_menu(
+      card->board.id, card->board.favorite,
+      QString::fromStdString(element_id(sections_[target->section].title, "board", card->board.id)),
+      event->globalPos());
+}
+
+void BoardsHome::open_card_menu(const Id& board, bool favourite, const QString& element,
+                                QPoint global) {
+  if (!workspace_) return;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("context-menu-") + element);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<Workspace> ws = workspace_;
+  auto add = [&](TextId text, std::function<void(Workspace&)> action) {
+    QAction* entry = menu->addAction(ui_qtext(text));
+    connect(entry, &QAction::triggered, menu, [ws, action] {
+      if (ws) action(*ws);
+    });
+  };
+  add(TextId::Open, [board](Workspace& w) { w.set_view(MainView::board_view(board)); });
+  add(TextId::RenameButton, [board](Workspace& w) { open_rename_board_dialog(w, board); });
+  add(TextId::SetEmoji, [board](Workspace& w) { open_board_emoji_dialog(w, board); });
+  add(favourite ? TextId::Unstar : TextId::Star,
+      [board](Workspace& w) { toggle_board_star_step(w, board); });
+  menu->addSeparator();
+  add(TextId::ExportButton, [board](Workspace& w) { export_board_from_menu(w, board); });
+  menu->addSeparator();
+  add(TextId::MoveToTrash, [board](Workspace& w) { trash_board_step(w, board); });
+  menu->popup(global);
+}
+
+// ---- drops ----
+
+void BoardsHome::dragEnterEvent(QDragEnterEvent* event) {
+  if (local_files(event->mimeData()).empty()) return;
+  event->acceptProposedAction();
+  auto target = target_at(event->position());
+  drop_target_ =
+      target ? std::optional<Target>(Target{target->section, target->index, false}) : std::nullopt;
+  viewport()->update();
+}
+
+void BoardsHome::dragMoveEvent(QDragMoveEvent* event) {
+  if (local_files(event->mimeData()).empty()) return;
+  event->acceptProposedAction();
+  auto target = target_at(event->position());
+  std::optional<Target> next =
+      target ? std::optional<Target>(Target{target->section, target->index, false}) : std::nullopt;
+  if (!(next == drop_target_)) {
+    drop_target_ = next;
+    viewport()->update();
+  }
+}
+
+void BoardsHome::dragLeaveEvent(QDragLeaveEvent*) {
+  drop_target_.reset();
+  viewport()->update();
+}
+
+void BoardsHome::dropEvent(QDropEvent* event) {
+  drop_target_.reset();
+  viewport()->update();
+  auto paths = local_files(event->mimeData());
+  if (paths.empty() || !workspace_) return;
+  event->acceptProposedAction();
+  const Card* card = card_of(target_at(event->position()));
+  if (card) {
+    // The card takes the drop; the page's own listener does not also add the files.
+    on_board_card_files_dropped(*workspace_, card->board.id, paths);
+  } else {
+    add_paths(*workspace_, paths);
+  }
+}
+
+bool BoardsHome::item_drag_over(const ItemDrag&, QPoint global) {
+  auto target = target_at(viewport()->mapFromGlobal(QPointF(global)));
+  std::optional<Target> next =
+      target ? std::optional<Target>(Target{target->section, target->index, false}) : std::nullopt;
+  if (!(next == drop_target_)) {
+    drop_target_ = next;
+    viewport()->update();
+  }
+  return next.has_value();
+}
+
+void BoardsHome::item_drag_left() {
+  drop_target_.reset();
+  viewport()->update();
+}
+
+void BoardsHome::item_dropped(const ItemDrag& drag, QPoint global) {
+  drop_target_.reset();
+  viewport()->update();
+  const Card* card = card_of(target_at(viewport()->mapFromGlobal(QPointF(global))));
+  if (card && workspace_) move_to_board_on_drop(*workspace_, card->board.id, drag.ids);
+}
+
+}  // namespace tessarine

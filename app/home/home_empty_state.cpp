@@ -1,0 +1,118 @@
+#include "home/home_empty_state.hpp"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "assets/assets.hpp"
+#include "dialogs/board_dialogs.hpp"
+#include "dialogs/dialog_parts.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/palette.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr std::string_view kPasteKeys = "Ctrl+V";
+
+QLabel* centred_label(int pixels, QFont::Weight weight, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  label->setFont(font);
+  return label;
+}
+
+QPushButton* action_button(const char* id, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(QString::fromLatin1(id));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setMinimumHeight(30);
+  return button;
+}
+
+}  // namespace
+
+HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
+  setObjectName(QStringLiteral("boards-home-empty"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(32, 32, 32, 32);
+  column->setSpacing(8);
+  column->addStretch(2);
+  icon_ = new QLabel(this);
+  icon_->setAlignment(Qt::AlignCenter);
+  column->addWidget(icon_);
+  title_ = centred_label(18, QFont::DemiBold, this);
+  title_->setObjectName(QStringLiteral("empty-title"));
+  column->addWidget(title_);
+  text_ = centred_label(13, QFont::Normal, this);
+  text_->setObjectName(QStringLiteral("empty-text"));
+  column->addWidget(text_, 0, Qt::AlignHCenter);
+
+  buttons_ = new QWidget(this);
+  auto* row = new QHBoxLayout(buttons_);
+  row->setContentsMargins(0, 8, 0, 0);
+  row->setSpacing(8);
+  new_board_ = action_button("first-board", buttons_);
+  import_ = action_button("first-import", buttons_);
+  row->addStretch(1);
+  row->addWidget(new_board_);
+  row->addWidget(import_);
+  row->addStretch(1);
+  column->addWidget(buttons_);
+  column->addStretch(3);
+
+  connect(new_board_, &QPushButton::clicked, this, [this] { open_new_board_dialog(workspace_); });
+  connect(import_, &QPushButton::clicked, this, [this] {
+    if (workspace_.hooks.run_command) workspace_.hooks.run_command(Command::ImportArchive);
+  });
+  show_for(false);
+}
+
+void HomeEmptyState::show_for(bool searching) {
+  searching_ = searching;
+  const Palette pal = tessarine::palette();
+  icon_->setPixmap(render_svg(icon(searching ? "search-x" : "layout-dashboard"), QSize(40, 40),
+                              pal.q(PaletteRole::FaintText), devicePixelRatioF()));
+  if (searching) {
+    title_->setText(ui_qtext(TextId::NoBoardsMatch));
+    text_->setText(ui_qtext(TextId::TryAnotherName));
+  } else {
+    title_->setText(ui_qtext(TextId::WelcomeTitle));
+    text_->setText(qstr(fill_placeholders(ui_text(TextId::WelcomeHint), {{"key", kPasteKeys}})));
+  }
+  QPalette text_palette = text_->palette();
+  text_palette.setColor(QPalette::WindowText, pal.q(PaletteRole::SecondaryText));
+  text_->setPalette(text_palette);
+  QPalette title_palette = title_->palette();
+  title_palette.setColor(QPalette::WindowText, pal.q(PaletteRole::Text));
+  title_->setPalette(title_palette);
+  new_board_->setText(ui_qtext(TextId::NewBoard));
+  new_board_->setIcon(QIcon(
+      render_svg(icon("plus"), QSize(16, 16), pal.q(PaletteRole::Text), devicePixelRatioF())));
+  import_->setText(ui_qtext(TextId::ImportFromTessarine));
+  buttons_->setVisible(!searching);
+}
+
+void HomeEmptyState::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A wrapped label centred in a column gets no height of its own for its lines: a fixed width
+  // gives it one.
+  text_->setFixedWidth(std::max(120, std::min(440, width() - 64)));
+}
+
+void HomeEmptyState::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+}
+
+}  // namespace tessarine

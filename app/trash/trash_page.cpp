@@ -1,0 +1,67 @@
+#include "trash/trash_page.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "blocks/page_heading.hpp"
+#include "dialogs/confirm_dialog.hpp"
+#include "dialogs/dialog_parts.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/kit_theme.hpp"
+#include "theme/palette.hpp"
+#include "trash/trash_list.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+TrashPage::TrashPage(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(&workspace) {
+  setObjectName(QStringLiteral("trash-page"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 24, 16, 0);
+  column->setSpacing(16);
+  header_ = new QHBoxLayout();
+  header_->setContentsMargins(16, 0, 16, 0);
+  header_->setSpacing(12);
+  empty_ = dialog_button("empty-trash", QString(), this);
+  empty_->setCursor(Qt::PointingHandCursor);
+  header_->addStretch(1);
+  header_->addWidget(empty_, 0, Qt::AlignBottom);
+  column->addLayout(header_);
+  list_ = new TrashList(workspace, this);
+  column->addWidget(list_, 1);
+
+  connect(empty_, &QPushButton::clicked, this, [this] {
+    if (workspace_) confirm_empty_trash(*workspace_);
+  });
+  connect(&workspace, &Entity::refreshed, this, &TrashPage::sync);
+  sync();
+}
+
+void TrashPage::sync() {
+  const int language = static_cast<int>(current_language());
+  const int mode = static_cast<int>(kit_theme().mode);
+  if (language != heading_language_ || mode != heading_mode_) {
+    heading_language_ = language;
+    heading_mode_ = mode;
+    if (heading_) heading_->deleteLater();
+    const std::string days = std::to_string(kKeepDays);
+    heading_ = page_heading(
+        ui_qtext(TextId::Trash),
+        qstr(fill_placeholders(ui_text(TextId::DeletedAfterDays), {{"n", days}})), this);
+    heading_->setObjectName(QStringLiteral("trash-heading"));
+    header_->insertWidget(0, heading_, 0, Qt::AlignBottom);
+    empty_->setText(ui_qtext(TextId::EmptyTrash));
+  }
+  list_->sync();
+  empty_->setVisible(!list_->entries().empty());
+}
+
+void TrashPage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+}
+
+}  // namespace tessarine

@@ -1,0 +1,40 @@
+#pragma once
+// The trash view: the heading "Trash" with how long things are kept, the "empty-trash" button,
+// and the list of what is in the trash.
+
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+class QHBoxLayout;
+
+namespace tessarine {
+
+class TrashList;
+class Workspace;
+
+class TrashPage : public QWidget {
+  Q_OBJECT
+ public:
+  // Days the trash keeps what is in it.
+  static constexpr int kKeepDays = 30;
+
+  explicit TrashPage(Workspace& workspace, QWidget* parent = nullptr);
+  void sync();
+  TrashList* list() const { return list_; }
+  QPushButton* empty_button() const { return empty_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPointer<Workspace> workspace_;
+  QHBoxLayout* header_;
+  QWidget* heading_ = nullptr;
+  QPushButton* empty_;
+  TrashList* list_;
+  int heading_language_ = -1;
+  int heading_mode_ = -1;
+};
+
+}  // namespace tessarine
