@@ -230,6 +230,40 @@ TEST_F(ExportTest, SheetsAreWrittenInTheBackgroundAsReadablePdfAndPng) {
   }
 }
 
+TEST_F(ExportTest, CanvasBoardSheetIsOnePageAroundItsPlacedCards) {
+  open();
+  Id b = board("Canvas");
+  Board laid_out = *lib().board(b);
+  laid_out.layout = BoardLayout::Canvas;
+  ASSERT_TRUE(save_board(lib(), laid_out));
+  lib().boards.insert_or_assign(b, Cow<Board>(laid_out));
+  // The bounding box of the placed cards is 12000 x 3000; the unplaced note takes no part.
+  const CanvasRect rects[] = {{-500, 100, 4000, 1000, 1}, {7500, 2100, 4000, 1000, 2}};
+  for (const CanvasRect& r : rects) {
+    Id n = note(b, "placed", "text");
+    Item item = *lib().item(n);
+    item.canvas = r;
+    ASSERT_TRUE(save_item(lib(), item));
+    lib().items.insert_or_assign(n, Cow<Item>(item));
+  }
+  note(b, "not placed");
+  ws->view = MainView::board_view(b);
+  lay_out();
+  std::optional<SheetJob> job = shown_sheet_job(*ws);
+  ASSERT_TRUE(job);
+  const auto* canvas = std::get_if<SheetCanvas>(&job->layout);
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->cards.size(), 2u);
+  EXPECT_EQ(job->subtitle.rfind("3 items · ", 0), 0u) << job->subtitle;
+
+  fake.save_answer = downloads() / "canvas.pdf";
+  export_sheet(*ws, SheetFormat::Pdf, fake.panels());
+  wait_idle();
+  auto [status, out] = run("pdfinfo " + quoted(downloads() / "canvas.pdf"));
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Page size:       6080 x 1654 pts"), std::string::npos) << out;
+}
+
 TEST_F(ExportTest, SheetThatCannotBeWrittenSaysSoAndLeavesNothing) {
   open();
   Id b = board("b");

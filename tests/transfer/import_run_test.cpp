@@ -235,6 +235,11 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   EXPECT_EQ(fake.opened[1].prompt, QString("Import Library"));
   EXPECT_FALSE(ws->busy_status);
 
+  // Archives among dropped files come through the workspace's hook.
+  ASSERT_TRUE(ws->hooks.start_import);
+  ws->hooks.start_import(*ws, board_archive("Dropped"));
+  QTRY_VERIFY_WITH_TIMEOUT(board_titled("Dropped") != nullptr, 20000);
+
   // A file opened from outside waits in the workspace's list until the next refresh.
   ws->pending_imports.push_back(board_archive("Three"));
   ws->notify();
