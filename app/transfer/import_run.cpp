@@ -106,10 +106,4 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
   }
 }
 
-void start_pending_imports(Workspace& ws) {
-  std::vector<std::filesystem::path> paths = std::move(ws.pending_imports);
-  ws.pending_imports.clear();
-  for (const auto& path : paths) start_import(ws, path);
-}
-
 }  // namespace tessarine

@@ -30,7 +30,4 @@ void import_earlier_library(Workspace& workspace, const std::filesystem::path& f
 void apply_import_result(Workspace& workspace, ImportOutcome outcome,
                          const StampMap& stamps_at_start);
 
-// Starts the imports of the files opened from outside the application, in the order they came.
-void start_pending_imports(Workspace& workspace);
-
 }  // namespace tessarine

@@ -62,14 +62,10 @@ void install_transfer_commands(Dispatcher& dispatcher, Workspace& ws, TransferPa
      [](Workspace& w, const TransferPanels& p) { export_sheet(w, SheetFormat::Pdf, p); });
   on(Command::ExportSheetPng,
      [](Workspace& w, const TransferPanels& p) { export_sheet(w, SheetFormat::Png, p); });
-  // Archives among dropped and pasted files come back here.
+  // Archives among dropped files and the files opened from outside come here.
   ws.hooks.start_import = [](Workspace& w, const std::filesystem::path& path) {
     start_import(w, path);
   };
-  // Files opened from outside are imported at the refresh after the periodic pass queued them.
-  QObject::connect(&ws, &Entity::refreshed, &ws, [guard] {
-    if (guard && !guard->pending_imports.empty()) start_pending_imports(*guard);
-  });
 }
 
 }  // namespace tessarine

@@ -14,8 +14,8 @@ void open_import_panel(Workspace& workspace, const TransferPanels& panels);
 // The folder panel of the earlier version's data folder.
 void open_import_library_panel(Workspace& workspace, const TransferPanels& panels);
 
-// Registers the commands for the workspace's window, takes the archives the adding hands over,
-// and imports the files opened from outside once the workspace has queued them.
+// Registers the commands for the workspace's window, and takes the archives that dropped files
+// and files opened from outside hand over (the workspace's start_import hook).
 void install_transfer_commands(Dispatcher& dispatcher, Workspace& workspace, TransferPanels panels);
 
 }  // namespace tessarine

@@ -185,6 +185,21 @@ TEST_F(ImportRunTest, FolderWithoutTheEarlierDatabaseIsRefusedBeforeAnythingStar
   EXPECT_EQ(toasts()[0].message.rfind("That folder has no Tessarine 1 library.", 0), 0u);
 }
 
+TEST_F(ImportRunTest, ImportThatAddsNoBoardKeepsTheView) {
+  open();
+  board("Mine");
+  ws->view = MainView::boards();
+  // An old-format library whose moodboards folder is empty: a success that adds nothing.
+  const fs::path old_library = home.path() / "old";
+  fixture::write_file(old_library / "library.json", R"({"schemaVersion": 1})");
+  fs::create_directories(old_library / "moodboards");
+
+  start_import(*ws, old_library);
+  wait_idle();
+  EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 0 boards with 0 items"});
+  EXPECT_TRUE(ws->view == MainView::boards());
+}
+
 TEST_F(ImportRunTest, EditsMadeWhileAnImportRunsAreKept) {
   open();
   Id mine = board("Mine");
@@ -207,10 +222,12 @@ TEST_F(ImportRunTest, TwoImportsAtOnceBothEndUpInTheShownLibrary) {
   start_import(*ws, first);
   start_import(*ws, second);
   EXPECT_EQ(ws->busy_status, std::optional<std::string>("Importing Second.moodboard…"));
-  // Each result replaces the shown library; the reopen that follows brings back the other one.
-  QTRY_VERIFY_WITH_TIMEOUT(board_titled("First") && board_titled("Second"), 20000);
-  EXPECT_EQ(items_of(board_titled("First")->id).size(), 2u);
-  EXPECT_EQ(items_of(board_titled("Second")->id).size(), 2u);
+  // Each result replaces the shown library; the reopens that follow bring back the other one.
+  auto whole = [&](const char* title) {
+    const Board* b = board_titled(title);
+    return b && items_of(b->id).size() == 2;
+  };
+  ASSERT_TRUE(eventually([&] { return whole("First") && whole("Second"); }));
 }
 
 TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
@@ -225,7 +242,7 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   ASSERT_EQ(fake.opened.size(), 1u);
   EXPECT_TRUE(fake.opened[0].files && fake.opened[0].directories && fake.opened[0].multiple);
   EXPECT_EQ(fake.opened[0].prompt, QString("Import"));
-  QTRY_VERIFY_WITH_TIMEOUT(board_titled("One") && board_titled("Two"), 20000);
+  ASSERT_TRUE(eventually([&] { return board_titled("One") && board_titled("Two"); }));
 
   // A cancelled panel does nothing.
   fake.open_answer.reset();
@@ -238,12 +255,12 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   // Archives among dropped files come through the workspace's hook.
   ASSERT_TRUE(ws->hooks.start_import);
   ws->hooks.start_import(*ws, board_archive("Dropped"));
-  QTRY_VERIFY_WITH_TIMEOUT(board_titled("Dropped") != nullptr, 20000);
+  ASSERT_TRUE(eventually([&] { return board_titled("Dropped") != nullptr; }));
 
   // A file opened from outside waits in the workspace's list until the next refresh.
   ws->pending_imports.push_back(board_archive("Three"));
   ws->notify();
-  QTRY_VERIFY_WITH_TIMEOUT(board_titled("Three") != nullptr, 20000);
+  ASSERT_TRUE(eventually([&] { return board_titled("Three") != nullptr; }));
   EXPECT_TRUE(ws->pending_imports.empty());
 }
 

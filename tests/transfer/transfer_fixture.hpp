@@ -2,8 +2,10 @@
 // A workspace whose open and save panels answer at once with what the test chose, recording what
 // they were asked, and helpers that wait for the background work of imports and exports.
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,12 +39,26 @@ struct FakePanels {
   }
 };
 
+// Runs the event loop until `done` holds; false when `limit_ms` passed first. (Qt's QTRY macros
+// report to Qt's own test log, which GoogleTest never reads.)
+inline bool eventually(const std::function<bool()>& done, int limit_ms = 20'000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limit_ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
 class TransferTest : public WorkspaceTest {
  protected:
   FakePanels fake;
 
   // Waits until no import or sheet export is running any more.
-  void wait_idle() { QTRY_VERIFY_WITH_TIMEOUT(!ws->busy_status, 20000); }
+  void wait_idle() {
+    ASSERT_TRUE(eventually([&] { return !ws->busy_status; }));
+  }
 
   std::vector<std::string> toast_texts() const {
     std::vector<std::string> out;
