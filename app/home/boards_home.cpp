@@ -79,6 +79,9 @@ BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
   empty_->hide();
   connect(&workspace, &Entity::refreshed, this, &BoardsHome::sync);
   connect(workspace.image_lru, &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  prefetch_timer_.setSingleShot(true);
+  prefetch_timer_.setInterval(0);
+  connect(&prefetch_timer_, &QTimer::timeout, this, &BoardsHome::prefetch);
   sync();
 }
 
@@ -89,6 +92,9 @@ void BoardsHome::sync() {
   } else {
     // The language or the appearance may have changed: titles and colours are read again.
     for (Section& s : sections_) s.title = section_title(s.kind);
+    const int look = static_cast<int>(current_language()) * 2 + static_cast<int>(kit_theme().mode);
+    if (look != cached_look_) cards_.clear();
+    cached_look_ = look;
     if (empty_->isVisible()) empty_->show_for(!synced_search_.empty());
   }
   viewport()->update();
@@ -116,6 +122,7 @@ void BoardsHome::rebuild() {
   hover_.reset();
   pressed_.reset();
   drop_target_.reset();
+  cards_.clear();
   const bool empty = sections_.empty();
   empty_->setVisible(empty);
   if (empty) empty_->show_for(!synced_search_.empty());
@@ -128,6 +135,7 @@ void BoardsHome::relayout() {
   HomeMetrics metrics;
   metrics.rem = static_cast<float>(rem(1));
   layout_ = HomeLayout(static_cast<float>(width()), counts, metrics);
+  cards_.clear();
   const int range =
       std::max(0, static_cast<int>(std::ceil(layout_.total_height())) - viewport()->height());
   verticalScrollBar()->setRange(0, range);
@@ -201,6 +209,7 @@ void BoardsHome::paintEvent(QPaintEvent* event) {
                           qrect(layout_.star_rect(layout_.card_rect(s, i))).translated(0, -top)});
     }
   }
+  prefetch_timer_.start();
 }
 
 void BoardsHome::paint_heading(QPainter& p, const Section& section, float y) {
@@ -222,8 +231,70 @@ void BoardsHome::paint_heading(QPainter& p, const Section& section, float y) {
             pal.q(PaletteRole::SecondaryText));
 }
 
-void BoardsHome::paint_card(QPainter& p, const Section&, const Card& card, const QRectF& r,
+void BoardsHome::paint_card(QPainter& p, const Section& section, const Card& card, const QRectF& r,
                             bool hovered, bool drop_target) {
+  if (hovered || drop_target) {
+    (void)draw_card(p, card, picture_of(card), r, hovered, drop_target);
+    return;
+  }
+  QPixmap pixmap = card_pixmap(section, card, r.size());
+  p.drawPixmap(r.topLeft(), pixmap);
+}
+
+QPixmap BoardsHome::card_pixmap(const Section& section, const Card& card, QSizeF size) {
+  const CardImage picture = picture_of(card);
+  // A card at rest is drawn once and copied while the page scrolls; its picture's state is part
+  // of the key, so that a thumbnail that arrives is drawn.
+  const QString key = section.title + QLatin1Char('/') +
+                      QString::fromStdString(card.board.id.str()) + QLatin1Char('/') +
+                      QString::number(static_cast<int>(picture.kind)) +
+                      QString::fromStdString(picture.path.string());
+  if (const QPixmap* cached = cards_.find(key)) return *cached;
+  const qreal dpr = viewport()->devicePixelRatioF();
+  QPixmap pixmap((size * dpr).toSize());
+  pixmap.setDevicePixelRatio(dpr);
+  pixmap.fill(Qt::transparent);
+  QPainter cp(&pixmap);
+  cp.setRenderHint(QPainter::Antialiasing);
+  const bool complete = draw_card(cp, card, picture, QRectF(QPointF(0, 0), size), false, false);
+  cp.end();
+  // A picture still loading is drawn again once it is there.
+  if (complete) cards_.insert(key, pixmap);
+  return pixmap;
+}
+
+void BoardsHome::prefetch() {
+  // The cards of a screen above and below the view, drawn while the user is not scrolling, a
+  // few at a time so that input is never held up.
+  const float top = scroll_top();
+  const float height = static_cast<float>(viewport()->height());
+  int budget = 6;
+  for (auto [from, to] :
+       {std::pair{top + height, top + 2 * height}, std::pair{top - height, top}}) {
+    for (size_t s = 0; s < sections_.size(); ++s) {
+      auto [first, last] = layout_.visible_cards(s, from, to);
+      for (size_t i = first; i < last; ++i) {
+        const Bounds r = layout_.card_rect(s, i);
+        const size_t before = cards_.size();
+        (void)card_pixmap(sections_[s], sections_[s].cards[i], QSizeF(r.width, r.height));
+        if (cards_.size() != before && --budget == 0) {
+          prefetch_timer_.start();
+          return;
+        }
+      }
+    }
+  }
+}
+
+CardImage BoardsHome::picture_of(const Card& card) {
+  if (!card.preview || !workspace_) return CardImage::none();
+  // May queue the making of a thumbnail.
+  return card_image_source(workspace_->enrich, *card.preview,
+                           asset_path(workspace_->library, *card.preview));
+}
+
+bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
+                           bool hovered, bool drop_target) {
   const Palette pal = tessarine::palette();
   if (hovered && !drop_target) {
     // Two soft shadows below the card: one wide and low, one close.
@@ -248,7 +319,7 @@ void BoardsHome::paint_card(QPainter& p, const Section&, const Card& card, const
 
   const Bounds card_bounds{static_cast<float>(r.x()), static_cast<float>(r.y()),
                            static_cast<float>(r.width()), static_cast<float>(r.height())};
-  paint_picture(p, card, qrect(layout_.picture_rect(card_bounds)));
+  const bool complete = paint_picture(p, card, picture, qrect(layout_.picture_rect(card_bounds)));
 
   // The info row: title line and count line on the left, the star at the right.
   const QRectF star = qrect(layout_.star_rect(card_bounds));
@@ -277,27 +348,26 @@ void BoardsHome::paint_card(QPainter& p, const Section&, const Card& card, const
   const int icon_size = 16;
   p.drawPixmap(QPointF(star.center().x() - icon_size / 2.0, star.center().y() - icon_size / 2.0),
                icon_pixmap("star", icon_size, star_colour));
+  return complete;
 }
 
-void BoardsHome::paint_picture(QPainter& p, const Card& card, const QRectF& frame) {
+bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& picture,
+                               const QRectF& frame) {
   const Palette pal = tessarine::palette();
   QPainterPath clip;
   clip.addRoundedRect(frame, 7, 7);
   p.save();
   p.setClipPath(clip, Qt::IntersectClip);
   p.fillRect(frame, pal.q(PaletteRole::SecondSurface));
-  CardImage picture = CardImage::none();
-  if (card.preview && workspace_) {
-    picture = card_image_source(workspace_->enrich, *card.preview,
-                                asset_path(workspace_->library, *card.preview));
-  }
   bool drawn = false;
+  bool complete = true;
   if (picture.kind == CardImage::Kind::Show && workspace_) {
     const qreal dpr = p.device()->devicePixelRatioF();
     const int side = static_cast<int>(std::ceil(std::max(frame.width(), frame.height()) * dpr));
     auto loaded = workspace_->image_lru->load(QString::fromStdString(picture.path.string()), side);
     if (!loaded) {
       drawn = true;  // loading: the frame's background shows meanwhile
+      complete = false;
     } else if (*loaded && !loaded->value().isNull()) {
       const QImage& image = loaded->value();
       const qreal scale = std::max(frame.width() / image.width(), frame.height() / image.height());
@@ -308,7 +378,7 @@ void BoardsHome::paint_picture(QPainter& p, const Card& card, const QRectF& fram
       drawn = true;
     }
   } else if (picture.kind == CardImage::Kind::Pending) {
-    drawn = true;
+    drawn = true;  // the thumbnail is being made: only the frame's background
   }
   if (!drawn) {
     if (card.board.emoji && !card.board.emoji->empty()) {
@@ -323,6 +393,7 @@ void BoardsHome::paint_picture(QPainter& p, const Card& card, const QRectF& fram
     }
   }
   p.restore();
+  return complete;
 }
 
 QPixmap BoardsHome::icon_pixmap(const char* name, int size, const QColor& color) {

@@ -8,11 +8,14 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "board/item_drag.hpp"
+#include "home/pixmap_cache.hpp"
+#include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/home/boards_home.hpp"
 #include "tessarine/home/home_layout.hpp"
 
@@ -88,7 +91,14 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   void paint_heading(QPainter& p, const Section& section, float y);
   void paint_card(QPainter& p, const Section& section, const Card& card, const QRectF& r,
                   bool hovered, bool drop_target);
-  void paint_picture(QPainter& p, const Card& card, const QRectF& frame);
+  // False while its picture is still loading.
+  bool draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
+                 bool hovered, bool drop_target);
+  bool paint_picture(QPainter& p, const Card& card, const CardImage& picture, const QRectF& frame);
+  CardImage picture_of(const Card& card);
+  // The card at rest, from the cache or drawn into it.
+  QPixmap card_pixmap(const Section& section, const Card& card, QSizeF size);
+  void prefetch();
   QPixmap icon_pixmap(const char* name, int size, const QColor& color);
   void set_hover(std::optional<Target> hover);
   float scroll_top() const;
@@ -104,6 +114,9 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   std::optional<Target> pressed_;
   std::optional<Target> drop_target_;
   QHash<QString, QPixmap> icons_;
+  PixmapCache cards_{160};
+  QTimer prefetch_timer_;
+  int cached_look_ = -1;  // the language and appearance the cached cards were drawn in
 };
 
 }  // namespace tessarine

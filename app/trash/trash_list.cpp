@@ -77,8 +77,12 @@ void TrashList::sync() {
     entries_ = trash_entries(workspace_->library);
     hover_.reset();
     pressed_.reset();
+    rows_.clear();
     relayout();
   }
+  const int look = static_cast<int>(current_language()) * 2 + static_cast<int>(kit_theme().mode);
+  if (look != cached_look_) rows_.clear();
+  cached_look_ = look;
   const bool empty = entries_.empty();
   if (empty) {
     // The text under the painted icon, in the current language and colours.
@@ -103,6 +107,7 @@ void TrashList::relayout() {
 
 void TrashList::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  rows_.clear();
   relayout();
 }
 
@@ -189,9 +194,37 @@ void TrashList::paintEvent(QPaintEvent* event) {
 }
 
 void TrashList::paint_row(QPainter& p, size_t index, const QRectF& r, int64_t now) {
-  const Palette pal = tessarine::palette();
   const TrashEntry& e = entries_[index];
   const std::string id = row_id(e);
+  auto [restore, purge] = button_rects(r);
+  painted_.push_back({id, Part::Row, r});
+  painted_.push_back({id, Part::Restore, restore});
+  painted_.push_back({id, Part::Purge, purge});
+  if (hover_ && hover_->row == index) {
+    draw_row(p, index, r, now);
+    return;
+  }
+  // A row at rest is drawn once a minute (its age text) and copied while the list scrolls.
+  const QString key = QStringLiteral("%1/%2").arg(index).arg(now / 60'000);
+  if (const QPixmap* cached = rows_.find(key)) {
+    p.drawPixmap(r.topLeft(), *cached);
+    return;
+  }
+  const qreal dpr = viewport()->devicePixelRatioF();
+  QPixmap pixmap((r.size() * dpr).toSize());
+  pixmap.setDevicePixelRatio(dpr);
+  pixmap.fill(Qt::transparent);
+  QPainter rp(&pixmap);
+  rp.setRenderHint(QPainter::Antialiasing);
+  draw_row(rp, index, QRectF(QPointF(0, 0), r.size()), now);
+  rp.end();
+  p.drawPixmap(r.topLeft(), pixmap);
+  rows_.insert(key, std::move(pixmap));
+}
+
+void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now) {
+  const Palette pal = tessarine::palette();
+  const TrashEntry& e = entries_[index];
   if (index % 2 == 1) {
     p.setPen(Qt::NoPen);
     p.setBrush(with_alpha(pal.q(PaletteRole::RaisedSurface), 0.5));
@@ -216,9 +249,6 @@ void TrashList::paint_row(QPainter& p, size_t index, const QRectF& r, int64_t no
   const bool hover_purge = hover_ && hover_->row == index && hover_->part == Part::Purge;
   paint_button(p, restore, ui_qtext(TextId::Restore), true, hover_restore);
   paint_button(p, purge, ui_qtext(TextId::DeleteNow), false, hover_purge);
-  painted_.push_back({id, Part::Row, r});
-  painted_.push_back({id, Part::Restore, restore});
-  painted_.push_back({id, Part::Purge, purge});
 }
 
 void TrashList::paint_button(QPainter& p, const QRectF& r, const QString& label, bool primary,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "home/pixmap_cache.hpp"
 #include "tessarine/library/trash_list.hpp"
 
 class QLabel;
@@ -59,6 +60,7 @@ class TrashList : public QAbstractScrollArea {
   std::pair<QRectF, QRectF> button_rects(const QRectF& row) const;
   void relayout();
   void paint_row(QPainter& p, size_t index, const QRectF& r, int64_t now);
+  void draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now);
   void paint_button(QPainter& p, const QRectF& r, const QString& label, bool primary, bool hovered);
   QPixmap icon_pixmap(const char* name, const QColor& color);
 
@@ -70,6 +72,8 @@ class TrashList : public QAbstractScrollArea {
   std::optional<Hit> pressed_;
   QLabel* empty_ = nullptr;
   QHash<QString, QPixmap> icons_;
+  PixmapCache rows_{120};
+  int cached_look_ = -1;  // the language and appearance the cached rows were drawn in
 };
 
 }  // namespace tessarine
