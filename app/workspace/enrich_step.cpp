@@ -35,8 +35,8 @@ void post_results(const QPointer<Workspace>& guard, std::vector<EnrichResult> ba
   if (!app) return;
   QMetaObject::invokeMethod(
       app,
-      [guard, batch = std::move(batch), last] {
-        if (guard) apply_enrich_results(*guard, batch, last);
+      [guard, batch = std::move(batch), last]() mutable {
+        if (guard) apply_enrich_results(*guard, std::move(batch), last);
       },
       Qt::QueuedConnection);
 }
@@ -97,16 +97,52 @@ void start_work_while_drawing(Workspace& ws) {
   start_imports(ws);
 }
 
-void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results, bool run_ended) {
+void apply_enrich_results(Workspace& ws, std::vector<EnrichResult> results, bool run_ended) {
+  auto* queue = ws.findChild<EnrichResultsQueue*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!queue) queue = new EnrichResultsQueue(&ws);
+  queue->add(std::move(results), run_ended);
+}
+
+EnrichResultsQueue::EnrichResultsQueue(Workspace* ws) : QObject(ws), ws_(ws) {
+  setObjectName(QStringLiteral("enrich-results"));
+}
+
+void EnrichResultsQueue::add(std::vector<EnrichResult> results, bool run_ended) {
+  for (EnrichResult& r : results) pending_.push_back({std::move(r), false});
+  if (run_ended) {
+    if (pending_.empty()) pending_.push_back({std::nullopt, false});
+    pending_.back().ends_run = true;
+  }
+  if (scheduled_) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(this, &EnrichResultsQueue::apply_some, Qt::QueuedConnection);
+}
+
+void EnrichResultsQueue::apply_some() {
+  scheduled_ = false;
+  if (pending_.empty()) return;
+  const auto deadline = std::chrono::steady_clock::now() + kTurnBudget;
   bool stored = false;
-  for (const EnrichUpdate& update : settle_enrich_results(ws.enrich, results, run_ended)) {
-    if (store_update(ws.library, update)) stored = true;
+  do {
+    Pending next = std::move(pending_.front());
+    pending_.pop_front();
+    // A result's names leave flight in the same turn its item is stored, so that no card asks
+    // for its thumbnail again in between.
+    std::vector<EnrichResult> one;
+    if (next.result) one.push_back(std::move(*next.result));
+    for (const EnrichUpdate& update : settle_enrich_results(ws_->enrich, one, next.ends_run)) {
+      if (store_update(ws_->library, update)) stored = true;
+    }
+  } while (!pending_.empty() && std::chrono::steady_clock::now() < deadline);
+  if (!pending_.empty()) {
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &EnrichResultsQueue::apply_some, Qt::QueuedConnection);
   }
   // Thumbnails that arrived change what the cards draw even when no item changed.
   if (stored) {
-    ws.library_changed();
+    ws_->library_changed();
   } else {
-    ws.notify();
+    ws_->notify();
   }
 }
 

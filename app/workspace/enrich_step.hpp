@@ -3,6 +3,10 @@
 // of the frame found missing (or, when all is quiet, a batch of the colour backlog), the pending
 // one-shot notices, and the imports of files opened from outside.
 
+#include <QObject>
+#include <chrono>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "tessarine/enrich/enrich_book.hpp"
@@ -21,7 +25,30 @@ void start_work_while_drawing(Workspace& ws);
 
 // Stores outcomes of a run on the items (saved, without an undo step) and moves the thumbnail
 // names out of flight; the last batch of a run also lowers the count of runs in progress.
-void apply_enrich_results(Workspace& ws, const std::vector<EnrichResult>& results,
-                          bool run_ended = true);
+// Results are taken a few at a time, each turn of the event loop stopping once its share of
+// time is spent (after at least one), so that the saves never hold the window for long.
+void apply_enrich_results(Workspace& ws, std::vector<EnrichResult> results, bool run_ended = true);
+
+// Results that arrived and wait for their turn on the main thread, oldest first.
+class EnrichResultsQueue final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::chrono::milliseconds kTurnBudget{8};
+
+  explicit EnrichResultsQueue(Workspace* ws);
+  void add(std::vector<EnrichResult> results, bool run_ended);
+  bool empty() const { return pending_.empty(); }
+
+ private:
+  struct Pending {
+    std::optional<EnrichResult> result;  // none: only the end of a run
+    bool ends_run = false;
+  };
+  void apply_some();
+
+  Workspace* ws_;
+  std::deque<Pending> pending_;
+  bool scheduled_ = false;
+};
 
 }  // namespace tessarine
