@@ -72,7 +72,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   auto* workspace = new Workspace(
       WorkspaceSetup{dirs.data, dirs.cache, std::move(prefs), std::move(opened.library), opened.from_snapshot},
       window);
-  install_enrichment(*workspace);
+  install_work_while_drawing(*workspace);
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
   if (opened.failed_location) {

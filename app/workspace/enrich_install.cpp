@@ -1,9 +1,11 @@
-// Installs the enrichment and link services on a new workspace.
+// Installs what the work started while drawing uses on a new workspace: link fetches and page
+// screenshots, imports, and the watch for jobs cards queued while painting.
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
+#include "transfer/import_run.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
@@ -37,11 +39,14 @@ class PaintedJobsWatch final : public QObject {
 
 }  // namespace
 
-void install_enrichment(Workspace& ws) {
+void install_work_while_drawing(Workspace& ws) {
   ws.hooks.fetch_metadata = [](Workspace& w, const std::vector<Id>& ids) {
     fetch_metadata(w, ids);
   };
   ws.hooks.queue_page_snapshot = [](Workspace& w, const Id& id) { queue_page_snapshot(w, id); };
+  ws.hooks.start_import = [](Workspace& w, const std::filesystem::path& path) {
+    start_import(w, path);
+  };
   link_previews(ws);
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));
 }

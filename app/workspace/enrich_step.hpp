@@ -15,9 +15,10 @@ namespace tessarine {
 
 class Workspace;
 
-// Installs the link fetch and screenshot hooks and the watch that starts the jobs cards queued
-// while painting. Call right after the workspace is made, before anything asks for link work.
-void install_enrichment(Workspace& ws);
+// Installs the link fetch, screenshot and import hooks and the watch that starts the jobs cards
+// queued while painting. Call right after the workspace is made, before anything asks for
+// link work.
+void install_work_while_drawing(Workspace& ws);
 
 // Runs on the main thread after every refresh of the window, once the cards of the frame had
 // their chance to queue jobs. Starts nothing twice: each job is taken from the queue exactly once.

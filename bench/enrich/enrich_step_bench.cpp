@@ -91,7 +91,7 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
         WorkspaceSetup{
             board.dir.path() / "data", cache, {}, *Library::open(board.dir.path() / "lib"), false},
         window.get());
-    install_enrichment(*ws);
+    install_work_while_drawing(*ws);
     // The main thread's heartbeat: the longest gap between two turns of its event loop.
     QElapsedTimer beat;
     qint64 longest_pause = 0;

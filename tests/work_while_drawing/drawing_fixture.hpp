@@ -59,7 +59,7 @@ class DrawingTest : public WorkspaceTest {
   void SetUp() override {
     WorkspaceTest::SetUp();
     open();
-    install_enrichment(*ws);
+    install_work_while_drawing(*ws);
     b = board("b");
     wall = new CardWall(*ws, window.get());
     window->setCentralWidget(wall);
