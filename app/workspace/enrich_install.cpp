@@ -1,11 +1,10 @@
 // Installs what the work started while drawing uses on a new workspace: link fetches and page
-// screenshots, imports, and the watch for jobs cards queued while painting.
+// screenshots, and the watch for jobs cards queued while painting.
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
-#include "transfer/import_run.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
@@ -44,9 +43,6 @@ void install_work_while_drawing(Workspace& ws) {
     fetch_metadata(w, ids);
   };
   ws.hooks.queue_page_snapshot = [](Workspace& w, const Id& id) { queue_page_snapshot(w, id); };
-  ws.hooks.start_import = [](Workspace& w, const std::filesystem::path& path) {
-    start_import(w, path);
-  };
   link_previews(ws);
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));
 }

@@ -15,7 +15,7 @@ namespace tessarine {
 
 class Workspace;
 
-// Installs the link fetch, screenshot and import hooks and the watch that starts the jobs cards
+// Installs the link fetch and screenshot hooks and the watch that starts the jobs cards
 // queued while painting. Call right after the workspace is made, before anything asks for
 // link work.
 void install_work_while_drawing(Workspace& ws);
