@@ -179,3 +179,25 @@ TEST_F(BoardsHomeTest, PreviewIconAndCountsDoNotOverflowNarrowCards) {
 
 }  // namespace
 }  // namespace tessarine::test
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(BoardsHomeTest, ALanguageChangeRenamesTheSectionsAndTheirIds) {
+  open();
+  const Id b = board("Mood");
+  ASSERT_TRUE(toggle_board_star(lib(), b));
+  ws->library_changed();
+  open_home();
+  EXPECT_TRUE(home->rect_of("Starred-board-" + b.str()));
+  ::setenv("TESSARINE_LANG", "de", 1);
+  init_language(std::nullopt);
+  ws->notify();
+  settle(home);
+  EXPECT_FALSE(home->rect_of("Starred-board-" + b.str()));
+  EXPECT_TRUE(home->rect_of("Favoriten-board-" + b.str()));
+  EXPECT_TRUE(home->rect_of("Alle-star-" + b.str()));
+}
+
+}  // namespace
+}  // namespace tessarine::test
