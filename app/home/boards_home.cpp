@@ -95,7 +95,7 @@ void BoardsHome::sync() {
     const int look = static_cast<int>(current_language()) * 2 + static_cast<int>(kit_theme().mode);
     if (look != cached_look_) cards_.clear();
     cached_look_ = look;
-    if (empty_->isVisible()) empty_->show_for(!synced_search_.empty());
+    if (!empty_->isHidden()) empty_->show_for(!synced_search_.empty());
   }
   viewport()->update();
 }
