@@ -224,7 +224,13 @@ void SettingsDialog::open_language_menu() {
   same->setCheckable(true);
   same->setChecked(!stored);
   connect(same, &QAction::triggered, this, [this] { set_language(std::nullopt); });
-  for (const LanguageInfo& info : all_languages()) {
+  // The menu's own order, not the languages' numbering.
+  constexpr Language kMenuOrder[] = {
+      Language::English,   Language::German,   Language::Spanish,
+      Language::French,    Language::Italian,  Language::PortugueseBrazil,
+      Language::Ukrainian, Language::Japanese, Language::ChineseSimplified};
+  for (Language language : kMenuOrder) {
+    const LanguageInfo& info = language_info(language);
     QAction* entry = menu->addAction(qstr(info.own_name));
     entry->setCheckable(true);
     entry->setChecked(stored == info.language);

@@ -39,10 +39,11 @@ class SettingsDialog : public QDialog {
   void use_default_library();
   void import_earlier();
   void export_library();
+  // The languages by their own names after "Same as System", the stored choice checked.
+  void open_language_menu();
 
  private:
   QWidget* section(const QString& heading);
-  void open_language_menu();
 
   QPointer<Workspace> workspace_;
   QScrollArea* scroll_ = nullptr;

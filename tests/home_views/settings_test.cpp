@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "menus/menu_bar.hpp"
@@ -138,6 +139,38 @@ TEST_F(SettingsTest, AFolderInsideTheLibraryIsRefusedWithItsText) {
       << toasts().back().message;
   EXPECT_FALSE(std::filesystem::exists(root() / "boards" / "Tessarine Library"));
   EXPECT_EQ(ws->library.root, root());
+}
+
+}  // namespace
+}  // namespace tessarine::test
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(SettingsTest, TheLanguageMenuNamesEachLanguageInItsOwnWords) {
+  Prefs prefs;
+  prefs.language = "pt-BR";
+  open(prefs);
+  window->show();
+  SettingsDialog* d = settings();
+  EXPECT_EQ(d->findChild<QPushButton*>("language")->text(),
+            QString::fromUtf8("Português (Brasil)"));
+  d->open_language_menu();
+  auto* menu = d->findChild<QMenu*>("language-menu");
+  ASSERT_TRUE(menu);
+  QStringList names;
+  QStringList checked;
+  for (QAction* a : menu->actions()) {
+    names << a->text();
+    if (a->isChecked()) checked << a->text();
+  }
+  EXPECT_EQ(names,
+            QStringList({"Same as System", "English", "Deutsch", "Español", "Français", "Italiano",
+                         "Português (Brasil)", "Українська", "日本語", "简体中文"}));
+  EXPECT_EQ(checked, QStringList({"Português (Brasil)"}));
+  menu->actions()[7]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(ws->prefs.language, "uk");
 }
 
 }  // namespace
