@@ -128,6 +128,13 @@ TEST_F(BoardsHomeTest, TrashingABoardFromItsMenu) {
   ASSERT_FALSE(toasts().empty());
   EXPECT_EQ(toasts().back().message, "“Old things” moved to Trash");
 
+  // One step takes the board and its items back out of the trash.
+  ws->undo_change();
+  EXPECT_FALSE(lib().board(b)->deletedAt);
+  EXPECT_FALSE(lib().item(live)->deletedAt);
+  EXPECT_FALSE(lib().item(live)->trashedWithBoard);
+  EXPECT_EQ(lib().item(before)->deletedAt, 10);
+
   // A board that vanished meanwhile: the error, and no notice of success.
   trash_board_step(*ws, Id::random());
   EXPECT_EQ(toasts().back().message, "board not found");
@@ -197,6 +204,37 @@ TEST_F(BoardsHomeTest, ALanguageChangeRenamesTheSectionsAndTheirIds) {
   EXPECT_FALSE(home->rect_of("Starred-board-" + b.str()));
   EXPECT_TRUE(home->rect_of("Favoriten-board-" + b.str()));
   EXPECT_TRUE(home->rect_of("Alle-star-" + b.str()));
+}
+
+}  // namespace
+}  // namespace tessarine::test
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
+  open();
+  const Id b = board("Board");
+  const Id n = note(b, "n");
+  ws->set_view(MainView::board_view(b));
+  EXPECT_EQ(ws->prefs.lastBoard, b);
+  ws->selection = {n};
+  ws->selection_anchor = n;
+  ws->tag_filter = TagFilter::untagged();
+  ws->grid_scroll = 300;
+  // The same view again changes nothing.
+  ws->set_view(MainView::board_view(b));
+  EXPECT_EQ(ws->selection, std::vector<Id>{n});
+  EXPECT_EQ(ws->grid_scroll, 300);
+
+  ws->set_view(MainView::trash());
+  EXPECT_EQ(ws->view, MainView::trash());
+  EXPECT_TRUE(ws->selection.empty());
+  EXPECT_FALSE(ws->selection_anchor);
+  EXPECT_EQ(ws->tag_filter, TagFilter::all());
+  EXPECT_EQ(ws->grid_scroll, 0);
+  EXPECT_FALSE(ws->prefs.lastBoard);
+  EXPECT_TRUE(ws->prefs_dirty);
 }
 
 }  // namespace
