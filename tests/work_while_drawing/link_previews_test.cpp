@@ -15,10 +15,12 @@
 #include "store/app_dirs.hpp"
 #include "store/library_location.hpp"
 #include "tessarine/library/open.hpp"
+#include "tessarine/library/paths.hpp"
 #include "workspace/build_main_window.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
+namespace fs = std::filesystem;
 using tessarine::testing::Connection;
 using tessarine::testing::http_response;
 using tessarine::testing::LocalHttpServer;
@@ -264,6 +266,25 @@ TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
       "INFO Tessarine::workspace: metadata for " + id.str() + ": fetching " + server.url("/broken");
   EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
                           [&](const std::string& line) { return line.rfind(expected, 0) == 0; }));
+}
+
+TEST_F(LinkTest, AFetchForALinkPurgedMeanwhileBringsNothingBack) {
+  LocalHttpServer server([](const SeenRequest& r, Connection& c) {
+    if (r.target == "/p.png") {
+      c.send(http_response(200, "Content-Type: image/png\r\n", png()));
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    serve_html(c, "<title>gone</title><meta property=\"og:image\" content=\"/p.png\">");
+  });
+  Id id = link(server.url("/slow"));
+  fetch_metadata(*ws, {id});
+  purge_item(lib(), id);
+  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
+  EXPECT_EQ(lib().item(id), nullptr);
+  EXPECT_FALSE(fs::exists(item_path(root(), b, id))) << "no record file written again";
+  EXPECT_TRUE(ws->snapshot_queue.empty());
+  EXPECT_FALSE(ws->snapshot_running);
 }
 
 TEST_F(LinkTest, AFetchThatEndsAfterTheWindowClosedIsDropped) {
