@@ -264,4 +264,30 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   EXPECT_TRUE(ws->pending_imports.empty());
 }
 
+TEST_F(ImportRunTest, AnswersArrivingAfterTheWindowClosedAreDropped) {
+  open();
+  Id b = board("b");
+  ws->view = MainView::board_view(b);
+  fake.defer = true;
+  fake.open_answer = std::vector<fs::path>{board_archive("Late")};
+  fake.save_answer = home.path() / "late";
+  Keymap keymap;
+  Dispatcher dispatcher(keymap);
+  install_transfer_commands(dispatcher, *ws, fake.panels());
+  for (Command c : {Command::ImportArchive, Command::ExportBoard, Command::ExportLibrary}) {
+    ASSERT_TRUE(dispatcher.dispatch(c));
+  }
+  start_import(*ws, board_archive("Running"));
+
+  window.reset();  // the workspace goes with its window
+  ASSERT_TRUE(ws.isNull());
+  for (auto& answer : fake.later) answer();
+  QTest::qWait(500);  // the running import ends meanwhile
+  EXPECT_FALSE(fs::exists(home.path() / "late.moodboard"));
+  EXPECT_FALSE(fs::exists(home.path() / "late.tessarinelib"));
+  // The commands outlive the window and do nothing then.
+  dispatcher.dispatch(Command::ExportBoard);
+  EXPECT_EQ(fake.saved.size(), 2u);
+}
+
 }  // namespace

@@ -21,18 +21,29 @@ struct FakePanels {
   std::vector<std::filesystem::path> revealed;
   std::optional<std::vector<std::filesystem::path>> open_answer;  // none: cancelled
   std::optional<std::filesystem::path> save_answer;               // none: cancelled
+  // With `defer`, answers wait in `later` until the test gives them.
+  bool defer = false;
+  std::vector<std::function<void()>> later;
 
   TransferPanels panels() {
     TransferPanels p;
     p.open_paths = [this](QWidget*, const PathPromptOptions& options,
                           std::function<void(PathsAnswer)> answer) {
       opened.push_back(options);
-      answer(open_answer);
+      if (defer) {
+        later.push_back([answer, a = open_answer] { answer(a); });
+      } else {
+        answer(open_answer);
+      }
     };
     p.save_path = [this](QWidget*, const std::filesystem::path& folder, const QString& name,
                          std::function<void(PathAnswer)> answer) {
       saved.emplace_back(folder, name.toStdString());
-      answer(save_answer);
+      if (defer) {
+        later.push_back([answer, a = save_answer] { answer(a); });
+      } else {
+        answer(save_answer);
+      }
     };
     p.reveal = [this](const std::filesystem::path& path) { revealed.push_back(path); };
     return p;
