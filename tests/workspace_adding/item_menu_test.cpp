@@ -1,0 +1,97 @@
+// The item card's popup menu: its entries for one item and for a selection, and the tag toggle.
+
+#include "adding/item_menu.hpp"
+
+#include <QMenu>
+
+#include "adding_fixture.hpp"
+#include "tessarine/library/edits.hpp"
+
+using namespace tessarine;
+using namespace tessarine::test;
+
+namespace {
+
+// The entries as text: "-" for a separator, "[x] " before a checked one, submenus in braces.
+std::vector<std::string> entries(const QMenu* menu) {
+  std::vector<std::string> out;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      out.push_back("-");
+      continue;
+    }
+    std::string text = (action->isChecked() ? "[x] " : "") + action->text().toStdString();
+    if (action->menu()) {
+      text += " {";
+      for (const std::string& inner : entries(action->menu())) text += inner + ";";
+      text += "}";
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+QAction* find_action(const QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+    if (action->menu())
+      if (QAction* inner = find_action(action->menu(), text)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(AddingTest, OneItemsMenuAndASelectionsMenu) {
+  start();
+  const Id a = board("A");
+  const Id link = bookmark(a, "", "https://example.com/");
+  const Id n1 = note(a, "one"), n2 = note(a, "two");
+  const Id red = *ensure_tag(lib(), a, "Red");
+  ASSERT_TRUE(toggle_tag(lib(), {n1, n2}, red));
+
+  ws->selection = {n1, n2};
+  std::unique_ptr<QMenu> single(build_item_menu(*ws, link, nullptr));
+  EXPECT_EQ(ws->selection, (std::vector<Id>{link}));
+  EXPECT_EQ(ws->selection_anchor, link);
+  EXPECT_EQ(entries(single.get()),
+            (std::vector<std::string>{"Open", "Open in Browser", "Copy Link", "Use Preview Image",
+                                      "Use Page Screenshot", "Duplicate", "-", "Copy",
+                                      "Tags {Red;-;New Tag…;}", "-", "Move to Trash"}));
+
+  const Id b = board("B");
+  ws->selection = {n1, n2, link};
+  std::unique_ptr<QMenu> several(build_item_menu(*ws, n2, nullptr));
+  EXPECT_EQ(ws->selection.size(), 3u);
+  EXPECT_EQ(entries(several.get()),
+            (std::vector<std::string>{"Copy 3 Items", "-", "Tags {Red;-;New Tag…;}",
+                                      "Move to Board {B;}", "-", "Move 3 Items to Trash"}));
+
+  // Red is on two of the three: choosing it gives it to the third; chosen again, all lose it.
+  find_action(several.get(), "Red")->trigger();
+  EXPECT_TRUE(lib().item(link)->tagIds == std::vector<Id>{red});
+  std::unique_ptr<QMenu> again(build_item_menu(*ws, n2, nullptr));
+  EXPECT_TRUE(find_action(again.get(), "Red")->isChecked());
+  find_action(again.get(), "Red")->trigger();
+  EXPECT_TRUE(lib().item(n1)->tagIds.empty());
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Tag", "Tag"}));
+
+  find_action(several.get(), "B")->trigger();
+  EXPECT_EQ(lib().item(n1)->board, b);
+}
+
+TEST_F(AddingTest, AMenuWithoutTagsOrOtherBoardsAndOneForAGoneItem) {
+  start();
+  const Id a = board("A");
+  const Id n = note(a, "Sunset");
+  std::unique_ptr<QMenu> menu(build_item_menu(*ws, n, nullptr));
+  EXPECT_EQ(entries(menu.get()), (std::vector<std::string>{"Open", "Duplicate", "-", "Copy",
+                                                           "Add Tag…", "-", "Move to Trash"}));
+  find_action(menu.get(), "Duplicate")->trigger();
+  EXPECT_EQ(lib().items.size(), 2u);
+  find_action(menu.get(), "Open")->trigger();
+  EXPECT_EQ(opened, (std::vector<Id>{n}));
+
+  std::unique_ptr<QMenu> gone(build_item_menu(*ws, Id::random(), nullptr));
+  EXPECT_TRUE(gone->actions().isEmpty());
+}
