@@ -6,6 +6,7 @@
 
 #include "adding/add_content.hpp"
 #include "adding/item_commands.hpp"
+#include "adding/item_menu.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
 #include "workspace/workspace.hpp"
@@ -37,6 +38,11 @@ bool content_has_focus(const Workspace& ws) {
   return in_content;
 }
 
+void install_item_menu(Workspace& ws) {
+  ws.hooks.item_context_menu = [](Workspace& w, const Id& item, const std::string& element,
+                                  QPoint global) { item_context_menu(w, item, element, global); };
+}
+
 }  // namespace
 
 void install_adding_commands(Dispatcher& dispatcher, Workspace& ws) {
@@ -51,12 +57,30 @@ void install_adding_commands(Dispatcher& dispatcher, Workspace& ws) {
       if (guard && content_has_focus(*guard)) body(*guard);
     });
   };
+  install_item_menu(ws);
   anywhere(Command::NewNote, new_note);
   anywhere(Command::AddImages, open_add_images_panel);
   in_content(Command::Paste, paste_clipboard);
   in_content(Command::CopySelection, copy_items);
   in_content(Command::InputCopy, copy_items);
   in_content(Command::DeleteSelection, delete_selection);
+}
+
+void install_adding_commands(Dispatcher& dispatcher, Workspace& ws, QWidget* root,
+                             QWidget* content) {
+  QPointer<Workspace> guard(&ws);
+  auto with = [guard](void (*body)(Workspace&)) {
+    return [guard, body] {
+      if (guard) body(*guard);
+    };
+  };
+  install_item_menu(ws);
+  dispatcher.on(root, Command::NewNote, with(new_note));
+  dispatcher.on(root, Command::AddImages, with(open_add_images_panel));
+  dispatcher.on(content, Command::Paste, with(paste_clipboard));
+  dispatcher.on(content, Command::CopySelection, with(copy_items));
+  dispatcher.on(content, Command::InputCopy, with(copy_items));
+  dispatcher.on(content, Command::DeleteSelection, with(delete_selection));
 }
 
 }  // namespace tessarine

@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "board/board_host.hpp"
 #include "commands/command.hpp"
 #include "enrich/image_lru.hpp"
 #include "tessarine/board/geometry.hpp"
@@ -64,6 +65,9 @@ struct WorkspaceHooks {
   std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
   // Opens the item in the detail view (a new note opens there at once).
   std::function<void(Workspace&, const Id&)> open_item_editor;
+  // Opens the menu of an item card at the point on the screen.
+  std::function<void(Workspace&, const Id& item, const std::string& element_id, QPoint global)>
+      item_context_menu;
   // Runs a command of the application as its menu entry would (true when a handler ran).
   std::function<bool(Command)> run_command;
   // Builds the menu bar again in the current language and sets it.

@@ -156,3 +156,27 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   EXPECT_TRUE(dispatcher.dispatch(Command::NewNote));
   EXPECT_EQ(opened.size(), 1u);
 }
+
+TEST_F(AddingTest, TheSameHandlersOnTheWindowsOwnElements) {
+  start();
+  const Id b = board("B");
+  ws->view = MainView::board_view(b);
+  const Id n = note(b, "", "n");
+  Keymap keymap;
+  Dispatcher dispatcher(keymap);
+  auto* root = new QWidget(window.get());
+  auto* content = new QWidget(root);
+  content->setFocusPolicy(Qt::StrongFocus);
+  (new QVBoxLayout(root))->addWidget(content);
+  window->setCentralWidget(root);
+  install_adding_commands(dispatcher, *ws, root, content);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  content->setFocus();
+  QApplication::processEvents();
+  ws->selection = {n};
+  EXPECT_TRUE(dispatcher.dispatch(Command::DeleteSelection));
+  EXPECT_TRUE(lib().item(n)->in_trash());
+  EXPECT_TRUE(ws->hooks.item_context_menu);
+}
