@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adding/item_commands.hpp"
+#include "dialogs/board_dialogs.hpp"
 #include "i18n/current_language.hpp"
 #include "i18n/plural.hpp"
 #include "i18n/text_id.hpp"
@@ -79,8 +80,10 @@ void fill_single(MenuFiller& fill, QMenu* menu, const Item& item) {
 
 void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* board,
                const std::vector<Id>& targets) {
+  const Id board_id = board ? board->id : Id();
+  auto new_tag = [targets, board_id](Workspace& w) { open_new_tag_dialog(w, board_id, targets); };
   if (!board || board->tags.empty()) {
-    menu->addAction(qtext(ui_text(TextId::AddTagMenu)))->setEnabled(false);
+    fill.add(ui_text(TextId::AddTagMenu), new_tag);
     return;
   }
   QMenu* tags = menu->addMenu(qtext(ui_text(TextId::Tags)));
@@ -94,7 +97,7 @@ void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* 
                      [targets, tag_id](Workspace& w) { toggle_tag_on_items(w, targets, tag_id); });
   }
   tags->addSeparator();
-  tags->addAction(qtext(ui_text(TextId::NewTagMenu)))->setEnabled(false);
+  fill.add(tags, ui_text(TextId::NewTagMenu), new_tag);
 }
 
 void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& item,

@@ -2,9 +2,11 @@
 
 #include "adding/item_menu.hpp"
 
+#include <QLineEdit>
 #include <QMenu>
 
 #include "adding_fixture.hpp"
+#include "dialogs/input_dialog.hpp"
 #include "tessarine/library/edits.hpp"
 
 using namespace tessarine;
@@ -94,4 +96,21 @@ TEST_F(AddingTest, AMenuWithoutTagsOrOtherBoardsAndOneForAGoneItem) {
 
   std::unique_ptr<QMenu> gone(build_item_menu(*ws, Id::random(), nullptr));
   EXPECT_TRUE(gone->actions().isEmpty());
+}
+
+TEST_F(AddingTest, NewTagFromTheMenuGivesTheTypedTagToTheTargets) {
+  start();
+  const Id a = board("A");
+  const Id n1 = note(a, "one"), n2 = note(a, "two");
+  ws->selection = {n1, n2};
+  std::unique_ptr<QMenu> menu(build_item_menu(*ws, n1, nullptr));
+  find_action(menu.get(), "Add Tag…")->trigger();
+  auto* dialog = window->findChild<InputDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->input()->setText("Blue");
+  dialog->confirm();
+  const Board& b = *lib().board(a);
+  ASSERT_EQ(b.tags.size(), 1u);
+  EXPECT_EQ(lib().item(n1)->tagIds, std::vector<Id>{b.tags[0].id});
+  EXPECT_EQ(lib().item(n2)->tagIds, std::vector<Id>{b.tags[0].id});
 }
