@@ -32,7 +32,7 @@ Language choose_language(const std::optional<std::string>& env_value,
   return Language::English;
 }
 
-std::vector<std::string> preferred_languages_from_env(const EnvLookup& lookup) {
+std::vector<std::string> preferred_languages_from_env(const LanguageEnvLookup& lookup) {
   std::vector<std::string> tags;
   if (auto list = lookup("LANGUAGE")) {
     std::string_view rest = *list;

@@ -21,11 +21,11 @@ Language choose_language(const std::optional<std::string>& env_value,
                          const std::optional<std::string>& stored_code,
                          const std::vector<std::string>& system_tags);
 
-using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+using LanguageEnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The system's preferred languages, from the locale variables in gettext's order: the entries of
 // LANGUAGE (a colon-separated list), then the first non-empty of LC_ALL, LC_MESSAGES and LANG.
-std::vector<std::string> preferred_languages_from_env(const EnvLookup& lookup);
+std::vector<std::string> preferred_languages_from_env(const LanguageEnvLookup& lookup);
 
 // The same from this process's environment.
 std::vector<std::string> system_preferred_languages();

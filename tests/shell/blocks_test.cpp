@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "../support/eventually.hpp"
 #include "blocks/page_heading.hpp"
 #include "i18n/i18n.hpp"
 #include "qt_app.hpp"
@@ -114,6 +115,8 @@ TEST(Blocks, TooltipsAreShownAsWritten) {
   EXPECT_TRUE(w.toolTip().contains("&lt;b&gt;"));
 }
 
+using tessarine::testing_support::eventually;
+
 namespace {
 class Counter : public Entity {
  public:
@@ -147,7 +150,7 @@ TEST(Background, ResultsReachTheMainThreadUnlessTheOwnerIsGone) {
   int got = 0;
   run_in_background<int>(
       owner.get(), [] { return 42; }, [&](int v) { got = v; });
-  QTRY_COMPARE_WITH_TIMEOUT(got, 42, 5000);
+  EXPECT_TRUE(eventually([&] { return got == 42; })) << got;
 
   auto closed = std::make_unique<QObject>();
   bool called = false;

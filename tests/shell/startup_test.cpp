@@ -7,11 +7,14 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "../support/eventually.hpp"
 #include "commands/default_bindings.hpp"
 #include "i18n/i18n.hpp"
 #include "platform/platform.hpp"
 #include "shell/shell.hpp"
 #include "theme/kit_theme.hpp"
+
+using tessarine::testing_support::eventually;
 
 using namespace tessarine;
 
@@ -50,9 +53,9 @@ TEST(Startup, BringsUpTheShellInOrderAndQuitsWhenTheLastWindowCloses) {
   EXPECT_EQ(window->size(), QSize(800, 800)) << "cut to the screen";
   EXPECT_EQ(window->minimumSize(), QSize(760, 480));
   EXPECT_EQ(window->menuBar()->actions().size(), 7);
-  QTRY_VERIFY(window->centralWidget());
+  EXPECT_TRUE(eventually([&] { return window->centralWidget() != nullptr; }));
 
   EXPECT_FALSE(platform.is_quitting());
   window->close();
-  QTRY_VERIFY(platform.is_quitting());
+  EXPECT_TRUE(eventually([&] { return platform.is_quitting(); }));
 }

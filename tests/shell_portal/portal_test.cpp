@@ -7,11 +7,14 @@
 #include <QDBusVariant>
 #include <QTest>
 
+#include "../support/eventually.hpp"
 #include "platform/appearance_portal.hpp"
 #include "platform/platform.hpp"
 #include "theme/apply_theme.hpp"
 
 using namespace tessarine;
+
+using tessarine::testing_support::eventually;
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
   EXPECT_EQ(kit_theme().mode, ThemeMode::Dark);
 
   portal->change(2);
-  QTRY_COMPARE_WITH_TIMEOUT(changes, 1, 5000);
+  EXPECT_TRUE(eventually([&] { return changes == 1; })) << changes;
   EXPECT_EQ(platform.window_appearance(), WindowAppearance::Light);
   EXPECT_EQ(kit_theme().mode, ThemeMode::Light);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/eventually.hpp"
 #include "../workspace/workspace_fixture.hpp"
 #include "transfer/transfer_panels.hpp"
 
@@ -50,16 +51,9 @@ struct FakePanels {
   }
 };
 
-// Runs the event loop until `done` holds; false when `limit_ms` passed first. (Qt's QTRY macros
-// report to Qt's own test log, which GoogleTest never reads.)
+// Imports and exports of large fixtures take longer than the default wait.
 inline bool eventually(const std::function<bool()>& done, int limit_ms = 20'000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limit_ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
+  return testing_support::eventually(done, limit_ms);
 }
 
 class TransferTest : public WorkspaceTest {

@@ -11,23 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/eventually.hpp"
 #include "../workspace/workspace_fixture.hpp"
 #include "tessarine/library/assets.hpp"
 #include "workspace/enrich_step.hpp"
 
 namespace tessarine::test {
 
-// Runs the event loop until `done` holds; false when `limit_ms` passed first. (Qt's QTRY macros
-// report to Qt's own test log, which a GoogleTest program never reads.)
-inline bool eventually(const std::function<bool()>& done, int limit_ms = 5'000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limit_ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
+using testing_support::eventually;
 
 // Stands in for the board body: every paint asks each card's picture, which queues its jobs.
 class CardWall final : public QWidget {

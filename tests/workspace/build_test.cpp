@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/eventually.hpp"
 #include "store/library_location.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/open.hpp"
@@ -17,6 +18,8 @@
 using namespace tessarine;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
+
+using tessarine::testing_support::eventually;
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST_F(BuildTest, SnapshotOfTheFolderIsShownAtOnceThenReopened) {
   EXPECT_FALSE(w.snapshot_dirty) << "taken from the snapshot";
   EXPECT_EQ(w.library.items.size(), 1u);
   EXPECT_EQ(w.library.board(extra_board), nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(w.library.board(extra_board) != nullptr, 5000);
+  EXPECT_TRUE(eventually([&] { return w.library.board(extra_board) != nullptr; }));
   EXPECT_TRUE(w.snapshot_dirty);
 }
 
@@ -114,8 +117,8 @@ TEST_F(BuildTest, LibraryThatCannotBeOpenedFallsBackToTheDefault) {
   fixture::LogCapture log;
   const fs::path newer = home.path() / "newer library";
   make_library(newer, true);
-  fixture::write_file(manifest_path(newer),
-                      R"({"schemaVersion": 3, "id": ")" + Id::random().str() + R"(", "createdAt": 1})");
+  fixture::write_file(manifest_path(newer), R"({"schemaVersion": 3, "id": ")" + Id::random().str() +
+                                                R"(", "createdAt": 1})");
   Prefs prefs;
   prefs.libraryPath = newer;
   save_prefs(prefs, data());

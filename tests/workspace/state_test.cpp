@@ -4,10 +4,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "../support/eventually.hpp"
 #include "workspace_fixture.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
+
+using tessarine::testing_support::eventually;
 
 namespace {
 
@@ -31,8 +34,9 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
     std::optional<Id> last;
     MainView view;
   };
-  for (const Case& c : {Case{live, MainView::board_view(live)}, Case{trashed, MainView::boards()},
-                        Case{Id::random(), MainView::boards()}, Case{std::nullopt, MainView::boards()}}) {
+  for (const Case& c :
+       {Case{live, MainView::board_view(live)}, Case{trashed, MainView::boards()},
+        Case{Id::random(), MainView::boards()}, Case{std::nullopt, MainView::boards()}}) {
     Prefs prefs;
     prefs.lastBoard = c.last;
     open(prefs);
@@ -128,7 +132,7 @@ TEST_F(WorkspaceTest, DetailViewIsDroppedWithItsItemElseSynced) {
   put_in_trash(n, 1);
   ws->library_changed();
   EXPECT_FALSE(ws->detail);
-  QTRY_VERIFY(!d);
+  EXPECT_TRUE(eventually([&] { return !d; }));
 }
 
 TEST_F(WorkspaceTest, ChangesAreRefreshedOncePerTurn) {
@@ -137,7 +141,7 @@ TEST_F(WorkspaceTest, ChangesAreRefreshedOncePerTurn) {
   ws->library_changed();
   ws->library_changed();
   ws->notify();
-  QTRY_COMPARE(refreshed.count(), 1);
+  EXPECT_TRUE(eventually([&] { return refreshed.count() == 1; }));
   QTest::qWait(20);
   EXPECT_EQ(refreshed.count(), 1);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 
+#include "../support/eventually.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/record_json.hpp"
@@ -15,6 +16,8 @@
 using namespace tessarine;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
+
+using tessarine::testing_support::eventually;
 
 namespace {
 
@@ -39,8 +42,9 @@ TEST_F(WorkspaceTest, WatchedFolderChangesAppearAtTheNextTick) {
   const fs::path file = item_path(root(), b, n);
   fixture::write_file(file, item_json(item));
   age_file(file);
-  QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(lib().item(n)->title),
-                            QString("written by another program"), 3000);
+  EXPECT_TRUE(
+      eventually([&] { return lib().item(n)->title == "written by another program"; }, 3000))
+      << lib().item(n)->title;
 }
 
 TEST_F(WorkspaceTest, AFolderThatCannotBeWatchedIsOnlyLogged) {
@@ -70,7 +74,7 @@ class ReopenTest : public WorkspaceTest {
   }
   // Waits until a reopen has been applied (it ends with library_changed).
   void wait_applied(uint64_t revision_before) {
-    QTRY_VERIFY_WITH_TIMEOUT(ws->revision > revision_before, 5000);
+    ASSERT_TRUE(eventually([&] { return ws->revision > revision_before; }));
   }
 };
 
@@ -96,16 +100,17 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
 TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {
   fixture::LogCapture log;
   put_in_trash(n2, now_ms() - 31 * kDay);
-  fixture::write_file(manifest_path(root()),
-                      R"({"schemaVersion": 3, "id": ")" + Id::random().str() + R"(", "createdAt": 1})");
+  fixture::write_file(manifest_path(root()), R"({"schemaVersion": 3, "id": ")" +
+                                                 Id::random().str() + R"(", "createdAt": 1})");
   bool fetched = false;
   ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>&) { fetched = true; };
   QSignalSpy refreshed(ws.data(), &Entity::refreshed);
   const uint64_t revision = ws->revision;
   ws->rescan_library();
-  QTRY_VERIFY_WITH_TIMEOUT(logged(log, "ERROR Tessarine::workspace: rescan: "), 5000);
-  EXPECT_TRUE(logged(log, "ERROR Tessarine::workspace: rescan: This library was written by a newer "
-                          "version of Tessarine (format 3)."));
+  EXPECT_TRUE(eventually([&] { return logged(log, "ERROR Tessarine::workspace: rescan: "); }));
+  EXPECT_TRUE(logged(log,
+                     "ERROR Tessarine::workspace: rescan: This library was written by a newer "
+                     "version of Tessarine (format 3)."));
   QTest::qWait(50);
   EXPECT_EQ(ws->revision, revision);
   EXPECT_NE(lib().item(n2), nullptr) << "no purge follows a failed reopen";
@@ -217,7 +222,9 @@ TEST_F(WorkspaceTest, PurgeStartsTheLinksWaitingForMetadataAndScreenshots) {
   put_in_trash(trashed, now_ms());
   std::vector<std::vector<Id>> fetches;
   std::vector<Id> screenshots;
-  ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>& ids) { fetches.push_back(ids); };
+  ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>& ids) {
+    fetches.push_back(ids);
+  };
   ws->hooks.queue_page_snapshot = [&](Workspace&, const Id& id) { screenshots.push_back(id); };
   ws->purge_expired_trash();
   ASSERT_EQ(fetches.size(), 1u);
