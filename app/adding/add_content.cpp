@@ -63,7 +63,7 @@ void finish_add(Workspace& ws, AddResult result) {
   if (!result.added.empty()) {
     ws.selection = result.added;
     ws.selection_anchor = result.added.front();
-    ws.grid_scroll = 0;
+    ws.grid_scroll.offset = 0;
   }
   if (ws.hooks.fetch_metadata) ws.hooks.fetch_metadata(ws, result.bookmarks);
   for (const std::filesystem::path& archive : result.imports) start_import(ws, archive);
@@ -118,7 +118,7 @@ void new_note(Workspace& ws) {
     return;
   }
   ws.selection = {*added};
-  ws.grid_scroll = 0;
+  ws.grid_scroll.offset = 0;
   if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, *added);
 }
 

@@ -101,7 +101,7 @@ void Shell::open_main_window() {
       this,
       [this] {
         if (!main_window_) return;
-        Workspace* workspace = build_main_window(main_window_, &platform_, launch_);
+        Workspace* workspace = build_main_window(main_window_, &platform_, launch_, dispatcher_.get());
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
         install_adding_commands(*dispatcher_, *workspace);
         install_shell_services(*this, *workspace);

@@ -10,6 +10,7 @@
 #include "tessarine/base/utf8.hpp"
 #include "tessarine/import/import_path.hpp"
 #include "tessarine/import/legacy_data_folder.hpp"
+#include "transfer/show_board.hpp"
 #include "ui/background.hpp"
 #include "workspace/import_notices.hpp"
 #include "workspace/workspace.hpp"
@@ -100,7 +101,7 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
   }
   if (same_library && report.boards > 0) {
     if (std::optional<Id> board = board_to_show_after_import(ws.library)) {
-      ws.set_view(MainView::board_view(*board));
+      show_board(ws, *board);
     }
   }
 }

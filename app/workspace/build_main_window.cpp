@@ -14,6 +14,9 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/snapshot.hpp"
 #include "theme/apply_theme.hpp"
+#include "platform/window_events.hpp"
+#include "platform/window_ops.hpp"
+#include "window/window_commands.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/workspace.hpp"
 #include "workspace/workspace_view.hpp"
@@ -54,10 +57,23 @@ OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs&
   return {std::move(fallback).value(), false, location};
 }
 
+// Coming back to the front shows a current frame at once; a change of the window's active state
+// repaints the workspace.
+void watch_window_events(QMainWindow* window, WorkspaceView* root) {
+  auto* events = new WindowEvents(window);
+  QPointer<WorkspaceView> view = root;
+  events->on_request_frame([view] {
+    if (view) view->repaint();
+  });
+  events->on_active_status_change([view](bool) {
+    if (view && view->workspace()) view->workspace()->notify();
+  });
+}
+
 }  // namespace
 
 Workspace* build_main_window(QMainWindow* window, Platform* platform,
-                             std::chrono::steady_clock::time_point launch) {
+                             std::chrono::steady_clock::time_point launch, Dispatcher* dispatcher) {
   window->setWindowTitle(QStringLiteral("Tessarine"));
 
   AppDirs dirs = app_dirs();
@@ -75,12 +91,14 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   install_work_while_drawing(*workspace);
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
+  if (dispatcher) install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window));
+  watch_window_events(window, root);
   if (opened.failed_location) {
     workspace->show_toast(ToastKind::Error,
                           fill_placeholders(ui_text(TextId::LibraryOpenFailed),
                                             {{"path", opened.failed_location->string()}}));
   }
-  root->setFocus();
+  workspace->focus_content();
 
   if (opened.from_snapshot) {
     workspace->rescan_library();  // the purge follows when the reopened library arrives

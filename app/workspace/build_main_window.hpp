@@ -9,13 +9,15 @@ class QMainWindow;
 
 namespace tessarine {
 
+class Dispatcher;
 class Platform;
 class Workspace;
 
 // Never fails: every failure falls back to a default, except that a default library that
 // cannot be created stops the program. `platform` may be null (then the appearance is not
-// applied).
+// applied). The window's commands are registered with `dispatcher` when one is given.
 Workspace* build_main_window(QMainWindow* window, Platform* platform,
-                             std::chrono::steady_clock::time_point launch);
+                             std::chrono::steady_clock::time_point launch,
+                             Dispatcher* dispatcher = nullptr);
 
 }  // namespace tessarine

@@ -1,36 +1,44 @@
-// Switching the shown view.
+// Switching the shown view, closing the open item, and the content's keyboard focus.
 
+#include <QWidget>
+
+#include "store/prefs.hpp"
 #include "workspace/detail_texts.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
 
+void Workspace::close_detail() {
+  QPointer<DetailView> closing = detail;
+  detail = nullptr;
+  if (!closing) return;
+  const DetailEdits edits = closing->read_detail_inputs();
+  const Item* item = library.item(edits.item_id);
+  if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
+  closing->hide();
+  closing->deleteLater();
+}
+
 void Workspace::set_view(const MainView& next) {
-  if (detail) {
-    // Leaving the view saves what was typed, as closing the detail view does.
-    const DetailEdits edits = detail->read_detail_inputs();
-    const Item* item = library.item(edits.item_id);
-    DetailView* closing = detail;
-    detail = nullptr;
-    // The link is not compared: an edit of it alone that the view has not committed is dropped.
-    const bool differ = item && (trimmed(edits.title) != item->title || edits.notes != item->text ||
-                                 edits.description != item->brief);
-    if (differ) (void)save_item_edits(edits);
-    closing->deleteLater();
-  }
+  close_detail();
   if (!(next == view)) {
     view = next;
     tag_filter = TagFilter::all();
     colour_filter.reset();
-    canvas_drag = CanvasDrag{};
+    canvas_drag = std::monostate{};
     selection.clear();
     selection_anchor.reset();
-    grid_scroll = 0;
-    prefs.lastBoard = next.board_id();
-    prefs_dirty = true;
+    grid_scroll.offset = 0;
+    prefs.lastBoard = view.board_id();
+    save_prefs(prefs, data_dir);
   }
   if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this);
+  focus_content();
   notify();
+}
+
+void Workspace::focus_content() {
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tessarine

@@ -118,8 +118,11 @@ class Workspace : public Entity {
   std::optional<Id> selection_anchor;
   QPointer<DetailView> detail;
   std::optional<JustifiedLayout> layout_cache;
-  float grid_scroll = 0;  // scroll offset of the board body's rows in px
-  Bounds canvas_scroll;   // the free canvas's viewport as last measured, in window px
+  RowSizes row_sizes;
+  ScrollHandle grid_scroll;    // the board body's rows: bounds as last measured and offset
+  ScrollHandle canvas_scroll;  // the free canvas's viewport as last measured, in window px
+  // The widget that holds the keyboard focus of the window's content (the "content" element).
+  QPointer<QWidget> focus;
 
   // ---- pointer interaction ----
   std::optional<Marquee> marquee;
@@ -167,9 +170,6 @@ class Workspace : public Entity {
   void history_step_applied();
   void clear_history();
   void zoom_by(double step);
-  // Shows another view: closes the detail view (saving its edits), and on a real change resets
-  // the filters, the selection, the canvas drag and the scroll, and remembers the board.
-  void set_view(const MainView& next);
 
   // ---- library watching, reopen and trash purge ----
   void watch_library();
@@ -181,6 +181,15 @@ class Workspace : public Entity {
   // lost. The caller calls library_changed.
   void replace_library(Library replacement, const StampMap& stamps_at_start);
   void purge_expired_trash();
+
+  // ---- switching the view ----
+  // Closes the open item (saving its pending edits); a different view starts with no filter,
+  // no selection and the list at its top, and becomes the remembered board.
+  void set_view(const MainView& next);
+  // Saves the open item's typed edits when they differ from the item, then closes it.
+  void close_detail();
+  // Gives the keyboard focus back to the window's content.
+  void focus_content();
 
   // ---- the rest ----
   // The shown board when it exists and is laid out as a canvas.

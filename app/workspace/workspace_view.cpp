@@ -1,23 +1,161 @@
 #include "workspace/workspace_view.hpp"
 
+#include <QEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 
+#include "adding/item_commands.hpp"
+#include "board/board_body.hpp"
 #include "commands/default_bindings.hpp"
 #include "commands/key_context.hpp"
+#include "home/boards_home.hpp"
 #include "shell/duration_text.hpp"
 #include "tessarine/base/log.hpp"
 #include "theme/palette.hpp"
+#include "trash/trash_page.hpp"
+#include "window/title_bar.hpp"
+#include "window/toolbar_button.hpp"
+#include "window/view_switcher.hpp"
+#include "window/window_host.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
+
+namespace {
+
+// The content area: the page of the shown view, in the window's background colour.
+class Content : public QWidget {
+ public:
+  explicit Content(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("content"));
+    declare_key_context(this, kContextGrid);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+  }
+};
+
+}  // namespace
 
 WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::time_point launch,
                              QWidget* parent)
     : QWidget(parent), workspace_(workspace), launch_(launch) {
   setObjectName(QStringLiteral("workspace"));
   declare_key_context(this, kContextWorkspace);
-  setFocusPolicy(Qt::StrongFocus);
-  if (workspace) connect(workspace, &Entity::refreshed, this, qOverload<>(&QWidget::update));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  host_ = std::make_unique<WindowHost>(*workspace);
+  host_->install_canvas_hooks();
+
+  QPointer<Workspace> ws = workspace;
+  title_bar_ = new TitleBar(
+      workspace->search_input,
+      [ws](std::vector<Id> items) {
+        if (ws) move_to_trash(*ws, items);
+      },
+      this);
+  column->addWidget(title_bar_);
+
+  body_ = new QWidget(this);
+  body_->setObjectName(QStringLiteral("body"));
+  column->addWidget(body_, 1);
+  auto* body_layout = new QVBoxLayout(body_);
+  body_layout->setContentsMargins(0, 0, 0, 0);
+  content_ = new Content(body_);
+  body_layout->addWidget(content_);
+  body_->installEventFilter(this);  // the detail layer follows the body's size
+
+  pages_ = new QStackedLayout(content_);
+  pages_->setContentsMargins(0, 0, 0, 0);
+  boards_page_ = new BoardsHome(*workspace, content_);
+  trash_page_ = new TrashPage(*workspace, content_);
+  board_body_ = new BoardBody(*host_, content_);
+  pages_->addWidget(boards_page_);
+  pages_->addWidget(board_body_);
+  pages_->addWidget(trash_page_);
+
+  workspace->focus = content_;
+  content_->setFocus();
+  QPointer<Workspace> guard = workspace;
+  auto show = [guard](MainView view) {
+    return [guard, view] {
+      if (guard) guard->set_view(view);
+    };
+  };
+  connect(title_bar_->trash(), &QAbstractButton::clicked, this, show(MainView::trash()));
+  connect(title_bar_->switcher()->items(), &QAbstractButton::clicked, this,
+          show(MainView::all_items()));
+  connect(title_bar_->switcher()->boards(), &QAbstractButton::clicked, this,
+          show(MainView::boards()));
+  connect(workspace, &Entity::refreshed, this, &WorkspaceView::render);
+  render();
+}
+
+WorkspaceView::~WorkspaceView() {
+  // The workspace outlives the view only in tests; its hooks must not reach a dead host.
+  if (workspace_) {
+    workspace_->hooks.place_new_canvas_items = nullptr;
+    workspace_->hooks.zoom_canvas = nullptr;
+  }
+}
+
+QWidget* WorkspaceView::page(MainView::Kind kind) const {
+  switch (kind) {
+    case MainView::Kind::Boards:
+      return boards_page_;
+    case MainView::Kind::Trash:
+      return trash_page_;
+    default:
+      return board_body_;
+  }
+}
+
+void WorkspaceView::show_page() {
+  if (!workspace_) return;
+  QWidget* shown = page(workspace_->view.kind);
+  if (pages_->currentWidget() != shown) pages_->setCurrentWidget(shown);
+}
+
+void WorkspaceView::render() {
+  Workspace* ws = workspace_;
+  if (!ws) return;
+  // Every picture drawn in this frame counts as used in it.
+  if (ws->image_lru) ws->image_lru->bump_epoch();
+  show_page();
+  // The board body lays its list out for the content's size, and a canvas board shown for the
+  // first time stores the view that fits it: only the size the window's layout gives counts,
+  // never the placeholder size of a widget not laid out yet.
+  if (ws->view.shows_items() && content_->isVisible()) {
+    if (QLayout* top = window()->layout()) top->activate();
+    layout()->activate();
+    board_body_->sync(float(content_->width()), float(content_->height()));
+  }
+  title_bar_->sync(*ws);
+  place_detail();
+  update();
+}
+
+void WorkspaceView::place_detail() {
+  DetailView* detail = workspace_ ? workspace_->detail.data() : nullptr;
+  if (!detail) return;
+  if (detail->parentWidget() != body_) detail->setParent(body_);
+  detail->setGeometry(body_->rect());
+  detail->raise();
+  detail->show();
+}
+
+bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == body_ && event->type() == QEvent::Resize) place_detail();
+  return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceView::paintEvent(QPaintEvent*) {

@@ -1,13 +1,24 @@
 #pragma once
-// The main window's root view: the content area the window's views are drawn into, declaring
-// the window's key context and holding the keyboard focus of the board content.
+// The main window's root view ("workspace"): the title bar over the body, whose content
+// ("content", which holds the keyboard focus of the board views) shows the page of the shown
+// view, with the open item's detail view laid over it. After every refresh of the workspace it
+// brings one frame up to date in a fixed order: image cache epoch, page, title bar, detail
+// layer. (The work that starts while drawing runs in the workspace's own refresh.)
 
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
+#include <memory>
+
+#include "tessarine/board/main_view.hpp"
+
+class QStackedLayout;
 
 namespace tessarine {
 
+class BoardBody;
+class TitleBar;
+class WindowHost;
 class Workspace;
 
 class WorkspaceView : public QWidget {
@@ -15,15 +26,38 @@ class WorkspaceView : public QWidget {
  public:
   WorkspaceView(Workspace* workspace, std::chrono::steady_clock::time_point launch,
                 QWidget* parent = nullptr);
+  ~WorkspaceView() override;
 
   Workspace* workspace() const { return workspace_; }
+  WindowHost& host() const { return *host_; }
+  TitleBar* title_bar() const { return title_bar_; }
+  QWidget* content() const { return content_; }
+  BoardBody* board_body() const { return board_body_; }
+
+  // The page the content shows for a view: the boards home, the board body or the trash.
+  QWidget* page(MainView::Kind kind) const;
+
+  // One frame, as after a refresh of the workspace.
+  void render();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void show_page();
+  void place_detail();
+
   QPointer<Workspace> workspace_;
+  std::unique_ptr<WindowHost> host_;
   std::chrono::steady_clock::time_point launch_;
+  TitleBar* title_bar_ = nullptr;
+  QWidget* body_ = nullptr;
+  QWidget* content_ = nullptr;
+  QStackedLayout* pages_ = nullptr;
+  BoardBody* board_body_ = nullptr;
+  QWidget* boards_page_ = nullptr;
+  QWidget* trash_page_ = nullptr;
   bool painted_ = false;
 };
 

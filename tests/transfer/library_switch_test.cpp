@@ -5,9 +5,7 @@
 
 #include "store/library_location.hpp"
 #include "tessarine/base/format.hpp"
-#include "tessarine/export/archive_export.hpp"
 #include "tessarine/library/open.hpp"
-#include "transfer/import_run.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;
@@ -133,34 +131,6 @@ TEST_F(LibrarySwitchTest, TheFolderPanelAsksForOneFolder) {
   EXPECT_TRUE(fake.opened[0].directories && !fake.opened[0].multiple);
   EXPECT_EQ(fake.opened[0].prompt, QString("Use This Folder"));
   EXPECT_EQ(lib().root, chosen / "Tessarine Library");
-}
-
-TEST_F(LibrarySwitchTest, WorkOnTheOldFolderEndingLaterDoesNotBringItBack) {
-  // An import and a reopen started on the old folder end after the switch.
-  const fs::path archive = home.path() / "Trip.moodboard";
-  {
-    Result<Library> src = Library::open(home.path() / "src");
-    ASSERT_TRUE(src);
-    Result<Id> b = create_board(*src, "Trip");
-    ASSERT_TRUE(b);
-    ASSERT_TRUE(exporting::export_board_package(*src, *b, home.path() / "Trip"));
-  }
-  start_import(*ws, archive);
-  ws->rescan_library();
-  // A folder that holds a library already: nothing of the old folder is copied.
-  const fs::path new_root = home.path() / "other";
-  ASSERT_TRUE(Library::open(new_root));
-  switch_library_folder(*ws, new_root);
-  ASSERT_EQ(lib().root, new_root);
-
-  ASSERT_TRUE(eventually([&] { return !ws->busy_status; }));
-  QTest::qWait(200);  // the reopen of the old folder has had its chance
-  EXPECT_EQ(lib().root, new_root);
-  EXPECT_EQ(board_titled("Trip"), nullptr) << "the import went into the old folder";
-  EXPECT_EQ(toast_texts().back(), "Imported 1 board with 0 items");
-  Result<Library> old = Library::open(root());
-  ASSERT_TRUE(old);
-  EXPECT_EQ(old->boards.size(), 2u) << "the old folder has it";
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Switching the window to a board after an import, with what a view switch resets.
+
+#include "tessarine/base/id.hpp"
+
+namespace tessarine {
+
+class Workspace;
+
+void show_board(Workspace& workspace, const Id& board);
+
+}  // namespace tessarine

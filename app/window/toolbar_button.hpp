@@ -1,0 +1,36 @@
+#pragma once
+// A button of the window's title bar: an icon, an optional label and an optional "selected"
+// look, drawn in the palette of the moment (so a change of appearance shows at the next paint).
+
+#include <QAbstractButton>
+#include <string>
+
+namespace tessarine {
+
+class ToolbarButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 28;
+  static constexpr int kIconSize = 16;
+
+  ToolbarButton(const char* element_id, std::string icon_name, QWidget* parent = nullptr);
+
+  void set_selected(bool selected);
+  bool selected() const { return selected_; }
+  const std::string& icon_name() const { return icon_name_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  std::string icon_name_;
+  bool selected_ = false;
+  bool hovered_ = false;
+};
+
+}  // namespace tessarine

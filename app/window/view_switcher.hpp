@@ -1,0 +1,57 @@
+#pragma once
+// The segmented control in the middle of the title bar: "All Items" and "Boards".
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace tessarine {
+
+class Segment : public QAbstractButton {
+  Q_OBJECT
+ public:
+  Segment(const char* element_id, QWidget* parent);
+
+  void set_selected(bool selected);
+  bool selected() const { return selected_; }
+  bool hovered() const { return hovered_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  bool selected_ = false;
+  bool hovered_ = false;
+};
+
+class ViewSwitcher : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 26;
+  static constexpr int kPadding = 2;
+  static constexpr int kGap = 2;
+
+  explicit ViewSwitcher(QWidget* parent);
+
+  Segment* items() const { return items_; }
+  Segment* boards() const { return boards_; }
+
+  // Labels in the current language; which segment is selected.
+  void sync(bool items_selected, bool boards_selected);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  Segment* items_;
+  Segment* boards_;
+};
+
+}  // namespace tessarine
