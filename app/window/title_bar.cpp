@@ -182,7 +182,14 @@ void TitleBar::sync(const Workspace& ws) {
   for (ToolbarButton* add : {add_note_, add_link_, add_images_})
     add->setVisible(view.shows_items());
 
-  const size_t in_trash = trash_count(ws);
+  // Only a change of the library changes the count: frames for a click or a drag step skip the
+  // walk over every item.
+  if (!counted_revision_ || *counted_revision_ != ws.revision || counted_library_ != &ws.library) {
+    trash_count_ = trash_count(ws);
+    counted_revision_ = ws.revision;
+    counted_library_ = &ws.library;
+  }
+  const size_t in_trash = trash_count_;
   trash()->setText(in_trash ? QString::number(in_trash) : QString());
   trash()->set_selected(view.kind == MainView::Kind::Trash);
   trash_drop_->setFixedSize(trash()->sizeHint());

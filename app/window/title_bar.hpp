@@ -4,7 +4,9 @@
 // drop zone on the right. It shows the workspace's state; clicks go to the window's listeners.
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tessarine/base/id.hpp"
@@ -63,6 +65,9 @@ class TitleBar : public QWidget {
   SwitcherSlot* slot_;
   ToolbarButton* new_board_;
   BusyStatus* busy_;
+  size_t trash_count_ = 0;
+  std::optional<uint64_t> counted_revision_;
+  const void* counted_library_ = nullptr;
   QWidget* search_box_;
   QLineEdit* search_;
   QAction* search_icon_;

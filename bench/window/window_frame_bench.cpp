@@ -1,0 +1,80 @@
+// One frame of the main window's bookkeeping after a change of state (a click, a key, a step of
+// a drag): the window's own pass (image cache epoch, the board body's list, the title bar with
+// the trash count) and the whole refresh with every page that follows the workspace, in the
+// item views and on the boards home, for libraries of 10,000 and 100,000 items. Painting is
+// not part of it.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "library_generator.hpp"
+#include "workspace/workspace.hpp"
+#include "workspace/workspace_view.hpp"
+
+using namespace tessarine;
+
+namespace {
+
+struct Scene {
+  bench::ScratchDir dir;
+  std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+  Workspace* ws = nullptr;
+  WorkspaceView* root = nullptr;
+
+  Scene(size_t items, MainView view) {
+    bench::GeneratorOptions options;
+    options.items = items;
+    ws = new Workspace(WorkspaceSetup{dir.path() / "data",
+                                      dir.path() / "cache",
+                                      {},
+                                      bench::make_library("/nonexistent/bench-library", options),
+                                      true},
+                       window.get());
+    root = new WorkspaceView(ws, std::chrono::steady_clock::now());
+    window->setCentralWidget(root);
+    window->resize(1280, 840);
+    window->show();
+    ws->view = view;
+    ws->notify();
+    QApplication::processEvents();
+  }
+};
+
+MainView view_of(int64_t arg) { return arg == 0 ? MainView::all_items() : MainView::boards(); }
+
+void BM_WindowPass(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)), view_of(state.range(1)));
+  for (auto _ : state) scene.root->render();
+  state.SetLabel(state.range(1) == 0 ? "all items" : "boards home");
+}
+
+void BM_WholeRefresh(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)), view_of(state.range(1)));
+  for (auto _ : state) {
+    // What a click that changes only the selection costs the window.
+    scene.ws->selection.clear();
+    scene.ws->notify();
+    QApplication::processEvents();
+  }
+  state.SetLabel(state.range(1) == 0 ? "all items" : "boards home");
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowPass)->ArgsProduct({{10'000, 100'000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeRefresh)->ArgsProduct({{10'000, 100'000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
