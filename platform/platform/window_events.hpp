@@ -20,8 +20,8 @@ namespace tessarine {
 
 enum class Visibility { Visible, Hidden };
 
+// A plain QObject (no signals of its own): the event filter and the context of its timers.
 class WindowEvents : public QObject {
-  Q_OBJECT
  public:
   // Watches `window`; goes with it.
   explicit WindowEvents(QWidget* window);
