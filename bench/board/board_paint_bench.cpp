@@ -118,12 +118,13 @@ void canvas_pan(benchmark::State& state, float zoom) {
   const double rss_before = rss_mb();
   Scene scene({5'000, false, true, 9});
   // A square of 71 x 71 places, 256 apart: at zoom 0.1 thousands of cards are in view.
-  size_t i = 0;
-  for (auto& [id, cow] : scene.host.lib.items) {
-    if (cow->board != scene.boards.canvas) continue;
+  std::vector<Id> on_canvas;
+  for (const auto& [id, cow] : scene.host.lib.items)
+    if (cow->board == scene.boards.canvas) on_canvas.push_back(id);
+  for (size_t i = 0; i < on_canvas.size(); ++i) {
     const float x = float(i % 71) * 256, y = float(i / 71) * 256;
-    cow.mut().canvas = CanvasRect{x, y, 240, 240 * (i % 3 == 0 ? 0.75f : 1.0f), int64_t(i + 1)};
-    ++i;
+    scene.host.lib.items.at(on_canvas[i]).mut().canvas =
+        CanvasRect{x, y, 240, 240 * (i % 3 == 0 ? 0.75f : 1.0f), int64_t(i + 1)};
   }
   scene.host.show(MainView::board_view(scene.boards.canvas));
   scene.host.views[scene.boards.canvas] = View{2000, 2000, zoom};
