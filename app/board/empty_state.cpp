@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "assets/assets.hpp"
 #include "board/board_host.hpp"
@@ -50,7 +51,6 @@ EmptyState::EmptyState(BoardHost& host, QWidget* parent) : QWidget(parent), host
   text_ = new QLabel(this);
   text_->setAlignment(Qt::AlignCenter);
   text_->setWordWrap(true);
-  text_->setMaximumWidth(380);
   buttons_ = new QWidget(this);
   auto* row = new QHBoxLayout(buttons_);
   row->setContentsMargins(0, int(rem(0.5)), 0, 0);
@@ -114,6 +114,20 @@ void EmptyState::show_kind(Kind kind) {
   for (QPushButton* b : board_buttons_) b->setVisible(kind == Kind::EmptyBoard);
   for (QPushButton* b : library_buttons_) b->setVisible(kind == Kind::NoBoard);
   buttons_->setVisible(kind != Kind::Filtered);
+  fit_text();
+}
+
+void EmptyState::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fit_text();
+}
+
+// A wrapped label centred in a column is given only its one-line size hint, which cuts its
+// lines: a width and the height the text takes at that width give it room.
+void EmptyState::fit_text() {
+  const int w = std::max(120, std::min(380, width() - 64));
+  text_->setFixedWidth(w);
+  text_->setFixedHeight(text_->heightForWidth(w));
 }
 
 void EmptyState::paintEvent(QPaintEvent*) {}

@@ -22,8 +22,10 @@ class EmptyState : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fit_text();
   QPushButton* button(const char* id, const char* icon, QString label);
 
   BoardHost& host_;

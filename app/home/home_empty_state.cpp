@@ -101,13 +101,20 @@ void HomeEmptyState::show_for(bool searching) {
       render_svg(icon("plus"), QSize(16, 16), pal.q(PaletteRole::Text), devicePixelRatioF())));
   import_->setText(ui_qtext(TextId::ImportFromTessarine));
   buttons_->setVisible(!searching);
+  fit_text();
 }
 
 void HomeEmptyState::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // A wrapped label centred in a column gets no height of its own for its lines: a fixed width
-  // gives it one.
-  text_->setFixedWidth(std::max(120, std::min(440, width() - 64)));
+  fit_text();
+}
+
+void HomeEmptyState::fit_text() {
+  // A wrapped label centred in a column gets no height of its own for its lines: a fixed width,
+  // and the height its text takes at that width, give it one.
+  const int w = std::max(120, std::min(440, width() - 64));
+  text_->setFixedWidth(w);
+  text_->setFixedHeight(text_->heightForWidth(w));
 }
 
 void HomeEmptyState::paintEvent(QPaintEvent*) {

@@ -24,6 +24,8 @@ class HomeEmptyState : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fit_text();
+
   Workspace& workspace_;
   bool searching_ = false;
   QLabel* icon_;
