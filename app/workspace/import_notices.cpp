@@ -3,53 +3,12 @@
 #include "i18n/current_language.hpp"
 #include "i18n/placeholders.hpp"
 #include "i18n/plural.hpp"
+#include "tessarine/import/source_files.hpp"
 #include "tessarine/library/query.hpp"
 
 namespace tessarine {
 
-namespace {
-
-// A message as a quoted, escaped string the way a list of texts is shown in the log.
-std::string debug_quoted(const std::string& s) {
-  static const char* hex = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          out += "\\u{";
-          if (u >= 16) out += hex[u >> 4];
-          out += hex[u & 15];
-          out += '}';
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string import_done_notice(const import::ImportReport& report) {
   std::string boards = plural(TextId::NBoards, report.boards);
@@ -66,7 +25,7 @@ std::optional<std::string> import_warnings_notice(const import::ImportReport& re
 
 std::string import_warnings_log(const std::vector<std::string>& messages) {
   std::string out = "import warnings: [\n";
-  for (const auto& m : messages) out += "    " + debug_quoted(m) + ",\n";
+  for (const auto& m : messages) out += "    " + import::quoted_name(m) + ",\n";
   out += "]";
   return out;
 }
