@@ -12,6 +12,7 @@
 
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/base/format.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/file_names.hpp"
 #include "tessarine/library/sniff.hpp"
@@ -23,20 +24,6 @@ namespace tessarine {
 namespace fs = std::filesystem;
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string ascii_lower(std::string text) {
   for (char& c : text) {
@@ -67,7 +54,7 @@ Result<int> open_regular(const fs::path& path) {
 Result<std::string> read_bytes(const fs::path& path, std::optional<size_t> limit) {
   auto opened = open_regular(path);
   if (!opened) return std::move(opened).error();
-  Fd fd(*opened);
+  UniqueFd fd(*opened);
   std::string out;
   char buffer[64 * 1024];
   while (!limit || out.size() < *limit) {

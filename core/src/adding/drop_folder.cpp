@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tessarine/base/format.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/file_names.hpp"
 
 namespace tessarine {
@@ -30,21 +31,6 @@ constexpr int kNameAttempts = 64;
 constexpr std::array<std::string_view, 5> kDropExtensions = {"png", "jpg", "tiff", "tessarine-url",
                                                              "tessarine-text"};
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 std::optional<std::string> env_text(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
@@ -54,8 +40,8 @@ std::optional<std::string> env_text(const char* name) {
 // Opens the folder without following a link in its last component and checks that it is a
 // folder of this user that no one else may enter. Checking the opened descriptor (rather than
 // the name) leaves no gap in which the folder could be swapped.
-Result<Fd> open_private_folder(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+Result<UniqueFd> open_private_folder(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) {
     int err = errno;
     if (err == ELOOP || err == ENOTDIR) return Error("not a folder (a symbolic link or a file)");
@@ -68,7 +54,7 @@ Result<Fd> open_private_folder(const fs::path& path) {
   return fd;
 }
 
-Result<Fd> open_drop_folder(bool create) {
+Result<UniqueFd> open_drop_folder(bool create) {
   const fs::path path = drop_folder_path();
   if (create) {
     std::error_code ec;
@@ -112,7 +98,7 @@ bool is_own_drop_name(std::string_view name) {
 }
 
 // The drop folder, opened, when `path` names a file of this process in it; the file's name.
-std::optional<std::pair<Fd, std::string>> own_drop_file(const fs::path& path) {
+std::optional<std::pair<UniqueFd, std::string>> own_drop_file(const fs::path& path) {
   auto name = path_file_name(path);
   auto parent = path_parent(path);
   if (!name || !parent || !is_own_drop_name(*name)) return std::nullopt;
@@ -147,8 +133,8 @@ Result<fs::path> write_drop_file(std::string_view extension, std::string_view co
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const uint64_t number = g_drop_counter.fetch_add(1);
     const std::string name = strfmt("{}-{}.{}", ::getpid(), number, extension);
-    Fd file(::openat(folder->get(), name.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd file(::openat(folder->get(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
       if (errno == EEXIST) continue;
       return Error::from_errno(errno).context(strfmt("creating {}", drop_folder_path() / name));

@@ -9,6 +9,7 @@
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/base/utf8.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/file_names.hpp"
@@ -105,20 +106,6 @@ Status rename_into_place(const TempTarget& t) {
   return {};
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Result<uint64_t> copy_fd_via_temp(int from_fd, const fs::path& from, const fs::path& to) {
@@ -133,7 +120,7 @@ Result<uint64_t> copy_fd_via_temp(int from_fd, const fs::path& from, const fs::p
 Status copy_via_temp(const fs::path& from, const fs::path& to) {
   auto target = prepare(to);
   if (!target) return std::move(target).error();
-  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return errno_error().context(strfmt("copying {}", from));
   auto size = fill_temp(in.get(), target->temp);
   if (!size) return std::move(size).error().context(strfmt("copying {}", from));

@@ -17,6 +17,7 @@
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/file_stamp.hpp"
 #include "tessarine/library/files.hpp"
@@ -36,20 +37,6 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A folder entry that is itself a folder; a symbolic link is not followed.
 bool is_folder_entry(DIR* dir, const dirent* e) {
@@ -155,7 +142,7 @@ void load_entry(int dir_fd, const ItemsListing& l, ItemEntry& e, const ItemRecor
     }
   }
   // Non-blocking, so that a pipe put in the folder cannot hold the open forever.
-  Fd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   if (fd.get() < 0) {
     int err = errno;
@@ -213,7 +200,7 @@ void load_listings(std::vector<ItemsListing*>& listings, const ItemRecordTable& 
     std::string rel, bytes;
     for (size_t u; (u = next.fetch_add(1)) < units.size();) {
       const Unit& unit = units[u];
-      Fd dir(::open(unit.listing->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      UniqueFd dir(::open(unit.listing->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       for (size_t i = unit.begin; i < unit.end; ++i) {
         load_entry(dir.get(), *unit.listing, unit.listing->entries[i], records, rel, bytes);
       }
