@@ -9,6 +9,8 @@
 
 #include "adding/item_commands.hpp"
 #include "board/board_body.hpp"
+#include "board/header/board_header.hpp"
+#include "board/header/board_page.hpp"
 #include "commands/default_bindings.hpp"
 #include "commands/key_context.hpp"
 #include "home/boards_home.hpp"
@@ -78,9 +80,10 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   pages_->setContentsMargins(0, 0, 0, 0);
   boards_page_ = new BoardsHome(*workspace, content_);
   trash_page_ = new TrashPage(*workspace, content_);
-  board_body_ = new BoardBody(*host_, content_);
+  board_page_ = new BoardPage(*host_, content_);
+  board_body_ = board_page_->body();
   pages_->addWidget(boards_page_);
-  pages_->addWidget(board_body_);
+  pages_->addWidget(board_page_);
   pages_->addWidget(trash_page_);
 
   workspace->focus = content_;
@@ -108,6 +111,8 @@ WorkspaceView::~WorkspaceView() {
   }
 }
 
+BoardHeader* WorkspaceView::board_header() const { return board_page_->header(); }
+
 QWidget* WorkspaceView::page(MainView::Kind kind) const {
   switch (kind) {
     case MainView::Kind::Boards:
@@ -115,7 +120,7 @@ QWidget* WorkspaceView::page(MainView::Kind kind) const {
     case MainView::Kind::Trash:
       return trash_page_;
     default:
-      return board_body_;
+      return board_page_;
   }
 }
 
@@ -138,6 +143,8 @@ void WorkspaceView::render() {
     if (QLayout* top = window()->layout()) top->activate();
     layout()->activate();
     board_body_->sync(float(content_->width()), float(content_->height()));
+    // The header counts the list the body has just laid out.
+    board_page_->header()->sync();
   }
   title_bar_->sync(*ws);
   place_detail();

@@ -17,6 +17,8 @@ class QStackedLayout;
 namespace tessarine {
 
 class BoardBody;
+class BoardHeader;
+class BoardPage;
 class TitleBar;
 class WindowHost;
 class Workspace;
@@ -33,8 +35,10 @@ class WorkspaceView : public QWidget {
   TitleBar* title_bar() const { return title_bar_; }
   QWidget* content() const { return content_; }
   BoardBody* board_body() const { return board_body_; }
+  BoardHeader* board_header() const;
 
-  // The page the content shows for a view: the boards home, the board body or the trash.
+  // The page the content shows for a view: the boards home, the board page (header and body)
+  // or the trash.
   QWidget* page(MainView::Kind kind) const;
 
   // One frame, as after a refresh of the workspace.
@@ -55,6 +59,7 @@ class WorkspaceView : public QWidget {
   QWidget* body_ = nullptr;
   QWidget* content_ = nullptr;
   QStackedLayout* pages_ = nullptr;
+  BoardPage* board_page_ = nullptr;
   BoardBody* board_body_ = nullptr;
   QWidget* boards_page_ = nullptr;
   QWidget* trash_page_ = nullptr;

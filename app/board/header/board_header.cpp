@@ -1,0 +1,177 @@
+#include "board/header/board_header.hpp"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "blocks/page_heading.hpp"
+#include "board/canvas_ops.hpp"
+#include "board/header/board_title.hpp"
+#include "board/header/filter_row.hpp"
+#include "board/header/header_actions.hpp"
+#include "board/header/header_button.hpp"
+#include "board/header/layout_switch.hpp"
+#include "commands/key_event.hpp"
+#include "commands/keystroke.hpp"
+#include "dialogs/board_dialogs.hpp"
+#include "i18n/i18n.hpp"
+#include "ui/rem.hpp"
+#include "window/window_host.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A tooltip of a label and the keys of its binding, written the way this system writes keys.
+QString with_keys(TextId label, std::string_view binding) {
+  std::string keys;
+  if (auto keystroke = parse_keystroke(binding)) keys = shortcut_text(*keystroke).toStdString();
+  return qs(with_shortcut(ui_text(label), keys));
+}
+
+int px(double rems) { return int(std::lround(rem(rems))); }
+
+constexpr SortOrder kSortOrders[] = {SortOrder::Custom, SortOrder::Newest, SortOrder::Oldest,
+                                     SortOrder::Title, SortOrder::Kind};
+
+}  // namespace
+
+BoardHeader::BoardHeader(WindowHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), ws_(&host.workspace()) {
+  setObjectName(QStringLiteral("board-header"));
+  // As high as its rows need at its width (the filter row wraps); the body takes the rest.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+  title_ = new BoardTitle(this);
+  back_ = new HeaderButton("back-to-boards", "chevron-left", HeaderButton::Size::Compact, this);
+  switch_ = new LayoutSwitch(this);
+  tidy_ = new HeaderButton("canvas-tidy", "", HeaderButton::Size::Compact, this);
+  fit_ = new HeaderButton("canvas-fit", "maximize", HeaderButton::Size::Compact, this);
+  sort_ = new HeaderButton("sort", "arrow-up-down", HeaderButton::Size::Compact, this);
+  zoom_out_ = new HeaderButton("zoom-out", "minus", HeaderButton::Size::Compact, this);
+  zoom_in_ = new HeaderButton("zoom-in", "plus", HeaderButton::Size::Compact, this);
+  filters_ = new FilterRow(host.workspace(), this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(32, px(1.25), 32, px(0.75));
+  column->setSpacing(px(0.75));
+  auto* row = new QHBoxLayout();
+  row->setSpacing(px(0.75));
+  row->addWidget(back_, 0, Qt::AlignVCenter);
+  row->addWidget(title_, 0, Qt::AlignVCenter);
+  row->addStretch(1);
+  row->addWidget(switch_, 0, Qt::AlignVCenter);
+  row->addWidget(tidy_, 0, Qt::AlignVCenter);
+  row->addWidget(fit_, 0, Qt::AlignVCenter);
+  row->addWidget(sort_, 0, Qt::AlignVCenter);
+  auto* zoom = new QHBoxLayout();
+  zoom->setSpacing(0);
+  zoom->addWidget(zoom_out_);
+  zoom->addWidget(zoom_in_);
+  row->addLayout(zoom);
+  column->addLayout(row);
+  column->addWidget(filters_);
+  connect_controls();
+}
+
+void BoardHeader::connect_controls() {
+  QPointer<Workspace> ws = ws_;
+  WindowHost* host = &host_;
+  auto on = [this](QAbstractButton* button, std::function<void()> body) {
+    connect(button, &QAbstractButton::clicked, this, std::move(body));
+  };
+  on(back_, [ws] {
+    if (ws) ws->set_view(MainView::boards());
+  });
+  for (LayoutSwitchButton* button : {switch_->grid(), switch_->canvas()}) {
+    on(button, [this, ws, host, button] {
+      if (ws && shown_ && shown_->board) set_board_layout(*host, *shown_->board, button->layout());
+    });
+  }
+  on(tidy_, [ws, host] {
+    if (ws) tidy_up_canvas(*host);
+  });
+  on(fit_, [this, ws, host] {
+    // The content is the page the header and the body share.
+    const QWidget* content = parentWidget() ? parentWidget() : this;
+    if (ws) fit_canvas_to_window(*host, float(content->width()), float(content->height()));
+  });
+  on(sort_, [this] { open_sort_menu(); });
+  on(zoom_out_, [ws] {
+    if (ws) ws->zoom_by(-0.15);
+  });
+  on(zoom_in_, [ws] {
+    if (ws) ws->zoom_by(0.15);
+  });
+  title_->set_on_double_click(nullptr);
+}
+
+void BoardHeader::open_sort_menu() {
+  if (sort_menu_) sort_menu_->close();
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("sort-menu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const SortOrder current = shown_ ? shown_->sort : host_.sort();
+  QPointer<Workspace> ws = ws_;
+  for (SortOrder order : kSortOrders) {
+    QAction* entry = menu->addAction(qs(sort_label(order)));
+    entry->setCheckable(true);
+    entry->setChecked(order == current);
+    connect(entry, &QAction::triggered, menu, [ws, order] {
+      if (ws) set_sort(*ws, order);
+    });
+  }
+  sort_menu_ = menu;
+  menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height() + 4)));
+}
+
+void BoardHeader::sync() {
+  HeaderState next = header_state(host_, counts_);
+  if (shown_ && *shown_ == next) return;
+  show_texts(next);
+  show_controls(next);
+  filters_->sync(next);
+  shown_ = std::move(next);
+}
+
+void BoardHeader::show_texts(const HeaderState& next) {
+  title_->set_texts(next.emoji ? qs(*next.emoji) : QString(), qs(next.title), qs(next.count));
+  if (!shown_ || shown_->board != next.board) {
+    if (next.board) {
+      QPointer<Workspace> ws = ws_;
+      title_->set_on_double_click([ws, board = *next.board] {
+        if (ws) open_rename_board_dialog(*ws, board);
+      });
+    } else {
+      title_->set_on_double_click(nullptr);
+    }
+  }
+  if (!shown_ || shown_->language != next.language) {
+    set_text_tooltip(back_, with_keys(TextId::Boards, "cmd-1"));
+    switch_->set_tooltips(qs(ui_text(TextId::Rows)), with_keys(TextId::CanvasHint, "shift-cmd-l"));
+    tidy_->setText(qs(ui_text(TextId::TidyUp)));
+    set_text_tooltip(tidy_, qs(ui_text(TextId::TidyUpHint)));
+    set_text_tooltip(fit_, qs(ui_text(TextId::FitHint)));
+    set_text_tooltip(zoom_out_, with_keys(TextId::Smaller, "cmd--"));
+    set_text_tooltip(zoom_in_, with_keys(TextId::Larger, "cmd-+"));
+  }
+  fit_->setText(qs(next.zoom));
+  sort_->setText(qs(sort_label(next.sort)));
+}
+
+void BoardHeader::show_controls(const HeaderState& next) {
+  back_->setVisible(next.board_mode);
+  switch_->setVisible(next.layout.has_value());
+  if (next.layout) switch_->show_layout(*next.layout);
+  tidy_->setVisible(next.canvas());
+  fit_->setVisible(next.canvas());
+  sort_->setVisible(!next.canvas());
+  // Labels change the buttons' widths.
+  for (HeaderButton* b : {tidy_, fit_, sort_}) b->updateGeometry();
+}
+
+}  // namespace tessarine

@@ -1,0 +1,126 @@
+#include "board/header/colour_filter.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <cmath>
+
+#include "blocks/page_heading.hpp"
+#include "board/header/header_texts.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The progress text, in the faint text colour, with a little room before it.
+class BacklogText : public QWidget {
+ public:
+  explicit BacklogText(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("colour-backlog"));
+    QFont small = font();
+    small.setPixelSize(int(std::lround(rem(0.75))));
+    setFont(small);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  void set_text(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+  }
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override {
+    return {left() + fontMetrics().horizontalAdvance(text_) + 1, fontMetrics().height()};
+  }
+  QSize minimumSizeHint() const override { return {left(), fontMetrics().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(tessarine::palette().q(PaletteRole::FaintText));
+    const QRect box = rect().adjusted(left(), 0, 0, 0);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(text_, Qt::ElideRight, box.width()));
+  }
+
+ private:
+  int left() const { return int(std::lround(rem(0.25))); }
+  QString text_;
+};
+
+}  // namespace
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(kSize, kSize);
+}
+
+void ColourSwatch::show_state(const ColourSwatchState& state) {
+  // The tooltip is compared too: it follows the language as well as the count.
+  const QString tip = qs(colour_swatch_tooltip(state.family, state.count));
+  if (shown_once_ && state == state_ && tip == tooltip_) return;
+  if (!shown_once_ || state.family != state_.family)
+    setObjectName(QStringLiteral("color-") + qs(colour_family_key(state.family)));
+  state_ = state;
+  shown_once_ = true;
+  tooltip_ = tip;
+  set_text_tooltip(this, tip);
+  update();
+}
+
+void ColourSwatch::paintEvent(QPaintEvent*) {
+  const Palette pal = tessarine::palette();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (state_.selected) {
+    p.setPen(QPen(pal.q(PaletteRole::Accent), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+  const double inset = (kSize - kDotSize) / 2.0;
+  p.setPen(QPen(pal.q(PaletteRole::StrongBorder), 1));
+  p.setBrush(QColor::fromRgb(QRgb(colour_family_swatch(state_.family))));
+  p.drawEllipse(QRectF(inset, inset, kDotSize, kDotSize).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+ColourFilterRow::ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidget* parent)
+    : QWidget(parent), chosen_(std::move(chosen)) {
+  setObjectName(QStringLiteral("colour-filter"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row_ = new QHBoxLayout(this);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(int(std::lround(rem(0.25))));
+  backlog_ = new BacklogText(this);
+  row_->addWidget(backlog_, 0, Qt::AlignVCenter);
+  backlog_->hide();
+}
+
+void ColourFilterRow::sync(const std::vector<ColourSwatchState>& colours, uint64_t backlog) {
+  while (swatches_.size() < colours.size()) {
+    auto* swatch = new ColourSwatch(this);
+    connect(swatch, &QAbstractButton::clicked, this, [this, swatch] {
+      if (chosen_) chosen_(swatch->state().family);
+    });
+    // Swatches stand before the progress text.
+    row_->insertWidget(int(swatches_.size()), swatch, 0, Qt::AlignVCenter);
+    swatches_.push_back(swatch);
+  }
+  while (swatches_.size() > colours.size()) {
+    delete swatches_.back();
+    swatches_.pop_back();
+  }
+  for (size_t i = 0; i < colours.size(); ++i) swatches_[i]->show_state(colours[i]);
+  auto* text = static_cast<BacklogText*>(backlog_);
+  text->set_text(backlog > 0 ? qs(colour_backlog_text(backlog)) : QString());
+  backlog_->setVisible(backlog > 0);
+}
+
+QString ColourFilterRow::backlog_text() const {
+  return static_cast<const BacklogText*>(backlog_)->text();
+}
+
+}  // namespace tessarine

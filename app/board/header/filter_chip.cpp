@@ -1,0 +1,121 @@
+#include "board/header/filter_chip.hpp"
+
+#include <QPainter>
+#include <cmath>
+
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QFont small = font();
+  small.setPixelSize(int(std::lround(rem(0.75))));
+  setFont(small);
+}
+
+void FilterChip::set_tag(const std::optional<Id>& tag) {
+  if (tag_ == tag) return;
+  tag_ = tag;
+  setObjectName(tag ? QStringLiteral("tag-") + QString::fromStdString(tag->str()) : QString());
+}
+
+void FilterChip::set_label(const QString& label) {
+  if (label_ == label) return;
+  label_ = label;
+  setText(label);
+  updateGeometry();
+  update();
+}
+
+void FilterChip::set_dot(const std::optional<QColor>& dot) {
+  if (dot_ == dot) return;
+  dot_ = dot;
+  updateGeometry();
+  update();
+}
+
+void FilterChip::set_count(const std::optional<size_t>& count) {
+  if (count_ == count) return;
+  count_ = count;
+  updateGeometry();
+  update();
+}
+
+void FilterChip::set_selected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
+int FilterChip::padding() const { return int(std::lround(rem(0.625))); }
+int FilterChip::gap() const { return int(std::lround(rem(0.375))); }
+
+int FilterChip::fixed_width() const {
+  int width = 2 * padding();
+  if (dot_) width += kDotSize + gap();
+  if (count_) width += gap() + fontMetrics().horizontalAdvance(QString::number(*count_));
+  return width;
+}
+
+QSize FilterChip::sizeHint() const {
+  return {fixed_width() + fontMetrics().horizontalAdvance(label_) + 1, kHeight};
+}
+
+QSize FilterChip::minimumSizeHint() const { return {fixed_width(), kHeight}; }
+
+QString FilterChip::shown_label() const {
+  const int room = std::max(0, width() - fixed_width());
+  return fontMetrics().elidedText(label_, Qt::ElideRight, room);
+}
+
+void FilterChip::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void FilterChip::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void FilterChip::paintEvent(QPaintEvent*) {
+  const Palette pal = tessarine::palette();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double round = frame.height() / 2;
+  p.setPen(QPen(pal.q(selected_ ? PaletteRole::Accent : PaletteRole::StrongBorder), 1));
+  if (selected_)
+    p.setBrush(pal.q(PaletteRole::AccentTint));
+  else if (hovered_)
+    p.setBrush(pal.q(PaletteRole::SecondSurface));
+  else
+    p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(frame, round, round);
+
+  int x = padding();
+  if (dot_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(*dot_);
+    p.drawEllipse(QRectF(x, (height() - kDotSize) / 2.0, kDotSize, kDotSize));
+    x += kDotSize + gap();
+  }
+  const QString shown = shown_label();
+  const int label_width = fontMetrics().horizontalAdvance(shown);
+  p.setPen(pal.q(PaletteRole::Text));
+  p.drawText(QRect(x, 0, label_width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  if (count_) {
+    x += label_width + gap();
+    p.setPen(pal.q(PaletteRole::FaintText));
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::number(*count_));
+  }
+}
+
+}  // namespace tessarine

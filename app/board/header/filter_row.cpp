@@ -1,0 +1,124 @@
+#include "board/header/filter_row.hpp"
+
+#include <QPainter>
+#include <cmath>
+
+#include "board/header/colour_filter.hpp"
+#include "board/header/filter_chip.hpp"
+#include "board/header/flow_layout.hpp"
+#include "board/header/header_actions.hpp"
+#include "board/header/header_button.hpp"
+#include "dialogs/board_dialogs.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/color.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+int px(double rems) { return int(std::lround(rem(rems))); }
+
+// The line between the tag chips and the colour filter, with room on either side.
+class Divider : public QWidget {
+ public:
+  explicit Divider(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("filter-divider"));
+    setFixedSize(2 * px(0.375) + 1, 16);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(QRect(px(0.375), 0, 1, height()),
+                            tessarine::palette().q(PaletteRole::Border));
+  }
+};
+
+}  // namespace
+
+FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), ws_(&workspace) {
+  setObjectName(QStringLiteral("filter-row"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  flow_ = new FlowLayout(this, px(0.375));
+  QPointer<Workspace> ws = ws_;
+  auto choose = [ws](TagFilter filter) {
+    return [ws, filter] {
+      if (ws) set_tag_filter(*ws, filter);
+    };
+  };
+  any_ = new FilterChip(this);
+  any_->setObjectName(QStringLiteral("tag-any"));
+  connect(any_, &QAbstractButton::clicked, this, choose(TagFilter::all()));
+  untagged_ = new FilterChip(this);
+  untagged_->setObjectName(QStringLiteral("tag-untagged"));
+  connect(untagged_, &QAbstractButton::clicked, this, choose(TagFilter::untagged()));
+  new_tag_ = new HeaderButton("new-tag", "plus", HeaderButton::Size::ExtraSmall, this);
+  connect(new_tag_, &QAbstractButton::clicked, this, [this] {
+    if (ws_ && board_) open_new_tag_dialog(*ws_, *board_, {});
+  });
+  divider_ = new Divider(this);
+  colours_ = new ColourFilterRow(
+      [ws](ColorFamily family) {
+        if (ws) toggle_colour_filter(*ws, family);
+      },
+      this);
+  for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
+                     static_cast<QWidget*>(new_tag_), divider_, static_cast<QWidget*>(colours_)})
+    flow_->addWidget(w);
+}
+
+void FilterRow::sync(const HeaderState& s) {
+  board_ = s.tag_row ? s.board : std::nullopt;
+  if (language_ != s.language) {
+    any_->set_label(qs(ui_text(TextId::AllBoards)));
+    untagged_->set_label(qs(ui_text(TextId::Untagged)));
+    new_tag_->setText(qs(ui_text(TextId::TagLabel)));
+    new_tag_->updateGeometry();
+    language_ = s.language;
+  }
+  for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
+                     static_cast<QWidget*>(new_tag_)})
+    w->setVisible(s.tag_row);
+  any_->set_selected(s.tag_filter.kind == TagFilter::Kind::All);
+  untagged_->set_selected(s.tag_filter.kind == TagFilter::Kind::Untagged);
+  sync_tags(s);
+  divider_->setVisible(s.tag_row && s.colour_row);
+  colours_->setVisible(s.colour_row);
+  if (s.colour_row) colours_->sync(s.colours, s.backlog);
+  setVisible(s.tag_row || s.colour_row);
+  flow_->invalidate();
+}
+
+void FilterRow::sync_tags(const HeaderState& s) {
+  const size_t wanted = s.tag_row ? s.tags.size() : 0;
+  while (tags_.size() < wanted) {
+    auto* chip = new FilterChip(this);
+    connect(chip, &QAbstractButton::clicked, this, [this, chip] {
+      if (ws_ && chip->tag()) set_tag_filter(*ws_, TagFilter::tag_filter(*chip->tag()));
+    });
+    // Tag chips stand after "Untagged" (index 1) and before the new-tag button.
+    flow_->addWidget(chip);
+    flow_->move_item(flow_->count() - 1, int(2 + tags_.size()));
+    tags_.push_back(chip);
+  }
+  while (tags_.size() > wanted) {
+    delete tags_.back();
+    tags_.pop_back();
+  }
+  for (size_t i = 0; i < wanted; ++i) {
+    const TagChipState& tag = s.tags[i];
+    FilterChip* chip = tags_[i];
+    chip->set_tag(tag.id);
+    chip->set_label(qs(tag.title));
+    chip->set_dot(to_qcolor(parse_hex_color(tag.color)));
+    chip->set_count(tag.count);
+    chip->set_selected(tag.selected);
+    chip->show();
+  }
+}
+
+}  // namespace tessarine

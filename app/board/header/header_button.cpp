@@ -1,0 +1,85 @@
+#include "board/header/header_button.hpp"
+
+#include <QPainter>
+#include <cmath>
+
+#include "assets/assets.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+namespace {
+constexpr int kCompactHeight = 28;
+constexpr int kSmallHeight = 24;
+constexpr int kPadding = 7;
+constexpr int kGap = 5;
+}  // namespace
+
+HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size size,
+                           QWidget* parent)
+    : QAbstractButton(parent), icon_name_(std::move(icon_name)), size_(size) {
+  setObjectName(QString::fromLatin1(element_id));
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  QFont small = font();
+  small.setPixelSize(int(std::lround(rem(size == Size::Compact ? 0.8125 : 0.75))));
+  setFont(small);
+}
+
+int HeaderButton::icon_size() const { return size_ == Size::Compact ? 16 : 14; }
+
+QSize HeaderButton::sizeHint() const {
+  const int height = size_ == Size::Compact ? kCompactHeight : kSmallHeight;
+  int width = kPadding * 2;
+  if (!icon_name_.empty()) width += icon_size();
+  if (!text().isEmpty()) {
+    if (!icon_name_.empty()) width += kGap;
+    width += fontMetrics().horizontalAdvance(text()) + 1;
+  }
+  return {std::max(width, height), height};
+}
+
+void HeaderButton::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void HeaderButton::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void HeaderButton::paintEvent(QPaintEvent*) {
+  const Palette pal = tessarine::palette();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (hovered_ || isDown()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal.q(isDown() ? PaletteRole::Border : PaletteRole::SecondSurface));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  }
+  const QColor ink = pal.q(PaletteRole::Text);
+  const bool labelled = !text().isEmpty();
+  const bool iconic = !icon_name_.empty();
+  int x = iconic && !labelled ? (width() - icon_size()) / 2 : kPadding;
+  if (iconic) {
+    const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(icon_size(), icon_size()),
+                                       ink, devicePixelRatioF());
+    p.drawPixmap(x, (height() - icon_size()) / 2, picture);
+    x += icon_size() + kGap;
+  }
+  label_cut_ = false;
+  if (labelled) {
+    const QRect box(x, 0, std::max(0, width() - x - kPadding + 1), height());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    label_cut_ = shown != text();
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, shown);
+  }
+}
+
+}  // namespace tessarine

@@ -1,0 +1,98 @@
+#include "board/header/layout_switch.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "assets/assets.hpp"
+#include "blocks/page_heading.hpp"
+#include "theme/palette.hpp"
+
+namespace tessarine {
+
+namespace {
+constexpr int kButtonWidth = 28;
+constexpr int kIconSize = 14;
+}  // namespace
+
+LayoutSwitchButton::LayoutSwitchButton(const char* element_id, std::string icon_name,
+                                       BoardLayout layout, QWidget* parent)
+    : QAbstractButton(parent), icon_name_(std::move(icon_name)), layout_(layout) {
+  setObjectName(QString::fromLatin1(element_id));
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+}
+
+QSize LayoutSwitchButton::sizeHint() const {
+  return {kButtonWidth, LayoutSwitch::kHeight - 2 * LayoutSwitch::kPadding};
+}
+
+void LayoutSwitchButton::set_current(bool current) {
+  if (current_ == current) return;
+  current_ = current;
+  update();
+}
+
+void LayoutSwitchButton::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void LayoutSwitchButton::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void LayoutSwitchButton::paintEvent(QPaintEvent*) {
+  const Palette pal = tessarine::palette();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (current_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal.q(PaletteRole::Accent));
+    p.drawRoundedRect(QRectF(rect()), 5, 5);
+  }
+  const PaletteRole ink = current_   ? PaletteRole::TextOnAccent
+                          : hovered_ ? PaletteRole::Text
+                                     : PaletteRole::SecondaryText;
+  const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(kIconSize, kIconSize),
+                                     pal.q(ink), devicePixelRatioF());
+  p.drawPixmap((width() - kIconSize) / 2, (height() - kIconSize) / 2, picture);
+}
+
+LayoutSwitch::LayoutSwitch(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("layout-switch"));
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  row->setSpacing(2);
+  grid_ = new LayoutSwitchButton("layout-grid", "layout-grid", BoardLayout::Grid, this);
+  canvas_ = new LayoutSwitchButton("layout-canvas", "layout-dashboard", BoardLayout::Canvas, this);
+  row->addWidget(grid_);
+  row->addWidget(canvas_);
+  setFixedWidth(2 * kPadding + 2 * kButtonWidth + 2);
+}
+
+void LayoutSwitch::show_layout(BoardLayout layout) {
+  grid_->set_current(layout == BoardLayout::Grid);
+  canvas_->set_current(layout == BoardLayout::Canvas);
+}
+
+void LayoutSwitch::set_tooltips(const QString& grid, const QString& canvas) {
+  set_text_tooltip(grid_, grid);
+  set_text_tooltip(canvas_, canvas);
+}
+
+void LayoutSwitch::paintEvent(QPaintEvent*) {
+  const Palette pal = tessarine::palette();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(pal.q(PaletteRole::Border), 1));
+  p.setBrush(pal.q(PaletteRole::RaisedSurface));
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,253 @@
+// The header's filter row: tag chips with their counts, the new-tag button, the colour filter
+// with its progress text, what each click chooses, and that the body lists what they choose.
+
+#include "header_fixture.hpp"
+
+using namespace tessarine;
+using namespace tessarine::test;
+
+namespace {
+
+class FilterTest : public HeaderTest {
+ protected:
+  FilterRow* row() const { return header()->filter_row(); }
+
+  std::vector<std::string> chip_ids() const {
+    std::vector<std::string> ids;
+    for (FilterChip* chip : row()->tag_chips())
+      if (chip->isVisibleTo(window.get())) ids.push_back(chip->objectName().toStdString());
+    return ids;
+  }
+
+  static bool same_rgb(const std::optional<QColor>& c, QRgb rgb) {
+    const QColor want = QColor::fromRgb(rgb);
+    return c && std::abs(c->red() - want.red()) <= 1 && std::abs(c->green() - want.green()) <= 1 &&
+           std::abs(c->blue() - want.blue()) <= 1;
+  }
+
+  FilterChip* chip_of(const Id& tag) const {
+    return element<FilterChip>(("tag-" + tag.str()).c_str());
+  }
+};
+
+TEST_F(FilterTest, BoardWithoutTagsOrColoursShowsAllUntaggedAndTheTagButton) {
+  build();
+  const Id b = board("Plain");
+  note(b, "a");
+  show(MainView::board_view(b));
+  EXPECT_TRUE(shown("filter-row"));
+  EXPECT_TRUE(shown("tag-any"));
+  EXPECT_TRUE(shown("tag-untagged"));
+  EXPECT_TRUE(shown("new-tag"));
+  EXPECT_FALSE(shown("filter-divider"));
+  EXPECT_FALSE(shown("colour-filter"));
+  EXPECT_EQ(row()->any_chip()->label(), "All");
+  EXPECT_EQ(row()->untagged_chip()->label(), "Untagged");
+  EXPECT_EQ(row()->new_tag()->text(), "Tag");
+  EXPECT_EQ(row()->new_tag()->icon_name(), "plus");
+  EXPECT_TRUE(row()->new_tag()->toolTip().isEmpty());
+  EXPECT_TRUE(row()->any_chip()->selected());
+
+  // All Items without colours has no filter row at all.
+  show(MainView::all_items());
+  EXPECT_FALSE(shown("filter-row"));
+}
+
+TEST_F(FilterTest, TagChipsInTagOrderCountTheBoardsLiveItemsWhateverTheSearch) {
+  build();
+  const Id b = board("Pets");
+  const Id other = board("Other");
+  const Id late = tag(b, "late", 2.0, "5BC0EB");
+  const Id early = tag(b, "early", 1.0, "nothex");
+  const Id a = note(b, "cat");
+  const Id c = note(b, "cat");
+  const Id d = note(b, "dog");
+  const Id elsewhere = note(other, "cat");
+  give_tags(a, {early, early});  // listed twice, carried once
+  give_tags(c, {early});
+  give_tags(d, {early, late});
+  give_tags(elsewhere, {early});
+  put_in_trash(d, 1000);
+  ws->library_changed();
+  show(MainView::board_view(b));
+
+  EXPECT_EQ(chip_ids(), (std::vector<std::string>{"tag-" + early.str(), "tag-" + late.str()}));
+  EXPECT_EQ(chip_of(early)->count(), std::optional<size_t>(2));
+  EXPECT_EQ(chip_of(late)->count(), std::optional<size_t>(0));
+  EXPECT_EQ(chip_of(early)->label(), "early");
+  EXPECT_TRUE(same_rgb(chip_of(late)->dot(), 0x5BC0EB));
+  EXPECT_TRUE(same_rgb(chip_of(early)->dot(), 0x888888));  // unreadable colour: grey
+
+  ws->search_text = "dog";
+  ws->notify();
+  settle();
+  EXPECT_EQ(listed(), 0u);
+  EXPECT_EQ(chip_of(early)->count(), std::optional<size_t>(2));
+}
+
+TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
+  build();
+  const Id b = board("Pets");
+  const Id t = tag(b, "fav", 1.0);
+  const Id a = note(b, "a");
+  note(b, "b");
+  note(b, "c");
+  give_tags(a, {t});
+  ws->library_changed();
+  show(MainView::board_view(b));
+  ws->selection = {a};
+
+  struct Step {
+    const char* chip;
+    TagFilter::Kind expected;
+    size_t listed;
+  };
+  const std::string tag_chip = "tag-" + t.str();
+  const Step steps[] = {
+      {tag_chip.c_str(), TagFilter::Kind::Tag, 1},
+      {tag_chip.c_str(), TagFilter::Kind::All, 3},  // the chosen tag again: back to All
+      {"tag-untagged", TagFilter::Kind::Untagged, 2},
+      {"tag-untagged", TagFilter::Kind::Untagged, 2},
+      {"tag-any", TagFilter::Kind::All, 3},
+      {"tag-any", TagFilter::Kind::All, 3},
+  };
+  for (const Step& s : steps) {
+    click(element(s.chip));
+    EXPECT_EQ(ws->tag_filter.kind, s.expected) << s.chip;
+    EXPECT_EQ(listed(), s.listed) << s.chip;
+    EXPECT_EQ(count_text(), item_count_text(s.listed, ""));
+    EXPECT_EQ(element<FilterChip>(s.chip)->selected(),
+              s.expected != TagFilter::Kind::All || std::string(s.chip) == "tag-any")
+        << s.chip;
+    EXPECT_EQ(ws->selection, std::vector<Id>{a});
+  }
+}
+
+TEST_F(FilterTest, ColourSwatchesCountFamiliesAndToggleTheFilter) {
+  build();
+  const Id b = board("Pictures");
+  const Id red_blue = picture(b, {"E5484D", "3E7BFA"});
+  picture(b, {"FF0000"});
+  picture(b, {"808080"});
+  const Id other = board("Other");
+  picture(other, {"808080"});
+  ws->library_changed();
+  show(MainView::board_view(b));
+
+  ASSERT_TRUE(shown("colour-filter"));
+  EXPECT_TRUE(shown("filter-divider"));
+  std::vector<std::string> ids;
+  for (ColourSwatch* s : row()->colours()->swatches()) ids.push_back(s->objectName().toStdString());
+  EXPECT_EQ(ids, (std::vector<std::string>{"color-Red", "color-Blue", "color-Gray"}));
+  EXPECT_EQ(element("color-Red")->toolTip(), tip("Red · 2"));
+  EXPECT_EQ(element("color-Gray")->toolTip(), tip("Gray · 1"));
+
+  ws->selection = {red_blue};
+  click(element("color-Blue"));
+  EXPECT_TRUE(ws->colour_filter == ColorFamily::Blue);
+  EXPECT_TRUE(ws->selection.empty());
+  EXPECT_EQ(listed(), 1u);
+  EXPECT_EQ(count_text(), "1 item");
+  EXPECT_TRUE(element<ColourSwatch>("color-Blue")->state().selected);
+  EXPECT_FALSE(element<ColourSwatch>("color-Red")->state().selected);
+
+  click(element("color-Blue"));
+  EXPECT_FALSE(ws->colour_filter.has_value());
+  EXPECT_EQ(listed(), 3u);
+
+  // All Items counts every board's pictures and shows the colours without the tag chips.
+  show(MainView::all_items());
+  EXPECT_TRUE(shown("colour-filter"));
+  EXPECT_FALSE(shown("tag-any"));
+  EXPECT_FALSE(shown("filter-divider"));
+  EXPECT_EQ(element("color-Gray")->toolTip(), tip("Gray · 2"));
+}
+
+TEST_F(FilterTest, PicturesWaitingForColoursShowTheProgressAlone) {
+  build();
+  const Id b = board("Pictures");
+  note(b, "a");
+  show(MainView::board_view(b));
+  EXPECT_FALSE(shown("colour-filter"));
+  ws->enrich.colour_backlog = 3;
+  root->render();
+  EXPECT_TRUE(shown("colour-filter"));
+  EXPECT_TRUE(shown("filter-divider"));
+  EXPECT_TRUE(row()->colours()->swatches().empty());
+  EXPECT_EQ(row()->colours()->backlog_text(), "Reading colours… 3 images left");
+  ws->enrich.colour_backlog = 0;
+  root->render();
+  EXPECT_FALSE(shown("colour-filter"));
+  EXPECT_FALSE(shown("filter-divider"));
+}
+
+TEST_F(FilterTest, NewTagButtonAddsATagChip) {
+  build();
+  const Id b = board("Pets");
+  show(MainView::board_view(b));
+  click(row()->new_tag());
+  InputDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->windowTitle(), "New Tag");
+  dialog->input()->setText("  fluffy ");
+  dialog->confirm();
+  settle();
+  ASSERT_EQ(lib().board(b)->tags.size(), 1u);
+  const Tag& made = lib().board(b)->tags[0];
+  EXPECT_EQ(made.title, "fluffy");
+  ASSERT_TRUE(chip_of(made.id));
+  EXPECT_EQ(chip_of(made.id)->label(), "fluffy");
+  EXPECT_EQ(chip_of(made.id)->count(), std::optional<size_t>(0));
+}
+
+// A frame that changes nothing the header shows keeps its widgets; a changed count reuses the
+// chip that shows it.
+TEST_F(FilterTest, FramesReuseTheChips) {
+  build();
+  const Id b = board("Pets");
+  const Id t = tag(b, "fav", 1.0);
+  const Id a = note(b, "a");
+  ws->library_changed();
+  show(MainView::board_view(b));
+  FilterChip* chip = chip_of(t);
+  ASSERT_TRUE(chip);
+  const HeaderState before = *header()->shown();
+
+  ws->selection = {a};
+  ws->notify();
+  settle();
+  EXPECT_TRUE(*header()->shown() == before);
+
+  give_tags(a, {t});
+  ws->library_changed();
+  settle();
+  EXPECT_EQ(chip_of(t), chip);
+  EXPECT_EQ(chip->count(), std::optional<size_t>(1));
+}
+
+// Many tags in a narrow window wrap onto more lines instead of widening the header, and a tag
+// whose title is wider than the row is cut to the row.
+TEST_F(FilterTest, ManyTagsWrapInsideANarrowHeader) {
+  build({760, 480});
+  const Id b = board("Pets");
+  for (int i = 0; i < 12; ++i) tag(b, "tag number " + std::to_string(i), i);
+  tag(b, std::string(300, 'w'), 100);
+  ws->library_changed();
+  show(MainView::board_view(b));
+  const QRect inside = header()->rect().adjusted(32, 0, -32, 0);
+  int lines_top = row()->tag_chips().front()->y();
+  bool wrapped = false;
+  for (FilterChip* chip : row()->tag_chips()) {
+    const QRect at(chip->mapTo(header(), QPoint(0, 0)), chip->size());
+    EXPECT_TRUE(inside.contains(at)) << chip->label().toStdString().substr(0, 20);
+    wrapped = wrapped || chip->y() > lines_top;
+  }
+  EXPECT_TRUE(wrapped);
+  FilterChip* widest = row()->tag_chips().back();
+  EXPECT_NE(widest->shown_label(), widest->label());
+  // The body starts below the whole header.
+  EXPECT_GE(root->board_body()->mapTo(window.get(), QPoint(0, 0)).y(),
+            header()->mapTo(window.get(), QPoint(0, header()->height())).y());
+}
+
+}  // namespace
