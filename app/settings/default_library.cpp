@@ -1,7 +1,7 @@
 #include "settings/default_library.hpp"
 
 #include "store/library_location.hpp"
-#include "store/prefs.hpp"
+#include "workspace/show_library.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -13,19 +13,7 @@ void reset_library_to_default(Workspace& ws) {
     ws.show_toast(ToastKind::Error, opened.error().message());
     return;
   }
-  set_library_location(ws.prefs, root, root);
-  save_prefs(ws.prefs, ws.data_dir);
-  ws.library = std::move(opened).value();
-  ws.clear_history();
-  ws.watcher.reset();
-  ws.watch_library();
-  ws.view = MainView::boards();
-  if (ws.detail) {
-    ws.detail->deleteLater();
-    ws.detail = nullptr;
-  }
-  ws.purge_expired_trash();
-  ws.library_changed();
+  show_opened_library(ws, std::move(opened).value());
 }
 
 }  // namespace tessarine

@@ -4,12 +4,11 @@
 #include <system_error>
 
 #include "i18n/i18n.hpp"
-#include "store/library_location.hpp"
-#include "store/prefs.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/file_copy.hpp"
 #include "tessarine/library/open.hpp"
+#include "workspace/show_library.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -74,23 +73,7 @@ void switch_library_folder(Workspace& ws, const fs::path& chosen) {
     return;
   }
 
-  // Typed texts of the opened item still belong to the library they were typed in.
-  if (ws.detail) (void)ws.save_item_edits(ws.detail->read_detail_inputs());
-
-  set_library_location(ws.prefs, root, default_library_folder(ws.data_dir));
-  save_prefs(ws.prefs, ws.data_dir);
-  ws.library = std::move(opened).value();
-  ws.clear_history();
-  ws.watcher.reset();
-  ws.watch_library();
-  ws.view = MainView::boards();
-  if (ws.detail) {
-    ws.detail->deleteLater();
-    ws.detail = nullptr;
-  }
-  ws.selection.clear();
-  ws.purge_expired_trash();
-  ws.library_changed();
+  show_opened_library(ws, std::move(opened).value());
   log::info(kLog, "library moved from {} to {}", old_root, root);
 
   if (copied) {

@@ -22,12 +22,9 @@ TEST(NotePlainText, MarksRemovedLineByLine) {
       {"\n\n   \n", ""},
       {"# Üb\u00e9r\u00a0\n\u3000- full-width blank before", "Üb\u00e9r\nfull-width blank before"},
       {"1 * 2 - 3", "1 * 2 - 3"},
+      {"\u2003 a b \u2029", "a b"},
+      {"\xff x \xc3", "\xff x \xc3"},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(note_plain_text(c.text), c.plain) << c.text;
-}
-
-TEST(NotePlainText, TrimKeepsInnerTextAndBrokenBytes) {
-  EXPECT_EQ(trim_white("\u2003 a b \u2029"), "a b");
-  EXPECT_EQ(trim_white("\xff x \xc3"), "\xff x \xc3");
-  EXPECT_EQ(trim_white(""), "");
 }

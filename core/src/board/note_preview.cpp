@@ -26,25 +26,13 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-void erase_all(std::string& s, std::string_view mark) {
-  size_t out = 0;
-  for (size_t i = 0; i < s.size();) {
-    if (s.compare(i, mark.size(), mark) == 0) {
-      i += mark.size();
-    } else {
-      s[out++] = s[i++];
-    }
-  }
-  s.resize(out);
-}
-
 std::string plain_line(std::string_view line) {
   size_t lead = line.find_first_not_of("#>-*+");
   line = lead == std::string_view::npos ? std::string_view{} : line.substr(lead);
   std::string out(text::trim(line));
-  erase_all(out, "**");
-  erase_all(out, "__");
-  erase_all(out, "`");
+  text::erase_all(out, "**");
+  text::erase_all(out, "__");
+  text::erase_all(out, "`");
   return out;
 }
 

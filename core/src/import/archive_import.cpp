@@ -106,18 +106,6 @@ void sort_paths(std::vector<fs::path>& paths) {
   });
 }
 
-std::vector<fs::path> board_dirs(const fs::path& folder, std::error_code& ec) {
-  std::vector<fs::path> out;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return out;
-  std::error_code step;
-  for (; it != fs::directory_iterator(); it.increment(step)) {
-    if (step) break;
-    if (regular_file_at(it->path() / "board.json")) out.push_back(it->path());
-  }
-  return out;
-}
-
 Status import_board_folder(Library& library, const fs::path& folder, ImportReport& report) {
   const fs::path board_file = folder / "board.json";
   auto bytes = read_source_file(board_file);
@@ -142,7 +130,7 @@ Result<ImportReport> import_boards_folder(Library& library, const fs::path& fold
     return report;
   }
   std::error_code ec;
-  std::vector<fs::path> dirs = board_dirs(folder / "boards", ec);
+  std::vector<fs::path> dirs = dirs_holding(folder / "boards", "board.json", ec);
   if (ec) return Error::from_errno(ec.value());
   sort_paths(dirs);
   for (const fs::path& dir : dirs) {

@@ -109,18 +109,6 @@ Item make_item(const DocItem& d, const Id& board, size_t number, int64_t now, co
 
 }  // namespace
 
-std::vector<fs::path> moodboard_dirs(const fs::path& folder, std::error_code& ec) {
-  std::vector<fs::path> out;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return out;
-  std::error_code step;
-  for (; it != fs::directory_iterator(); it.increment(step)) {
-    if (step) break;
-    if (regular_file_at(it->path() / "moodboard.json")) out.push_back(it->path());
-  }
-  return out;
-}
-
 Result<ImportReport> import_doc_folder(Library& library, const fs::path& folder) {
   const fs::path file = folder / "moodboard.json";
   auto text = read_source_file(file);

@@ -37,7 +37,7 @@ Result<ImportReport> import_old_format_library(Library& library, const fs::path&
   const fs::path moodboards = path / "moodboards";
   if (!directory_at(moodboards)) return Error(strfmt("{} has no moodboards folder", path));
   std::error_code ec;
-  std::vector<fs::path> dirs = moodboard_dirs(moodboards, ec);
+  std::vector<fs::path> dirs = dirs_holding(moodboards, "moodboard.json", ec);
   if (ec) return Error::from_errno(ec.value()).context(strfmt("reading {}", moodboards));
   sort_paths(dirs);
 

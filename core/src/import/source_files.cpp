@@ -150,4 +150,17 @@ bool directory_at(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
+std::vector<fs::path> dirs_holding(const fs::path& folder, std::string_view file_name,
+                                   std::error_code& ec) {
+  std::vector<fs::path> out;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return out;
+  std::error_code step;
+  for (; it != fs::directory_iterator(); it.increment(step)) {
+    if (step) break;
+    if (regular_file_at(it->path() / file_name)) out.push_back(it->path());
+  }
+  return out;
+}
+
 }  // namespace tessarine::import

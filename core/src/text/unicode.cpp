@@ -101,6 +101,19 @@ std::string_view trim_end(std::string_view s) {
 
 std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
 
+void erase_all(std::string& s, std::string_view mark) {
+  if (mark.empty()) return;
+  size_t out = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (s.compare(i, mark.size(), mark) == 0) {
+      i += mark.size();
+    } else {
+      s[out++] = s[i++];
+    }
+  }
+  s.resize(out);
+}
+
 std::vector<std::string_view> split_white_space(std::string_view s) {
   std::vector<std::string_view> out;
   size_t start = 0, i = 0;

@@ -9,7 +9,4 @@ namespace tessarine {
 
 std::string note_plain_text(std::string_view text);
 
-// Without leading and trailing Unicode white space.
-std::string_view trim_white(std::string_view text);
-
 }  // namespace tessarine

@@ -19,10 +19,6 @@ Result<ImportReport> import_boards_folder(Library& library, const std::filesyste
 Status import_board_folder(Library& library, const std::filesystem::path& folder,
                            ImportReport& report);
 
-// The entries of `folder` that hold a regular "board.json", in the system's order.
-std::vector<std::filesystem::path> board_dirs(const std::filesystem::path& folder,
-                                              std::error_code& ec);
-
 using TagIdMap = std::unordered_map<Id, Id, IdHash>;
 // The new ids of the old ones, in order, without the unmapped ones.
 std::vector<Id> map_tag_ids(const std::vector<Id>& ids, const TagIdMap& map);

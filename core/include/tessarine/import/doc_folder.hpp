@@ -14,8 +14,4 @@ namespace tessarine::import {
 // Adds at most one board with its tags and items, all under new ids.
 Result<ImportReport> import_doc_folder(Library& library, const std::filesystem::path& folder);
 
-// The entries of `folder` that hold a regular "moodboard.json", in the system's order.
-std::vector<std::filesystem::path> moodboard_dirs(const std::filesystem::path& folder,
-                                                  std::error_code& ec);
-
 }  // namespace tessarine::import

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessarine/base/error.hpp"
 
@@ -42,5 +43,9 @@ std::string quoted_name(std::string_view name);
 // True when `path` is a regular file (links followed).
 bool regular_file_at(const std::filesystem::path& path);
 bool directory_at(const std::filesystem::path& path);
+
+// The entries of `folder` that hold a regular file called `file_name`, in the system's order.
+std::vector<std::filesystem::path> dirs_holding(const std::filesystem::path& folder,
+                                                std::string_view file_name, std::error_code& ec);
 
 }  // namespace tessarine::import

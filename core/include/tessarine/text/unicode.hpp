@@ -26,6 +26,9 @@ std::string_view trim_end(std::string_view s);
 // The pieces between runs of white space; empty pieces are dropped.
 std::vector<std::string_view> split_white_space(std::string_view s);
 
+// Removes every occurrence of `mark`, scanning left to right without looking back.
+void erase_all(std::string& s, std::string_view mark);
+
 // The number of scalar values.
 size_t char_count(std::string_view s);
 // The first `n` scalar values, followed by "…" when the text was longer.
