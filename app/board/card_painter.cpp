@@ -125,6 +125,10 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
   p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
   const QRectF upper(r.left(), r.top(), r.width(), std::max(r.height() - lower_h, 0.0));
   p.fillRect(upper, palette.q(PaletteRole::AccentTint));
+  // On a small card the lower area takes all the height; what the upper area holds stays in
+  // it rather than running over the title.
+  p.save();
+  p.setClipRect(upper, Qt::IntersectClip);
   bool shown = false;
   if (item.asset && picture_source.kind == CardImage::Kind::Show) {
     if (!picture(p, upper, item, picture_source.path.string())) missing_image(p, upper, palette);
@@ -138,6 +142,7 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
     draw_line(p, QRectF(upper.left(), top + 28 + rem(0.25), upper.width(), small_h), host, small,
               palette.q(PaletteRole::SecondaryText), Qt::AlignHCenter);
   }
+  p.restore();
   const QRectF lower = QRectF(r.left(), upper.bottom(), r.width(), r.bottom() - upper.bottom())
                            .adjusted(rem(0.625), rem(0.5), -rem(0.625), -rem(0.5));
   draw_line(p, QRectF(lower.left(), lower.top(), lower.width(), title_h), qs(shown_title(item)),

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <cmath>
 
 #include "board/text_drawing.hpp"
 #include "theme/palette.hpp"
@@ -16,22 +17,40 @@ namespace {
 
 constexpr int kPreviewMaxWidth = 260;
 const QPoint kPreviewOffset(14, 14);
+// Room around the label's box for its shadow.
+constexpr int kShadowSide = 6;
+constexpr int kShadowBottom = 12;
 
-QSize preview_size(const QString& label) {
-  const QFontMetricsF metrics(card_font(rem(0.875), QFont::Medium));
-  const int w =
-      int(std::min<qreal>(metrics.horizontalAdvance(label) + 2 * rem(0.75), kPreviewMaxWidth));
-  return {std::max(w, 40), int(metrics.height() + 2 * rem(0.5))};
+QFont preview_font() { return card_font(rem(0.875), QFont::DemiBold); }
+
+QSize box_size(const QString& label) {
+  const QFontMetricsF metrics(preview_font());
+  // Rounded up: a box cut short by a fraction of a pixel would cut the label with "…".
+  const qreal text = std::ceil(metrics.horizontalAdvance(label)) + 1;
+  const int w = int(std::min<qreal>(text + 2 * rem(0.75), kPreviewMaxWidth));
+  return {std::max(w, 40), int(std::ceil(metrics.height() + 2 * rem(0.375)))};
 }
 
-void paint_preview(QPainter& p, const QRectF& r, const QString& label) {
+QSize preview_size(const QString& label) {
+  return box_size(label) + QSize(2 * kShadowSide, kShadowSide + kShadowBottom);
+}
+
+// The label on the accent, white, over a soft two-layer shadow.
+void paint_preview(QPainter& p, const QRectF& area, const QString& label) {
   const Palette pal = palette();
+  const QRectF box(area.topLeft() + QPointF(kShadowSide, kShadowSide), QSizeF(box_size(label)));
+  const qreal radius = rem(0.5);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(pal.q(PaletteRole::Border), 1));
-  p.setBrush(pal.q(PaletteRole::RaisedSurface));
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-  draw_line(p, r.adjusted(rem(0.75), 0, -rem(0.75), 0), label, card_font(rem(0.875), QFont::Medium),
-            pal.q(PaletteRole::Text));
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 4; ++i) {
+    p.setBrush(QColor(0, 0, 0, 7));
+    p.drawRoundedRect(box.translated(0, 2 + 2 * i).adjusted(-i, -i + 2, i, i), radius + i,
+                      radius + i);
+  }
+  p.setBrush(pal.q(PaletteRole::Accent));
+  p.drawRoundedRect(box, radius, radius);
+  draw_line(p, box.adjusted(rem(0.75), 0, -rem(0.75), 0), label, preview_font(),
+            pal.q(PaletteRole::TextOnAccent));
 }
 
 }  // namespace
@@ -44,7 +63,7 @@ DragPreview::DragPreview(QString label, QWidget* window)
 }
 
 void DragPreview::follow(QPoint global) {
-  move(parentWidget()->mapFromGlobal(global) + kPreviewOffset);
+  move(parentWidget()->mapFromGlobal(global) + kPreviewOffset - QPoint(kShadowSide, kShadowSide));
   raise();
   show();
 }

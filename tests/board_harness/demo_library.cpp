@@ -1,12 +1,16 @@
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <random>
 
 #include "harness_host.hpp"
+#include "tessarine/base/clock.hpp"
 #include "tessarine/board/canvas_placement.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
+#include "tessarine/library/paths.hpp"
 
 namespace tessarine::harness {
 
@@ -48,6 +52,20 @@ QImage picture(int w, int h, QColor base) {
 
 std::string hex(QColor c) { return c.name().mid(1).toUpper().toStdString(); }
 
+// A PDF of `pages` pages, each with a coloured block and its number, as a document to add.
+void write_pdf(const std::filesystem::path& path, int pages, QColor base) {
+  QPdfWriter pdf(QString::fromStdString(path.string()));
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setResolution(72);
+  QPainter p(&pdf);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) pdf.newPage();
+    p.fillRect(QRect(40, 40, 515, 300), base);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
+    p.drawText(QRect(40, 380, 515, 80), Qt::AlignLeft, QStringLiteral("Page %1").arg(i + 1));
+  }
+}
+
 }  // namespace
 
 DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
@@ -65,6 +83,15 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   std::mt19937 rng(options.seed);
   auto pick = [&](size_t n) { return size_t(rng() % n); };
   const std::pair<int, int> shapes[] = {{160, 120}, {120, 160}, {128, 128}, {200, 90}, {90, 150}};
+  // Photographs as a camera or a screenshot makes them, plus a panorama, a strip and a tiny icon.
+  const std::pair<int, int> disk_shapes[] = {{1600, 1067}, {1067, 1600}, {1200, 1200}, {2400, 800},
+                                             {640, 480},   {480, 900},   {3000, 600},  {200, 2000},
+                                             {48, 48},     {1920, 1080}};
+  if (options.on_disk) {
+    lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
+    std::filesystem::create_directories(lib.root);
+    (void)write_manifest(manifest_path(lib.root), lib.manifest);
+  }
 
   std::vector<Id> filled;
   if (options.rows) filled.push_back(boards.rows);
@@ -93,7 +120,8 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
       if (pick(6) == 0) it.tagIds.push_back(board.tags[pick(3)].id);
       switch (kind) {
         case ItemKind::Image: {
-          const auto [w, h] = shapes[pick(std::size(shapes))];
+          const auto [w, h] = options.on_disk ? disk_shapes[pick(std::size(disk_shapes))]
+                                              : shapes[pick(std::size(shapes))];
           const std::string file = it.id.str() + ".png";
           picture(w, h, base).save(QString::fromStdString((dir / file).string()), "PNG");
           it.asset = Asset{file,
@@ -118,11 +146,16 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
         case ItemKind::Document: {
           // A PDF whose first page is already a thumbnail, as after enrichment.
           const std::string file = it.id.str() + ".pdf";
-          it.asset = Asset{file,        "application/pdf",      595,  842, 1000,
-                           {hex(base)}, uint32_t(1 + pick(12)), false};
-          const QImage page = picture(119, 168, base);
-          page.save(QString::fromStdString(host.book.thumb_path(it.id.str()).string()), "JPEG");
-          host.book.thumbs_known.insert(it.id.str());
+          const uint32_t pages = uint32_t(1 + pick(12));
+          it.asset = Asset{file, "application/pdf", 595, 842, 1000, {hex(base)}, pages, false};
+          if (options.on_disk) {
+            write_pdf(dir / file, int(pages), base);
+            it.asset->bytes = std::filesystem::file_size(dir / file);
+          } else {
+            const QImage page = picture(119, 168, base);
+            page.save(QString::fromStdString(host.book.thumb_path(it.id.str()).string()), "JPEG");
+            host.book.thumbs_known.insert(it.id.str());
+          }
           it.title = "Brochure " + std::to_string(i);
           break;
         }
@@ -134,6 +167,9 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   if (options.canvas) {
     for (const auto& [id, rect] : plan_canvas_placement(lib, boards.canvas, std::nullopt, {}))
       lib.items.at(id).mut().canvas = rect;
+  }
+  if (options.on_disk) {
+    for (const auto& [id, item] : lib.items) (void)save_item(lib, *item);
   }
   return boards;
 }

@@ -102,7 +102,8 @@ class HarnessHost : public BoardHost {
 // Boards for looking at the views: "Rows" (grid) and "Canvas" with `per_board` cards each of
 // the four kinds: pictures of varied shapes and colours, notes, bookmarks and documents with a
 // page picture. Pictures are small files written into the library.
-// Cards are kept in memory only (their boards' folders exist, so edits can be saved).
+// Cards are kept in memory only (their boards' folders exist, so edits can be saved) unless
+// `on_disk` asks for a whole library folder.
 struct DemoBoards {
   Id rows;
   Id canvas;
@@ -112,6 +113,10 @@ struct DemoOptions {
   bool rows = true;
   bool canvas = true;
   uint32_t seed = 7;
+  // Writes the library as a folder the program itself opens: the manifest, every board and
+  // item file, pictures of larger and more varied sizes, and real PDF files for documents
+  // (whose page pictures the program then makes itself).
+  bool on_disk = false;
 };
 DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options);
 
