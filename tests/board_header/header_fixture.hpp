@@ -17,6 +17,7 @@
 #include "board/header/header_texts.hpp"
 #include "board/header/layout_switch.hpp"
 #include "dialogs/input_dialog.hpp"
+#include "i18n/i18n.hpp"
 #include "tessarine/library/edits.hpp"
 
 namespace tessarine::test {

@@ -330,3 +330,37 @@ TEST_F(HeaderTest, HardTitlesStayInsideANarrowHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of language alone (nothing else in the state moved) still reaches every text the
+// header shows, although frames without changes leave its widgets alone.
+TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
+  build();
+  const Id b = board("Moods");
+  tag(b, "fav", 1);
+  show(MainView::board_view(b));
+  const TextTable& german = text_table(Language::German);
+  struct BackToEnglish {
+    ~BackToEnglish() { detail::store_current_language(Language::English); }
+  } back_to_english;
+  detail::store_current_language(Language::German);
+  ws->notify();
+  settle();
+  auto q = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+  EXPECT_EQ(header()->sort()->text(), q(text_in(german, TextId::SortManual)));
+  EXPECT_EQ(header()->filter_row()->any_chip()->label(), q(text_in(german, TextId::AllBoards)));
+  EXPECT_EQ(header()->filter_row()->untagged_chip()->label(), q(text_in(german, TextId::Untagged)));
+  EXPECT_EQ(header()->filter_row()->new_tag()->text(), q(text_in(german, TextId::TagLabel)));
+  EXPECT_TRUE(header()->zoom_in()->toolTip().contains(q(text_in(german, TextId::Larger))));
+  EXPECT_TRUE(
+      header()->layout_switch()->grid()->toolTip().contains(q(text_in(german, TextId::Rows))));
+  show(MainView::all_items());
+  EXPECT_EQ(header()->title()->title(), q(text_in(german, TextId::AllItems)));
+  detail::store_current_language(Language::English);
+  ws->notify();
+  settle();
+  EXPECT_EQ(header()->title()->title(), "All Items");
+}
+
+}  // namespace

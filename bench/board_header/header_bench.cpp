@@ -1,0 +1,126 @@
+// What the board header costs a frame, for libraries of 10,000 and 100,000 items, on All Items
+// and on one board: reading its state when the library did not change (every click, key and
+// drag step), and after a library change, when the tag and colour counts are walked again. The
+// body's own item query of the same view is the reference: "x_body_query" is the header's cost
+// after a change as a multiple of that query's.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "board/header/header_state.hpp"
+#include "library_generator.hpp"
+#include "tessarine/library/query.hpp"
+#include "window/window_host.hpp"
+#include "workspace/workspace.hpp"
+#include "workspace/workspace_view.hpp"
+
+using namespace tessarine;
+
+namespace {
+
+struct Scene {
+  bench::ScratchDir dir;
+  std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+  Workspace* ws = nullptr;
+  WorkspaceView* root = nullptr;
+
+  Scene(size_t items, bool one_board) {
+    bench::GeneratorOptions options;
+    options.items = items;
+    ws = new Workspace(WorkspaceSetup{dir.path() / "data",
+                                      dir.path() / "cache",
+                                      {},
+                                      bench::make_library("/nonexistent/bench-library", options),
+                                      true},
+                       window.get());
+    root = new WorkspaceView(ws, std::chrono::steady_clock::now());
+    window->setCentralWidget(root);
+    window->resize(1280, 840);
+    window->show();
+    ws->view = MainView::all_items();
+    if (one_board) {
+      // The busiest grid board: the one whose tags the most items carry.
+      for (const Board* b : sorted_boards(ws->library))
+        if (b->layout == BoardLayout::Grid && !b->tags.empty()) {
+          ws->view = MainView::board_view(b->id);
+          break;
+        }
+    }
+    ws->notify();
+    QApplication::processEvents();
+  }
+
+  ItemQuery query() const {
+    ItemQuery q;
+    q.board = ws->view.board_id();
+    q.sort = ws->prefs.sort;
+    return q;
+  }
+};
+
+const char* label(int64_t one_board) { return one_board ? "one board" : "all items"; }
+
+void BM_HeaderUnchanged(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)), state.range(1) != 0);
+  HeaderCounts counts;
+  header_state(scene.root->host(), counts);
+  for (auto _ : state) benchmark::DoNotOptimize(header_state(scene.root->host(), counts));
+  state.SetLabel(label(state.range(1)));
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_HeaderAfterChange(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)), state.range(1) != 0);
+  const ItemQuery q = scene.query();
+  constexpr int kReferenceRuns = 5;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kReferenceRuns; ++i)
+    benchmark::DoNotOptimize(query_items(scene.ws->library, q));
+  const double query_seconds = seconds_since(start) / kReferenceRuns;
+
+  start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    HeaderCounts counts;  // a new revision: every count is walked again
+    benchmark::DoNotOptimize(header_state(scene.root->host(), counts));
+  }
+  const double header_seconds = seconds_since(start) / double(state.iterations());
+  state.counters["x_body_query"] = header_seconds / query_seconds;
+  state.SetLabel(label(state.range(1)));
+}
+
+void BM_BodyQueryReference(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)), state.range(1) != 0);
+  const ItemQuery q = scene.query();
+  for (auto _ : state) benchmark::DoNotOptimize(query_items(scene.ws->library, q));
+  state.SetLabel(label(state.range(1)));
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeaderUnchanged)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaderAfterChange)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BodyQueryReference)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
