@@ -364,3 +364,27 @@ TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search of 500 characters makes a count wider than the window: the count keeps its text
+// whole, the title block is cut at its edge and the buttons keep their place and size.
+TEST_F(HeaderTest, HugeSearchCountIsCutByTheTitleBlockNotTheButtons) {
+  build({760, 480});
+  const Id b = board("Moods");
+  note(b, "a");
+  show(MainView::board_view(b));
+  const QRect sort_before(header()->sort()->mapTo(header(), QPoint(0, 0)),
+                          header()->sort()->size());
+  ws->search_text = std::string(500, 'W');
+  ws->notify();
+  settle();
+  EXPECT_EQ(count_text(), "0 matches for “" + std::string(500, 'W') + "”");
+  const QRect sort_after(header()->sort()->mapTo(header(), QPoint(0, 0)), header()->sort()->size());
+  EXPECT_EQ(sort_after, sort_before);
+  const QRect title(header()->title()->mapTo(header(), QPoint(0, 0)), header()->title()->size());
+  EXPECT_LT(title.right(), header()->layout_switch()->mapTo(header(), QPoint(0, 0)).x());
+  EXPECT_GT(header()->title()->parts().count.right(), header()->title()->width());
+}
+
+}  // namespace
