@@ -51,6 +51,25 @@ class BacklogText : public QWidget {
   QString text_;
 };
 
+// The line between the tag chips and the colours, with room on either side: its own margin on
+// the left, and on the right what is left of it after the row's gap to the first swatch.
+class Divider : public QWidget {
+ public:
+  explicit Divider(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("filter-divider"));
+    setFixedSize(px(0.375) + 1 + px(0.5), 16);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(QRect(px(0.375), 0, 1, height()),
+                            tessarine::palette().q(PaletteRole::Border));
+  }
+
+ private:
+  static int px(double rems) { return int(std::lround(rem(rems))); }
+};
+
 }  // namespace
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent) {
@@ -94,6 +113,8 @@ ColourFilterRow::ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidge
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(int(std::lround(rem(0.25))));
+  divider_ = new Divider(this);
+  row_->addWidget(divider_, 0, Qt::AlignVCenter);
   backlog_ = new BacklogText(this);
   row_->addWidget(backlog_, 0, Qt::AlignVCenter);
   backlog_->hide();
@@ -105,8 +126,8 @@ void ColourFilterRow::sync(const std::vector<ColourSwatchState>& colours, uint64
     connect(swatch, &QAbstractButton::clicked, this, [this, swatch] {
       if (chosen_) chosen_(swatch->state().family);
     });
-    // Swatches stand before the progress text.
-    row_->insertWidget(int(swatches_.size()), swatch, 0, Qt::AlignVCenter);
+    // Swatches stand between the divider and the progress text.
+    row_->insertWidget(int(1 + swatches_.size()), swatch, 0, Qt::AlignVCenter);
     swatches_.push_back(swatch);
   }
   while (swatches_.size() > colours.size()) {
@@ -118,6 +139,8 @@ void ColourFilterRow::sync(const std::vector<ColourSwatchState>& colours, uint64
   text->set_text(backlog > 0 ? qs(colour_backlog_text(backlog)) : QString());
   backlog_->setVisible(backlog > 0);
 }
+
+void ColourFilterRow::set_divider(bool shown) { divider_->setVisible(shown); }
 
 QString ColourFilterRow::backlog_text() const {
   return static_cast<const BacklogText*>(backlog_)->text();

@@ -44,6 +44,9 @@ class ColourFilterRow : public QWidget {
 
   // Reuses the swatches it has; makes or drops only the difference in number.
   void sync(const std::vector<ColourSwatchState>& colours, uint64_t backlog);
+  // The line that sets the colours off from the tag chips before them (on a board).
+  void set_divider(bool shown);
+  QWidget* divider() const { return divider_; }
 
   const std::vector<ColourSwatch*>& swatches() const { return swatches_; }
   // The progress text ("" when nothing waits).
@@ -54,6 +57,7 @@ class ColourFilterRow : public QWidget {
   std::function<void(ColorFamily)> chosen_;
   QHBoxLayout* row_;
   std::vector<ColourSwatch*> swatches_;
+  QWidget* divider_;
   QWidget* backlog_;
 };
 

@@ -23,21 +23,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizet
 
 int px(double rems) { return int(std::lround(rem(rems))); }
 
-// The line between the tag chips and the colour filter, with room on either side.
-class Divider : public QWidget {
- public:
-  explicit Divider(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("filter-divider"));
-    setFixedSize(2 * px(0.375) + 1, 16);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(QRect(px(0.375), 0, 1, height()),
-                            tessarine::palette().q(PaletteRole::Border));
-  }
-};
-
 }  // namespace
 
 FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), ws_(&workspace) {
@@ -60,14 +45,13 @@ FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), w
   connect(new_tag_, &QAbstractButton::clicked, this, [this] {
     if (ws_ && board_) open_new_tag_dialog(*ws_, *board_, {});
   });
-  divider_ = new Divider(this);
   colours_ = new ColourFilterRow(
       [ws](ColorFamily family) {
         if (ws) toggle_colour_filter(*ws, family);
       },
       this);
   for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
-                     static_cast<QWidget*>(new_tag_), divider_, static_cast<QWidget*>(colours_)})
+                     static_cast<QWidget*>(new_tag_), static_cast<QWidget*>(colours_)})
     flow_->addWidget(w);
 }
 
@@ -86,7 +70,7 @@ void FilterRow::sync(const HeaderState& s) {
   any_->set_selected(s.tag_filter.kind == TagFilter::Kind::All);
   untagged_->set_selected(s.tag_filter.kind == TagFilter::Kind::Untagged);
   sync_tags(s);
-  divider_->setVisible(s.tag_row && s.colour_row);
+  colours_->set_divider(s.tag_row);
   colours_->setVisible(s.colour_row);
   if (s.colour_row) colours_->sync(s.colours, s.backlog);
   setVisible(s.tag_row || s.colour_row);

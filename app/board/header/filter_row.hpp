@@ -2,7 +2,7 @@
 // The header's filter row. On a board: the "All" and "Untagged" chips, a chip per tag of the
 // board with its item count, the "new-tag" button and, when there are colours to choose from or
 // to wait for, a divider and the colour filter. On All Items: the colour filter alone. The row
-// wraps onto more lines when the window is narrow.
+// wraps onto more lines when the window is narrow; the divider goes along with the colours.
 //
 // Its widgets are kept from one frame to the next and only changed where the state differs.
 
@@ -31,7 +31,6 @@ class FilterRow : public QWidget {
   FilterChip* untagged_chip() const { return untagged_; }
   const std::vector<FilterChip*>& tag_chips() const { return tags_; }
   HeaderButton* new_tag() const { return new_tag_; }
-  QWidget* divider() const { return divider_; }
   ColourFilterRow* colours() const { return colours_; }
 
  private:
@@ -44,7 +43,6 @@ class FilterRow : public QWidget {
   FilterChip* untagged_;
   std::vector<FilterChip*> tags_;
   HeaderButton* new_tag_;
-  QWidget* divider_;
   ColourFilterRow* colours_;
   std::optional<Language> language_;
 };
