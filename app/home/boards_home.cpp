@@ -86,7 +86,7 @@ BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
 }
 
 void BoardsHome::sync() {
-  if (!workspace_) return;
+  if (!workspace_ || !isVisible()) return;
   if (workspace_->revision != synced_revision_ || workspace_->search_text != synced_search_) {
     rebuild();
   } else {
@@ -146,6 +146,11 @@ void BoardsHome::relayout() {
 void BoardsHome::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   relayout();
+}
+
+void BoardsHome::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  sync();
 }
 
 void BoardsHome::scrollContentsBy(int, int) {

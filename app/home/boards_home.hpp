@@ -29,7 +29,8 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
  public:
   explicit BoardsHome(Workspace& workspace, QWidget* parent = nullptr);
 
-  // Takes the workspace's library and search text when they changed, and repaints.
+  // Takes the workspace's library and search text when they changed, and repaints. A hidden
+  // home does nothing: it catches up when it is shown.
   void sync();
 
   struct Card {
@@ -65,6 +66,7 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -41,6 +41,7 @@ TrashPage::TrashPage(Workspace& workspace, QWidget* parent)
 }
 
 void TrashPage::sync() {
+  if (!isVisible()) return;
   const int language = static_cast<int>(current_language());
   const int mode = static_cast<int>(kit_theme().mode);
   if (language != heading_language_ || mode != heading_mode_) {
@@ -57,6 +58,11 @@ void TrashPage::sync() {
   }
   list_->sync();
   empty_->setVisible(!list_->entries().empty());
+}
+
+void TrashPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  sync();
 }
 
 void TrashPage::paintEvent(QPaintEvent*) {

@@ -20,12 +20,14 @@ class TrashPage : public QWidget {
   static constexpr int kKeepDays = 30;
 
   explicit TrashPage(Workspace& workspace, QWidget* parent = nullptr);
+  // A hidden page does nothing: it catches up when it is shown.
   void sync();
   TrashList* list() const { return list_; }
   QPushButton* empty_button() const { return empty_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QPointer<Workspace> workspace_;

@@ -100,13 +100,21 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   }
   workspace->focus_content();
 
-  if (opened.from_snapshot) {
-    workspace->rescan_library();  // the purge follows when the reopened library arrives
+  if (!opened.from_snapshot) workspace->purge_expired_trash();
+  // The background reopen and the watcher read the whole library folder: in a window that is
+  // on the screen they wait for its first frame, so that the library is shown first.
+  QPointer<Workspace> guard = workspace;
+  auto keep_in_step = [guard, from_snapshot = opened.from_snapshot] {
+    if (!guard) return;
+    if (from_snapshot) guard->rescan_library();  // the purge follows when it arrives
+    guard->watch_library();
+    guard->start_ticker();
+  };
+  if (window->isVisible()) {
+    root->after_first_frame(keep_in_step);
   } else {
-    workspace->purge_expired_trash();
+    keep_in_step();
   }
-  workspace->watch_library();
-  workspace->start_ticker();
   return workspace;
 }
 

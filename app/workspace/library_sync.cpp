@@ -35,17 +35,23 @@ void Workspace::watch_library() {
 }
 
 void Workspace::rescan_library() {
-  auto snapshot = std::make_shared<const Snapshot>(build_snapshot(library));
-  auto stamps = std::make_shared<const StampMap>(library.stamps);
+  // The copy shares every record with the shown library; only its stamps are copied. The
+  // snapshot the reopen reuses is made from it on the reopen's own thread.
+  auto at_start = std::make_shared<const Library>(library);
   std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open =
       hooks.open_library ? hooks.open_library
                          : [](const std::filesystem::path& root, const Snapshot* s) {
                              return Library::open(root, s);
                            };
-  std::filesystem::path root = library.root;
   run_in_background<Result<Library>>(
-      this, [open, root, snapshot] { return open(root, snapshot.get()); },
-      [this, stamps](Result<Library> reopened) { apply_rescan(std::move(reopened), *stamps); });
+      this,
+      [open, at_start] {
+        const Snapshot snapshot = build_snapshot(*at_start);
+        return open(at_start->root, &snapshot);
+      },
+      [this, at_start](Result<Library> reopened) {
+        apply_rescan(std::move(reopened), at_start->stamps);
+      });
 }
 
 void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at_start) {

@@ -1,11 +1,14 @@
 #include "workspace/workspace_view.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "adding/item_commands.hpp"
 #include "board/board_body.hpp"
@@ -27,6 +30,9 @@
 namespace tessarine {
 
 namespace {
+
+// Posted by the first paint; it arrives once that frame has been painted whole and flushed.
+const QEvent::Type kFirstFrameShown = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // The content area: the page of the shown view, in the window's background colour.
 class Content : public QWidget {
@@ -101,6 +107,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
           show(MainView::boards()));
   connect(workspace, &Entity::refreshed, this, &WorkspaceView::render);
   render();
+  QTimer::singleShot(kFirstFrameWait, this, &WorkspaceView::first_frame_done);
 }
 
 WorkspaceView::~WorkspaceView() {
@@ -170,9 +177,31 @@ void WorkspaceView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
   if (!painted_) {
     painted_ = true;
-    log::debug("Tessarine", "first frame in {}",
-               duration_text(std::chrono::steady_clock::now() - launch_));
+    // The pages are painted after this view and the frame is flushed after them: the frame is
+    // complete only when the event loop comes back.
+    QCoreApplication::postEvent(this, new QEvent(kFirstFrameShown), Qt::HighEventPriority);
   }
+}
+
+void WorkspaceView::customEvent(QEvent* event) {
+  if (event->type() != kFirstFrameShown) return QWidget::customEvent(event);
+  log::debug("Tessarine", "first frame in {}",
+             duration_text(std::chrono::steady_clock::now() - launch_));
+  first_frame_done();
+}
+
+void WorkspaceView::after_first_frame(std::function<void()> work) {
+  if (first_frame_done_) {
+    work();
+  } else {
+    after_first_frame_.push_back(std::move(work));
+  }
+}
+
+void WorkspaceView::first_frame_done() {
+  if (first_frame_done_) return;
+  first_frame_done_ = true;
+  for (auto& work : std::exchange(after_first_frame_, {})) work();
 }
 
 }  // namespace tessarine

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "tessarine/board/main_view.hpp"
 
@@ -44,13 +46,20 @@ class WorkspaceView : public QWidget {
   // One frame, as after a refresh of the workspace.
   void render();
 
+  // Runs `work` once the first frame has been painted and handed to the screen, or after
+  // kFirstFrameWait when none comes (a window that is never exposed); at once after that.
+  void after_first_frame(std::function<void()> work);
+  static constexpr int kFirstFrameWait = 2000;  // ms
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
 
  private:
   void show_page();
   void place_detail();
+  void first_frame_done();
 
   QPointer<Workspace> workspace_;
   std::unique_ptr<WindowHost> host_;
@@ -64,6 +73,8 @@ class WorkspaceView : public QWidget {
   QWidget* boards_page_ = nullptr;
   QWidget* trash_page_ = nullptr;
   bool painted_ = false;
+  bool first_frame_done_ = false;
+  std::vector<std::function<void()>> after_first_frame_;
 };
 
 }  // namespace tessarine

@@ -307,6 +307,8 @@ Snapshot large_snapshot() {
     Item item = Item::create(board.id, ItemKind::Note);
     item.title = "note " + std::to_string(i);
     item.text = "looks like ],[\"x\",{\"len\":1}] and a \\\" quote; " + std::string(200, 'x');
+    // Texts that end in backslashes: the quote after them still ends the text.
+    item.brief = i % 2 ? "a folder\\" : "two\\\\";
     snap.items.push_back(
         {item_rel_path(board.id, item.id), Stamp{uint64_t(i), u128(i) * 7}, Cow<Item>(item)});
   }

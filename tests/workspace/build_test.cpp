@@ -89,6 +89,19 @@ TEST_F(BuildTest, SnapshotOfTheFolderIsShownAtOnceThenReopened) {
   EXPECT_TRUE(w.snapshot_dirty);
 }
 
+TEST_F(BuildTest, AWindowOnTheScreenShowsTheSnapshotBeforeReadingTheFolder) {
+  Library saved = make_library(default_root(), true);
+  Id extra_board = *create_board(saved, "made after the snapshot");
+
+  window = std::make_unique<QMainWindow>();
+  window->resize(800, 600);
+  window->show();
+  ws = build_main_window(window.get(), nullptr, std::chrono::steady_clock::now());
+  EXPECT_FALSE(ws->watcher) << "nothing of the folder is read before the first frame";
+  EXPECT_TRUE(eventually([&] { return ws->library.board(extra_board) != nullptr; }));
+  EXPECT_TRUE(ws->watcher);
+}
+
 TEST_F(BuildTest, SnapshotRootWithATrailingSeparatorStillMatches) {
   Library saved = make_library(default_root(), false);
   saved.root = fs::path(default_root().string() + "/");

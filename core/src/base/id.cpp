@@ -31,13 +31,14 @@ std::optional<Id> parse_hyphenated(std::string_view s) {
   if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') {
     return std::nullopt;
   }
-  std::string plain;
-  plain.reserve(32);
+  // On the stack: ids are read for every record of a library.
+  char plain[32];
+  size_t n = 0;
   for (size_t i = 0; i < 36; ++i) {
     if (i == 8 || i == 13 || i == 18 || i == 23) continue;
-    plain += s[i];
+    plain[n++] = s[i];
   }
-  return parse_plain(plain);
+  return parse_plain(std::string_view(plain, n));
 }
 
 bool iequals_prefix(std::string_view s, std::string_view prefix) {

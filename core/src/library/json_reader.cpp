@@ -142,18 +142,6 @@ Status parse_json(std::string_view bytes, JsonEvents& events) {
   return Error(at_position(bytes, static_cast<size_t>(mark - base), std::move(message)));
 }
 
-Status parse_json_unplaced(std::string_view bytes, JsonEvents& events, size_t max_depth) {
-  events.error.clear();
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Error("expected value");
-  SaxAdapter sax(events, max_depth);
-  bool ok = nlohmann::json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &sax,
-                                      nlohmann::json::input_format_t::json,
-                                      /*strict=*/true, /*ignore_comments=*/false);
-  if (ok) return {};
-  if (sax.syntax_failed()) return Error(sax.syntax());
-  return Error(events.error.empty() ? std::string("invalid JSON") : events.error);
-}
-
 std::string json_unexpected_null() { return "null"; }
 std::string json_unexpected_bool(bool b) { return strfmt("boolean `{}`", b ? "true" : "false"); }
 std::string json_unexpected_int(int64_t v) { return strfmt("integer `{}`", std::to_string(v)); }

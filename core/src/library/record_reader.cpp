@@ -138,7 +138,9 @@ std::string invalid_type(const std::string& what, std::string_view expected) {
 // Conversions of one scalar into a field. Each returns an error message, empty on success.
 std::string to_string_field(const Scalar& v, std::string& out) {
   if (v.type != Scalar::String) return invalid_type(describe(v), "a string");
-  out = std::move(*v.s);
+  // Copied, not moved: the reader keeps its grown buffer for the next string, and the field
+  // gets a buffer of its own size.
+  out.assign(*v.s);
   return {};
 }
 

@@ -1,15 +1,15 @@
 #include "tessarine/library/snapshot.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "snapshot_internal.hpp"
 #include "tessarine/base/log.hpp"
@@ -62,43 +62,57 @@ bool is_item_rel_path(std::string_view p, const Id& board, const Id& id) {
          is_written_id(p.substr(50, 36), id) && p.substr(86) == ".json";
 }
 
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-};
-
-// The whole file into a buffer that is not cleared first: the file is large, and filling the
-// buffer twice costs as much as reading it.
-std::optional<FileBytes> read_file_fast(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  FileBytes out;
-  size_t cap = static_cast<size_t>(st.st_size) + 1;  // one more, to see a file that grew
-  out.data.reset(new char[cap]);
-  for (;;) {
-    if (out.size == cap) {
-      std::unique_ptr<char[]> bigger(new char[cap * 2]);
-      std::memcpy(bigger.get(), out.data.get(), out.size);
-      out.data = std::move(bigger);
-      cap *= 2;
-    }
-    ssize_t n = ::read(fd, out.data.get() + out.size, cap - out.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+// The file's bytes, mapped rather than copied: at a snapshot's size, the fresh pages a copy
+// needs cost several times what reading the file does. The program only ever replaces the
+// snapshot whole (written beside it, then renamed over it), so the mapped file does not change
+// while it is read. Where a file cannot be mapped, it is read.
+class FileText {
+ public:
+  static std::optional<FileText> open(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
       return std::nullopt;
     }
-    if (n == 0) break;
-    out.size += static_cast<size_t>(n);
+    FileText out;
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size > 0) {
+      void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (map != MAP_FAILED) {
+        out.map_ = map;
+        out.map_size_ = size;
+      }
+    }
+    ::close(fd);
+    if (size > 0 && !out.map_) {
+      auto text = read_whole_file(path);
+      if (!text) return std::nullopt;
+      out.copy_ = std::move(*text);
+    }
+    return out;
   }
-  ::close(fd);
-  return out;
-}
+  FileText(FileText&& other) noexcept
+      : map_(std::exchange(other.map_, nullptr)),
+        map_size_(std::exchange(other.map_size_, 0)),
+        copy_(std::move(other.copy_)) {}
+  FileText& operator=(FileText&&) = delete;
+  ~FileText() {
+    if (map_) ::munmap(map_, map_size_);
+  }
+
+  std::string_view text() const {
+    if (map_) return {static_cast<const char*>(map_), map_size_};
+    return copy_;
+  }
+
+ private:
+  FileText() = default;
+  void* map_ = nullptr;
+  size_t map_size_ = 0;
+  std::string copy_;
+};
 
 }  // namespace
 
@@ -202,9 +216,9 @@ void write_snapshot(const Library& library, const fs::path& cache_dir) {
 }
 
 std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
-  auto text = read_file_fast(cache_dir / kSnapshotFile);
-  if (!text) return std::nullopt;
-  auto snapshot = parse_snapshot(std::string_view(text->data.get(), text->size));
+  auto file = FileText::open(cache_dir / kSnapshotFile);
+  if (!file) return std::nullopt;
+  auto snapshot = parse_snapshot(file->text());
   if (!snapshot) return std::nullopt;
   return std::move(*snapshot);
 }
@@ -219,23 +233,45 @@ std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& 
   Library library;
   library.root = std::move(snapshot.root);
   library.manifest = *manifest;
-  library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
   // A record is taken only when its path is the one the program writes for it: a record that
   // names one file and holds another record is never believed.
-  for (auto& record : snapshot.boards) {
-    const Id id = record.board->id;
-    if (!is_board_rel_path(record.path, id)) continue;
-    library.stamps.insert_or_assign(std::move(record.path), record.stamp);
-    library.boards.insert_or_assign(id, std::move(record.board));
+  std::vector<char> board_taken(snapshot.boards.size());
+  for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+    const SnapshotBoard& record = snapshot.boards[r];
+    board_taken[r] = is_board_rel_path(record.path, record.board->id);
   }
-  for (auto& record : snapshot.items) {
+  std::vector<std::optional<Id>> item_board(snapshot.items.size());
+  for (size_t r = 0; r < snapshot.items.size(); ++r) {
+    const SnapshotItem& record = snapshot.items[r];
     auto board = board_of_item_rel_path(record.path);
-    const Id id = record.item->id;
-    if (!board || !is_item_rel_path(record.path, *board, id)) continue;
-    library.stamps.insert_or_assign(std::move(record.path), record.stamp);
-    if (record.item->board != *board) record.item.mut().board = *board;
-    library.items.insert_or_assign(id, std::move(record.item));
+    if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
   }
+  // The stamps and the records fill maps of their own, each on its own thread.
+  std::thread stamps([&] {
+    library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
+    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+      SnapshotBoard& record = snapshot.boards[r];
+      if (board_taken[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    }
+    for (size_t r = 0; r < snapshot.items.size(); ++r) {
+      SnapshotItem& record = snapshot.items[r];
+      if (item_board[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    }
+  });
+  for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+    if (!board_taken[r]) continue;
+    Cow<Board>& board = snapshot.boards[r].board;
+    const Id id = board->id;
+    library.boards.insert_or_assign(id, std::move(board));
+  }
+  for (size_t r = 0; r < snapshot.items.size(); ++r) {
+    if (!item_board[r]) continue;
+    Cow<Item>& item = snapshot.items[r].item;
+    if (item->board != *item_board[r]) item.mut().board = *item_board[r];
+    const Id id = item->id;
+    library.items.insert_or_assign(id, std::move(item));
+  }
+  stamps.join();
   return library;
 }
 

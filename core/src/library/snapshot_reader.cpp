@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -94,7 +95,7 @@ class SnapshotEvents final : public JsonEvents {
                      return top_field_done();
                    }
                    if (state_ == State::RecordPath) {
-                     path_ = std::move(s);
+                     path_.assign(s);
                      state_ = State::RecordStamp;
                      return true;
                    }
@@ -352,6 +353,23 @@ struct Span {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Where the string whose text starts at `from` ends: its closing quote, or the end of `t`. Most
+// of the file is the text of strings, so the quotes are looked for in bulk; a quote after an
+// odd number of backslashes belongs to the text.
+size_t string_end(std::string_view t, size_t from) {
+  size_t at = from;
+  while (at < t.size()) {
+    const void* quote = std::memchr(t.data() + at, '"', t.size() - at);
+    if (!quote) break;
+    const size_t q = static_cast<size_t>(static_cast<const char*>(quote) - t.data());
+    size_t slashes = 0;
+    while (q - slashes > from && t[q - slashes - 1] == '\\') ++slashes;
+    if (slashes % 2 == 0) return q;
+    at = q + 1;
+  }
+  return t.size();
+}
+
 // Finds the elements of the two lists of records. Strings (with their escapes) are stepped
 // over; only the structure outside them counts. Keys are recognised as written; a list whose
 // key is spelled otherwise is not cut, and is read with the rest.
@@ -383,9 +401,8 @@ std::vector<Span> find_records(std::string_view t) {
     switch (c) {
       case '"': {
         const size_t start = i + 1;
-        for (++i; i < t.size() && t[i] != '"'; ++i)
-          if (t[i] == '\\') ++i;
-        if (depth == 1) last_key = t.substr(start, std::min(i, t.size()) - start);
+        i = string_end(t, start);
+        if (depth == 1) last_key = t.substr(start, i - start);
         break;
       }
       case ':':
@@ -478,6 +495,10 @@ Result<Snapshot> parse_snapshot(std::string_view text) {
   }
   SnapshotEvents events;
   events.parsed = &parsed;
+  const size_t items = static_cast<size_t>(
+      std::count_if(spans.begin(), spans.end(), [](const Span& s) { return s.item; }));
+  events.snapshot.items.reserve(items);
+  events.snapshot.boards.reserve(spans.size() - items);
   if (Status read = parse_json_unplaced(rest, events); !read) return std::move(read).error();
   if (!events.finished() || !events.took_all_parsed()) return Error("invalid snapshot");
   return std::move(events.snapshot);
