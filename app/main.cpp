@@ -10,6 +10,7 @@
 #include "shell/shell.hpp"
 #include "store/app_dirs.hpp"
 #include "tessarine/base/log.hpp"
+#include "workspace/snapshot_prefetch.hpp"
 
 using namespace tessarine;
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   const auto launch = std::chrono::steady_clock::now();
 
   prepare_page_snapshots();  // before the application object: the web engine reads it once
+  // The library's snapshot is read while the toolkit starts and the window opens.
+  SnapshotPrefetch snapshot(app_dirs().cache);
   Platform platform(argc, argv);
   QApplication::setWindowIcon(application_picture());
   platform.on_open_urls([](QStringList urls) {
@@ -32,6 +35,6 @@ int main(int argc, char** argv) {
   std::filesystem::path data = std::filesystem::absolute(app_dirs().data, ec);
   platform.set_instance_key(QString::fromStdString(data.lexically_normal().string()));
 
-  Shell shell(platform);
+  Shell shell(platform, &snapshot);
   return platform.run([&shell, launch] { shell.init_app(launch); });
 }

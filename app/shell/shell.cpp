@@ -26,7 +26,8 @@ constexpr std::string_view kTarget = "Tessarine";
 constexpr const char* kAppId = "app.tessarine.Tessarine";
 }  // namespace
 
-Shell::Shell(Platform& platform) : platform_(platform) {
+Shell::Shell(Platform& platform, SnapshotPrefetch* snapshot)
+    : platform_(platform), snapshot_(snapshot) {
   dispatcher_ = std::make_unique<Dispatcher>(keymap_);
 }
 
@@ -101,7 +102,7 @@ void Shell::open_main_window() {
       this,
       [this] {
         if (!main_window_) return;
-        Workspace* workspace = build_main_window(main_window_, &platform_, launch_, dispatcher_.get());
+        Workspace* workspace = build_main_window(main_window_, &platform_, launch_, dispatcher_.get(), snapshot_);
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
         install_adding_commands(*dispatcher_, *workspace);
         install_shell_services(*this, *workspace);

@@ -17,6 +17,7 @@ class QMainWindow;
 namespace tessarine {
 
 class Platform;
+class SnapshotPrefetch;
 
 // The address the Help command opens.
 inline constexpr const char* kHelpUrl = "https://tessarine.app/help";
@@ -24,7 +25,8 @@ inline constexpr const char* kHelpUrl = "https://tessarine.app/help";
 class Shell : public QObject {
   Q_OBJECT
  public:
-  explicit Shell(Platform& platform);
+  // `snapshot`, when given, is the library snapshot the process began reading at its start.
+  explicit Shell(Platform& platform, SnapshotPrefetch* snapshot = nullptr);
   ~Shell() override;
 
   // The start-up step, once launching has finished.
@@ -44,6 +46,7 @@ class Shell : public QObject {
   void quit_when_no_windows();
 
   Platform& platform_;
+  SnapshotPrefetch* snapshot_ = nullptr;
   Keymap keymap_;
   std::unique_ptr<Dispatcher> dispatcher_;
   Appearance appearance_ = Appearance::System;

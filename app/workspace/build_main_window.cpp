@@ -18,6 +18,7 @@
 #include "platform/window_ops.hpp"
 #include "window/window_commands.hpp"
 #include "workspace/enrich_step.hpp"
+#include "workspace/snapshot_prefetch.hpp"
 #include "workspace/workspace.hpp"
 #include "workspace/workspace_view.hpp"
 
@@ -39,10 +40,12 @@ struct OpenedLibrary {
   std::optional<std::filesystem::path> failed_location;
 };
 
-OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs& dirs) {
+OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs& dirs,
+                           SnapshotPrefetch* ahead) {
   // The fast path reads only the snapshot and "library.json"; the full read follows in the
   // background.
-  if (std::optional<Snapshot> snapshot = load_snapshot(dirs.cache)) {
+  std::optional<Snapshot> snapshot = ahead ? ahead->take(dirs.cache) : load_snapshot(dirs.cache);
+  if (snapshot) {
     if (std::optional<Library> shown = library_from_snapshot(std::move(*snapshot), location)) {
       return {std::move(*shown), true, std::nullopt};
     }
@@ -73,7 +76,8 @@ void watch_window_events(QMainWindow* window, WorkspaceView* root) {
 }  // namespace
 
 Workspace* build_main_window(QMainWindow* window, Platform* platform,
-                             std::chrono::steady_clock::time_point launch, Dispatcher* dispatcher) {
+                             std::chrono::steady_clock::time_point launch, Dispatcher* dispatcher,
+                             SnapshotPrefetch* snapshot) {
   window->setWindowTitle(QStringLiteral("Tessarine"));
 
   AppDirs dirs = app_dirs();
@@ -83,7 +87,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
 
   // The location's updates to the preferences are written with their next save.
   const std::filesystem::path location = resolve_library_location(prefs, dirs.data);
-  OpenedLibrary opened = open_library(location, dirs);
+  OpenedLibrary opened = open_library(location, dirs, snapshot);
 
   auto* workspace = new Workspace(
       WorkspaceSetup{dirs.data, dirs.cache, std::move(prefs), std::move(opened.library), opened.from_snapshot},

@@ -11,13 +11,16 @@ namespace tessarine {
 
 class Dispatcher;
 class Platform;
+class SnapshotPrefetch;
 class Workspace;
 
 // Never fails: every failure falls back to a default, except that a default library that
 // cannot be created stops the program. `platform` may be null (then the appearance is not
-// applied). The window's commands are registered with `dispatcher` when one is given.
+// applied). The window's commands are registered with `dispatcher` when one is given. The
+// snapshot is taken from `snapshot` when the process read it ahead.
 Workspace* build_main_window(QMainWindow* window, Platform* platform,
                              std::chrono::steady_clock::time_point launch,
-                             Dispatcher* dispatcher = nullptr);
+                             Dispatcher* dispatcher = nullptr,
+                             SnapshotPrefetch* snapshot = nullptr);
 
 }  // namespace tessarine

@@ -12,6 +12,7 @@
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/snapshot.hpp"
 #include "workspace/build_main_window.hpp"
+#include "workspace/snapshot_prefetch.hpp"
 #include "workspace/workspace_view.hpp"
 #include "workspace_fixture.hpp"
 
@@ -42,9 +43,10 @@ class BuildTest : public ::testing::Test {
   fs::path cache() const { return home.path() / "cache"; }
   fs::path default_root() const { return default_library_folder(data()); }
 
-  Workspace& build() {
+  Workspace& build(SnapshotPrefetch* read_ahead = nullptr) {
     window = std::make_unique<QMainWindow>();
-    ws = build_main_window(window.get(), nullptr, std::chrono::steady_clock::now());
+    ws = build_main_window(window.get(), nullptr, std::chrono::steady_clock::now(), nullptr,
+                           read_ahead);
     return *ws;
   }
   std::vector<ToastRecord> toasts() const { return ToastOverlay::of(window.get())->log(); }
@@ -100,6 +102,25 @@ TEST_F(BuildTest, AWindowOnTheScreenShowsTheSnapshotBeforeReadingTheFolder) {
   EXPECT_FALSE(ws->watcher) << "nothing of the folder is read before the first frame";
   EXPECT_TRUE(eventually([&] { return ws->library.board(extra_board) != nullptr; }));
   EXPECT_TRUE(ws->watcher);
+}
+
+TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
+  Library saved = make_library(default_root(), true);
+  {
+    SnapshotPrefetch ahead(cache());
+    Workspace& w = build(&ahead);
+    EXPECT_FALSE(w.snapshot_dirty) << "taken from the snapshot";
+    EXPECT_EQ(w.library.items.size(), 1u);
+    window.reset();
+  }
+  // Read in another folder while this one has none: the library is opened from disk.
+  const fs::path elsewhere = home.path() / "other cache";
+  write_snapshot(saved, elsewhere);
+  fs::remove(cache() / "library-snapshot.json");
+  SnapshotPrefetch ahead(elsewhere);
+  Workspace& w = build(&ahead);
+  EXPECT_TRUE(w.snapshot_dirty) << "opened from disk";
+  EXPECT_EQ(w.library.items.size(), 1u);
 }
 
 TEST_F(BuildTest, SnapshotRootWithATrailingSeparatorStillMatches) {

@@ -17,7 +17,9 @@ namespace {
 class Reader {
  public:
   Reader(std::string_view text, JsonEvents& events, size_t max_depth)
-      : p_(text.data()), end_(text.data() + text.size()), ev_(events), max_depth_(max_depth) {}
+      : p_(text.data()), end_(text.data() + text.size()), ev_(events), max_depth_(max_depth) {
+    buffer_.reserve(256);  // grown once, not step by step, for the usual texts
+  }
 
   bool document() {
     skip_space();

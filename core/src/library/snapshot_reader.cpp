@@ -21,10 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Empty until read: a default record handle would make a record of its own.
 struct ParsedRecord {
   bool item = false;
-  SnapshotBoard board_record;
-  SnapshotItem item_record;
+  std::optional<SnapshotBoard> board_record;
+  std::optional<SnapshotItem> item_record;
 };
 
 // Reads {"root", "boards", "items"} (or the array of the three) strictly: any fault anywhere
@@ -116,8 +117,7 @@ class SnapshotEvents final : public JsonEvents {
         state_ = State::StampKey;
         return true;
       case State::RecordValue:
-        record_ = std::make_unique<RecordEvents>(in_items_ ? RecordEvents::Kind::Item
-                                                           : RecordEvents::Kind::Board);
+        record_.emplace(in_items_ ? RecordEvents::Kind::Item : RecordEvents::Kind::Board);
         return forward([](JsonEvents& r) { return r.on_start_object(); });
       default:
         return fault("invalid type: map");
@@ -267,9 +267,9 @@ class SnapshotEvents final : public JsonEvents {
       return fault("invalid type: integer");
     ParsedRecord& r = (*parsed)[static_cast<size_t>(index)];
     if (in_items_)
-      snapshot.items.push_back(std::move(r.item_record));
+      snapshot.items.push_back(std::move(*r.item_record));
     else
-      snapshot.boards.push_back(std::move(r.board_record));
+      snapshot.boards.push_back(std::move(*r.board_record));
     ++next_parsed_;
     return true;
   }
@@ -335,7 +335,7 @@ class SnapshotEvents final : public JsonEvents {
   bool stamp_is_object_ = true;
   uint32_t stamp_seen_ = 0;
   int stamp_field_ = kLen;
-  std::unique_ptr<RecordEvents> record_;
+  std::optional<RecordEvents> record_;  // in place: one is made for every record
   bool skipping_ = false;
   int skip_depth_ = 0;
   bool single_ = false;
@@ -441,9 +441,9 @@ bool parse_record(std::string_view text, bool item, ParsedRecord& out) {
   if (!parse_json_unplaced(text, events, kRecordDepth) || !events.finished()) return false;
   out.item = item;
   if (item)
-    out.item_record = std::move(events.snapshot.items.front());
+    out.item_record.emplace(std::move(events.snapshot.items.front()));
   else
-    out.board_record = std::move(events.snapshot.boards.front());
+    out.board_record.emplace(std::move(events.snapshot.boards.front()));
   return true;
 }
 
