@@ -85,7 +85,7 @@ void BoardBody::sync(float content_width, float content_height) {
   LayoutInputs inputs;
   inputs.search = host_.search_text();
   inputs.revision = host_.revision();
-  inputs.grid_zoom = host_.grid_zoom();
+  inputs.grid_zoom = usable_grid_zoom(host_.grid_zoom());
   inputs.tag_filter = host_.tag_filter();
   inputs.view = host_.view();
   inputs.sort = host_.sort();

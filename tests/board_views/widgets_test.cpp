@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -13,6 +16,7 @@
 #include "board/pointer_ops.hpp"
 #include "board/rows_view.hpp"
 #include "fake_host.hpp"
+#include "tessarine/library/assets.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;
@@ -266,6 +270,68 @@ TEST_F(BodyTest, BadInputStillDraws) {
   settle();
   EXPECT_EQ(body->content(), BoardBody::Content::Rows);
   EXPECT_TRUE(body->element_rect(card(huge)));
+}
+
+// Pictures whose size is unknown, that are empty or a single pixel, or not pictures at all, and
+// grid zooms a preferences file may hold: every card is laid out at a size the rows can show.
+TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
+  const Id b = host.board("Odd");
+  const auto dir = assets_dir(host.lib.root, b);
+  struct Picture {
+    const char* name;
+    uint32_t w, h;
+    QByteArray bytes;  // the file as written; none written when empty
+  };
+  QByteArray one_pixel;
+  {
+    QBuffer buffer(&one_pixel);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+  }
+  const Picture pictures[] = {
+      {"size not known yet", 0, 0, one_pixel},
+      {"an empty file", 640, 480, QByteArray()},
+      {"one pixel stretched over a wide card", 4000, 1, one_pixel},
+      {"not a picture", 300, 200, QByteArray("not a picture")},
+      {"missing file", 300, 200, QByteArray()},
+  };
+  std::vector<Id> ids;
+  for (const Picture& pic : pictures) {
+    const Id id = host.item(b, ItemKind::Image, double(ids.size()), 1, 1);
+    Item it = *host.lib.item(id);
+    it.asset->width = pic.w;
+    it.asset->height = pic.h;
+    if (std::string_view(pic.name) != "missing file") {
+      QFile f(QString::fromStdString((dir / it.asset->file).string()));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(pic.bytes);
+    }
+    host.lib.items.insert_or_assign(id, Cow<Item>(it));
+    ids.push_back(id);
+  }
+  ++host.rev;
+  host.show(MainView::board_view(b));
+
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const float zooms[] = {1, 0, -3, nan, 1e-30f, 50, 1e30f, 2};
+  for (float zoom : zooms) {
+    SCOPED_TRACE(zoom);
+    host.zoom = zoom;
+    settle();
+    host.lru.wait_for_loads();
+    settle();
+    ASSERT_EQ(body->content(), BoardBody::Content::Rows);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(pictures[i].name);
+      const auto r = body->element_rect(card(ids[i]));
+      ASSERT_TRUE(r);
+      EXPECT_GE(r->width(), 1);
+      // Rows of the zoom steps' range: 0.6 to 2.0 times 210, a full row down to half of that.
+      EXPECT_GE(r->height(), 63);
+      EXPECT_LE(r->height(), 420);
+    }
+    EXPECT_LT(body->rows()->verticalScrollBar()->maximum(), 10000);
+  }
 }
 
 }  // namespace

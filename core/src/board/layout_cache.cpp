@@ -1,5 +1,6 @@
 #include "tessarine/board/layout_cache.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tessarine/layout/display_aspect.hpp"
@@ -7,6 +8,11 @@
 namespace tessarine {
 
 float layout_width(float content_width) { return std::max(content_width - 64 - 12, 200.0f); }
+
+float usable_grid_zoom(float grid_zoom) {
+  if (!(grid_zoom > 0)) return 1.0f;
+  return std::min(std::max(grid_zoom, 0.6f), 2.0f);
+}
 
 uint32_t saturating_u32(float value) {
   if (std::isnan(value) || value <= 0) return 0;

@@ -59,6 +59,11 @@ uint32_t saturating_u32(float value);
 
 LayoutKey layout_key(const LayoutInputs& inputs);
 
+// The grid zoom the rows are laid out with. The zoom steps keep the preference within 0.6 to
+// 2.0; a value from a preferences file edited by hand is brought into that range (one not above
+// 0, or not a number, counts as 1), so that rows never grow to heights the view cannot scroll.
+float usable_grid_zoom(float grid_zoom);
+
 // The target row height of the rows view: 210 x the grid zoom.
 inline float grid_row_height(float grid_zoom) { return 210.0f * grid_zoom; }
 inline constexpr float kGridGap = 10;
