@@ -1,10 +1,11 @@
 // Painting the board body: the rows view of a 10k-item board while it scrolls, and a canvas of
-// 5,000 cards panned at zoom 1 and at zoom 0.1 (targets: 8 ms per frame at the 95th percentile
+// 5,000 cards panned at zoom 1, 0.3 and 0.1 (targets: 8 ms per frame at the 95th percentile
 // at zoom 1 and while scrolling rows, 30 ms at 0.1; memory growth at most 300 MB). Each frame is
 // the body drawn into an image of the window's size after the view moved; pictures that finish
 // decoding between frames are delivered as the event loop would.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,13 @@ double rss_mb() {
     std::getline(status, key);
   }
   return 0;
+}
+
+// Memory in use now, after the allocator gave back what earlier benchmarks freed: without
+// that, a benchmark run after another reuses its freed memory and shows no growth at all.
+double settled_rss_mb() {
+  ::malloc_trim(0);
+  return rss_mb();
 }
 
 struct Frames {
@@ -89,7 +97,7 @@ struct Scene {
 };
 
 void BM_RowsScroll10k(benchmark::State& state) {
-  const double rss_before = rss_mb();
+  const double rss_before = settled_rss_mb();
   Scene scene({10'000, true, false, 7});
   scene.host.show(MainView::board_view(scene.boards.rows));
   scene.body.sync(1280, 840);
@@ -115,7 +123,7 @@ void BM_RowsScroll10k(benchmark::State& state) {
 }
 
 void canvas_pan(benchmark::State& state, float zoom) {
-  const double rss_before = rss_mb();
+  const double rss_before = settled_rss_mb();
   Scene scene({5'000, false, true, 9});
   // A square of 71 x 71 places, 256 apart: at zoom 0.1 thousands of cards are in view.
   std::vector<Id> on_canvas;
@@ -147,9 +155,12 @@ void canvas_pan(benchmark::State& state, float zoom) {
 
 void BM_Canvas5000Zoom1(benchmark::State& state) { canvas_pan(state, 1.0f); }
 void BM_Canvas5000Zoom01(benchmark::State& state) { canvas_pan(state, 0.1f); }
+// Between the two: some hundred cards in view, each drawn from a small picture.
+void BM_Canvas5000Zoom03(benchmark::State& state) { canvas_pan(state, 0.3f); }
 
 }  // namespace
 
 BENCHMARK(BM_RowsScroll10k)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Canvas5000Zoom1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Canvas5000Zoom01)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Canvas5000Zoom03)->Iterations(1)->Unit(benchmark::kMillisecond);
