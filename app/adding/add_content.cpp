@@ -6,6 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/platform.hpp"
+#include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/adding/inbox.hpp"
 #include "tessarine/adding/paste_plan.hpp"
 #include "tessarine/library/edits.hpp"
@@ -54,7 +55,11 @@ std::optional<Id> board_for_new_items(Workspace& ws) {
 
 void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::optional<Id> target) {
   std::optional<Id> board = target ? target : board_for_new_items(ws);
-  if (!board) return;
+  if (!board) {
+    // Nothing will read the drop folder's files of this drop now.
+    for (const std::filesystem::path& path : paths) remove_own_drop_file(path);
+    return;
+  }
   AddQueue::of(ws).push(AddRequest{std::move(paths), *board, ws.drop_point});
 }
 

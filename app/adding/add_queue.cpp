@@ -3,6 +3,7 @@
 #include "adding/add_content.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/adding/add_files.hpp"
+#include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/paths.hpp"
 #include "ui/background.hpp"
@@ -27,6 +28,12 @@ AddQueue& AddQueue::of(Workspace& ws) {
 }
 
 AddQueue::AddQueue(Workspace& ws) : QObject(&ws), ws_(ws) {}
+
+AddQueue::~AddQueue() {
+  for (const AddRequest& request : waiting_) {
+    for (const std::filesystem::path& path : request.paths) remove_own_drop_file(path);
+  }
+}
 
 void AddQueue::push(AddRequest request) {
   waiting_.push_back(std::move(request));

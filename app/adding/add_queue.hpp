@@ -32,6 +32,8 @@ class AddQueue : public QObject {
  public:
   // The workspace's queue, made on first use; it goes with the workspace.
   static AddQueue& of(Workspace& ws);
+  // Drops still waiting are given up; their drop-folder files are removed.
+  ~AddQueue() override;
 
   void push(AddRequest request);
   // A drop is being worked or waits.

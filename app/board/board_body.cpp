@@ -4,7 +4,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include "board/board_host.hpp"
 #include "board/canvas_ops.hpp"
@@ -57,14 +56,6 @@ bool is_our_own_drag(const QMimeData* mime) {
   return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
 }
 
-std::vector<std::filesystem::path> local_files(const QMimeData* mime) {
-  std::vector<std::filesystem::path> paths;
-  if (!mime) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -158,7 +149,10 @@ void BoardBody::set_tint(bool on) {
 }
 
 void BoardBody::dragEnterEvent(QDragEnterEvent* event) {
-  if (is_our_own_drag(event->mimeData()) || local_files(event->mimeData()).empty()) return;
+  // Files, pictures, links or text from another program; the cards' own drags are no drops.
+  const QMimeData* mime = event->mimeData();
+  incoming_.leave();
+  if (!mime || is_our_own_drag(mime) || !incoming_.enter(*mime)) return;
   event->acceptProposedAction();
   set_tint(true);
 }
@@ -167,14 +161,28 @@ void BoardBody::dragMoveEvent(QDragMoveEvent* event) {
   if (tint_) event->acceptProposedAction();
 }
 
-void BoardBody::dragLeaveEvent(QDragLeaveEvent*) { set_tint(false); }
+void BoardBody::dragLeaveEvent(QDragLeaveEvent*) {
+  incoming_.leave();
+  set_tint(false);
+}
 
 void BoardBody::dropEvent(QDropEvent* event) {
   set_tint(false);
-  auto paths = local_files(event->mimeData());
-  if (paths.empty() || is_our_own_drag(event->mimeData())) return;
+  const QMimeData* mime = event->mimeData();
+  if (!mime || is_our_own_drag(mime)) {
+    incoming_.leave();
+    return;
+  }
+  auto paths = incoming_.drop(*mime);
+  if (!paths) return;
   event->acceptProposedAction();
-  on_board_files_dropped(host_, window_point(this, event->position()), paths);
+  if (content_ == Content::Empty && canvas_board(host_)) {
+    // The canvas of an empty board is not shown and has not measured its place yet; it would
+    // fill the body exactly.
+    const Point origin = window_point(this, QPointF(0, 0));
+    host_.canvas_scroll().bounds = {origin.x, origin.y, float(width()), float(height())};
+  }
+  on_board_files_dropped(host_, window_point(this, event->position()), *paths);
 }
 
 void BoardBody::mousePressEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "board/item_drag.hpp"
+#include "platform/drag_drop.hpp"
 
 namespace tessarine {
 
@@ -61,6 +62,7 @@ class BoardBody : public QWidget {
   QWidget* marquee_;
   Content content_ = Content::Empty;
   bool tint_ = false;
+  IncomingDrag incoming_;  // what another program's drag over the body carries
   bool background_press_ = false;
 };
 

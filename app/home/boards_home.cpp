@@ -10,7 +10,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
-#include <QUrl>
 #include <cmath>
 #include <functional>
 
@@ -51,13 +50,8 @@ std::string element_id(const QString& section, const char* part, const Id& board
 
 QRectF qrect(const Bounds& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
-std::vector<std::filesystem::path> local_files(const QMimeData* mime) {
-  std::vector<std::filesystem::path> paths;
-  if (!mime || mime->hasFormat(QString::fromLatin1(kItemDragMime))) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
-  }
-  return paths;
+bool is_item_drag(const QMimeData* mime) {
+  return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
 }
 
 QColor with_alpha(QColor c, qreal factor) {
@@ -504,7 +498,9 @@ void BoardsHome::open_card_menu(const Id& board, bool favourite, const QString& 
 // ---- drops ----
 
 void BoardsHome::dragEnterEvent(QDragEnterEvent* event) {
-  if (local_files(event->mimeData()).empty()) return;
+  const QMimeData* mime = event->mimeData();
+  incoming_.leave();
+  if (!mime || is_item_drag(mime) || !incoming_.enter(*mime)) return;
   event->acceptProposedAction();
   auto target = target_at(event->position());
   drop_target_ =
@@ -513,7 +509,7 @@ void BoardsHome::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void BoardsHome::dragMoveEvent(QDragMoveEvent* event) {
-  if (local_files(event->mimeData()).empty()) return;
+  if (!incoming_.usable()) return;
   event->acceptProposedAction();
   auto target = target_at(event->position());
   std::optional<Target> next =
@@ -525,6 +521,7 @@ void BoardsHome::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void BoardsHome::dragLeaveEvent(QDragLeaveEvent*) {
+  incoming_.leave();
   drop_target_.reset();
   viewport()->update();
 }
@@ -532,15 +529,20 @@ void BoardsHome::dragLeaveEvent(QDragLeaveEvent*) {
 void BoardsHome::dropEvent(QDropEvent* event) {
   drop_target_.reset();
   viewport()->update();
-  auto paths = local_files(event->mimeData());
-  if (paths.empty() || !workspace_) return;
+  const QMimeData* mime = event->mimeData();
+  if (!mime || is_item_drag(mime) || !workspace_) {
+    incoming_.leave();
+    return;
+  }
+  auto paths = incoming_.drop(*mime);
+  if (!paths) return;
   event->acceptProposedAction();
   const Card* card = card_of(target_at(event->position()));
   if (card) {
     // The card takes the drop; the page's own listener does not also add the files.
-    on_board_card_files_dropped(*workspace_, card->board.id, paths);
+    on_board_card_files_dropped(*workspace_, card->board.id, *paths);
   } else {
-    add_paths(*workspace_, paths);
+    add_paths(*workspace_, *paths);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "board/item_drag.hpp"
 #include "home/pixmap_cache.hpp"
+#include "platform/drag_drop.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/home/boards_home.hpp"
 #include "tessarine/home/home_layout.hpp"
@@ -115,6 +116,7 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   std::optional<Target> hover_;
   std::optional<Target> pressed_;
   std::optional<Target> drop_target_;
+  IncomingDrag incoming_;  // what another program's drag over the page carries
   QHash<QString, QPixmap> icons_;
   PixmapCache cards_{160};
   QTimer prefetch_timer_;

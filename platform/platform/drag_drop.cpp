@@ -1,12 +1,15 @@
 #include "platform/drag_drop.hpp"
 
+#include <QBuffer>
 #include <QDrag>
 #include <QFile>
+#include <QImage>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QWidget>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/base/log.hpp"
@@ -49,6 +52,17 @@ std::optional<DropData> picture_data(const QMimeData& mime) {
     if (!mime.hasFormat(picture.type)) continue;
     QByteArray data = mime.data(picture.type);
     if (!data.isEmpty()) return DropData{picture.extension, bytes_of(data)};
+  }
+  // A picture offered only as an image object (a Qt program's own drag, or a kind of file we
+  // take no bytes of) is kept as PNG.
+  if (mime.hasImage()) {
+    QImage image = qvariant_cast<QImage>(mime.imageData());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") &&
+        !png.isEmpty()) {
+      return DropData{"png", bytes_of(png)};
+    }
   }
   return std::nullopt;
 }
@@ -125,13 +139,27 @@ bool drop_accepts(const QMimeData& mime) {
 }
 
 Result<std::vector<fs::path>> materialize_drop(const QMimeData& mime) {
-  DropPayload payload = drop_payload(mime);
+  return materialize_drop(drop_payload(mime));
+}
+
+Result<std::vector<fs::path>> materialize_drop(DropPayload payload) {
   if (auto* files = std::get_if<DropFiles>(&payload)) return std::move(files->paths);
   auto* data = std::get_if<DropData>(&payload);
   if (!data) return Error("nothing in the drag can be added");
   auto written = write_drop_file(data->extension, data->content);
   if (!written) return std::move(written).error();
   return std::vector<fs::path>{std::move(*written)};
+}
+
+bool IncomingDrag::enter(const QMimeData& mime) {
+  payload_ = drop_payload(mime);
+  return usable();
+}
+
+Result<std::vector<fs::path>> IncomingDrag::drop(const QMimeData& mime) {
+  DropPayload payload = std::exchange(payload_, std::monostate{});
+  if (std::holds_alternative<std::monostate>(payload)) payload = drop_payload(mime);
+  return materialize_drop(std::move(payload));
 }
 
 QMimeData* outgoing_drag_mime(const std::vector<OutgoingDragItem>& items) {

@@ -27,7 +27,7 @@ struct DropData {
 using DropPayload = std::variant<std::monostate, DropFiles, DropData>;
 
 // What the drag offers, first that applies: local file URLs; PNG, JPEG or TIFF data (at least
-// one byte); a link ("text/x-moz-url", "_NETSCAPE_URL", an http(s) "text/uri-list") as
+// one byte); any other picture the drag can give as an image, as PNG; a link ("text/x-moz-url", "_NETSCAPE_URL", an http(s) "text/uri-list") as
 // "{address}\n{title}", both trimmed; plain text that is not blank, untrimmed. Nothing else
 // (HTML alone, blank text) is usable.
 DropPayload drop_payload(const QMimeData& mime);
@@ -36,8 +36,29 @@ DropPayload drop_payload(const QMimeData& mime);
 bool drop_accepts(const QMimeData& mime);
 
 // The paths the drop adds: the files themselves, or the one new file of the drop folder.
-// Fails when the drag carries nothing usable or the drop file cannot be written.
+// Fails when the drag carries nothing usable or the drop file cannot be written. Adding the
+// paths removes the drop file again.
 Result<std::vector<std::filesystem::path>> materialize_drop(const QMimeData& mime);
+Result<std::vector<std::filesystem::path>> materialize_drop(DropPayload payload);
+
+// One drag over a drop target, from entering to its drop. What it carries is read when it
+// enters: another program gives its data reliably only while the drag runs, and by the time of
+// the drop it may no longer answer. The drop-folder file is written only when the drag is
+// dropped, so a drag that merely passes over the window leaves no file behind.
+class IncomingDrag {
+ public:
+  // Reads the drag; gives whether it can become paths.
+  bool enter(const QMimeData& mime);
+  bool usable() const { return !std::holds_alternative<std::monostate>(payload_); }
+  // The drag left without a drop.
+  void leave() { payload_ = std::monostate{}; }
+  // The paths of the drop, from what the drag carried when it entered (read now when it never
+  // entered this target).
+  Result<std::vector<std::filesystem::path>> drop(const QMimeData& mime);
+
+ private:
+  DropPayload payload_;
+};
 
 struct OutgoingDragItem {
   std::filesystem::path path;

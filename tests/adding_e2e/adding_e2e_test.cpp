@@ -1,17 +1,23 @@
 // Adding content to the real application from outside: a link pasted from
-// another program's clipboard and a picture dragged in from another program's
-// window, checked in the files of the library. Runs on an X server of its own
-// (tools/with-xvfb).
+// another program's clipboard, a picture file and picture data dragged in from
+// another program's window, checked in the files of the library and the drop
+// folder. Runs on an X server of its own (tools/with-xvfb).
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
@@ -110,6 +116,8 @@ struct Home {
     env.insert("QT_QPA_PLATFORM", "xcb");
   }
   QString library() const { return dir.path() + "/home/data/Tessarine Library"; }
+  // Where the program writes dragged data before it adds it.
+  QString drop_folder() const { return dir.path() + "/tessarine-drop"; }
 
   // A library with one board, which the window shows when it opens; with a
   // picture on it when one is named.
@@ -124,11 +132,49 @@ struct Home {
                               tessarine::AssetSource(std::filesystem::path(picture.toStdString())));
       ASSERT_TRUE(item);
     }
+    write_prefs("{\"lastBoard\":\"" + board->str() + "\"}");
+  }
+
+  // A free-canvas board shown at zoom 1, so that a distance on the screen is the same
+  // distance on the canvas.
+  tessarine::Id with_canvas_board_shown(const std::string& title) {
+    auto lib = tessarine::Library::open(library().toStdString());
+    EXPECT_TRUE(lib);
+    if (!lib) return {};
+    tessarine::Board board = tessarine::Board::create(title);
+    board.layout = tessarine::BoardLayout::Canvas;
+    auto id = tessarine::add_board(*lib, std::move(board));
+    EXPECT_TRUE(id);
+    if (!id) return {};
+    write_prefs("{\"lastBoard\":\"" + id->str() + "\",\"canvasViews\":{\"" + id->str() +
+                "\":{\"x\":0,\"y\":0,\"zoom\":1}}}");
+    return *id;
+  }
+
+  void write_prefs(const std::string& json) {
     QFile prefs(dir.path() + "/home/data/prefs.json");
     ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(QByteArray::fromStdString("{\"lastBoard\":\"" + board->str() + "\"}"));
+    prefs.write(QByteArray::fromStdString(json));
+  }
+
+  // The library as the program left it on disk.
+  tessarine::Library read_library() const {
+    auto lib = tessarine::Library::open(library().toStdString());
+    EXPECT_TRUE(lib);
+    return lib ? std::move(*lib) : tessarine::Library{};
+  }
+  QStringList drop_files() const {
+    return QDir(drop_folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 };
+
+std::vector<const tessarine::Item*> images_of(const tessarine::Library& lib) {
+  std::vector<const tessarine::Item*> out;
+  for (const auto& [id, item] : lib.items) {
+    if (item->kind == tessarine::ItemKind::Image) out.push_back(&*item);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -228,4 +274,112 @@ TEST(AddingE2E, ACardDraggedOutGivesTheOtherProgramItsOriginalFile) {
   const QString line = target.output().section("dropped ", 1).section('\n', 0, 0);
   EXPECT_TRUE(line.startsWith(home.library())) << line.toStdString();
   EXPECT_EQ(read_all(line), read_all(png));
+}
+
+// Drags what the source window is started with (`args` after its place) onto the point until
+// `arrived` holds. Synthetic input on a bare X server now and then loses the end of a drag
+// before it reaches the program; such a drag is made once more, as a hand would. A drop that
+// arrives twice still fails `arrived`.
+bool drag_from_source_until(Home& home, const QStringList& args, int x, int y,
+                            const std::function<bool()>& arrived) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      Program source(DRAG_SOURCE_EXE, QStringList{"1370", "830"} + args, home.env);
+      drag_onto(source, x, y);
+      if (source.output().contains("not taken")) std::fprintf(stderr, "the drop was not taken\n");
+    }
+    if (wait_for(arrived, 8000)) return true;
+    std::fprintf(stderr, "no drop arrived; dragging once more\n");
+  }
+  return false;
+}
+
+QString listed(const QStringList& names) { return names.join(QStringLiteral(", ")); }
+
+TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolder) {
+  Home home;
+  const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/adding_e2e/dot.png");
+  QImage picture(24, 16, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 10, y * 15, 128));
+  const QString jpeg = home.dir.path() + "/photo.jpg";
+  const QString plain = home.dir.path() + "/plain.png";
+  ASSERT_TRUE(picture.save(jpeg, "JPEG") && picture.save(plain, "PNG"));
+  home.with_board_shown("Drops");
+  Program app(TESSARINE_EXE, {}, home.env);
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  QThread::msleep(500);
+
+  struct Case {
+    const char* name;
+    QStringList source;
+    QByteArray bytes;  // the asset's exact content; empty: the picture's pixels
+  };
+  const Case cases[] = {
+      {"PNG data", {"--data", "image/png", png}, read_all(png)},
+      {"JPEG data", {"--data", "image/jpeg", jpeg}, read_all(jpeg)},
+      {"a picture offered only as an image", {"--image", plain}, {}},
+  };
+  std::set<std::string> seen;  // ids of the images already there
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tessarine::Library lib;
+    EXPECT_TRUE(drag_from_source_until(home, c.source, 600, 500, [&] {
+      lib = home.read_library();
+      return images_of(lib).size() == seen.size() + 1;
+    })) << app.errors().toStdString();
+    const tessarine::Item* added = nullptr;
+    for (const tessarine::Item* item : images_of(lib))
+      if (seen.insert(item->id.str()).second) added = item;
+    ASSERT_NE(added, nullptr);
+    // The drop folder's file name is none the user gave.
+    EXPECT_EQ(added->title, "");
+    const auto asset = tessarine::asset_path(lib, *added);
+    ASSERT_TRUE(asset);
+    const QString asset_file = QString::fromStdString(asset->string());
+    if (!c.bytes.isEmpty()) {
+      EXPECT_EQ(read_all(asset_file), c.bytes);
+    } else {
+      EXPECT_EQ(QImage(asset_file).convertToFormat(QImage::Format_RGB32), picture);
+    }
+    EXPECT_TRUE(wait_for([&] { return home.drop_files().isEmpty(); }, 3000))
+        << listed(home.drop_files()).toStdString();
+  }
+  // Each drop was added once.
+  QThread::msleep(500);
+  EXPECT_EQ(images_of(home.read_library()).size(), std::size(cases));
+}
+
+TEST(AddingE2E, PictureDataDroppedOnACanvasBoardLandsWhereItWasDropped) {
+  Home home;
+  const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/adding_e2e/dot.png");
+  const tessarine::Id board = home.with_canvas_board_shown("Canvas");
+  Program app(TESSARINE_EXE, {}, home.env);
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  QThread::msleep(500);
+
+  // Two drops 300 to the right and 100 down of each other; at zoom 1 their cards lie as far
+  // apart on the canvas, whatever the window's own offset of the canvas is.
+  std::vector<tessarine::CanvasRect> rects;
+  for (QPoint at : {QPoint(500, 450), QPoint(800, 550)}) {
+    tessarine::Library lib;
+    ASSERT_TRUE(drag_from_source_until(home, {"--data", "image/png", png}, at.x(), at.y(), [&] {
+      lib = home.read_library();
+      size_t placed = 0;
+      for (const tessarine::Item* item : images_of(lib)) placed += item->canvas ? 1 : 0;
+      return placed == rects.size() + 1;
+    })) << app.errors().toStdString();
+    for (const tessarine::Item* item : images_of(lib)) {
+      EXPECT_EQ(item->board, board);
+      if (!item->canvas) continue;
+      const bool known = std::any_of(rects.begin(), rects.end(), [&](const auto& r) {
+        return r.x == item->canvas->x && r.y == item->canvas->y;
+      });
+      if (!known) rects.push_back(*item->canvas);
+    }
+  }
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_NEAR(rects[1].x - rects[0].x, 300, 1);
+  EXPECT_NEAR(rects[1].y - rects[0].y, 100, 1);
+  EXPECT_TRUE(home.drop_files().isEmpty()) << listed(home.drop_files()).toStdString();
 }

@@ -1,15 +1,20 @@
 // Another program at the other end of a drag. As a source: a small window that starts a drag
-// when pressed, carrying the files named on the command line as file URLs; it prints
-// "drag ended" when the drag is over. As a target (--target): a window that takes drops and
-// prints each local file it was given.
+// when pressed, carrying the files named on the command line as file URLs, or (--data) one
+// file's bytes as data of a MIME type, or (--image) a picture as an image object, neither with
+// a URL; it prints "drag ended, taken" (or "..., not taken") when the drag is over. As a
+// target (--target): a window that takes drops and prints each local file it was given.
 //
 //   adding_drag_source X Y FILE...
+//   adding_drag_source X Y --data MIME-TYPE FILE
+//   adding_drag_source X Y --image FILE
 //   adding_drag_source X Y --target
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -24,27 +29,44 @@ void say(const char* text) {
   std::fflush(stdout);
 }
 
+QByteArray read_all(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the drag carries, made anew for every drag (the drag owns it).
+QMimeData* drag_content(const QStringList& args) {
+  auto* mime = new QMimeData;
+  if (args.size() == 3 && args[0] == QLatin1String("--data")) {
+    mime->setData(args[1], read_all(args[2]));
+  } else if (args.size() == 2 && args[0] == QLatin1String("--image")) {
+    mime->setImageData(QImage(args[1]));
+  } else {
+    QList<QUrl> urls;
+    for (const QString& f : args) urls.push_back(QUrl::fromLocalFile(f));
+    mime->setUrls(urls);
+  }
+  return mime;
+}
+
 class Source : public QWidget {
  public:
-  explicit Source(QStringList files) : files_(std::move(files)) {
+  explicit Source(QStringList args) : args_(std::move(args)) {
     setWindowFlag(Qt::FramelessWindowHint);
   }
 
  protected:
   void mousePressEvent(QMouseEvent*) override {
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& f : files_) urls.push_back(QUrl::fromLocalFile(f));
-    mime->setUrls(urls);
+    QMimeData* mime = drag_content(args_);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     say("drag started");
-    drag->exec(Qt::CopyAction);
-    say("drag ended");
+    const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    say(action == Qt::IgnoreAction ? "drag ended, not taken" : "drag ended, taken");
   }
 
  private:
-  QStringList files_;
+  QStringList args_;
 };
 
 class Target : public QWidget {

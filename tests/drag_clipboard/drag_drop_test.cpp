@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QStringEncoder>
 #include <QUrl>
 #include <memory>
@@ -92,6 +93,22 @@ TEST(DropPayload, FirstUsableKindWins) {
   }
 }
 
+TEST(DropPayload, APictureOfferedOnlyAsAnImageIsKeptAsPng) {
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 200, 30));
+  QMimeData m;
+  m.setImageData(picture);
+  DropPayload payload = drop_payload(m);
+  auto* data = std::get_if<DropData>(&payload);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->extension, "png");
+  QImage back = QImage::fromData(QByteArray::fromStdString(data->content), "PNG");
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
+  // Bytes of a kind that is kept as it is come first.
+  m.setData("image/jpeg", "JPG");
+  EXPECT_EQ(describe(drop_payload(m)), "jpg:JPG");
+}
+
 class MaterializeTest : public ::testing::Test {
  protected:
   TempDir tmp;
@@ -128,6 +145,29 @@ TEST_F(MaterializeTest, RefusedWhenNothingIsUsableOrTheFolderIsNotPrivate) {
   fs::create_directory_symlink(tmp.path(), tmp / "tessarine-drop");
   auto refused = materialize_drop(*mime({{"image/png", "PNG"}}));
   EXPECT_FALSE(refused);
+}
+
+TEST_F(MaterializeTest, ADragIsReadWhenItEntersAndWrittenOnlyWhenDropped) {
+  auto m = mime({{"image/png", "PNG"}});
+  IncomingDrag drag;
+  ASSERT_TRUE(drag.enter(*m));
+  EXPECT_FALSE(fs::exists(tmp / "tessarine-drop"));
+  // By the time of the drop the other program no longer hands out its data.
+  m->clear();
+  auto paths = drag.drop(*m);
+  ASSERT_TRUE(paths);
+  ASSERT_EQ(paths->size(), 1u);
+  EXPECT_EQ(read_file(paths->front()), "PNG");
+
+  // A drag that left is forgotten; a drop that did not enter first is read when it lands.
+  ASSERT_TRUE(drag.enter(*mime({{"text/plain", "first"}})));
+  drag.leave();
+  EXPECT_FALSE(drag.usable());
+  EXPECT_FALSE(drag.drop(*m));
+  auto later = drag.drop(*mime({{"text/plain", "second"}}));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(read_file(later->front()), "second");
+  EXPECT_FALSE(drag.enter(*mime({{"text/html", "<p>"}})));
 }
 
 TEST(OutgoingDrag, FileUrlsInOrderWithoutPathsHoldingNul) {
