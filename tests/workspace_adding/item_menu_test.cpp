@@ -1,13 +1,17 @@
-// The item card's popup menu: its entries for one item and for a selection, and the tag toggle.
+// The item card's popup menu: its entries for one item and for a selection, a link's picture
+// entries, and the tag toggle.
 
 #include "adding/item_menu.hpp"
 
 #include <QLineEdit>
 #include <QMenu>
 
+#include "../i18n/scoped_env.hpp"
 #include "adding_fixture.hpp"
 #include "dialogs/input_dialog.hpp"
+#include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
+#include "workspace/link_previews.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
@@ -80,6 +84,50 @@ TEST_F(AddingTest, OneItemsMenuAndASelectionsMenu) {
 
   find_action(several.get(), "B")->trigger();
   EXPECT_EQ(lib().item(n1)->board, b);
+}
+
+TEST_F(AddingTest, ALinksPictureEntriesMarkWhereItsPictureCameFromAndAskForItAgain) {
+  start();
+  const Id a = board("A");
+  const Id bare = bookmark(a, "", "https://example.com/bare");
+  const Id preview = bookmark(a, "", "https://example.com/preview");
+  const Id shot = bookmark(a, "", "https://example.com/shot");
+  const AssetSource png = AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"};
+  ASSERT_TRUE(set_item_asset_file(lib(), preview, png));
+  ASSERT_TRUE(set_item_asset_file(lib(), shot, png));
+  lib().items.at(shot).mut().asset->screenshot = true;
+
+  const struct {
+    Id item;
+    std::vector<std::string> entries;  // the two picture entries
+  } cases[] = {
+      {bare, {"Use Preview Image", "Use Page Screenshot"}},
+      {preview, {"[x] Use Preview Image", "Use Page Screenshot"}},
+      {shot, {"Use Preview Image", "[x] Use Page Screenshot"}},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<QMenu> menu(build_item_menu(*ws, c.item, nullptr));
+    const std::vector<std::string> all = entries(menu.get());
+    ASSERT_GE(all.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.begin() + 5), c.entries)
+        << lib().item(c.item)->url;
+  }
+
+  std::vector<std::string> photographed;
+  link_previews(*ws).photograph = [&](const QString& address, const QString&, const Id&,
+                                      QObject*, PageSnapshotJpeg) {
+    photographed.push_back(address.toStdString());
+  };
+  std::unique_ptr<QMenu> menu(build_item_menu(*ws, preview, nullptr));
+  {
+    // Offline, so that the fetch asked for does not go out; the request is noted all the same.
+    ScopedEnv offline{{"TESSARINE_OFFLINE", "1"}};
+    find_action(menu.get(), "Use Preview Image")->trigger();
+  }
+  EXPECT_TRUE(ws->metadata_refresh_requested.contains(preview));
+  ScopedEnv online{{"TESSARINE_OFFLINE", nullptr}};
+  find_action(menu.get(), "Use Page Screenshot")->trigger();
+  EXPECT_EQ(photographed, (std::vector<std::string>{"https://example.com/preview"}));
 }
 
 TEST_F(AddingTest, AMenuWithoutTagsOrOtherBoardsAndOneForAGoneItem) {
