@@ -44,12 +44,14 @@ OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs&
                            SnapshotPrefetch* ahead) {
   // The fast path reads only the snapshot and "library.json"; the full read follows in the
   // background.
-  std::optional<Snapshot> snapshot = ahead ? ahead->take(dirs.cache) : load_snapshot(dirs.cache);
-  if (snapshot) {
-    if (std::optional<Library> shown = library_from_snapshot(std::move(*snapshot), location)) {
-      return {std::move(*shown), true, std::nullopt};
-    }
+  std::optional<Library> shown;
+  if (ahead) {
+    if (auto prepared = ahead->take(dirs.cache))
+      shown = library_from_snapshot(std::move(*prepared), location);
+  } else if (auto snapshot = load_snapshot(dirs.cache)) {
+    shown = library_from_snapshot(std::move(*snapshot), location);
   }
+  if (shown) return {std::move(*shown), true, std::nullopt};
   Result<Library> opened = Library::open(location);
   if (opened) return {std::move(opened).value(), false, std::nullopt};
 

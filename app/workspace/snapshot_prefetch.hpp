@@ -1,7 +1,7 @@
 #pragma once
-// The snapshot of the cache folder, read on a thread of its own from the start of the process:
-// its reading overlaps the start of the toolkit and the opening of the window, and the window
-// takes it when it builds its library.
+// The snapshot of the cache folder, read and its records put in place on a thread of its own
+// from the start of the process: the work overlaps the start of the toolkit and the opening of
+// the window, and the window takes it when it knows its library folder.
 
 #include <filesystem>
 #include <future>
@@ -19,13 +19,13 @@ class SnapshotPrefetch {
   SnapshotPrefetch(const SnapshotPrefetch&) = delete;
   SnapshotPrefetch& operator=(const SnapshotPrefetch&) = delete;
 
-  // load_snapshot(cache_dir): the one read ahead when it was read for this folder and not
-  // taken yet (waiting for it to end), else read now.
-  std::optional<Snapshot> take(const std::filesystem::path& cache_dir);
+  // The prepared snapshot of `cache_dir` (none when there is no usable one): the one read
+  // ahead when it was read in this folder and not taken yet (waiting for it), else read now.
+  std::optional<PreparedSnapshot> take(const std::filesystem::path& cache_dir);
 
  private:
   std::filesystem::path cache_dir_;
-  std::future<std::optional<Snapshot>> reading_;
+  std::future<std::optional<PreparedSnapshot>> reading_;
 };
 
 }  // namespace tessarine

@@ -135,6 +135,9 @@ TEST(Snapshot, UsedOnlyForItsOwnLibraryInAKnownFormat) {
   EXPECT_TRUE(library_from_snapshot(snap, root.string() + "/"));
   EXPECT_TRUE(library_from_snapshot(snap, root / "." / ""));
   EXPECT_FALSE(library_from_snapshot(snap, root.parent_path() / "other"));
+  // Put in place before the folder is known: the same answers.
+  EXPECT_TRUE(library_from_snapshot(prepare_snapshot(snap), root.string() + "/"));
+  EXPECT_FALSE(library_from_snapshot(prepare_snapshot(snap), root.parent_path() / "other"));
 
   struct Case {
     const char* manifest;  // nullptr: no "library.json"
@@ -154,6 +157,8 @@ TEST(Snapshot, UsedOnlyForItsOwnLibraryInAKnownFormat) {
     else
       fs::remove(manifest_path(root));
     EXPECT_EQ(library_from_snapshot(snap, root).has_value(), c.used)
+        << (c.manifest ? c.manifest : "none");
+    EXPECT_EQ(library_from_snapshot(prepare_snapshot(snap), root).has_value(), c.used)
         << (c.manifest ? c.manifest : "none");
   }
 }

@@ -223,16 +223,10 @@ std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
   return std::move(*snapshot);
 }
 
-std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& folder) {
-  if (!same_path(snapshot.root, folder)) return std::nullopt;
-  auto manifest_text = read_whole_file(manifest_path(snapshot.root));
-  if (!manifest_text) return std::nullopt;
-  auto manifest = parse_manifest(*manifest_text);
-  if (!manifest || manifest->schemaVersion > 2) return std::nullopt;
-
-  Library library;
+PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
+  PreparedSnapshot prepared;
+  Library& library = prepared.library;
   library.root = std::move(snapshot.root);
-  library.manifest = *manifest;
   // A record is taken only when its path is the one the program writes for it: a record that
   // names one file and holds another record is never believed.
   std::vector<char> board_taken(snapshot.boards.size());
@@ -272,7 +266,24 @@ std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& 
     library.items.insert_or_assign(id, std::move(item));
   }
   stamps.join();
-  return library;
+  return prepared;
+}
+
+std::optional<Library> library_from_snapshot(PreparedSnapshot prepared, const fs::path& folder) {
+  Library& library = prepared.library;
+  if (!same_path(library.root, folder)) return std::nullopt;
+  auto manifest_text = read_whole_file(manifest_path(library.root));
+  if (!manifest_text) return std::nullopt;
+  auto manifest = parse_manifest(*manifest_text);
+  if (!manifest || manifest->schemaVersion > 2) return std::nullopt;
+  library.manifest = *manifest;
+  return std::move(library);
+}
+
+std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& folder) {
+  // The records are put in place only for a snapshot of this folder.
+  if (!same_path(snapshot.root, folder)) return std::nullopt;
+  return library_from_snapshot(prepare_snapshot(std::move(snapshot)), folder);
 }
 
 }  // namespace tessarine

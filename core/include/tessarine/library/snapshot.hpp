@@ -54,4 +54,14 @@ std::optional<Snapshot> load_snapshot(const std::filesystem::path& cache_dir);
 std::optional<Library> library_from_snapshot(Snapshot snapshot,
                                              const std::filesystem::path& folder);
 
+// The same in two steps, so that the first can run before the folder is known: the records put
+// into the maps of a library (whose root is the snapshot's), then that library, when it
+// belongs to `folder` as above.
+struct PreparedSnapshot {
+  Library library;
+};
+PreparedSnapshot prepare_snapshot(Snapshot snapshot);
+std::optional<Library> library_from_snapshot(PreparedSnapshot prepared,
+                                             const std::filesystem::path& folder);
+
 }  // namespace tessarine
