@@ -115,6 +115,9 @@ TEST(CanvasView, FitShowsAllCards) {
        {{0, 0, 400, 300, 1}, {kNaN, kNaN, 10, 10, 2}, {kInf, 0, 10, 10, 3}},
        {-300, -200, 1}},
       {"only cards that are not numbers", {{kNaN, 0, 10, 10, 1}}, {0, 0, 1}},
+      {"a card far beyond any place a hand reaches is left out",
+       {{0, 0, 400, 300, 1}, {1e38f, -1e38f, 1e38f, 1e38f, 2}, {-3e38f, 0, 3e38f, 5, 3}},
+       {-300, -200, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +133,13 @@ TEST(CanvasView, FitOfEnormousCardsStaysFinite) {
                                          {3e38f, 3e38f, 1, 1, 2}};  // their span overflows
   const View got = fit_canvas(rects, 1000, 700);
   EXPECT_TRUE(finite(got));
-  EXPECT_FLOAT_EQ(got.zoom, 0.1f);
+  EXPECT_FLOAT_EQ(got.zoom, 1.0f) << "left out, as if there were no cards";
+
+  // At the limit a card still counts, and the span of two of them stays finite.
+  const std::vector<CanvasRect> wide = {{-kFitLimit, 0, 10, 10, 1}, {kFitLimit - 10, 0, 10, 10, 2}};
+  const View far = fit_canvas(wide, 1000, 700);
+  EXPECT_TRUE(finite(far));
+  EXPECT_FLOAT_EQ(far.zoom, 0.1f);
 }
 
 }  // namespace

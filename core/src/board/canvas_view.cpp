@@ -58,17 +58,17 @@ View pan_view(View view, float dx, float dy) {
 View fit_canvas(std::span<const CanvasRect> rects, float vw, float vh) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   float min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
-  auto take_min = [](float& m, float v) {
-    if (std::isfinite(v)) m = std::min(m, v);
-  };
-  auto take_max = [](float& m, float v) {
-    if (std::isfinite(v)) m = std::max(m, v);
-  };
+  // A card whose place is not a number, or lies so far out that no hand could have moved it
+  // there (a damaged or hand-edited file), is left out: fitting it would push every other card
+  // out of sight.
+  auto placeable = [](float v) { return std::isfinite(v) && std::fabs(v) <= kFitLimit; };
   for (const CanvasRect& r : rects) {
-    take_min(min_x, r.x);
-    take_min(min_y, r.y);
-    take_max(max_x, r.x + r.w);
-    take_max(max_y, r.y + r.h);
+    if (!placeable(r.x) || !placeable(r.y) || !placeable(r.x + r.w) || !placeable(r.y + r.h))
+      continue;
+    min_x = std::min(min_x, r.x);
+    min_y = std::min(min_y, r.y);
+    max_x = std::max(max_x, r.x + r.w);
+    max_y = std::max(max_y, r.y + r.h);
   }
   if (!std::isfinite(min_x) || !std::isfinite(min_y) || !std::isfinite(max_x) ||
       !std::isfinite(max_y))

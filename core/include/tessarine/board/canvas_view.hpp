@@ -48,8 +48,9 @@ View pan_view(View view, float dx, float dy);
 
 // The view that shows all rectangles: the width decides the zoom (0.1 .. 1.0, 32 of margin on
 // each side), centred horizontally, centred vertically when the cards fit in height and
-// otherwise with their top 32 below the top edge. Values that are not finite are left out;
-// with nothing left, (0, 0, 1).
+// otherwise with their top 32 below the top edge. A rectangle with an edge that is not finite or
+// lies beyond kFitLimit is left out; with nothing left, (0, 0, 1).
+inline constexpr float kFitLimit = 1e9f;
 View fit_canvas(std::span<const CanvasRect> rects, float viewport_width, float viewport_height);
 
 }  // namespace tessarine
