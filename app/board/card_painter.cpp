@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "assets/assets.hpp"
 #include "board/text_drawing.hpp"
@@ -53,6 +54,10 @@ void CardPainter::draw_icon(QPainter& p, const std::string& name, const QRectF& 
 
 void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
                         const Palette& palette, bool fetching) {
+  if (r.width() < kBareCardSide || r.height() < kBareCardSide) {
+    bare_card(p, r, item, picture, palette);
+    return;
+  }
   switch (item.kind) {
     case ItemKind::Image:
       image_card(p, r, item, picture, palette);
@@ -67,6 +72,33 @@ void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item, const Ca
       note_card(p, r, item, palette);
       break;
   }
+}
+
+void CardPainter::bare_card(QPainter& p, const QRectF& r, const Item& item,
+                            const CardImage& picture_source, const Palette& palette) {
+  const bool has_picture = item.kind != ItemKind::Note &&
+                           (item.kind != ItemKind::Bookmark || item.asset.has_value()) &&
+                           picture_source.kind == CardImage::Kind::Show;
+  const QColor background = item.kind == ItemKind::Document ? QColor(Qt::white)
+                            : item.kind == ItemKind::Image  ? palette.q(PaletteRole::SecondSurface)
+                            : item.kind == ItemKind::Bookmark
+                                ? palette.q(PaletteRole::AccentTint)
+                                : palette.q(PaletteRole::RaisedSurface);
+  p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
+  p.fillRect(r, background);
+  if (has_picture && picture(p, r, item, picture_source.path.string())) return;
+  if (picture_source.kind == CardImage::Kind::Pending &&
+      (item.kind == ItemKind::Image || item.kind == ItemKind::Document))
+    return;
+  const char* name = item.kind == ItemKind::Note       ? "sticky-note"
+                     : item.kind == ItemKind::Bookmark ? "globe"
+                     : item.kind == ItemKind::Document ? "file"
+                                                       : "image-off";
+  const QColor color = item.kind == ItemKind::Note || item.kind == ItemKind::Bookmark
+                           ? palette.q(PaletteRole::Accent)
+                           : palette.q(PaletteRole::FaintText);
+  const int side = int(std::min({14.0, r.width() - 4, r.height() - 4}));
+  if (side >= 6) draw_icon(p, name, r, side, color);
 }
 
 void CardPainter::missing_image(QPainter& p, const QRectF& r, const Palette& palette) {

@@ -39,6 +39,8 @@ class CardPainter {
                      const Palette& palette);
   void note_card(QPainter& p, const QRectF& r, const Item& item, const Palette& palette);
   void missing_image(QPainter& p, const QRectF& r, const Palette& palette);
+  void bare_card(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
+                 const Palette& palette);
   // Draws the picture to cover `r`; false when it cannot be loaded (the caller shows the
   // placeholder). While it loads nothing is drawn and it counts as shown.
   bool picture(QPainter& p, const QRectF& r, const Item& item, const std::string& path);
@@ -49,6 +51,9 @@ class CardPainter {
 
 // Below this many pixels on its longer side a card shows a flat colour instead of its content.
 inline constexpr qreal kFlatCardSide = 28;
+// Below this many pixels on either side a card's texts would cover it: it shows its picture, or
+// the icon of its kind, alone.
+inline constexpr qreal kBareCardSide = 48;
 
 // The colour of a card too small to show its content: its picture's main colour when known.
 QColor flat_card_color(const Item& item, const Palette& palette);

@@ -30,12 +30,13 @@ class CardPainterTest : public ::testing::Test {
   ~CardPainterTest() override { kit_theme().mode = ThemeMode::Light; }
 
   // The card drawn into a 200 x 160 image over magenta, after its picture has loaded.
-  QImage draw(const Item& item, const CardImage& picture, ThemeMode mode = ThemeMode::Light) {
+  QImage draw(const Item& item, const CardImage& picture, ThemeMode mode = ThemeMode::Light,
+              QSizeF size = QSizeF(200, 160)) {
     kit_theme().mode = mode;
     for (int pass = 0; pass < 2; ++pass) {
       image.fill(Qt::magenta);
       QPainter p(&image);
-      painter.paint(p, QRectF(0, 0, 200, 160), item, picture, palette_for(mode), false);
+      painter.paint(p, QRectF(QPointF(0, 0), size), item, picture, palette_for(mode), false);
       p.end();
       lru.wait_for_loads();
       QApplication::processEvents();
@@ -121,6 +122,50 @@ TEST_F(CardPainterTest, FlatColourOfTinyCards) {
   pic.asset->colors = {};
   EXPECT_EQ(flat_card_color(pic, palette_for(ThemeMode::Light)).rgb(),
             role(ThemeMode::Light, PaletteRole::SecondSurface));
+}
+
+// A card zoomed out to a few dozen pixels has no room for its texts: it shows its picture, or
+// the icon of its kind, and nothing that would cover it.
+TEST_F(CardPainterTest, SmallCardsShowNoTexts) {
+  struct Case {
+    const char* name;
+    Item item;
+    CardImage picture;
+    QRgb corner;  // near the bottom-left, where captions and titles would be
+  };
+  Item bookmark = item(ItemKind::Bookmark, "A title");
+  bookmark.url = "https://example.com/";
+  Item document = item(ItemKind::Document, "Brochure");
+  document.asset = Asset{};
+  document.asset->pages = 3;
+  Item note = item(ItemKind::Note, "Plans");
+  note.text = "buy milk";
+  const QColor tint = palette_for(ThemeMode::Light).q(PaletteRole::AccentTint);
+  const QColor surface = palette_for(ThemeMode::Light).q(PaletteRole::RaisedSurface);
+  const auto over = [](QColor top, QColor below) {
+    const qreal a = top.alphaF();
+    return qRgb(int(top.red() * a + below.red() * (1 - a) + 0.5),
+                int(top.green() * a + below.green() * (1 - a) + 0.5),
+                int(top.blue() * a + below.blue() * (1 - a) + 0.5));
+  };
+  const Case cases[] = {
+      {"a picture with a title", item(ItemKind::Image, "Oak shelf"), CardImage::show("/x/good.png"),
+       qRgb(255, 0, 0)},
+      {"a document", document, CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
+      {"a bookmark without a picture", bookmark, CardImage::none(), over(tint, surface)},
+      {"a note", note, CardImage::none(), surface.rgb()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage out = draw(c.item, c.picture, ThemeMode::Light, QSizeF(60, 40));
+    for (int x : {2, 10, 50}) {
+      const QRgb got = out.pixel(x, 36);
+      EXPECT_LE(std::abs(qRed(got) - qRed(c.corner)) + std::abs(qGreen(got) - qGreen(c.corner)) +
+                    std::abs(qBlue(got) - qBlue(c.corner)),
+                6)
+          << x;
+    }
+  }
 }
 
 }  // namespace
