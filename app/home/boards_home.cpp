@@ -500,6 +500,8 @@ void BoardsHome::open_card_menu(const Id& board, bool favourite, const QString& 
 void BoardsHome::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* mime = event->mimeData();
   incoming_.leave();
+  // The welcome (or no-match) state in place of the cards takes no drop.
+  if (sections_.empty()) return;
   if (!mime || is_item_drag(mime) || !incoming_.enter(*mime)) return;
   event->acceptProposedAction();
   auto target = target_at(event->position());
@@ -530,7 +532,7 @@ void BoardsHome::dropEvent(QDropEvent* event) {
   drop_target_.reset();
   viewport()->update();
   const QMimeData* mime = event->mimeData();
-  if (!mime || is_item_drag(mime) || !workspace_) {
+  if (!mime || is_item_drag(mime) || !workspace_ || sections_.empty()) {
     incoming_.leave();
     return;
   }

@@ -13,6 +13,7 @@
 #include "adding_fixture.hpp"
 #include "board/board_body.hpp"
 #include "home/boards_home.hpp"
+#include "home/home_empty_state.hpp"
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/library/assets.hpp"
 #include "window/window_host.hpp"
@@ -154,6 +155,22 @@ TEST_F(DropsTest, PictureDataOnABoardCardGoesToThatBoard) {
   EXPECT_EQ(images()[0]->board, target);
   EXPECT_EQ(asset_bytes(*images()[0]), "\xFF\xD8\xFF\xE0 not much of a photo");
   EXPECT_EQ(lib().boards.size(), 2u);  // no Inbox was made for it
+  EXPECT_TRUE(drop_files().empty());
+}
+
+TEST_F(DropsTest, TheWelcomeStateOfAnEmptyBoardsHomeTakesNoDrop) {
+  start();
+  ws->set_view(MainView::boards());
+  auto* home = new BoardsHome(*ws);
+  window->setCentralWidget(home);
+  window->resize(1280, 840);
+  window->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(home->empty_state()->isVisible());
+  auto png = picture_data("image/png", kPng);
+  EXPECT_FALSE(drag_over(home->viewport(), QPointF(640, 300), *png));
+  QApplication::processEvents();
+  EXPECT_TRUE(lib().boards.empty());  // no Inbox either
   EXPECT_TRUE(drop_files().empty());
 }
 
