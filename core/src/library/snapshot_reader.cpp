@@ -46,6 +46,9 @@ class SnapshotEvents final : public JsonEvents {
     }
   }
   std::vector<ParsedRecord>* parsed = nullptr;
+  // The record of a single one, when it was read whole.
+  std::optional<SnapshotItem> single_item;
+  std::optional<SnapshotBoard> single_board;
 
   // A single record was read whole, or the whole file was.
   bool finished() const { return single_ ? state_ == State::ListNext : state_ == State::Done; }
@@ -249,10 +252,17 @@ class SnapshotEvents final : public JsonEvents {
     if (in_items_) {
       // The file does not hold an item's board; its folder, named in the path, does.
       if (auto board = board_of_item_rel_path(path_)) record_->item.board = *board;
-      snapshot.items.push_back({std::move(path_), pending_, Cow<Item>(std::move(record_->item))});
+      SnapshotItem read{std::move(path_), pending_, Cow<Item>(std::move(record_->item))};
+      if (single_)
+        single_item.emplace(std::move(read));
+      else
+        snapshot.items.push_back(std::move(read));
     } else {
-      snapshot.boards.push_back(
-          {std::move(path_), pending_, Cow<Board>(std::move(record_->board))});
+      SnapshotBoard read{std::move(path_), pending_, Cow<Board>(std::move(record_->board))};
+      if (single_)
+        single_board.emplace(std::move(read));
+      else
+        snapshot.boards.push_back(std::move(read));
     }
     record_.reset();
     ++records_;
@@ -439,11 +449,12 @@ constexpr size_t kRecordDepth = kMaxJsonDepth - 2;  // the file's object and lis
 bool parse_record(std::string_view text, bool item, ParsedRecord& out) {
   SnapshotEvents events(/*single_record=*/true, item);
   if (!parse_json_unplaced(text, events, kRecordDepth) || !events.finished()) return false;
+  if (item ? !events.single_item : !events.single_board) return false;
   out.item = item;
   if (item)
-    out.item_record.emplace(std::move(events.snapshot.items.front()));
+    out.item_record = std::move(events.single_item);
   else
-    out.board_record.emplace(std::move(events.snapshot.boards.front()));
+    out.board_record = std::move(events.single_board);
   return true;
 }
 

@@ -25,7 +25,8 @@ Result<Item> parse_item(std::string_view bytes);
 class RecordEvents final : public JsonEvents {
  public:
   enum class Kind { Manifest, Board, Item };
-  explicit RecordEvents(Kind kind) : kind_(kind) {}
+  // Records nest three levels deep at most (item, asset, colours).
+  explicit RecordEvents(Kind kind) : kind_(kind) { stack_.reserve(4); }
 
   bool complete() const { return complete_; }
 
