@@ -6,6 +6,7 @@
 #include "assets/assets.hpp"
 #include "enrich/page_snapshot.hpp"
 #include "platform/platform.hpp"
+#include "shell/allocator.hpp"
 #include "shell/open_paths.hpp"
 #include "shell/shell.hpp"
 #include "store/app_dirs.hpp"
@@ -15,6 +16,7 @@
 using namespace tessarine;
 
 int main(int argc, char** argv) {
+  tune_allocator();
   // Installed first: every later record goes through it (Debug under TESSARINE_DEBUG).
   log::install_process_logger();
   const auto launch = std::chrono::steady_clock::now();

@@ -1,10 +1,14 @@
-// The views paint without a display: the off-screen platform unless one is chosen.
+// The views paint without a display: the off-screen platform unless one is chosen. The
+// allocator is set up as the program sets it up.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 
+#include "shell/allocator.hpp"
+
 int main(int argc, char** argv) {
+  tessarine::tune_allocator();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
