@@ -137,13 +137,3 @@ void BM_TrashScroll50000(benchmark::State& state) {
 
 BENCHMARK(BM_BoardsHomeScroll2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TrashScroll50000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

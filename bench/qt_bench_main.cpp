@@ -1,5 +1,5 @@
-// The views paint without a display: the off-screen platform unless one is chosen. The
-// allocator is set up as the program sets it up.
+// The main of the benchmarks that run the window's widgets: they paint without a display (the
+// off-screen platform unless one is chosen), with the allocator set up as the program sets it up.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
