@@ -240,7 +240,8 @@ TEST(Help, OpensItsAddressThroughTheDesktop) {
   while (!opened.exists() && t.elapsed() < 5000) QThread::msleep(50);
   ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << app.err().toStdString();
   EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), "https://tessarine.app/help");
-  EXPECT_TRUE(app.err().contains("dispatched tessarine::Help"));
+  // The command notes its dispatch after it has run, so the line may follow the opener.
+  EXPECT_TRUE(app.wait_err("dispatched tessarine::Help")) << app.err().toStdString();
   focus(window);
   xdotool({"key", "ctrl+q"});
   EXPECT_EQ(app.wait_exit(), 0);
