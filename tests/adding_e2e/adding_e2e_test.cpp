@@ -23,25 +23,18 @@
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/open.hpp"
 
+#include "../support/desktop_tools.hpp"
+
+using namespace tessarine::testing_support;
+
 namespace {
 
-QString run(const QString& program, const QStringList& args, int timeout_ms = 10000) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(timeout_ms);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+// Drags and drops between two programs take their time on a loaded machine.
+constexpr int kPatience = 15'000;
 
-QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
-
-bool wait_for(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    if (done()) return true;
-    QThread::msleep(100);
-  }
-  return done();
+template <typename Check>
+bool wait_for(Check done, int ms = kPatience) {
+  return wait_until(done, ms);
 }
 
 QByteArray read_all(const QString& path) {
@@ -89,16 +82,6 @@ class Program {
   QProcess process_;
   QString out_, err_;
 };
-
-QString wait_window(qint64 pid) {
-  QString found;
-  wait_for([&] {
-    QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).trimmed();
-    if (!ids.isEmpty()) found = ids.split('\n').last();
-    return !found.isEmpty();
-  });
-  return found;
-}
 
 // Where the first card of a board sits on the screen with the window at its
 // usual place.
@@ -181,7 +164,7 @@ std::vector<const tessarine::Item*> images_of(const tessarine::Library& lib) {
 TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
   Home home;
   Program app(TESSARINE_EXE, {}, home.env);
-  const QString window = wait_window(app.pid());
+  const QString window = wait_window(app.pid(), kPatience);
   ASSERT_FALSE(window.isEmpty()) << app.errors().toStdString();
 
   QProcess clip;
@@ -208,7 +191,7 @@ TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
 
 // Drags the source window's files onto the point of the screen.
 void drag_onto(Program& source, int x, int y) {
-  const QString window = wait_window(source.pid());
+  const QString window = wait_window(source.pid(), kPatience);
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(source.wait_output("ready"));
   xdotool({"mousemove", "--sync", "1400", "860"});
@@ -232,7 +215,7 @@ TEST(AddingE2E, APictureDraggedInFromAnotherProgramBecomesAnImageWithTheSameByte
   ASSERT_FALSE(bytes.isEmpty());
   home.with_board_shown("Drops");
   Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
   QThread::msleep(500);
 
   Program source(DRAG_SOURCE_EXE, {"1370", "830", png}, home.env);
@@ -253,11 +236,11 @@ TEST(AddingE2E, ACardDraggedOutGivesTheOtherProgramItsOriginalFile) {
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/adding_e2e/dot.png");
   home.with_board_shown("Drops", png);
   Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
   QThread::msleep(800);
   Program target(DRAG_SOURCE_EXE, {"1380", "300", "--target"}, home.env);
   ASSERT_TRUE(target.wait_output("ready"));
-  ASSERT_FALSE(wait_window(target.pid()).isEmpty());
+  ASSERT_FALSE(wait_window(target.pid(), kPatience).isEmpty());
 
   // The board's only card, in the first row of the board body.
   xdotool({"mousemove", "--sync", QString::number(kCardX), QString::number(kCardY)});
@@ -307,7 +290,7 @@ TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolde
   ASSERT_TRUE(picture.save(jpeg, "JPEG") && picture.save(plain, "PNG"));
   home.with_board_shown("Drops");
   Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
   QThread::msleep(500);
 
   struct Case {
@@ -355,7 +338,7 @@ TEST(AddingE2E, PictureDataDroppedOnACanvasBoardLandsWhereItWasDropped) {
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/adding_e2e/dot.png");
   const tessarine::Id board = home.with_canvas_board_shown("Canvas");
   Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.errors().toStdString();
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
   QThread::msleep(500);
 
   // Two drops 300 to the right and 100 down of each other; at zoom 1 their cards lie as far

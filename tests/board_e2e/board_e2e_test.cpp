@@ -12,16 +12,11 @@
 #include <QThread>
 #include <map>
 
+#include "../support/desktop_tools.hpp"
+
+using namespace tessarine::testing_support;
+
 namespace {
-
-QString run(const QString& program, const QStringList& args, int timeout_ms = 10000) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(timeout_ms);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -45,17 +40,8 @@ class Demo {
       rects[m.captured(1).toInt()] = {m.captured(3).toInt(), m.captured(4).toInt(),
                                       m.captured(5).toInt(), m.captured(6).toInt()};
     }
-    QElapsedTimer t;
-    t.start();
-    while (window.isEmpty() && t.elapsed() < 10000) {
-      const QString ids =
-          xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())})
-              .trimmed();
-      if (!ids.isEmpty()) window = ids.split('\n').last();
-      QThread::msleep(50);
-    }
-    xdotool({"windowfocus", "--sync", window});
-    QThread::msleep(200);
+    window = wait_window(process_.processId());
+    focus(window);
   }
   ~Demo() {
     process_.kill();
@@ -158,7 +144,7 @@ TEST(BoardE2E, Screenshots) {
     ASSERT_FALSE(demo.window.isEmpty());
     QThread::msleep(600);  // pictures decode off the main thread
     const QString file = QString(SHOTS_DIR) + "/" + s.name + ".png";
-    run("import", {"-window", demo.window, file});
+    run_tool("import", {"-window", demo.window, file});
     EXPECT_GT(QFileInfo(file).size(), 10000) << s.name;
   }
 }

@@ -25,29 +25,14 @@
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/paths.hpp"
 
+#include "../support/desktop_tools.hpp"
+
 using namespace tessarine;
 namespace fs = std::filesystem;
 
+using namespace tessarine::testing_support;
+
 namespace {
-
-bool xdotool(const QStringList& args, QString* out = nullptr) {
-  QProcess p;
-  p.start("xdotool", args);
-  const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
-  if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  return ok;
-}
-
-template <typename Check>
-bool wait_until(Check check, int ms = 8000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    if (check()) return true;
-    QThread::msleep(50);
-  }
-  return check();
-}
 
 // The colours of the cards: far apart, so that a decoded or scaled picture still matches.
 const QColor kRed(220, 30, 40), kGreen(30, 190, 60), kBlue(40, 70, 230), kYellow(240, 210, 20);

@@ -11,16 +11,11 @@
 #include <QThread>
 #include <memory>
 
+#include "../support/desktop_tools.hpp"
+
+using namespace tessarine::testing_support;
+
 namespace {
-
-QString run(const QString& program, const QStringList& args, int timeout_ms = 10000) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(timeout_ms);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
 
 // A running instance of a program with its error output collected in a file.
 class App {
@@ -78,23 +73,6 @@ class App {
   QString out_;
 };
 
-// The window of a process, once it is mapped.
-QString wait_window(qint64 pid, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).trimmed();
-    if (!ids.isEmpty()) return ids.split('\n').last();
-    QThread::msleep(50);
-  }
-  return {};
-}
-
-void focus(const QString& window) {
-  xdotool({"windowfocus", "--sync", window});
-  QThread::msleep(200);
-}
-
 struct Home {
   QTemporaryDir dir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -114,8 +92,8 @@ TEST(Startup, OpensCentredWithItsTitleAndQuitsCleanly) {
   App app(TESSARINE_EXE, {}, home.env, home.dir.path());
   QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty()) << app.err().toStdString();
-  EXPECT_EQ(xdotool({"getwindowname", window}).trimmed(), "Tessarine");
-  QString geometry = xdotool({"getwindowgeometry", window});
+  EXPECT_EQ(xdotool_output({"getwindowname", window}), "Tessarine");
+  QString geometry = xdotool_output({"getwindowgeometry", window});
   EXPECT_TRUE(geometry.contains("Position: 80,30")) << geometry.toStdString();
   EXPECT_TRUE(geometry.contains("Geometry: 1280x840")) << geometry.toStdString();
   EXPECT_TRUE(app.wait_err("[DEBUG] launched in ")) << app.err().toStdString();

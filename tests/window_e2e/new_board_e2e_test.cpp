@@ -17,8 +17,12 @@
 #include "tessarine/library/paths.hpp"
 #include "tessarine/library/record_json.hpp"
 
+#include "../support/desktop_tools.hpp"
+
 using namespace tessarine;
 namespace fs = std::filesystem;
+
+using namespace tessarine::testing_support;
 
 namespace {
 
@@ -27,15 +31,6 @@ std::string read_text(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Runs xdotool with the arguments; true when it succeeded.
-bool xdotool(const QStringList& args, QString* out = nullptr) {
-  QProcess p;
-  p.start("xdotool", args);
-  const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
-  if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  return ok;
 }
 
 class RunningApp {
@@ -67,18 +62,6 @@ class RunningApp {
   QString log_path_;
   QProcess process_;
 };
-
-// Polls `check` for up to `ms`; true once it held.
-template <typename Check>
-bool wait_until(Check check, int ms = 8000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    if (check()) return true;
-    QThread::msleep(50);
-  }
-  return check();
-}
 
 // The board of the library folder titled `title`, as read from disk.
 std::optional<Board> board_on_disk(const fs::path& root, const std::string& title) {
