@@ -13,46 +13,26 @@
 #include <memory>
 
 #include "board/header/header_state.hpp"
-#include "library_generator.hpp"
+#include "../window_scene.hpp"
 #include "tessarine/library/query.hpp"
 #include "window/window_host.hpp"
-#include "workspace/workspace.hpp"
-#include "workspace/workspace_view.hpp"
 
 using namespace tessarine;
 
 namespace {
 
-struct Scene {
-  bench::ScratchDir dir;
-  std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
-  Workspace* ws = nullptr;
-  WorkspaceView* root = nullptr;
-
-  Scene(size_t items, bool one_board) {
-    bench::GeneratorOptions options;
-    options.items = items;
-    ws = new Workspace(WorkspaceSetup{dir.path() / "data",
-                                      dir.path() / "cache",
-                                      {},
-                                      bench::make_library("/nonexistent/bench-library", options),
-                                      true},
-                       window.get());
-    root = new WorkspaceView(ws, std::chrono::steady_clock::now());
-    window->setCentralWidget(root);
-    window->resize(1280, 840);
-    window->show();
-    ws->view = MainView::all_items();
+struct Scene : bench::WindowScene {
+  Scene(size_t items, bool one_board) : WindowScene(items) {
+    MainView view = MainView::all_items();
     if (one_board) {
       // The busiest grid board: the one whose tags the most items carry.
       for (const Board* b : sorted_boards(ws->library))
         if (b->layout == BoardLayout::Grid && !b->tags.empty()) {
-          ws->view = MainView::board_view(b->id);
+          view = MainView::board_view(b->id);
           break;
         }
     }
-    ws->notify();
-    QApplication::processEvents();
+    show(view);
   }
 
   ItemQuery query() const {

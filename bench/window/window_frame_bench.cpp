@@ -12,37 +12,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "library_generator.hpp"
-#include "workspace/workspace.hpp"
-#include "workspace/workspace_view.hpp"
+#include "../window_scene.hpp"
 
 using namespace tessarine;
 
 namespace {
 
-struct Scene {
-  bench::ScratchDir dir;
-  std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
-  Workspace* ws = nullptr;
-  WorkspaceView* root = nullptr;
-
-  Scene(size_t items, MainView view) {
-    bench::GeneratorOptions options;
-    options.items = items;
-    ws = new Workspace(WorkspaceSetup{dir.path() / "data",
-                                      dir.path() / "cache",
-                                      {},
-                                      bench::make_library("/nonexistent/bench-library", options),
-                                      true},
-                       window.get());
-    root = new WorkspaceView(ws, std::chrono::steady_clock::now());
-    window->setCentralWidget(root);
-    window->resize(1280, 840);
-    window->show();
-    ws->view = view;
-    ws->notify();
-    QApplication::processEvents();
-  }
+struct Scene : bench::WindowScene {
+  Scene(size_t items, MainView view) : WindowScene(items) { show(view); }
 };
 
 MainView view_of(int64_t arg) { return arg == 0 ? MainView::all_items() : MainView::boards(); }
