@@ -77,6 +77,15 @@ class Program {
         },
         ms);
   }
+  // Waiting on either channel reads both.
+  bool wait_errors(const QString& text, int ms = kPatience) {
+    return wait_for(
+        [&] {
+          process_.waitForReadyRead(50);
+          return errors().contains(text);
+        },
+        ms);
+  }
 
  private:
   QProcess process_;
@@ -163,28 +172,43 @@ std::vector<const tessarine::Item*> images_of(const tessarine::Library& lib) {
 
 TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
   Home home;
+  home.env.insert("TESSARINE_DEBUG", "1");
   Program app(TESSARINE_EXE, {}, home.env);
   const QString window = wait_window(app.pid(), kPatience);
   ASSERT_FALSE(window.isEmpty()) << app.errors().toStdString();
+  // Keys pressed before the window's first frame could reach a window still being put together.
+  ASSERT_TRUE(app.wait_errors("first frame")) << app.errors().toStdString();
 
+  // xclip stays in the foreground (-quiet) and hands the text out until it is stopped.
+  const QString link = QStringLiteral("https://example.com/a");
   QProcess clip;
-  clip.start("xclip", {"-selection", "clipboard"});
+  clip.start("xclip", {"-quiet", "-selection", "clipboard"});
   ASSERT_TRUE(clip.waitForStarted(5000));
-  clip.write("https://example.com/a");
+  clip.write(link.toUtf8());
   clip.waitForBytesWritten(5000);
   clip.closeWriteChannel();
-  QThread::msleep(300);
+  ASSERT_TRUE(wait_for([&] {
+    return run_tool("xclip", {"-o", "-selection", "clipboard"}, 2000) == link;
+  })) << "the clipboard never held the link";
 
-  xdotool({"windowfocus", "--sync", window});
-  QThread::msleep(300);
-  xdotool({"key", "ctrl+v"});
-
-  EXPECT_TRUE(wait_for([&] {
+  const auto pasted = [&] {
     for (const QString& f : files_below(home.library(), "*.json"))
-      if (f.contains("/items/") && read_all(f).contains("\"url\": \"https://example.com/a\""))
+      if (f.contains("/items/") && read_all(f).contains("\"url\": \"" + link.toUtf8() + "\""))
         return true;
     return false;
-  })) << app.errors().toStdString();
+  };
+  // On a loaded machine the key press can be lost on its way through the X server: press once
+  // more when nothing came of it, as a user would.
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    if (attempt > 0) std::fprintf(stderr, "nothing pasted; pressing Ctrl+V once more\n");
+    focus(window);
+    xdotool({"key", "--clearmodifiers", "ctrl+v"});
+    done = wait_for(pasted, 5000);
+  }
+  EXPECT_TRUE(done) << "focus: " << xdotool_output({"getwindowfocus"}).toStdString() << " window "
+                    << window.toStdString() << "\n"
+                    << app.errors().toStdString();
   clip.kill();
   clip.waitForFinished(2000);
 }
