@@ -85,6 +85,17 @@ struct Home {
   }
 };
 
+// Ctrl+Q until the program ends, its exit code or -1: with no window manager a key pressed
+// while the new window is still settling can be lost on a loaded machine.
+int quit_from_keyboard(App& app, const QString& window) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    focus(window);
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    if (const int code = app.wait_exit(5000); code != -1) return code;
+  }
+  return -1;
+}
+
 }  // namespace
 
 TEST(Startup, OpensCentredWithItsTitleAndQuitsCleanly) {
@@ -97,9 +108,7 @@ TEST(Startup, OpensCentredWithItsTitleAndQuitsCleanly) {
   EXPECT_TRUE(geometry.contains("Position: 80,30")) << geometry.toStdString();
   EXPECT_TRUE(geometry.contains("Geometry: 1280x840")) << geometry.toStdString();
   EXPECT_TRUE(app.wait_err("[DEBUG] launched in ")) << app.err().toStdString();
-  focus(window);
-  xdotool({"key", "ctrl+q"});
-  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_EQ(quit_from_keyboard(app, window), 0);
 }
 
 TEST(Startup, LaunchLineOnlyUnderDebug) {
@@ -108,9 +117,7 @@ TEST(Startup, LaunchLineOnlyUnderDebug) {
   App app(TESSARINE_EXE, {}, home.env, home.dir.path());
   QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty());
-  focus(window);
-  xdotool({"key", "ctrl+q"});
-  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_EQ(quit_from_keyboard(app, window), 0);
   EXPECT_FALSE(app.err().contains("launched in"));
 }
 
@@ -151,9 +158,7 @@ TEST(Startup, BadSettingsStillStart) {
     QString window = wait_window(app.pid());
     ASSERT_FALSE(window.isEmpty()) << c.what << ": " << app.err().toStdString();
     EXPECT_TRUE(app.wait_err("launched in")) << c.what;
-    focus(window);
-    xdotool({"key", "ctrl+q"});
-    EXPECT_EQ(app.wait_exit(), 0) << c.what;
+    EXPECT_EQ(quit_from_keyboard(app, window), 0) << c.what;
   }
 }
 
@@ -220,9 +225,7 @@ TEST(Help, OpensItsAddressThroughTheDesktop) {
   EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), "https://tessarine.app/help");
   // The command notes its dispatch after it has run, so the line may follow the opener.
   EXPECT_TRUE(app.wait_err("dispatched tessarine::Help")) << app.err().toStdString();
-  focus(window);
-  xdotool({"key", "ctrl+q"});
-  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_EQ(quit_from_keyboard(app, window), 0);
 }
 
 TEST(Keys, ShiftedBindingsWithRealKeyEvents) {
