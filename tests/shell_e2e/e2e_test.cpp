@@ -212,15 +212,17 @@ TEST(Help, OpensItsAddressThroughTheDesktop) {
   QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(app.wait_err("first frame in"));
-  focus(window);
-  // The Help menu is the last of the bar; its one entry is right below it.
-  xdotool({"mousemove", "--window", window, "348", "10", "click", "1"});
-  QThread::msleep(400);
-  xdotool({"mousemove", "--window", window, "380", "34", "click", "1"});
-  QElapsedTimer t;
-  t.start();
   QFile opened(home.dir.path() + "/opened.txt");
-  while (!opened.exists() && t.elapsed() < 5000) QThread::msleep(50);
+  // The Help menu is the last of the bar; its one entry is right below it. On a loaded machine a
+  // click can be lost while the menu opens: the menu is closed and opened once more then.
+  for (int attempt = 0; attempt < 3 && !opened.exists(); ++attempt) {
+    focus(window);
+    if (attempt > 0) xdotool({"key", "Escape"});
+    xdotool({"mousemove", "--window", window, "348", "10", "click", "1"});
+    QThread::msleep(400);
+    xdotool({"mousemove", "--window", window, "380", "34", "click", "1"});
+    wait_until([&] { return opened.exists(); }, 5000);
+  }
   ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << app.err().toStdString();
   EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), "https://tessarine.app/help");
   // The command notes its dispatch after it has run, so the line may follow the opener.
