@@ -11,13 +11,12 @@
 #include "tessarine/board/note_preview.hpp"
 #include "tessarine/library/titles.hpp"
 #include "theme/color.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QColor black(qreal alpha) { return QColor(0, 0, 0, int(alpha * 255)); }
 
@@ -36,7 +35,7 @@ QColor flat_card_color(const Item& item, const Palette& palette) {
 }
 
 QPixmap CardPainter::icon(const std::string& name, int size, const QColor& color, qreal dpr) {
-  const QString key = qs(name) + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') +
+  const QString key = qstr(name) + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') +
                       QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
   auto it = icons_.find(key);
   if (it != icons_.end()) return *it;
@@ -108,7 +107,7 @@ void CardPainter::missing_image(QPainter& p, const QRectF& r, const Palette& pal
 bool CardPainter::picture(QPainter& p, const QRectF& r, const Item& item, const std::string& path) {
   const qreal dpr = p.device()->devicePixelRatioF();
   const int side = int(std::ceil(std::max(r.width(), r.height()) * dpr));
-  auto loaded = images_.load(qs(path), side);
+  auto loaded = images_.load(qstr(path), side);
   if (!loaded) return true;  // loading: the background shows meanwhile
   if (!*loaded) return false;
   const QImage& image = loaded->value();
@@ -141,13 +140,13 @@ void CardPainter::image_card(QPainter& p, const QRectF& r, const Item& item,
   const qreal line = QFontMetricsF(font).height();
   const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
   p.fillRect(bar, black(0.45));
-  draw_line(p, bar.adjusted(rem(0.5), 0, -rem(0.5), 0), qs(item.title), font, Qt::white);
+  draw_line(p, bar.adjusted(rem(0.5), 0, -rem(0.5), 0), qstr(item.title), font, Qt::white);
 }
 
 void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
                                 const CardImage& picture_source, const Palette& palette,
                                 bool fetching) {
-  const QString host = qs(url_host(item.url).value_or(""));
+  const QString host = qstr(url_host(item.url).value_or(""));
   const QFont title_font = card_font(rem(0.875), QFont::Medium);
   const QFont small = card_font(rem(0.75));
   const qreal title_h = QFontMetricsF(title_font).height();
@@ -177,7 +176,7 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
   p.restore();
   const QRectF lower = QRectF(r.left(), upper.bottom(), r.width(), r.bottom() - upper.bottom())
                            .adjusted(rem(0.625), rem(0.5), -rem(0.625), -rem(0.5));
-  draw_line(p, QRectF(lower.left(), lower.top(), lower.width(), title_h), qs(shown_title(item)),
+  draw_line(p, QRectF(lower.left(), lower.top(), lower.width(), title_h), qstr(shown_title(item)),
             title_font, palette.q(PaletteRole::Text));
   const qreal row_top = lower.top() + title_h + rem(0.125);
   draw_icon(p, "link", QRectF(lower.left(), row_top, 11, small_h), 11,
@@ -202,7 +201,7 @@ void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
   }
   QString badge = QStringLiteral("PDF");
   if (item.asset && item.asset->pages > 0)
-    badge += QStringLiteral(" · ") + qs(plural(TextId::NPages, item.asset->pages));
+    badge += QStringLiteral(" · ") + qstr(plural(TextId::NPages, item.asset->pages));
   const QFont font = card_font(rem(0.75));
   const qreal line = QFontMetricsF(font).height();
   const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
@@ -217,7 +216,7 @@ void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
   draw_line(p,
             QRectF(inner.left(), inner.top(), std::max(inner.width() - badge_w - rem(0.5), 0.0),
                    inner.height()),
-            qs(shown_title(item)), font, Qt::white);
+            qstr(shown_title(item)), font, Qt::white);
 }
 
 void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
@@ -231,11 +230,11 @@ void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
   if (preview.title && !preview.title->empty()) {
     const QFont title_font = card_font(rem(1), QFont::DemiBold);
     y += draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y),
-                      qs(*preview.title), title_font, palette.q(PaletteRole::Text), 2,
+                      qstr(*preview.title), title_font, palette.q(PaletteRole::Text), 2,
                       QFontMetricsF(title_font).height());
     y += rem(0.375);
   }
-  const QString body = preview.empty_note ? qs(ui_text(TextId::EmptyNote)) : qs(preview.body);
+  const QString body = preview.empty_note ? ui_qtext(TextId::EmptyNote) : qstr(preview.body);
   if (body.isEmpty()) return;
   draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y), body,
                card_font(rem(0.875)), palette.q(PaletteRole::SecondaryText),

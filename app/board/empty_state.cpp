@@ -10,18 +10,18 @@
 #include "board/board_host.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
+#include "ui/wrapped_label.hpp"
 
 namespace tessarine {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 // The paste shortcut as this system writes it.
 constexpr std::string_view kPasteKey = "Ctrl+V";
 
-QString with_key(TextId id) { return qs(fill_placeholders(ui_text(id), {{"key", kPasteKey}})); }
+QString with_key(TextId id) { return qstr(fill_placeholders(ui_text(id), {{"key", kPasteKey}})); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ EmptyState::EmptyState(BoardHost& host, QWidget* parent) : QWidget(parent), host
 
   auto add = [&](std::vector<QPushButton*>& group, const char* id, const char* icon, TextId label,
                  EmptyStateAction action) {
-    QPushButton* b = button(id, icon, qs(ui_text(label)));
+    QPushButton* b = button(id, icon, ui_qtext(label));
     row->addWidget(b);
     group.push_back(b);
     connect(b, &QPushButton::clicked, this, [this, action] { host_.empty_state_action(action); });
@@ -96,15 +96,15 @@ void EmptyState::show_kind(Kind kind) {
                               pal.q(PaletteRole::FaintText), devicePixelRatioF()));
   switch (kind) {
     case Kind::Filtered:
-      title_->setText(qs(ui_text(TextId::NothingMatches)));
-      text_->setText(qs(ui_text(TextId::NothingMatchesHint)));
+      title_->setText(ui_qtext(TextId::NothingMatches));
+      text_->setText(ui_qtext(TextId::NothingMatchesHint));
       break;
     case Kind::EmptyBoard:
-      title_->setText(qs(ui_text(TextId::BoardIsEmpty)));
+      title_->setText(ui_qtext(TextId::BoardIsEmpty));
       text_->setText(with_key(TextId::BoardIsEmptyHint));
       break;
     case Kind::NoBoard:
-      title_->setText(qs(ui_text(TextId::FirstBoardTitle)));
+      title_->setText(ui_qtext(TextId::FirstBoardTitle));
       text_->setText(with_key(TextId::FirstBoardHint));
       break;
   }
@@ -122,13 +122,7 @@ void EmptyState::resizeEvent(QResizeEvent* event) {
   fit_text();
 }
 
-// A wrapped label centred in a column is given only its one-line size hint, which cuts its
-// lines: a width and the height the text takes at that width give it room.
-void EmptyState::fit_text() {
-  const int w = std::max(120, std::min(380, width() - 64));
-  text_->setFixedWidth(w);
-  text_->setFixedHeight(text_->heightForWidth(w));
-}
+void EmptyState::fit_text() { fit_wrapped_label(text_, width() - 64, 380); }
 
 void EmptyState::paintEvent(QPaintEvent*) {}
 

@@ -10,12 +10,6 @@
 
 namespace tessarine {
 
-QString qstr(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString ui_qtext(TextId id) { return qstr(ui_text(id)); }
-
 QLabel* dialog_title(const QString& title, QWidget* parent) {
   auto* label = new QLabel(title, parent);
   label->setObjectName(QStringLiteral("dialog-title"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "i18n/text_id.hpp"
+#include "ui/qt_text.hpp"
 
 class QHBoxLayout;
 class QLabel;
@@ -16,9 +17,6 @@ class QVBoxLayout;
 class QWidget;
 
 namespace tessarine {
-
-QString ui_qtext(TextId id);
-QString qstr(std::string_view text);
 
 QLabel* dialog_title(const QString& title, QWidget* parent);
 // A plain-text label that wraps, in `pixels` and a palette colour.

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
+#include "ui/wrapped_label.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -109,13 +110,7 @@ void HomeEmptyState::resizeEvent(QResizeEvent* event) {
   fit_text();
 }
 
-void HomeEmptyState::fit_text() {
-  // A wrapped label centred in a column gets no height of its own for its lines: a fixed width,
-  // and the height its text takes at that width, give it one.
-  const int w = std::max(120, std::min(440, width() - 64));
-  text_->setFixedWidth(w);
-  text_->setFixedHeight(text_->heightForWidth(w));
-}
+void HomeEmptyState::fit_text() { fit_wrapped_label(text_, width() - 64, 440); }
 
 void HomeEmptyState::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -9,10 +9,10 @@
 
 #include "assets/assets.hpp"
 #include "blocks/page_heading.hpp"
-#include "commands/key_event.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/library/query.hpp"
 #include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "window/toolbar_button.hpp"
 #include "window/trash_drop.hpp"
@@ -20,19 +20,6 @@
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// The tooltip of a title-bar button: its label with the keys of its command as Linux writes them.
-QString tooltip(TextId label, std::string_view binding) {
-  std::string keys;
-  if (auto keystroke = parse_keystroke(binding)) keys = shortcut_text(*keystroke).toStdString();
-  return qs(with_shortcut(ui_text(label), keys));
-}
-
-}  // namespace
 
 // The busy status: one line in the secondary text colour, cut with an ellipsis to the room it
 // gets, which may be none at all in a narrow window.
@@ -173,12 +160,12 @@ void TitleBar::sync(const Workspace& ws) {
   const Palette pal = tessarine::palette();
   const MainView& view = ws.view;
 
-  new_board_->setText(qs(ui_text(TextId::NewBoard)));
-  set_text_tooltip(new_board_, tooltip(TextId::NewBoard, "shift-cmd-n"));
-  set_text_tooltip(add_note_, tooltip(TextId::NewNote, "cmd-n"));
-  set_text_tooltip(add_link_, tooltip(TextId::AddLink, "cmd-l"));
-  set_text_tooltip(add_images_, tooltip(TextId::AddImages, "cmd-o"));
-  set_text_tooltip(trash(), tooltip(TextId::Trash, "shift-cmd-t"));
+  new_board_->setText(ui_qtext(TextId::NewBoard));
+  set_text_tooltip(new_board_, tooltip_with_keys(TextId::NewBoard, "shift-cmd-n"));
+  set_text_tooltip(add_note_, tooltip_with_keys(TextId::NewNote, "cmd-n"));
+  set_text_tooltip(add_link_, tooltip_with_keys(TextId::AddLink, "cmd-l"));
+  set_text_tooltip(add_images_, tooltip_with_keys(TextId::AddImages, "cmd-o"));
+  set_text_tooltip(trash(), tooltip_with_keys(TextId::Trash, "shift-cmd-t"));
   for (ToolbarButton* add : {add_note_, add_link_, add_images_})
     add->setVisible(view.shows_items());
 
@@ -194,7 +181,7 @@ void TitleBar::sync(const Workspace& ws) {
   trash()->set_selected(view.kind == MainView::Kind::Trash);
   trash_drop_->setFixedSize(trash()->sizeHint());
 
-  const QString busy = ws.busy_status ? qs(*ws.busy_status) : QString();
+  const QString busy = ws.busy_status ? qstr(*ws.busy_status) : QString();
   if (busy != busy_->text()) {
     busy_->set_text(busy);
     set_text_tooltip(busy_, busy);

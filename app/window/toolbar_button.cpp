@@ -17,6 +17,7 @@ ToolbarButton::ToolbarButton(const char* element_id, std::string icon_name, QWid
     : QAbstractButton(parent), icon_name_(std::move(icon_name)) {
   setObjectName(QString::fromLatin1(element_id));
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -33,18 +34,6 @@ QSize ToolbarButton::sizeHint() const {
   return {std::max(width, kHeight), kHeight};
 }
 
-void ToolbarButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void ToolbarButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
 void ToolbarButton::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::palette();
   QPainter p(this);
@@ -54,7 +43,7 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::AccentTint));
     p.drawRoundedRect(box, 6, 6);
-  } else if (hovered_) {
+  } else if (underMouse()) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::SecondSurface));
     p.drawRoundedRect(box, 6, 6);

@@ -24,13 +24,10 @@ class ToolbarButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   std::string icon_name_;
   bool selected_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace tessarine

@@ -5,13 +5,12 @@
 
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QFont segment_font(const QFont& base) {
   QFont font = base;
@@ -25,6 +24,7 @@ QFont segment_font(const QFont& base) {
 Segment::Segment(const char* element_id, QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QString::fromLatin1(element_id));
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
   setCursor(Qt::PointingHandCursor);
   setFont(segment_font(font()));
 }
@@ -39,18 +39,6 @@ QSize Segment::sizeHint() const {
   const int padding = int(std::lround(rem(1)));
   return {padding + fontMetrics().horizontalAdvance(text()) + padding,
           ViewSwitcher::kHeight - 2 * ViewSwitcher::kPadding};
-}
-
-void Segment::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void Segment::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(event);
 }
 
 void Segment::paintEvent(QPaintEvent*) {
@@ -68,9 +56,9 @@ void Segment::paintEvent(QPaintEvent*) {
     p.setBrush(pal.q(PaletteRole::Accent));
     p.drawRoundedRect(box, 6, 6);
   }
-  const PaletteRole ink = selected_  ? PaletteRole::TextOnAccent
-                          : hovered_ ? PaletteRole::Text
-                                     : PaletteRole::SecondaryText;
+  const PaletteRole ink = selected_      ? PaletteRole::TextOnAccent
+                          : underMouse() ? PaletteRole::Text
+                                         : PaletteRole::SecondaryText;
   p.setPen(pal.q(ink));
   p.setFont(font());
   const int padding = int(std::lround(rem(1)));
@@ -86,8 +74,8 @@ ViewSwitcher::ViewSwitcher(QWidget* parent) : QWidget(parent) {
 }
 
 void ViewSwitcher::sync(bool items_selected, bool boards_selected) {
-  const QString items_label = qs(ui_text(TextId::AllItems));
-  const QString boards_label = qs(ui_text(TextId::Boards));
+  const QString items_label = ui_qtext(TextId::AllItems);
+  const QString boards_label = ui_qtext(TextId::Boards);
   const bool relabelled = items_->text() != items_label || boards_->text() != boards_label;
   items_->setText(items_label);
   boards_->setText(boards_label);

@@ -13,19 +13,15 @@ class Segment : public QAbstractButton {
 
   void set_selected(bool selected);
   bool selected() const { return selected_; }
-  bool hovered() const { return hovered_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   bool selected_ = false;
-  bool hovered_ = false;
 };
 
 class ViewSwitcher : public QWidget {

@@ -26,6 +26,7 @@
 #include "tessarine/library/paths.hpp"
 
 #include "../support/desktop_tools.hpp"
+#include "../support/running_tessarine.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;
@@ -105,39 +106,16 @@ class Fixture {
 
 class Program {
  public:
-  explicit Program(const QString& home) : log_path_(home + "/stderr.txt") {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSARINE_HOME", home);
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_LANG", "en");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(log_path_);
-    process_.start(TESSARINE_EXE, {});
-    EXPECT_TRUE(process_.waitForStarted(5000));
-    EXPECT_TRUE(wait_until(
-        [&] {
-          return xdotool(
-                     {"search", "--onlyvisible", "--pid", QString::number(process_.processId())},
-                     &window) &&
-                 !window.isEmpty();
-        },
-        20000))
-        << log();
-    window = window.split('\n').last();
+  explicit Program(const QString& home) : app_(TESSARINE_EXE, home) {
+    EXPECT_TRUE(app_.started());
+    window = wait_window(app_.pid(), 20000);
+    EXPECT_FALSE(window.isEmpty()) << log();
     // No window manager: the window is put in the corner and given the keyboard focus here.
     xdotool({"windowmove", "--sync", window, "0", "0"});
     xdotool({"windowfocus", "--sync", window});
     QThread::msleep(300);
   }
-  ~Program() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  std::string log() const {
-    QFile f(log_path_);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-  }
+  std::string log() const { return app_.log().toStdString(); }
 
   // Where the pixels of `color` are in the window now (a card's picture), or none.
   std::optional<QRect> find(const QColor& color, const char* shot_name = "window") {
@@ -199,8 +177,7 @@ class Program {
   QString window;
 
  private:
-  QString log_path_;
-  QProcess process_;
+  RunningTessarine app_;
 };
 
 bool same_rect(const std::optional<CanvasRect>& r, CanvasRect want) {

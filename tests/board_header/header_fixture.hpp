@@ -44,15 +44,6 @@ class HeaderTest : public WindowTest {
     return w.toolTip();
   }
 
-  Id canvas_board(const std::string& title) {
-    const Id b = board(title);
-    Board copy = *lib().board(b);
-    copy.layout = BoardLayout::Canvas;
-    EXPECT_TRUE(save_board(lib(), copy));
-    lib().boards.insert_or_assign(b, Cow<Board>(copy));
-    return b;
-  }
-
   Id picture(const Id& board, std::vector<std::string> colors, std::vector<Id> tags = {}) {
     Item item = Item::create(board, ItemKind::Image);
     item.asset = Asset{};

@@ -18,6 +18,7 @@
 #include "tessarine/library/record_json.hpp"
 
 #include "../support/desktop_tools.hpp"
+#include "../support/running_tessarine.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;
@@ -33,36 +34,6 @@ std::string read_text(const fs::path& path) {
   return text.str();
 }
 
-class RunningApp {
- public:
-  explicit RunningApp(const QString& home) : log_path_(home + "/stderr.txt") {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSARINE_HOME", home);
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_DEBUG", "1");
-    env.insert("TESSARINE_LANG", "en");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(log_path_);
-    process_.start(TESSARINE_EXE, {});
-  }
-  ~RunningApp() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  bool started() { return process_.waitForStarted(5000); }
-  qint64 pid() const { return process_.processId(); }
-  QString log() const {
-    QFile f(log_path_);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
-  }
-
- private:
-  QString log_path_;
-  QProcess process_;
-};
-
 // The board of the library folder titled `title`, as read from disk.
 std::optional<Board> board_on_disk(const fs::path& root, const std::string& title) {
   Result<Library> lib = Library::open(root);
@@ -74,7 +45,7 @@ std::optional<Board> board_on_disk(const fs::path& root, const std::string& titl
 
 TEST(WindowEndToEnd, NewBoardFromTheKeyboardThenUndoAndRedo) {
   QTemporaryDir home;
-  RunningApp app(home.path());
+  RunningTessarine app(TESSARINE_EXE, home.path());
   ASSERT_TRUE(app.started());
   const fs::path root = fs::path(home.path().toStdString()) / "data" / "Tessarine Library";
 
@@ -82,12 +53,8 @@ TEST(WindowEndToEnd, NewBoardFromTheKeyboardThenUndoAndRedo) {
   ASSERT_TRUE(wait_until([&] { return app.log().contains("first frame in"); }, 20000))
       << app.log().toStdString();
   // No window manager here: the keyboard focus is given to the window directly.
-  QString window;
-  ASSERT_TRUE(wait_until([&] {
-    return xdotool({"search", "--onlyvisible", "--pid", QString::number(app.pid())}, &window) &&
-           !window.isEmpty();
-  }));
-  window = window.split('\n').last();
+  const QString window = wait_window(app.pid());
+  ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
   QThread::msleep(300);
 

@@ -71,6 +71,16 @@ class WorkspaceTest : public ::testing::Test {
     return *id;
   }
 
+  // A new board laid out as a free canvas, on disk and in the shown library.
+  Id canvas_board(const std::string& title) {
+    const Id id = board(title);
+    Board b = *lib().board(id);
+    b.layout = BoardLayout::Canvas;
+    EXPECT_TRUE(save_board(lib(), b));
+    lib().boards.insert_or_assign(id, Cow<Board>(b));
+    return id;
+  }
+
   Id note(const Id& board, const std::string& title, const std::string& text = "") {
     Item item = Item::create(board, ItemKind::Note);
     item.title = title;

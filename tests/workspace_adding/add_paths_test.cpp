@@ -67,13 +67,7 @@ TEST_F(AddingTest, TheShownBoardOrTheTargetReceivesTheItems) {
 
 TEST_F(AddingTest, ACanvasDropPointPlacesTheItemsAfterTheWorkIsDone) {
   start();
-  const Id canvas = board("Canvas");
-  {
-    Board b = *lib().board(canvas);
-    b.layout = BoardLayout::Canvas;
-    ASSERT_TRUE(save_board(lib(), b));
-    lib().boards.insert_or_assign(canvas, Cow<Board>(b));
-  }
+  const Id canvas = canvas_board("Canvas");
   ws->view = MainView::board_view(canvas);
   // The board view sets the point for the call and clears it right after, as a drop does.
   ws->drop_point = Point{500, 600};

@@ -43,6 +43,17 @@ class DropsTest : public AddingTest {
     return out;
   }
 
+  // The boards home as the window's content, shown at its usual size.
+  BoardsHome* show_boards_home() {
+    ws->set_view(MainView::boards());
+    auto* home = new BoardsHome(*ws);
+    window->setCentralWidget(home);
+    window->resize(1280, 840);
+    window->show();
+    QApplication::processEvents();
+    return home;
+  }
+
   // Sends the drag's enter (and, with `drop`, its drop) to the widget; gives whether the widget
   // took the drag when it entered.
   static bool drag_over(QWidget* target, QPointF at, const QMimeData& mime, bool drop = true) {
@@ -107,13 +118,7 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
 
 TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   start();
-  const Id canvas = board("Canvas");
-  {
-    Board b = *lib().board(canvas);
-    b.layout = BoardLayout::Canvas;
-    ASSERT_TRUE(save_board(lib(), b));
-    lib().boards.insert_or_assign(canvas, Cow<Board>(b));
-  }
+  const Id canvas = canvas_board("Canvas");
   ws->view = MainView::board_view(canvas);
   ws->prefs.canvasViews[canvas] = View{-40, 10, 2};
   WindowHost host(*ws);
@@ -138,12 +143,7 @@ TEST_F(DropsTest, PictureDataOnABoardCardGoesToThatBoard) {
   start();
   const Id target = board("Target");
   board("Other");
-  ws->set_view(MainView::boards());
-  auto* home = new BoardsHome(*ws);
-  window->setCentralWidget(home);
-  window->resize(1280, 840);
-  window->show();
-  QApplication::processEvents();
+  BoardsHome* home = show_boards_home();
   home->grab();
   auto card = home->rect_of("All-board-" + target.str());
   ASSERT_TRUE(card);
@@ -160,12 +160,7 @@ TEST_F(DropsTest, PictureDataOnABoardCardGoesToThatBoard) {
 
 TEST_F(DropsTest, TheWelcomeStateOfAnEmptyBoardsHomeTakesNoDrop) {
   start();
-  ws->set_view(MainView::boards());
-  auto* home = new BoardsHome(*ws);
-  window->setCentralWidget(home);
-  window->resize(1280, 840);
-  window->show();
-  QApplication::processEvents();
+  BoardsHome* home = show_boards_home();
   ASSERT_TRUE(home->empty_state()->isVisible());
   auto png = picture_data("image/png", kPng);
   EXPECT_FALSE(drag_over(home->viewport(), QPointF(640, 300), *png));

@@ -12,10 +12,9 @@
 #include "board/header/header_actions.hpp"
 #include "board/header/header_button.hpp"
 #include "board/header/layout_switch.hpp"
-#include "commands/key_event.hpp"
-#include "commands/keystroke.hpp"
 #include "dialogs/board_dialogs.hpp"
 #include "i18n/i18n.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "window/window_host.hpp"
 #include "workspace/workspace.hpp"
@@ -23,15 +22,6 @@
 namespace tessarine {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// A tooltip of a label and the keys of its binding, written the way this system writes keys.
-QString with_keys(TextId label, std::string_view binding) {
-  std::string keys;
-  if (auto keystroke = parse_keystroke(binding)) keys = shortcut_text(*keystroke).toStdString();
-  return qs(with_shortcut(ui_text(label), keys));
-}
 
 int px(double rems) { return int(std::lround(rem(rems))); }
 
@@ -118,7 +108,7 @@ void BoardHeader::open_sort_menu() {
   const SortOrder current = shown_ ? shown_->sort : host_.sort();
   QPointer<Workspace> ws = ws_;
   for (SortOrder order : kSortOrders) {
-    QAction* entry = menu->addAction(qs(sort_label(order)));
+    QAction* entry = menu->addAction(qstr(sort_label(order)));
     entry->setCheckable(true);
     entry->setChecked(order == current);
     connect(entry, &QAction::triggered, menu, [ws, order] {
@@ -139,7 +129,7 @@ void BoardHeader::sync() {
 }
 
 void BoardHeader::show_texts(const HeaderState& next) {
-  title_->set_texts(next.emoji ? qs(*next.emoji) : QString(), qs(next.title), qs(next.count));
+  title_->set_texts(next.emoji ? qstr(*next.emoji) : QString(), qstr(next.title), qstr(next.count));
   if (!shown_ || shown_->board != next.board) {
     if (next.board) {
       QPointer<Workspace> ws = ws_;
@@ -151,16 +141,17 @@ void BoardHeader::show_texts(const HeaderState& next) {
     }
   }
   if (!shown_ || shown_->language != next.language) {
-    set_text_tooltip(back_, with_keys(TextId::Boards, "cmd-1"));
-    switch_->set_tooltips(qs(ui_text(TextId::Rows)), with_keys(TextId::CanvasHint, "shift-cmd-l"));
-    tidy_->setText(qs(ui_text(TextId::TidyUp)));
-    set_text_tooltip(tidy_, qs(ui_text(TextId::TidyUpHint)));
-    set_text_tooltip(fit_, qs(ui_text(TextId::FitHint)));
-    set_text_tooltip(zoom_out_, with_keys(TextId::Smaller, "cmd--"));
-    set_text_tooltip(zoom_in_, with_keys(TextId::Larger, "cmd-+"));
+    set_text_tooltip(back_, tooltip_with_keys(TextId::Boards, "cmd-1"));
+    switch_->set_tooltips(ui_qtext(TextId::Rows),
+                          tooltip_with_keys(TextId::CanvasHint, "shift-cmd-l"));
+    tidy_->setText(ui_qtext(TextId::TidyUp));
+    set_text_tooltip(tidy_, ui_qtext(TextId::TidyUpHint));
+    set_text_tooltip(fit_, ui_qtext(TextId::FitHint));
+    set_text_tooltip(zoom_out_, tooltip_with_keys(TextId::Smaller, "cmd--"));
+    set_text_tooltip(zoom_in_, tooltip_with_keys(TextId::Larger, "cmd-+"));
   }
-  fit_->setText(qs(next.zoom));
-  sort_->setText(qs(sort_label(next.sort)));
+  fit_->setText(qstr(next.zoom));
+  sort_->setText(qstr(sort_label(next.sort)));
 }
 
 void BoardHeader::show_controls(const HeaderState& next) {

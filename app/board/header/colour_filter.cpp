@@ -7,13 +7,12 @@
 #include "blocks/page_heading.hpp"
 #include "board/header/header_texts.hpp"
 #include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // The progress text, in the faint text colour, with a little room before it.
 class BacklogText : public QWidget {
@@ -80,10 +79,10 @@ ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent) {
 
 void ColourSwatch::show_state(const ColourSwatchState& state) {
   // The tooltip is compared too: it follows the language as well as the count.
-  const QString tip = qs(colour_swatch_tooltip(state.family, state.count));
+  const QString tip = qstr(colour_swatch_tooltip(state.family, state.count));
   if (shown_once_ && state == state_ && tip == tooltip_) return;
   if (!shown_once_ || state.family != state_.family)
-    setObjectName(QStringLiteral("color-") + qs(colour_family_key(state.family)));
+    setObjectName(QStringLiteral("color-") + qstr(colour_family_key(state.family)));
   state_ = state;
   shown_once_ = true;
   tooltip_ = tip;
@@ -136,7 +135,7 @@ void ColourFilterRow::sync(const std::vector<ColourSwatchState>& colours, uint64
   }
   for (size_t i = 0; i < colours.size(); ++i) swatches_[i]->show_state(colours[i]);
   auto* text = static_cast<BacklogText*>(backlog_);
-  text->set_text(backlog > 0 ? qs(colour_backlog_text(backlog)) : QString());
+  text->set_text(backlog > 0 ? qstr(colour_backlog_text(backlog)) : QString());
   backlog_->setVisible(backlog > 0);
 }
 

@@ -10,6 +10,7 @@ namespace tessarine {
 
 FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   QFont small = font();
@@ -72,18 +73,6 @@ QString FilterChip::shown_label() const {
   return fontMetrics().elidedText(label_, Qt::ElideRight, room);
 }
 
-void FilterChip::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void FilterChip::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
 void FilterChip::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::palette();
   QPainter p(this);
@@ -93,7 +82,7 @@ void FilterChip::paintEvent(QPaintEvent*) {
   p.setPen(QPen(pal.q(selected_ ? PaletteRole::Accent : PaletteRole::StrongBorder), 1));
   if (selected_)
     p.setBrush(pal.q(PaletteRole::AccentTint));
-  else if (hovered_)
+  else if (underMouse())
     p.setBrush(pal.q(PaletteRole::SecondSurface));
   else
     p.setBrush(Qt::NoBrush);

@@ -39,8 +39,6 @@ class FilterChip : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   int padding() const;
@@ -52,7 +50,6 @@ class FilterChip : public QAbstractButton {
   std::optional<QColor> dot_;
   std::optional<size_t> count_;
   bool selected_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace tessarine

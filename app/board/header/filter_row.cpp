@@ -12,14 +12,13 @@
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
 #include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 int px(double rems) { return int(std::lround(rem(rems))); }
 
@@ -58,9 +57,9 @@ FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), w
 void FilterRow::sync(const HeaderState& s) {
   board_ = s.tag_row ? s.board : std::nullopt;
   if (language_ != s.language) {
-    any_->set_label(qs(ui_text(TextId::AllBoards)));
-    untagged_->set_label(qs(ui_text(TextId::Untagged)));
-    new_tag_->setText(qs(ui_text(TextId::TagLabel)));
+    any_->set_label(ui_qtext(TextId::AllBoards));
+    untagged_->set_label(ui_qtext(TextId::Untagged));
+    new_tag_->setText(ui_qtext(TextId::TagLabel));
     new_tag_->updateGeometry();
     language_ = s.language;
   }
@@ -97,7 +96,7 @@ void FilterRow::sync_tags(const HeaderState& s) {
     const TagChipState& tag = s.tags[i];
     FilterChip* chip = tags_[i];
     chip->set_tag(tag.id);
-    chip->set_label(qs(tag.title));
+    chip->set_label(qstr(tag.title));
     chip->set_dot(to_qcolor(parse_hex_color(tag.color)));
     chip->set_count(tag.count);
     chip->set_selected(tag.selected);

@@ -21,6 +21,7 @@ HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size s
     : QAbstractButton(parent), icon_name_(std::move(icon_name)), size_(size) {
   setObjectName(QString::fromLatin1(element_id));
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   QFont small = font();
@@ -41,23 +42,11 @@ QSize HeaderButton::sizeHint() const {
   return {std::max(width, height), height};
 }
 
-void HeaderButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void HeaderButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
 void HeaderButton::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (hovered_ || isDown()) {
+  if (underMouse() || isDown()) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(isDown() ? PaletteRole::Border : PaletteRole::SecondSurface));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);

@@ -24,15 +24,12 @@ class HeaderButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   int icon_size() const;
 
   std::string icon_name_;
   Size size_;
-  bool hovered_ = false;
   bool label_cut_ = false;
 };
 

@@ -19,6 +19,7 @@ LayoutSwitchButton::LayoutSwitchButton(const char* element_id, std::string icon_
     : QAbstractButton(parent), icon_name_(std::move(icon_name)), layout_(layout) {
   setObjectName(QString::fromLatin1(element_id));
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
 }
@@ -33,18 +34,6 @@ void LayoutSwitchButton::set_current(bool current) {
   update();
 }
 
-void LayoutSwitchButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void LayoutSwitchButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
 void LayoutSwitchButton::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::palette();
   QPainter p(this);
@@ -54,9 +43,9 @@ void LayoutSwitchButton::paintEvent(QPaintEvent*) {
     p.setBrush(pal.q(PaletteRole::Accent));
     p.drawRoundedRect(QRectF(rect()), 5, 5);
   }
-  const PaletteRole ink = current_   ? PaletteRole::TextOnAccent
-                          : hovered_ ? PaletteRole::Text
-                                     : PaletteRole::SecondaryText;
+  const PaletteRole ink = current_       ? PaletteRole::TextOnAccent
+                          : underMouse() ? PaletteRole::Text
+                                         : PaletteRole::SecondaryText;
   const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(kIconSize, kIconSize),
                                      pal.q(ink), devicePixelRatioF());
   p.drawPixmap((width() - kIconSize) / 2, (height() - kIconSize) / 2, picture);

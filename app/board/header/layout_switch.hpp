@@ -25,14 +25,11 @@ class LayoutSwitchButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   std::string icon_name_;
   BoardLayout layout_;
   bool current_ = false;
-  bool hovered_ = false;
 };
 
 class LayoutSwitch : public QWidget {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tessarine/import/text_util.hpp"
+#include "tessarine/text/unicode.hpp"
 
 namespace tessarine::import {
 
@@ -140,7 +141,7 @@ std::string decode_note_entities(std::string_view text) {
       std::optional<char32_t> ch = named_entity(name);
       if (!ch) ch = numeric_entity(name);
       if (ch) {
-        append_utf8(out, *ch);
+        tessarine::text::append_utf8(out, *ch);
         i = semi + 1;
         continue;
       }

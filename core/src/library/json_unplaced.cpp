@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include "tessarine/library/json_reader.hpp"
+#include "tessarine/text/unicode.hpp"
 
 namespace tessarine {
 
@@ -232,22 +233,7 @@ class Reader {
         return syntax("invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF");
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
-    const auto u = static_cast<uint32_t>(code);
-    if (u < 0x80) {
-      buffer_ += static_cast<char>(u);
-    } else if (u < 0x800) {
-      buffer_ += static_cast<char>(0xC0 | (u >> 6));
-      buffer_ += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      buffer_ += static_cast<char>(0xE0 | (u >> 12));
-      buffer_ += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      buffer_ += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      buffer_ += static_cast<char>(0xF0 | (u >> 18));
-      buffer_ += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      buffer_ += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      buffer_ += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    tessarine::text::append_utf8(buffer_, static_cast<char32_t>(code));
     return true;
   }
 

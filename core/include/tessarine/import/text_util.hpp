@@ -28,9 +28,6 @@ bool ascii_iequal(std::string_view a, std::string_view b);
 std::string utf8_lossy(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 
-// Appends the UTF-8 form of a Unicode scalar value.
-void append_utf8(std::string& out, char32_t c);
-
 // Decodes the code point at `pos` (advancing it); invalid bytes give U+FFFD and advance by one.
 char32_t next_code_point(std::string_view text, size_t& pos);
 

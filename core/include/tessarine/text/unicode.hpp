@@ -35,6 +35,8 @@ size_t char_count(std::string_view s);
 std::string truncate_chars(std::string_view s, size_t n);
 
 bool is_valid_utf8(std::string_view s);
+// Appends the UTF-8 form of a Unicode scalar value.
+void append_utf8(std::string& out, char32_t c);
 // Invalid sequences replaced by U+FFFD.
 std::string lossy_utf8(std::string_view s);
 
