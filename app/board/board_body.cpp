@@ -52,11 +52,6 @@ class MarqueeOverlay : public QWidget {
   BoardHost& host_;
 };
 
-bool is_our_own_drag(const QMimeData* mime) {
-  return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
-}
-
-
 }  // namespace
 
 BoardBody::BoardBody(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
@@ -152,7 +147,7 @@ void BoardBody::dragEnterEvent(QDragEnterEvent* event) {
   // Files, pictures, links or text from another program; the cards' own drags are no drops.
   const QMimeData* mime = event->mimeData();
   incoming_.leave();
-  if (!mime || is_our_own_drag(mime) || !incoming_.enter(*mime)) return;
+  if (!mime || is_item_drag(mime) || !incoming_.enter(*mime)) return;
   event->acceptProposedAction();
   set_tint(true);
 }
@@ -169,7 +164,7 @@ void BoardBody::dragLeaveEvent(QDragLeaveEvent*) {
 void BoardBody::dropEvent(QDropEvent* event) {
   set_tint(false);
   const QMimeData* mime = event->mimeData();
-  if (!mime || is_our_own_drag(mime)) {
+  if (!mime || is_item_drag(mime)) {
     incoming_.leave();
     return;
   }

@@ -13,6 +13,10 @@
 
 namespace tessarine {
 
+bool is_item_drag(const QMimeData* mime) {
+  return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
+}
+
 namespace {
 
 constexpr int kPreviewMaxWidth = 260;

@@ -13,6 +13,8 @@
 
 #include "tessarine/board/pointer_state.hpp"
 
+class QMimeData;
+
 namespace tessarine {
 
 // A widget that takes dropped item cards implements this.
@@ -42,6 +44,8 @@ class DragPreview : public QWidget {
 
 // The private format that marks a system drag as our own cards (not files to add).
 inline constexpr const char* kItemDragMime = "application/x-tessarine-item-drag";
+// Whether a drag is our own cards: a move or a reorder, never files to add.
+bool is_item_drag(const QMimeData* mime);
 
 class ItemDragController {
  public:

@@ -50,10 +50,6 @@ std::string element_id(const QString& section, const char* part, const Id& board
 
 QRectF qrect(const Bounds& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
-bool is_item_drag(const QMimeData* mime) {
-  return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
-}
-
 QColor with_alpha(QColor c, qreal factor) {
   c.setAlphaF(c.alphaF() * factor);
   return c;

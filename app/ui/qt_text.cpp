@@ -8,10 +8,6 @@
 
 namespace tessarine {
 
-QString qstr(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString ui_qtext(TextId id) { return qstr(ui_text(id)); }
 
 QString tooltip_with_keys(TextId label, std::string_view binding) {

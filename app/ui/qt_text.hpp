@@ -9,7 +9,9 @@
 
 namespace tessarine {
 
-QString qstr(std::string_view text);
+inline QString qstr(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 QString ui_qtext(TextId id);
 // "{label} ({keys})" for a binding such as "shift-cmd-n"; the label alone when it has no keys.
 QString tooltip_with_keys(TextId label, std::string_view binding);

@@ -27,9 +27,9 @@ struct DropData {
 using DropPayload = std::variant<std::monostate, DropFiles, DropData>;
 
 // What the drag offers, first that applies: local file URLs; PNG, JPEG or TIFF data (at least
-// one byte); any other picture the drag can give as an image, as PNG; a link ("text/x-moz-url", "_NETSCAPE_URL", an http(s) "text/uri-list") as
-// "{address}\n{title}", both trimmed; plain text that is not blank, untrimmed. Nothing else
-// (HTML alone, blank text) is usable.
+// one byte); any other picture the drag can give as an image, as PNG; a link ("text/x-moz-url",
+// "_NETSCAPE_URL", an http(s) "text/uri-list") as "{address}\n{title}", both trimmed; plain text
+// that is not blank, untrimmed. Nothing else (HTML alone, blank text) is usable.
 DropPayload drop_payload(const QMimeData& mime);
 
 // True when the drag can become paths (dragEnter accepts it then).
