@@ -4,20 +4,11 @@
 // itself (inputs, pending save, picture zoom) is built on top of this.
 
 #include <QWidget>
-#include <string>
 
 #include "tessarine/base/id.hpp"
+#include "tessarine/detail/detail_edits.hpp"
 
 namespace tessarine {
-
-// The four texts of the opened item's inputs, as typed.
-struct DetailEdits {
-  Id item_id;
-  std::string title;
-  std::string link;
-  std::string description;
-  std::string notes;
-};
 
 class DetailView : public QWidget {
  public:

@@ -6,8 +6,8 @@
 #include "store/prefs.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/detail/detail_edits.hpp"
 #include "tessarine/library/files.hpp"
-#include "workspace/detail_texts.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -52,7 +52,7 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
   } else {
     before = *stored;
     Item edited = *stored;
-    edited.title = trimmed(edits.title);
+    edited.title = stored_title(edits.title);
     edited.brief = edits.description;
     edited.text = edits.notes;
     if (edited.kind == ItemKind::Bookmark) edited.url = link;
@@ -77,8 +77,10 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
     if (top && top->merge_key == key && !top->items.empty()) {
       top->items.front().after = *after;
     } else {
-      push_limited(undo_stack, UndoEntry{key, {ItemChange{*before, *after}}, {},
-                                         std::string(ui_text(TextId::EditButton))});
+      push_limited(
+          undo_stack,
+          UndoEntry{
+              key, {ItemChange{*before, *after}}, {}, std::string(ui_text(TextId::EditButton))});
     }
   }
   if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
@@ -103,7 +105,8 @@ void Workspace::undo_change() {
   UndoEntry entry = std::move(undo_stack.back());
   undo_stack.pop_back();
   apply_change(library, entry, UndoDirection::Undo);
-  show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::UndidWhat), {{"what", entry.label}}));
+  show_toast(ToastKind::Info,
+             fill_placeholders(ui_text(TextId::UndidWhat), {{"what", entry.label}}));
   redo_stack.push_back(std::move(entry));
   history_step_applied();
 }
@@ -113,7 +116,8 @@ void Workspace::redo_change() {
   UndoEntry entry = std::move(redo_stack.back());
   redo_stack.pop_back();
   apply_change(library, entry, UndoDirection::Redo);
-  show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::RedidWhat), {{"what", entry.label}}));
+  show_toast(ToastKind::Info,
+             fill_placeholders(ui_text(TextId::RedidWhat), {{"what", entry.label}}));
   // Entries on the redo stack all came off the undo stack, so no limit is needed here.
   undo_stack.push_back(std::move(entry));
   history_step_applied();

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "store/prefs.hpp"
-#include "workspace/detail_texts.hpp"
+#include "tessarine/detail/detail_edits.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -13,6 +13,12 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+struct Size {
+  float width = 0;
+  float height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
 // A rectangle given by its top-left corner and its size.
 struct Bounds {
   float x = 0;
