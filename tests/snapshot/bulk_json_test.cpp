@@ -43,6 +43,8 @@ TEST(BulkJson, ReadsWhatThePlacedReaderReads) {
   const std::string deep_ok = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
   const std::string too_deep =
       std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+  // A table of short cases, packed.
+  // clang-format off
   const std::vector<std::string> documents = {
       // accepted
       "{}", "[]", " \t\r\n{ \"a\" : [ 1 , -2 ] } \n", R"({"a":{"b":[{},[],""]},"c":null})",
@@ -60,8 +62,10 @@ TEST(BulkJson, ReadsWhatThePlacedReaderReads) {
       R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud800x")", "\"\xC0\x80\"",
       "\"\xC1\xBF\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"",
       "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xE2\x82\"", "\"\xE2\x82",
-      "\"\xC3\"", "[1] x", "1 2", "\xEF\xBB\xBF{}", "{} {}", std::string("[1,\0]", 5), too_deep,
+      "\"\xC3\"", "[1] x", "1 2", "\xEF\xBB\xBF{}", "{} {}", std::string("[1,\0]", 5), too_deep, std::string("[1]\0", 4),
+      std::string("{}\0garbage", 10), std::string("\"a\0\"", 4), std::string(1, '\0'),
   };
+  // clang-format on
   for (const std::string& doc : documents) {
     Recorder placed, bulk;
     const bool placed_ok = parse_json(doc, placed).ok();

@@ -129,6 +129,11 @@ Status parse_json(std::string_view bytes, JsonEvents& events) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     return Error(at_position(bytes, 1, "expected value"));
   }
+  // The parser takes a NUL byte for the end of the text, so a value followed by NUL and any
+  // garbage would pass. No JSON text holds a raw NUL (in a string it must be escaped).
+  if (size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+    return Error(at_position(bytes, nul, "unexpected NUL byte"));
+  }
   const char* base = bytes.data();
   const char* mark = base;
   TrackingIterator first{base, &mark};
