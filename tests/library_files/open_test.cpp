@@ -318,11 +318,9 @@ TEST(OpenLibrary, ItemThatCannotBeReadAndAPipe) {
   const std::string pipe = fifo.string();
   std::vector<std::string> starts = {
       warn + dir + ": reading " + dir + ": Is a directory (os error 21)",
-      warn + pipe + ": parsing " + pipe + ": "};
+      warn + pipe + ": reading " + pipe + ": not a regular file"};
   std::sort(starts.begin(), starts.end());
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
-  const std::string& empty_pipe = lines[0].find(pipe) != std::string::npos ? lines[0] : lines[1];
-  EXPECT_EQ(empty_pipe.substr(empty_pipe.size() - 19), " at line 1 column 0");
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(lines[i], starts[i]);
 }
 
 TEST(OpenLibrary, SameItemIdInTwoBoards) {
@@ -478,7 +476,8 @@ TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
   }
   std::vector<std::string> broken_in_order;
   for (auto& e : fs::directory_iterator(items)) {
-    if (read_text(e.path()).rfind("{\"broken\"", 0) == 0) broken_in_order.push_back(e.path().string());
+    if (read_text(e.path()).rfind("{\"broken\"", 0) == 0)
+      broken_in_order.push_back(e.path().string());
   }
 
   LogCapture logs;

@@ -127,29 +127,6 @@ Status write_atomic(const fs::path& target, std::string_view bytes) {
   return {};
 }
 
-Result<std::string> read_whole_file(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error::from_errno(errno);
-  struct stat st {};
-  size_t cap = 4096;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) cap = static_cast<size_t>(st.st_size) + 1;
-  std::string out(cap, '\0');
-  size_t len = 0;
-  for (;;) {
-    if (len == out.size()) out.resize(out.size() * 2);
-    ssize_t n = ::read(fd, out.data() + len, out.size() - len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Error::from_errno(err);
-    }
-    if (n == 0) break;
-    len += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  out.resize(len);
-  return out;
-}
+Result<std::string> read_whole_file(const fs::path& path) { return read_regular_file(path); }
 
 }  // namespace tessarine

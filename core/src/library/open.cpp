@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/atomic_write.hpp"
+#include "tessarine/library/file_read.hpp"
 #include "tessarine/library/file_stamp.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/paths.hpp"
@@ -55,31 +57,21 @@ std::optional<std::string_view> extension_of(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-// Reads an open file whole. `size` is the size its metadata gave (0 when not a regular file);
-// reading stops there, so the bytes read are exactly those the stamp describes.
-Status read_fd(int fd, size_t size, std::string& out) {
-  out.resize(size > 0 ? size : 4096);
-  size_t len = 0;
-  for (;;) {
-    if (size > 0 && len == size) break;
-    if (len == out.size()) out.resize(out.size() * 2);
-    ssize_t n = ::read(fd, out.data() + len, out.size() - len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error::from_errno(errno);
-    }
-    if (n == 0) break;
-    len += static_cast<size_t>(n);
+// A record too large for the memory at hand is that file's error, like any other fault of it.
+template <typename T>
+Result<T> parse_guarded(std::string_view bytes, Result<T> (*parse)(std::string_view)) {
+  try {
+    return parse(bytes);
+  } catch (const std::bad_alloc&) {
+    return Error("no memory to read the record");
   }
-  out.resize(len);
-  return {};
 }
 
 template <typename T>
 Result<T> read_record(const fs::path& path, Result<T> (*parse)(std::string_view)) {
   auto bytes = read_whole_file(path);
   if (!bytes) return std::move(bytes).error().context(strfmt("reading {}", path));
-  auto record = parse(*bytes);
+  auto record = parse_guarded(*bytes, parse);
   if (!record) return std::move(record).error().context(strfmt("parsing {}", path));
   return record;
 }
@@ -159,12 +151,14 @@ void load_entry(int dir_fd, const ItemsListing& l, ItemEntry& e, const ItemRecor
     return;
   }
   e.stamp = stamp_from_stat(st);
-  Status read = read_fd(fd.get(), S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0, bytes);
+  Status read = read_open_file(fd.get(), st, kMaxRecordFileBytes, bytes);
   if (!read) {
     e.error = std::move(read).error().context(strfmt("reading {}", l.dir / e.name));
     return;
   }
-  auto parsed = parse_item(bytes);
+  auto parsed = parse_guarded(bytes, &parse_item);
+  // A large file's buffer is not kept for the rest of the folder.
+  if (bytes.capacity() > (size_t{1} << 20)) std::string().swap(bytes);
   if (!parsed) {
     e.error = std::move(parsed).error().context(strfmt("parsing {}", l.dir / e.name));
     return;

@@ -1,18 +1,20 @@
 #include "tessarine/library/snapshot.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <thread>
 #include <utility>
 
 #include "snapshot_internal.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/json_reader.hpp"
@@ -30,6 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSnapshotFile = "library-snapshot.json";
 constexpr const char* kLog = "Tessarine::store";
+// Some 4,000 bytes a record at worst, for millions of records: a larger file is no snapshot of
+// ours and is not read.
+constexpr uint64_t kMaxSnapshotBytes = uint64_t{8} << 30;
 
 // ---- writing --------------------------------------------------------------------------------
 
@@ -62,56 +67,44 @@ bool is_item_rel_path(std::string_view p, const Id& board, const Id& id) {
          is_written_id(p.substr(50, 36), id) && p.substr(86) == ".json";
 }
 
-// The file's bytes, mapped rather than copied: at a snapshot's size, the fresh pages a copy
-// needs cost several times what reading the file does. The program only ever replaces the
-// snapshot whole (written beside it, then renamed over it), so the mapped file does not change
-// while it is read. Where a file cannot be mapped, it is read.
+// The file's bytes, read into memory of their own. A mapping would save the copy, but another
+// program that truncates the file while it is read (a cache cleaner, a sync tool) would turn
+// the next touch of a mapped page into SIGBUS; a read only ever sees the file end early. The
+// buffer is left uninitialised: the read fills it, and zeroing it first would touch every page
+// twice.
 class FileText {
  public:
   static std::optional<FileText> open(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size > kMaxSnapshotBytes) return std::nullopt;
+    FileText out;
+    try {
+      out.bytes_.reset(new char[size]);
+    } catch (const std::bad_alloc&) {
       return std::nullopt;
     }
-    FileText out;
-    const size_t size = static_cast<size_t>(st.st_size);
-    if (size > 0) {
-      void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (map != MAP_FAILED) {
-        out.map_ = map;
-        out.map_size_ = size;
-      }
+    size_t len = 0;
+    while (len < size) {
+      ssize_t n = ::read(fd.get(), out.bytes_.get() + len, size - len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      len += static_cast<size_t>(n);
     }
-    ::close(fd);
-    if (size > 0 && !out.map_) {
-      auto text = read_whole_file(path);
-      if (!text) return std::nullopt;
-      out.copy_ = std::move(*text);
-    }
+    out.size_ = len;
     return out;
   }
-  FileText(FileText&& other) noexcept
-      : map_(std::exchange(other.map_, nullptr)),
-        map_size_(std::exchange(other.map_size_, 0)),
-        copy_(std::move(other.copy_)) {}
-  FileText& operator=(FileText&&) = delete;
-  ~FileText() {
-    if (map_) ::munmap(map_, map_size_);
-  }
 
-  std::string_view text() const {
-    if (map_) return {static_cast<const char*>(map_), map_size_};
-    return copy_;
-  }
+  std::string_view text() const { return {bytes_.get(), size_}; }
 
  private:
   FileText() = default;
-  void* map_ = nullptr;
-  size_t map_size_ = 0;
-  std::string copy_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
 };
 
 }  // namespace
@@ -218,9 +211,14 @@ void write_snapshot(const Library& library, const fs::path& cache_dir) {
 std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
   auto file = FileText::open(cache_dir / kSnapshotFile);
   if (!file) return std::nullopt;
-  auto snapshot = parse_snapshot(file->text());
-  if (!snapshot) return std::nullopt;
-  return std::move(*snapshot);
+  // The snapshot only saves time: one that cannot be held is no snapshot.
+  try {
+    auto snapshot = parse_snapshot(file->text());
+    if (!snapshot) return std::nullopt;
+    return std::move(*snapshot);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 PreparedSnapshot prepare_snapshot(Snapshot snapshot) {

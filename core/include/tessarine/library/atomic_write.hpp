@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tessarine/base/error.hpp"
+#include "tessarine/library/file_read.hpp"
 #include "tessarine/library/model.hpp"
 
 namespace tessarine {
@@ -24,7 +25,8 @@ Result<std::optional<Stamp>> write_atomic_stamped(const std::filesystem::path& t
 // file system that cannot flush at all (EINVAL, ENOTSUP) still holds the bytes and does not.
 bool flush_error_fails_write(int err);
 
-// The whole content of a file. Errors are the system's text without a context.
+// The whole content of a regular file of at most kMaxRecordFileBytes. Errors are the cause
+// without a context.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 }  // namespace tessarine
