@@ -25,30 +25,62 @@ class LegacySqlite : public ::testing::Test {
 };
 
 TEST_F(LegacySqlite, ColumnValuesBecomeJson) {
-  exec_sql(
-      db_path,
-      "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, n, x);"
-      "INSERT INTO t VALUES (-7, 1.5, 'hé', x'00ff', NULL, 9e999);"
-      "INSERT INTO t VALUES (9223372036854775807, -9e999, CAST(x'61ff62' AS TEXT), 1, 2, 'z');");
+  // Columns the import reads, of every storage class; "x" is none of them and is not read.
+  exec_sql(db_path,
+           "CREATE TABLE t (id INTEGER, \"order\" REAL, title TEXT, text BLOB, url, brief, x);"
+           "INSERT INTO t VALUES (-7, 1.5, 'hé', x'00ff', NULL, 9e999, 'x');"
+           "INSERT INTO t VALUES (9223372036854775807, -9e999, CAST(x'61ff62' AS TEXT), 1, 2, "
+           "'z', 'x');");
   auto conn = open_ro();
   ASSERT_TRUE(conn.probe().ok());
-  auto rows = conn.read_table_rows("t");
+  LegacyReadBudget budget;
+  auto rows = conn.read_table_rows("t", budget);
   ASSERT_TRUE(rows.ok()) << rows.error().message();
   ASSERT_EQ(rows->size(), 2u);
   const auto& a = (*rows)[0];
-  EXPECT_EQ(a["i"], -7);
-  EXPECT_EQ(a["r"], 1.5);
-  EXPECT_EQ(a["s"], "h\xC3\xA9");
-  EXPECT_TRUE(a["b"].is_null());  // BLOB
-  EXPECT_TRUE(a["n"].is_null());
-  EXPECT_TRUE(a["x"].is_null());  // REAL infinity
+  EXPECT_EQ(a["id"], -7);
+  EXPECT_EQ(a["order"], 1.5);
+  EXPECT_EQ(a["title"], "h\xC3\xA9");
+  EXPECT_TRUE(a["text"].is_null());  // BLOB
+  EXPECT_TRUE(a["url"].is_null());
+  EXPECT_TRUE(a["brief"].is_null());  // REAL infinity
+  EXPECT_FALSE(a.contains("x"));
   const auto& b = (*rows)[1];
-  EXPECT_EQ(b["i"], INT64_MAX);
-  EXPECT_TRUE(b["r"].is_null());
-  EXPECT_EQ(b["s"],
+  EXPECT_EQ(b["id"], INT64_MAX);
+  EXPECT_TRUE(b["order"].is_null());
+  EXPECT_EQ(b["title"],
             "a\xEF\xBF\xBD"
             "b");  // invalid UTF-8 replaced
-  EXPECT_EQ(b["b"], 1);
+  EXPECT_EQ(b["text"], 1);
+}
+
+TEST_F(LegacySqlite, ColumnsAddedLaterAreNotReadAndReadingIsBudgeted) {
+  // Columns added by ALTER TABLE take no room in the rows written before, however long their
+  // default: 20,000 rows of 100 such columns of 10,000 bytes are some 200 kilobytes on disk,
+  // and 20 GB once read.
+  std::string sql =
+      "CREATE TABLE items (id INTEGER, text TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO items (id, text) SELECT i, 'note' FROM n;";
+  const std::string fill(10'000, 'w');
+  for (int c = 0; c < 100; ++c)
+    sql += "ALTER TABLE items ADD COLUMN c" + std::to_string(c) + " TEXT DEFAULT '" + fill + "';";
+  exec_sql(db_path, "BEGIN;" + sql + "COMMIT;");  // one flush, not one a statement
+  EXPECT_LT(fs::file_size(db_path), 2'500'000u);
+  auto conn = open_ro();
+  LegacyReadBudget budget;
+  auto rows = conn.read_table_rows("items", budget);
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  ASSERT_EQ(rows->size(), 20000u);
+  EXPECT_EQ((*rows)[19999].size(), 2u);
+  EXPECT_EQ((*rows)[19999]["text"], "note");
+  EXPECT_EQ(kMaxLegacyReadBytes - budget.left, 20000 * (2 * kLegacyCellCost + 4));
+
+  // What is left of the budget is shared by the tables read after: too little is an error.
+  LegacyReadBudget small{20000 * kLegacyCellCost};
+  auto refused = conn.read_table_rows("items", small);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "the database holds more than 512 MiB to read");
 }
 
 TEST_F(LegacySqlite, TableNamesAndErrors) {
@@ -58,7 +90,8 @@ TEST_F(LegacySqlite, TableNamesAndErrors) {
   auto names = conn.table_names();
   ASSERT_TRUE(names.ok());
   EXPECT_EQ(*names, (std::set<std::string>{"items", "moodboards"}));
-  auto missing = conn.read_table_rows("tags");
+  LegacyReadBudget budget;
+  auto missing = conn.read_table_rows("tags", budget);
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().message().find("no such table"), std::string::npos);
 }
@@ -71,7 +104,8 @@ TEST_F(LegacySqlite, OversizedTextCellIsLeftOutWithANote) {
            "INSERT INTO items VALUES (2, 'small');");
   auto conn = open_ro();
   std::vector<std::string> notes;
-  auto rows = conn.read_table_rows("items", &notes);
+  LegacyReadBudget budget;
+  auto rows = conn.read_table_rows("items", budget, &notes);
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_TRUE((*rows)[0]["text"].is_null());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/import/archive_import.hpp"
@@ -102,14 +103,24 @@ Result<ImportReport> import_file(Library& library, const fs::path& path) {
   return import_legacy_board_file(library, path, std::move(bytes).value());
 }
 
-}  // namespace
-
-Result<ImportReport> import_path(Library& library, const fs::path& path) {
+Result<ImportReport> import_any(Library& library, const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return Error::from_errno(errno).context(strfmt("reading {}", path));
   if (S_ISDIR(st.st_mode)) return import_folder(library, path);
   return import_file(library, path);
+}
+
+}  // namespace
+
+Result<ImportReport> import_path(Library& library, const fs::path& path) {
+  // The caps keep real imports far below the memory at hand; should one still run out, the
+  // import fails alone instead of ending the program.
+  try {
+    return import_any(library, path);
+  } catch (const std::bad_alloc&) {
+    return Error(strfmt("reading {}: not enough memory", path));
+  }
 }
 
 }  // namespace tessarine::import

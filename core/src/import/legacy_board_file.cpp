@@ -36,12 +36,17 @@ bool is_board_document(const json& doc) {
 
 // The first way of reading the bytes that gives a board document: zlib, raw deflate, gzip,
 // then the bytes as they are. Decoders run one at a time so that at most one decoded copy is
-// held besides the file.
+// held besides the file. A text that is refused for its size is the reason given when no way
+// gives a board.
 Result<json> board_document(const std::string& bytes) {
   std::optional<Error> cause;
   auto try_text = [&](std::string_view text) -> std::optional<json> {
-    auto parsed = parse_json(text);
-    if (parsed && is_board_document(*parsed)) return std::move(parsed).value();
+    auto parsed = parse_json(text, kMaxJsonDepth, kMaxBoardFileValues);
+    if (!parsed) {
+      if (parsed.error().message().rfind("more than", 0) == 0) cause = parsed.error();
+      return std::nullopt;
+    }
+    if (is_board_document(*parsed)) return std::move(parsed).value();
     return std::nullopt;
   };
   for (Compression kind : {Compression::Zlib, Compression::RawDeflate, Compression::Gzip}) {
@@ -55,7 +60,7 @@ Result<json> board_document(const std::string& bytes) {
   if (auto doc = try_text(bytes)) return std::move(*doc);
   Error e("not a Tessarine moodboard file");
   if (cause) {
-    // Say why a compressed board might not have been read.
+    // Say why a compressed or very large board might not have been read.
     e = Error(cause->message()).context("not a Tessarine moodboard file");
   }
   return e;
@@ -145,6 +150,9 @@ Result<ImportReport> import_legacy_board_file(Library& library, const fs::path& 
     report.messages.push_back("the moodboard is in the trash, skipped");
     return report;
   }
+  if ((*doc)["items"].size() > kMaxBoardFileItems) {
+    return Error(strfmt("the file holds more than {} items", kMaxBoardFileItems));
+  }
   std::vector<const json*> rows = sorted_rows((*doc)["items"]);
 
   std::vector<std::string> names;
@@ -157,19 +165,15 @@ Result<ImportReport> import_legacy_board_file(Library& library, const fs::path& 
   auto added = add_board(library, board);
   if (!added) return std::move(added).error();
   report.boards = 1;
+  const TagIndex tag_index(board.tags);
 
   for (size_t i = 0; i < rows.size(); ++i) {
     const json& row = *rows[i];
     Item item = item_from_legacy_row(row, board.id, static_cast<double>(i));
     for (const std::string& name : legacy_tags(row)) {
-      std::string clean = clean_tag_name(name);
-      auto tag = std::find_if(board.tags.begin(), board.tags.end(),
-                              [&](const Tag& t) { return ascii_iequal(t.title, clean); });
-      if (tag == board.tags.end()) continue;
-      if (std::find(item.tagIds.begin(), item.tagIds.end(), tag->id) == item.tagIds.end()) {
-        item.tagIds.push_back(tag->id);
-      }
+      if (const Id* tag = tag_index.find(clean_tag_name(name))) item.tagIds.push_back(*tag);
     }
+    drop_repeated_ids(item.tagIds);
     std::string label = item_label(item);
     std::optional<AssetSource> picture = row_picture(row, item, label, report);
     auto stored = add_imported_item(library, report, std::move(item), std::move(picture), label);

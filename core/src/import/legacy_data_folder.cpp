@@ -24,6 +24,7 @@ namespace {
 
 struct TagTables {
   std::vector<LegacyRow> tags;
+  std::unordered_map<int64_t, std::vector<size_t>> by_board;  // rows of `tags`, in order
   std::unordered_map<int64_t, std::vector<int64_t>> by_item;  // earlier item id -> tag ids
 };
 
@@ -50,15 +51,16 @@ Result<Tables> read_tables(LegacyConnection& conn, const fs::path& db_path, Impo
     }
   }
   Tables t;
-  auto boards = conn.read_table_rows("moodboards", &report.messages);
+  LegacyReadBudget budget;
+  auto boards = conn.read_table_rows("moodboards", budget, &report.messages);
   if (!boards) return std::move(boards).error();
   t.boards = std::move(boards).value();
   std::stable_sort(t.boards.begin(), t.boards.end(), compare_legacy_boards);
 
   if (names->count("tags") && names->count("item_tags")) {
-    auto tags = conn.read_table_rows("tags", &report.messages);
+    auto tags = conn.read_table_rows("tags", budget, &report.messages);
     if (!tags) return std::move(tags).error();
-    auto links = conn.read_table_rows("item_tags", &report.messages);
+    auto links = conn.read_table_rows("item_tags", budget, &report.messages);
     if (!links) return std::move(links).error();
     TagTables tt;
     tt.tags = std::move(tags).value();
@@ -66,10 +68,12 @@ Result<Tables> read_tables(LegacyConnection& conn, const fs::path& db_path, Impo
       auto item = json_i64(link, "item_id"), tag = json_i64(link, "tag_id");
       if (item && tag) tt.by_item[*item].push_back(*tag);
     }
+    for (size_t i = 0; i < tt.tags.size(); ++i)
+      if (auto board = json_i64(tt.tags[i], "moodboard_id")) tt.by_board[*board].push_back(i);
     t.tag_tables = std::move(tt);
   }
 
-  auto items = conn.read_table_rows("items", &report.messages);
+  auto items = conn.read_table_rows("items", budget, &report.messages);
   if (!items) return std::move(items).error();
   // Groups in the order their first item was met, so messages about them come in table order.
   std::vector<int64_t> group_order;
@@ -97,6 +101,7 @@ Result<Tables> read_tables(LegacyConnection& conn, const fs::path& db_path, Impo
 
 struct BoardTags {
   std::vector<Tag> tags;
+  TagIndex index{{}};                                    // of `tags`, when tagging by names
   std::unordered_map<int64_t, Id> by_earlier_id;         // with the tag tables
   std::vector<std::vector<std::string>> names_per_item;  // without them
 };
@@ -105,8 +110,10 @@ BoardTags board_tags(int64_t board_id, const std::vector<LegacyRow>& items, cons
   BoardTags out;
   if (t.tag_tables) {
     std::vector<const LegacyRow*> rows;
-    for (const LegacyRow& tag : t.tag_tables->tags)
-      if (json_i64(tag, "moodboard_id") == board_id) rows.push_back(&tag);
+    if (auto listed = t.tag_tables->by_board.find(board_id);
+        listed != t.tag_tables->by_board.end()) {
+      for (size_t i : listed->second) rows.push_back(&t.tag_tables->tags[i]);
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const LegacyRow* a, const LegacyRow* b) {
       return compare_rows_by_order_title(*a, *b);
     });
@@ -125,13 +132,9 @@ BoardTags board_tags(int64_t board_id, const std::vector<LegacyRow>& items, cons
       all.insert(all.end(), out.names_per_item.back().begin(), out.names_per_item.back().end());
     }
     out.tags = tags_from_names(all).tags;
+    out.index = TagIndex(out.tags);
   }
   return out;
-}
-
-void add_tag(Item& item, const Id& tag) {
-  if (std::find(item.tagIds.begin(), item.tagIds.end(), tag) == item.tagIds.end())
-    item.tagIds.push_back(tag);
 }
 
 void tag_item(Item& item, const LegacyRow& row, size_t index, const BoardTags& bt,
@@ -143,15 +146,15 @@ void tag_item(Item& item, const LegacyRow& row, size_t index, const BoardTags& b
     if (listed == t.tag_tables->by_item.end()) return;
     for (int64_t earlier : listed->second) {
       auto mapped = bt.by_earlier_id.find(earlier);
-      if (mapped != bt.by_earlier_id.end()) add_tag(item, mapped->second);
+      if (mapped != bt.by_earlier_id.end()) item.tagIds.push_back(mapped->second);
     }
+    drop_repeated_ids(item.tagIds);
     return;
   }
   for (const std::string& name : bt.names_per_item[index]) {
-    auto tag = std::find_if(bt.tags.begin(), bt.tags.end(),
-                            [&](const Tag& tg) { return ascii_iequal(tg.title, name); });
-    if (tag != bt.tags.end()) add_tag(item, tag->id);
+    if (const Id* tag = bt.index.find(name)) item.tagIds.push_back(*tag);
   }
+  drop_repeated_ids(item.tagIds);
 }
 
 std::vector<std::string> picture_candidates(const LegacyRow& row, int64_t id) {

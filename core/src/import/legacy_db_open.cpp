@@ -1,12 +1,18 @@
 #include "tessarine/import/legacy_db_open.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/id.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/unique_fd.hpp"
 #include "tessarine/import/source_files.hpp"
 
 namespace tessarine::import {
@@ -18,6 +24,8 @@ namespace {
 constexpr const char* kLogTarget = "tessarine_core::import::electron";
 
 const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
+// Room left free beside a copy, for the import and everything else on that file system.
+constexpr uint64_t kCopyMargin = uint64_t{64} << 20;
 
 fs::path with_suffix(const fs::path& p, const char* suffix) {
   fs::path out = p;
@@ -25,10 +33,62 @@ fs::path with_suffix(const fs::path& p, const char* suffix) {
   return out;
 }
 
-Status copy_plain(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::none, ec);
-  if (ec) return Error::from_errno(ec.value());
+// Copies the data of a regular file and leaves its holes holes, so a sparse file of any size
+// costs only what it holds; refused when it holds more than the cap or more than the free room
+// of the target's file system (with a margin for everything else).
+Status copy_sparse(const fs::path& from, const fs::path& to) {
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (in.get() < 0) return Error::from_errno(errno);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return Error::from_errno(errno);
+  if (!S_ISREG(st.st_mode)) return Error("not a regular file");
+  const uint64_t held = std::min<uint64_t>(static_cast<uint64_t>(st.st_blocks) * 512,
+                                           static_cast<uint64_t>(st.st_size));
+  if (held > kMaxLegacyCopyBytes) {
+    return Error(strfmt("it holds more than {} MiB", kMaxLegacyCopyBytes >> 20));
+  }
+  struct statvfs room {};
+  if (::statvfs(to.parent_path().c_str(), &room) == 0) {
+    const uint64_t free_bytes = static_cast<uint64_t>(room.f_bavail) * room.f_frsize;
+    if (held + kCopyMargin > free_bytes) {
+      return Error(strfmt("not enough room in {} for a copy", to.parent_path()));
+    }
+  }
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (out.get() < 0) return Error::from_errno(errno);
+  const off_t size = st.st_size;
+  std::vector<char> buf(1 << 20);
+  off_t at = 0;
+  while (at < size) {
+    off_t data = ::lseek(in.get(), at, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole is left
+      data = at;                  // no hole support: everything is data
+    }
+    off_t hole = ::lseek(in.get(), data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    for (off_t pos = data; pos < hole;) {
+      const size_t want =
+          static_cast<size_t>(std::min<off_t>(hole - pos, static_cast<off_t>(buf.size())));
+      ssize_t n = ::pread(in.get(), buf.data(), want, pos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Error::from_errno(errno);
+      if (n == 0) {
+        hole = pos;  // shrunk while copied
+        break;
+      }
+      for (ssize_t done = 0; done < n;) {
+        ssize_t w =
+            ::pwrite(out.get(), buf.data() + done, static_cast<size_t>(n - done), pos + done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return Error::from_errno(errno);
+        done += w;
+      }
+      pos += n;
+    }
+    at = hole;
+  }
+  if (::ftruncate(out.get(), size) != 0) return Error::from_errno(errno);
   return {};
 }
 
@@ -87,12 +147,13 @@ Result<OpenedLegacyDb> open_legacy_database(const fs::path& db_path) {
   fs::path name = db_path.filename();
   if (name.empty()) return Error("bad database path");
   fs::path copy = dir / name;
-  if (auto s = copy_plain(db_path, copy); !s)
+  if (auto s = copy_sparse(db_path, copy); !s)
     return std::move(s).error().context(strfmt("copying {}", db_path));
   for (const char* suffix : kSideFiles) {
     fs::path side = with_suffix(db_path, suffix);
     if (!regular_file_at(side)) continue;
-    if (auto s = copy_plain(side, with_suffix(copy, suffix)); !s) return std::move(s).error();
+    if (auto s = copy_sparse(side, with_suffix(copy, suffix)); !s)
+      return std::move(s).error().context(strfmt("copying {}", side));
   }
   auto conn = LegacyConnection::open(
       copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "tessarine/base/clock.hpp"
 #include "tessarine/import/dates.hpp"
@@ -165,16 +167,16 @@ std::vector<std::string> legacy_tags(const LegacyRow& row) {
 TagsFromNames tags_from_names(const std::vector<std::string>& names) {
   TagsFromNames out;
   out.ids.reserve(names.size());
+  std::unordered_map<std::string, size_t> seen;  // folded title -> index in out.tags
   for (const auto& name : names) {
     std::string_view t = trim_unicode(name);
     if (t.empty()) {
       out.ids.emplace_back();
       continue;
     }
-    auto same = std::find_if(out.tags.begin(), out.tags.end(),
-                             [t](const Tag& tag) { return ascii_iequal(tag.title, t); });
-    if (same != out.tags.end()) {
-      out.ids.emplace_back(same->id);
+    auto [same, fresh] = seen.try_emplace(ascii_lower(t), out.tags.size());
+    if (!fresh) {
+      out.ids.emplace_back(out.tags[same->second].id);
       continue;
     }
     Tag tag;
@@ -186,6 +188,24 @@ TagsFromNames tags_from_names(const std::vector<std::string>& names) {
     out.tags.push_back(std::move(tag));
   }
   return out;
+}
+
+TagIndex::TagIndex(const std::vector<Tag>& tags) {
+  by_title_.reserve(tags.size());
+  for (const Tag& t : tags) by_title_.emplace(ascii_lower(t.title), t.id);
+}
+
+const Id* TagIndex::find(std::string_view title) const {
+  auto it = by_title_.find(ascii_lower(title));
+  return it == by_title_.end() ? nullptr : &it->second;
+}
+
+void drop_repeated_ids(std::vector<Id>& ids) {
+  std::unordered_set<Id> seen;
+  seen.reserve(ids.size());
+  ids.erase(
+      std::remove_if(ids.begin(), ids.end(), [&](const Id& id) { return !seen.insert(id).second; }),
+      ids.end());
 }
 
 Board board_from_legacy_row(const LegacyRow& row, const std::string& fallback_title) {

@@ -1,6 +1,8 @@
 #include "tessarine/import/legacy_sqlite.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/import/text_util.hpp"
@@ -27,6 +29,24 @@ void harden(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;", nullptr, nullptr, nullptr);
+}
+
+std::string quoted_identifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+// Every column any part of the import reads, in any of the four tables.
+bool is_legacy_column(std::string_view name) {
+  static constexpr std::string_view kColumns[] = {
+      "id",       "moodboard_id", "item_id",    "tag_id",     "title",    "url_title", "text",
+      "brief",    "url",          "klass",      "format",     "tags",     "tags_flat", "order",
+      "favorite", "created_at",   "updated_at", "deleted_at", "deletedAt"};
+  return std::find(std::begin(kColumns), std::end(kColumns), name) != std::end(kColumns);
 }
 
 }  // namespace
@@ -97,19 +117,33 @@ Result<std::set<std::string>> LegacyConnection::table_names() {
 }
 
 Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::string& table,
+                                                                 LegacyReadBudget& budget,
                                                                  std::vector<std::string>* notes) {
+  // The table's columns, from a statement that is prepared and never run.
+  std::vector<std::string> names;
+  {
+    Statement all;
+    std::string sql = "SELECT * FROM " + quoted_identifier(table);
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &all.stmt, nullptr) != SQLITE_OK)
+      return last_error();
+    const int columns = sqlite3_column_count(all.stmt);
+    for (int c = 0; c < columns; ++c) {
+      const char* n = sqlite3_column_name(all.stmt, c);
+      if (!n) continue;
+      std::string name = utf8_lossy(n);
+      if (is_legacy_column(name) && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+    }
+  }
+  // Only the columns the import reads: columns added by ALTER TABLE cost nothing on disk and
+  // would otherwise be read in every row. The leading constant keeps every row when none is
+  // known.
+  std::string sql = "SELECT 0";
+  for (const std::string& name : names) sql += ", " + quoted_identifier(name);
+  sql += " FROM " + quoted_identifier(table);
   Statement s;
-  std::string sql = "SELECT * FROM \"" + table + "\"";
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) return last_error();
   if (sqlite3_bind_parameter_count(s.stmt) != 0) return Error("the statement takes parameters");
-
-  const int columns = sqlite3_column_count(s.stmt);
-  std::vector<std::string> names;
-  names.reserve(static_cast<size_t>(columns));
-  for (int c = 0; c < columns; ++c) {
-    const char* n = sqlite3_column_name(s.stmt, c);
-    names.push_back(n ? utf8_lossy(n) : std::string());
-  }
 
   std::vector<LegacyRow> rows;
   size_t row_number = 0;
@@ -118,8 +152,10 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return last_error();
     LegacyRow row = nlohmann::json::object();
-    for (int c = 0; c < columns; ++c) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int c = static_cast<int>(i) + 1;
       nlohmann::json value;
+      size_t cost = kLegacyCellCost;
       switch (sqlite3_column_type(s.stmt, c)) {
         case SQLITE_INTEGER:
           value = static_cast<int64_t>(sqlite3_column_int64(s.stmt, c));
@@ -136,9 +172,11 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
             if (notes) {
               notes->push_back(
                   strfmt("{} row {}: column {} holds {} bytes, more than {}; left empty", table,
-                         row_number + 1, names[static_cast<size_t>(c)], n, kMaxLegacyCellBytes));
+                         row_number + 1, names[i], n, kMaxLegacyCellBytes));
             }
           } else if (p) {
+            cost += n;
+            if (cost > budget.left) break;
             value = utf8_lossy(std::string_view(p, n));
           }
           break;
@@ -146,7 +184,12 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
         default:  // NULL, and BLOBs, which no column of the earlier version holds
           break;
       }
-      row[names[static_cast<size_t>(c)]] = std::move(value);
+      if (cost > budget.left) {
+        return Error(
+            strfmt("the database holds more than {} MiB to read", kMaxLegacyReadBytes >> 20));
+      }
+      budget.left -= cost;
+      row[names[i]] = std::move(value);
     }
     rows.push_back(std::move(row));
     ++row_number;

@@ -1,6 +1,7 @@
 #pragma once
 // Opening the earlier version's database without touching its folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -34,9 +35,14 @@ struct OpenedLegacyDb {
 // committed data: a database in write-ahead-log mode, or a "-wal", "-shm" or "-journal" file.
 bool needs_private_copy(const std::filesystem::path& db_path);
 
+// What a private copy may take, for the database and for each of its log files: the data
+// they hold, holes not counted (a real earlier database is a few hundred megabytes at most).
+inline constexpr uint64_t kMaxLegacyCopyBytes = uint64_t{2} << 30;
+
 // Opens the database read-only in place when that is safe and works; otherwise copies it (with
 // its log files) into a fresh private folder under the system's temporary folder and opens
-// the copy.
+// the copy. Copies keep the holes of sparse files; a file holding more than
+// kMaxLegacyCopyBytes, or more than the room left there, is not copied and the open fails.
 Result<OpenedLegacyDb> open_legacy_database(const std::filesystem::path& db_path);
 
 }  // namespace tessarine::import

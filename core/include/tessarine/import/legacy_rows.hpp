@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tessarine/library/model.hpp"
@@ -41,6 +42,20 @@ struct TagsFromNames {
 };
 // New tags for the names, names equal under ASCII case folding sharing the first one's tag.
 TagsFromNames tags_from_names(const std::vector<std::string>& names);
+
+// Tags by title under ASCII case folding (the first of equal titles wins), looked up in
+// constant time: boards of the earlier version may hold tens of thousands of tags.
+class TagIndex {
+ public:
+  explicit TagIndex(const std::vector<Tag>& tags);
+  const Id* find(std::string_view title) const;
+
+ private:
+  std::unordered_map<std::string, Id> by_title_;
+};
+
+// Removes later repeats of ids, keeping the first of each in its place; linear in the count.
+void drop_repeated_ids(std::vector<Id>& ids);
 
 Board board_from_legacy_row(const LegacyRow& row, const std::string& fallback_title);
 Item item_from_legacy_row(const LegacyRow& row, const Id& board, double order);
