@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "temp_dir.hpp"
@@ -219,4 +220,42 @@ TEST(ImageSize, FileWithTheFrameFarBehindLargeSegments) {
   EXPECT_EQ(size_text(image_size_of_file(dir / "big.jpg")), "6000x4000");
   EXPECT_EQ(size_text(image_size_of_file(dir / "missing.jpg")), "none");
   EXPECT_EQ(size_text(image_size_of_file(dir.path())), "none");
+}
+
+TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
+  TempDir dir;
+  // Sparse files of 2 GiB: a HEIF file type box that claims the whole file (its brand list
+  // would be read four bytes at a time), and a JPEG whose fill bytes never end.
+  auto sparse = [&](const std::string& name, const std::string& head, uint64_t size) {
+    testing_support::write_file(dir / name, head);
+    std::filesystem::resize_file(dir / name, size);
+    return dir / name;
+  };
+  const uint64_t kSize = uint64_t{2} << 30;
+  // A major brand that is not HEIF's sends the reader through the list of compatible ones.
+  std::string ftyp_all = be32(0) + "ftyp" + "isom" + zeros(4);  // size 0: to the end
+  std::string ftyp_long = std::string("\0\0\0\1", 4) + "ftyp" + be32(0) + be32(0x80000000u) +
+                          "isom" + zeros(4);  // a 64-bit size of 2 GiB
+  EXPECT_EQ(size_text(image_size_of_file(sparse("all.heic", ftyp_all, kSize))), "none");
+  EXPECT_EQ(size_text(image_size_of_file(sparse("long.heic", ftyp_long, kSize))), "none");
+  // Fill bytes beyond the read limit, and a frame header after them that is never reached.
+  const std::string fill = kSoi + std::string(20 << 20, '\xFF') + jpeg_frame(0xC0, 3, 4);
+  testing_support::write_file(dir / "fill.jpg", fill);
+  EXPECT_EQ(size_text(image_size_of_file(dir / "fill.jpg")), "none");
+  EXPECT_EQ(size_text(image_size_of_bytes(span(fill))), "none");
+
+  // Metadata behind a gigabyte of picture data is still found: jumping over a box reads only
+  // its header.
+  const uint64_t kData = uint64_t{1} << 30;
+  const std::string head = ftyp("heic") + std::string("\0\0\0\1", 4) + "mdat" +
+                           be32(static_cast<uint32_t>(kData >> 32)) +
+                           be32(static_cast<uint32_t>(kData));
+  const std::string rest =
+      heif("heic", ispe(3, 4), {ipma_entry(1, {1})}).substr(ftyp("heic").size());
+  auto late = sparse("late.heic", head, head.size() - 16 + kData);
+  {
+    std::ofstream out(late, std::ios::binary | std::ios::app);
+    out << rest;
+  }
+  EXPECT_EQ(size_text(image_size_of_file(late)), "3x4");
 }

@@ -66,6 +66,13 @@ TEST(Titles, UrlHost) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(url_host(c.in), c.host) << c.in;
+
+  // A host longer than DNS allows is no host: the bookmark shows its address as it stands.
+  std::string labels;
+  while (labels.size() < 4'000'000) labels += "xn--mnchen-3ya.";
+  const std::string url = "https://" + labels + "de/";
+  EXPECT_EQ(url_host(url), std::nullopt);
+  EXPECT_EQ(display_title(make(ItemKind::Bookmark, "", "", url)), url);
 }
 
 TEST(Titles, TagTitle) {

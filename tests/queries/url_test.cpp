@@ -123,3 +123,23 @@ TEST(Url, ReferencesResolveAgainstABase) {
   auto opaque = Url::parse("mailto:x");
   EXPECT_FALSE(Url::parse("y", &*opaque).has_value());
 }
+
+TEST(Url, HostsLongerThanDnsAllowsAreNotConverted) {
+  // 4 MB of punycode labels once took ICU most of a minute; no such name can be looked up.
+  std::string labels;
+  while (labels.size() < 4'000'000) labels += "xn--mnchen-3ya.";
+  EXPECT_FALSE(Url::parse("https://" + labels + "de/").has_value());
+  std::string unicode;
+  while (unicode.size() < 300) unicode += "m\xc3\xbcnchen.";
+  EXPECT_FALSE(Url::parse("https://" + unicode + "de/").has_value());
+  // Up to 253 bytes (and a final dot) a name is converted as before; plain ASCII names of any
+  // length are taken as they are, as the URL Standard asks.
+  std::string at_limit = "m\xc3\xbcnchen.";
+  while (at_limit.size() < 253 - 3) at_limit += "a";
+  at_limit += ".de";
+  ASSERT_EQ(at_limit.size(), 253u);
+  EXPECT_TRUE(Url::parse("https://" + at_limit + "/").has_value());
+  EXPECT_TRUE(Url::parse("https://" + at_limit + "./").has_value());
+  std::string plain(5000, 'a');
+  EXPECT_TRUE(Url::parse("https://" + plain + ".com/").has_value());
+}

@@ -13,12 +13,30 @@ namespace tessarine {
 
 namespace {
 
-// Random access to the content. A read that is not wholly inside the content fails.
+// Headers lie near the start of a picture, and whatever is walked to find them (segments,
+// boxes) is small; a crafted file can still make a walk long (a brand list or a run of fill
+// bytes as long as the file). So the bytes one measurement reads are counted, and reading
+// fails past this many: the work is bounded whatever the file's size, while a jump over a
+// large box (HEIF metadata after the picture data) still costs only the bytes read there.
+constexpr uint64_t kMaxHeaderReadBytes = uint64_t{16} << 20;
+
+// Random access to the content. A read that is not wholly inside the content fails, and so
+// does any read once kMaxHeaderReadBytes were read.
 class Source {
  public:
   virtual ~Source() = default;
   virtual uint64_t size() const = 0;
   virtual bool read(uint64_t offset, uint8_t* out, size_t n) = 0;
+
+ protected:
+  bool charge(uint64_t n) {
+    if (n > budget_) return false;
+    budget_ -= n;
+    return true;
+  }
+
+ private:
+  uint64_t budget_ = kMaxHeaderReadBytes;
 };
 
 class SpanSource final : public Source {
@@ -26,7 +44,7 @@ class SpanSource final : public Source {
   explicit SpanSource(std::span<const uint8_t> data) : data_(data) {}
   uint64_t size() const override { return data_.size(); }
   bool read(uint64_t offset, uint8_t* out, size_t n) override {
-    if (offset > data_.size() || n > data_.size() - offset) return false;
+    if (offset > data_.size() || n > data_.size() - offset || !charge(n)) return false;
     std::memcpy(out, data_.data() + offset, n);
     return true;
   }
@@ -41,10 +59,12 @@ class FileSource final : public Source {
   FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
   uint64_t size() const override { return size_; }
   bool read(uint64_t offset, uint8_t* out, size_t n) override {
-    if (offset > size_ || n > size_ - offset) return false;
+    if (offset > size_ || n > size_ - offset || !charge(n)) return false;
     if (n > kWindow) return pread_all(offset, out, n);
     if (offset < window_start_ || offset + n > window_start_ + window_.size()) {
-      window_.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset)));
+      const uint64_t fill = std::min<uint64_t>(kWindow, size_ - offset);
+      if (!charge(fill)) return false;
+      window_.resize(static_cast<size_t>(fill));
       if (!pread_all(offset, window_.data(), window_.size())) {
         window_.clear();
         return false;
@@ -286,7 +306,8 @@ bool heif_brand_listed(Source& src, const Box& ftyp) {
   if (major && is_heif_brand(static_cast<uint32_t>(*major))) return true;
   for (uint64_t off = ftyp.body + 8; off + 4 <= ftyp.end; off += 4) {
     auto brand = r.be<4>(off);
-    if (brand && is_heif_brand(static_cast<uint32_t>(*brand))) return true;
+    if (!brand) return false;  // nothing more can be read
+    if (is_heif_brand(static_cast<uint32_t>(*brand))) return true;
   }
   return false;
 }
@@ -401,7 +422,7 @@ std::optional<ImageSize> image_size_of_bytes(std::span<const uint8_t> content) {
 }
 
 std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::optional<ImageSize> size;

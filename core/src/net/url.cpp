@@ -316,6 +316,8 @@ const UIDNA* uts46() {
   return idna;
 }
 
+constexpr size_t kMaxDnsNameBytes = 253;
+
 bool plain_ascii_domain(std::string_view s) {
   for (char c : s)
     if (!(is_alpha(c) || is_digit(c) || c == '-' || c == '.')) return false;
@@ -333,6 +335,10 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     out.reserve(domain.size());
     for (char c : domain) out += to_lower_ascii(c);
   } else {
+    // No name longer than DNS allows (253 bytes, and a final dot) can be looked up, and ICU's
+    // conversion takes time that grows faster than the length: such a host is not converted,
+    // so the text that holds it is no web address.
+    if (domain.size() > kMaxDnsNameBytes + (domain.back() == '.' ? 1 : 0)) return std::nullopt;
     const UIDNA* idna = uts46();
     if (!idna) return std::nullopt;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;

@@ -1,7 +1,8 @@
 #pragma once
 // Picture sizes read from file headers, without decoding pixels. The format is recognised from
 // the content. Headers are untrusted: a truncated, inconsistent or absurd header gives none,
-// never a read outside the data or an allocation sized by the header.
+// never a read outside the data or an allocation sized by the header, and a measurement reads
+// at most 16 MiB whatever the size of the file.
 
 #include <cstdint>
 #include <filesystem>
