@@ -1,0 +1,15 @@
+#include "fuzz_targets.hpp"
+#include "tessarine/library/image_size.hpp"
+#include "tessarine/library/sniff.hpp"
+
+namespace tessarine::fuzz {
+
+// The start of a picture file: its kind and its size.
+int picture_headers(const uint8_t* data, size_t size) {
+  (void)sniff_image_type({data, size}, "png");
+  (void)sniff_pdf({data, size}, "");
+  (void)image_size_of_bytes({data, size});
+  return 0;
+}
+
+}  // namespace tessarine::fuzz
