@@ -5,6 +5,7 @@
 
 #include "assets/assets.hpp"
 #include "enrich/page_snapshot.hpp"
+#include "enrich/picture_decode.hpp"
 #include "platform/platform.hpp"
 #include "shell/allocator.hpp"
 #include "shell/open_paths.hpp"
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
   SnapshotPrefetch snapshot(app_dirs().cache);
   Platform platform(argc, argv);
   QApplication::setWindowIcon(application_picture());
+  // The file preview decodes pictures as the cards do, with the same size limits.
+  platform.set_preview_decoder([](const QString& path, int max_side) -> Result<QImage> {
+    Result<DecodedPicture> decoded = decode_picture(path, max_side);
+    if (!decoded) return std::move(decoded).error();
+    return std::move(decoded->image);
+  });
   platform.on_open_urls([](QStringList urls) {
     std::vector<std::string> texts;
     for (const QString& url : urls) texts.push_back(url.toStdString());

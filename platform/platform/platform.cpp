@@ -1,5 +1,7 @@
 #include "platform/platform.hpp"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -18,6 +20,10 @@
 #include "platform/appearance_portal.hpp"
 #include "platform/instance_channel.hpp"
 #include "platform/main_thread.hpp"
+#include "platform/power_state.hpp"
+#include "platform/quick_look.hpp"
+#include "platform/restart.hpp"
+#include "platform/session_bus.hpp"
 #include "tessarine/base/log.hpp"
 
 namespace tessarine {
@@ -26,10 +32,6 @@ namespace {
 // The platform layer's own records; the process logger keeps only the application's.
 constexpr std::string_view kTarget = "platform::platform";
 Platform* g_platform = nullptr;
-
-bool system_bus_present() {
-  return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
-}
 }  // namespace
 
 Platform::Platform(int& argc, char** argv) {
@@ -59,9 +61,15 @@ Platform::Platform(int& argc, char** argv) {
   portal_ = std::make_unique<AppearancePortal>();
   connect(portal_.get(), &AppearancePortal::changed, this, [this] { appearance_changed_.fire(); });
   app_->installEventFilter(this);
+  notifications_ = std::make_unique<SystemNotifications>();
+  power_ = std::make_unique<PowerState>();
+  quick_look_ = std::make_unique<QuickLook>();
 }
 
 Platform::~Platform() {
+  quick_look_.reset();
+  notifications_.reset();
+  power_.reset();
   channel_.reset();
   portal_.reset();
   for (auto& w : windows_) delete w.data();
@@ -95,6 +103,48 @@ void Platform::quit() {
   QMetaObject::invokeMethod(app_, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void Platform::restart(const std::optional<QString>& program, const QStringList& extra_arguments) {
+  const QString path = program ? *program : QCoreApplication::applicationFilePath();
+  const QStringList arguments = QCoreApplication::arguments().mid(1) + extra_arguments;
+  if (Status spawned = spawn_restart(::getpid(), path, arguments); !spawned) {
+    log::error(kTarget, "failed to spawn restart script: {}", spawned.error().message());
+    return;
+  }
+  quit();
+}
+
+ThermalState Platform::thermal_state() const { return power_->thermal_state(); }
+
+void Platform::on_thermal_state_change(std::function<void()> callback) {
+  power_->on_thermal_state_change(std::move(callback));
+}
+
+bool Platform::is_low_power_mode() { return power_->is_low_power_mode(); }
+
+void Platform::on_power_state_change(std::function<void()> callback) {
+  power_->on_power_state_change(std::move(callback));
+}
+
+std::unique_ptr<ActivityGuard> Platform::begin_activity(const QString& reason) {
+  return tessarine::begin_activity(reason);
+}
+
+void Platform::show_notification(const SystemNotification& notification) {
+  notifications_->show(notification);
+}
+
+QFuture<void> Platform::remove_notification(const QString& identifier) {
+  return notifications_->remove(identifier);
+}
+
+void Platform::on_notification_response(std::function<void(NotificationResponse)> callback) {
+  notifications_->on_response(std::move(callback));
+}
+
+void Platform::set_preview_decoder(PreviewDecoder decoder) {
+  quick_look_->set_decoder(std::move(decoder));
+}
+
 void Platform::hide() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible() && !w->isMinimized()) w->showMinimized();
@@ -121,7 +171,7 @@ void Platform::on_system_wake(std::function<void()> callback) {
 }
 
 void Platform::subscribe_sleep_wake() {
-  if (sleep_wake_subscribed_ || !system_bus_present()) return;
+  if (sleep_wake_subscribed_ || !system_bus_reachable()) return;
   sleep_wake_subscribed_ = QDBusConnection::systemBus().connect(
       QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
@@ -249,7 +299,8 @@ std::string Platform::diagnostics_json() const {
          ",\"app_is_hidden\":" + flag(all_hidden && !windows_.empty()) +
          ",\"app_occlusion_state_visible\":" + flag(any_visible) +
          ",\"key_window_number\":" + number(QApplication::activeWindow()) +
-         ",\"main_window_number\":" + number(main) + ",\"low_power_mode\":false}";
+         ",\"main_window_number\":" + number(main) +
+         ",\"low_power_mode\":" + flag(power_->is_low_power_mode()) + "}";
 }
 
 }  // namespace tessarine

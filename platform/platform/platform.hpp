@@ -17,10 +17,15 @@
 #include <optional>
 #include <vector>
 
+#include "platform/activity_guard.hpp"
 #include "platform/callback_slot.hpp"
 #include "platform/cursors.hpp"
 #include "platform/displays.hpp"
+#include "platform/keychain.hpp"
 #include "platform/menu_model.hpp"
+#include "platform/preview_window.hpp"
+#include "platform/system_notifications.hpp"
+#include "platform/thermal_state.hpp"
 #include "tessarine/base/error.hpp"
 
 class QApplication;
@@ -32,6 +37,8 @@ namespace tessarine {
 
 class InstanceChannel;
 class AppearancePortal;
+class PowerState;
+class QuickLook;
 
 // The effective appearance of the desktop or a window.
 enum class WindowAppearance { Light = 0, VibrantLight = 1, Dark = 2, VibrantDark = 3 };
@@ -77,6 +84,10 @@ class Platform : public QObject {
   int run(std::function<void()> finish_launching);
   // Schedules the end of the event loop and returns at once.
   void quit();
+  // Quits, and starts the program (`program`, else this executable) again once this process
+  // has ended, with this process's arguments followed by `extra_arguments`. When the new start
+  // cannot be arranged, the failure is logged and the application keeps running.
+  void restart(const std::optional<QString>& program, const QStringList& extra_arguments);
   bool is_quitting() const { return quitting_; }
   void hide();
   // Hiding and showing other applications is not a Linux desktop's business: both do nothing.
@@ -149,6 +160,41 @@ class Platform : public QObject {
   void reveal_path(const std::filesystem::path& path);
   void open_with_system(const std::filesystem::path& path);
 
+  // --- power ---
+  ThermalState thermal_state() const;
+  void on_thermal_state_change(std::function<void()> callback);
+  bool is_low_power_mode();
+  void on_power_state_change(std::function<void()> callback);
+  // Keeps the machine from idling or suspending until the guard is destroyed.
+  std::unique_ptr<ActivityGuard> begin_activity(const QString& reason);
+
+  // --- notifications ---
+  void show_notification(const SystemNotification& notification);
+  QFuture<void> remove_notification(const QString& identifier);
+  void on_notification_response(std::function<void(NotificationResponse)> callback);
+
+  // --- credentials (each runs on the thread pool) ---
+  QFuture<KeychainResult<KeychainDone>> store_credentials(const QString& address,
+                                                          const QString& account,
+                                                          const QByteArray& password) {
+    return tessarine::store_credentials(address, account, password);
+  }
+  QFuture<KeychainResult<bool>> create_credentials(const QString& address, const QString& account,
+                                                   const QByteArray& password) {
+    return tessarine::create_credentials(address, account, password);
+  }
+  QFuture<KeychainResult<std::optional<Credentials>>> load_credentials(const QString& address) {
+    return tessarine::load_credentials(address);
+  }
+  QFuture<KeychainResult<KeychainDone>> erase_credentials(const QString& address) {
+    return tessarine::erase_credentials(address);
+  }
+
+  // --- file preview ---
+  // How the preview decodes pictures; set by the application.
+  void set_preview_decoder(PreviewDecoder decoder);
+  QuickLook& quick_look() { return *quick_look_; }
+
   // --- cursors ---
   void set_cursor_style(CursorStyle style);
   void hide_cursor_until_mouse_moves();
@@ -172,6 +218,9 @@ class Platform : public QObject {
   QString instance_key_;
   std::unique_ptr<InstanceChannel> channel_;
   std::unique_ptr<AppearancePortal> portal_;
+  std::unique_ptr<SystemNotifications> notifications_;
+  std::unique_ptr<PowerState> power_;
+  std::unique_ptr<QuickLook> quick_look_;
   QPalette system_palette_;
   bool quitting_ = false;
   bool cursor_visible_ = true;

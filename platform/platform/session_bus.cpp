@@ -13,3 +13,12 @@ bool session_bus_present() {
 }
 
 }  // namespace tessarine
+
+namespace tessarine {
+
+bool system_bus_reachable() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")) return true;
+  return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
+}
+
+}  // namespace tessarine

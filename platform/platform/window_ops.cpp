@@ -9,6 +9,10 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/platform.hpp"
+#include "platform/quick_look.hpp"
+#include "platform/window_state.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -133,6 +137,21 @@ void WindowOps::prompt(PromptLevel level, const QString& message,
     box->open();
     if (focused) buttons[*focused]->setFocus();
   });
+}
+
+std::optional<QByteArray> WindowOps::save_window_state() const {
+  if (!window_) return std::nullopt;
+  return tessarine::save_window_state(*window_);
+}
+
+void WindowOps::restore_window_state(const QByteArray& bytes) {
+  if (window_) tessarine::restore_window_state(*window_, bytes);
+}
+
+void WindowOps::show_quick_look(const QString& path, std::vector<QKeyCombination> close_keys) {
+  if (Platform* platform = Platform::instance()) {
+    platform->quick_look().show_quick_look(window_.data(), path, std::move(close_keys));
+  }
 }
 
 }  // namespace tessarine

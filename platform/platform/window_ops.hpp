@@ -4,6 +4,8 @@
 // window-modal message box. Operations that move or show windows run in a later turn of the
 // event loop, never inside the caller; they do nothing once the window is gone.
 
+#include <QByteArray>
+#include <QKeyCombination>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -50,6 +52,13 @@ class WindowOps {
   Bounds bounds() const;
 
   void play_alert_sound();
+
+  // The window's restorable state as opaque bytes, and back (see window_state.hpp).
+  std::optional<QByteArray> save_window_state() const;
+  void restore_window_state(const QByteArray& bytes);
+
+  // Toggles the application's file preview for `path` from this window (see quick_look.hpp).
+  void show_quick_look(const QString& path, std::vector<QKeyCombination> close_keys);
 
   // A message box over the window with one button per answer, in order. The first button
   // answers Return; a cancel answer answers Escape; the last answer that is not a cancel one,
