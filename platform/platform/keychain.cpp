@@ -198,14 +198,28 @@ KeychainResult<KeychainDone> erase_now(const std::string& address) {
   return KeychainDone{};
 }
 
-// Runs `work` on the thread pool; the arguments were copied into it before.
+template <typename T>
+bool store_went_away(const KeychainResult<T>& result) {
+  if (result.ok()) return false;
+  const auto* security = result.error().security();
+  return security && security->status == kKeychainNotAvailable;
+}
+
+// Runs `work` on the thread pool; the arguments were copied into it before. libsecret keeps
+// its connection to the store for the whole process: when the store has been restarted since,
+// that connection is dropped and the operation is tried once more on a new one.
 template <typename T, typename Work>
 QFuture<T> off_main_thread(Work work) {
   auto promise = std::make_shared<QPromise<T>>();
   QFuture<T> future = promise->future();
   promise->start();
   QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-    promise->addResult(work());
+    T result = work();
+    if (store_went_away(result)) {
+      secret_service_disconnect();
+      result = work();
+    }
+    promise->addResult(std::move(result));
     promise->finish();
   });
   return future;
