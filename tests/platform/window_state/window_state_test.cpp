@@ -1,6 +1,8 @@
 // Window state bytes: a moved and resized window comes back where it was; bytes that are not
 // window state change nothing.
 
+#include "platform/window_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 
 #include "log_capture.hpp"
 #include "platform/window_ops.hpp"
-#include "platform/window_state.hpp"
 
 using namespace tessarine;
 
@@ -65,7 +66,7 @@ TEST_F(WindowState, AFullScreenWindowHasNoStateToSave) {
 TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
   const QByteArray good = *save_window_state(window_);
   QByteArray geometry_alone = window_.saveGeometry();  // Qt's bytes without ours around them
-  QByteArray other_frame;                               // our mark around a frame that is not one
+  QByteArray other_frame;                              // our mark around a frame that is not one
   {
     QDataStream out(&other_frame, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -76,10 +77,8 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
     QByteArray bytes;
   };
   const Case cases[] = {
-      {"text", QByteArray("hello, window")},
-      {"cut short", good.left(good.size() / 2)},
-      {"running on", good + QByteArray("tail")},
-      {"a frame without our mark", geometry_alone},
+      {"text", QByteArray("hello, window")},     {"cut short", good.left(good.size() / 2)},
+      {"running on", good + QByteArray("tail")}, {"a frame without our mark", geometry_alone},
       {"our mark, no frame", other_frame},
   };
   window_.move(300, 200);
@@ -92,8 +91,9 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
     EXPECT_EQ(window_.geometry(), before) << c.what;
     const auto lines = records.lines();
     ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0].rfind("WARN platform::window: failed to unarchive the native window state: ", 0),
-              0u)
+    EXPECT_EQ(
+        lines[0].rfind("WARN platform::window: failed to unarchive the native window state: ", 0),
+        0u)
         << lines[0];
   }
 
