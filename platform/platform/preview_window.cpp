@@ -8,9 +8,12 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 namespace tessarine {
 
@@ -57,29 +60,36 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void PreviewWindow::show_file(const QString& path, const PreviewDecoder& decoder) {
   path_ = path;
   note_.clear();
+  loading_ = false;
+  const quint64 generation = ++generation_;
   setWindowTitle(QFileInfo(path).fileName());
   const QSize room = available_size(*this) * kScreenShare;
   const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
   if (shows_as_picture(type) && decoder) {
-    const int max_side = std::max(room.width(), room.height());
-    Result<QImage> image = decoder(path, static_cast<int>(max_side * devicePixelRatio()));
-    if (image.ok() && !image->isNull()) {
-      QImage fitted = *image;
-      fitted.setDevicePixelRatio(devicePixelRatio());
-      QSize shown = (fitted.deviceIndependentSize().toSize()).scaled(room, Qt::KeepAspectRatio);
-      if (shown.width() > fitted.deviceIndependentSize().width()) {
-        shown = fitted.deviceIndependentSize().toSize();  // never enlarged
-      }
-      picture_->setPixmap(QPixmap::fromImage(fitted).scaled(
-          shown * devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-      kind_ = Kind::Picture;
-      pages_->setCurrentWidget(picture_);
-      resize(shown.expandedTo(QSize(160, 120)));
-      return;
-    }
-    note_ =
-        image.ok() ? QStringLiteral("no picture") : QString::fromStdString(image.error().message());
-  } else if (type.inherits(QStringLiteral("text/plain"))) {
+    show_info(path);
+    loading_ = true;
+    const int max_side =
+        static_cast<int>(std::max(room.width(), room.height()) * devicePixelRatio());
+    QPointer<PreviewWindow> self(this);
+    QThreadPool::globalInstance()->start([self, generation, path, decoder, max_side, room] {
+      auto image = std::make_shared<Result<QImage>>(decoder(path, max_side));
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [self, generation, image, room] {
+            if (!self || self->generation_ != generation) return;
+            self->loading_ = false;
+            if (image->ok() && !(*image)->isNull()) {
+              self->show_picture(**image, room);
+            } else {
+              self->note_ = image->ok() ? QStringLiteral("no picture")
+                                        : QString::fromStdString(image->error().message());
+            }
+          },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
+  if (type.inherits(QStringLiteral("text/plain"))) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
       text_->setPlainText(QString::fromUtf8(file.read(kTextLimit)));
@@ -90,6 +100,21 @@ void PreviewWindow::show_file(const QString& path, const PreviewDecoder& decoder
     }
   }
   show_info(path);
+}
+
+void PreviewWindow::show_picture(const QImage& image, QSize room) {
+  QImage fitted = image;
+  fitted.setDevicePixelRatio(devicePixelRatio());
+  const QSize natural = fitted.deviceIndependentSize().toSize();
+  // Fitted into the room, never enlarged.
+  const QSize shown = natural.width() > room.width() || natural.height() > room.height()
+                          ? natural.scaled(room, Qt::KeepAspectRatio)
+                          : natural;
+  picture_->setPixmap(QPixmap::fromImage(fitted).scaled(
+      shown * devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  kind_ = Kind::Picture;
+  pages_->setCurrentWidget(picture_);
+  resize(shown.expandedTo(QSize(160, 120)));
 }
 
 void PreviewWindow::show_info(const QString& path) {

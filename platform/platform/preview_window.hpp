@@ -1,8 +1,10 @@
 #pragma once
 // The file preview window: one file at a time, as a picture (pictures and the first page of a
 // PDF, through the decoder the application gives, with its size limits), as plain text (text
-// files, the first 512 KiB), or else as its name, kind and size. Escape and the given close
-// keystrokes close it; a held-down close key closes it once.
+// files, the first 512 KiB), or else as its name, kind and size. Pictures are decoded on the
+// thread pool; until one is ready, and when it cannot be, the window shows the file's name,
+// kind and size. Escape and the given close keystrokes close it; a held-down close key closes
+// it once.
 
 #include <QImage>
 #include <QKeyCombination>
@@ -37,6 +39,8 @@ class PreviewWindow : public QWidget {
   Kind kind() const { return kind_; }
   // Why a picture is shown as Info (the decoder's error), empty otherwise.
   const QString& note() const { return note_; }
+  // A picture is being decoded.
+  bool loading() const { return loading_; }
 
   static constexpr qint64 kTextLimit = 512 * 1024;
 
@@ -45,11 +49,14 @@ class PreviewWindow : public QWidget {
 
  private:
   void show_info(const QString& path);
+  void show_picture(const QImage& image, QSize room);
   bool is_close_key(const QKeyEvent& event) const;
 
   QString path_;
   Kind kind_ = Kind::Info;
   QString note_;
+  bool loading_ = false;
+  quint64 generation_ = 0;  // the file being shown; a decode for an earlier one is dropped
   std::vector<QKeyCombination> close_keys_;
   QStackedLayout* pages_ = nullptr;
   QLabel* picture_ = nullptr;

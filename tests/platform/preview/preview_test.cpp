@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include "enrich/picture_decode.hpp"
@@ -119,7 +120,10 @@ class Preview : public ::testing::Test {
   // Shows `path` and waits for the preview to be on the screen.
   ::testing::AssertionResult show(const QString& path) {
     toggle(path);
-    if (!eventually([&] { return look().is_shown() && look().preview()->path() == path; })) {
+    if (!eventually([&] {
+          return look().is_shown() && look().preview()->path() == path &&
+                 !look().preview()->loading();
+        })) {
       return ::testing::AssertionFailure() << "no preview of " << path.toStdString();
     }
     if (!QTest::qWaitForWindowExposed(look().preview())) {
@@ -259,4 +263,23 @@ TEST_F(Preview, ItClosesWithItsWindow) {
   ASSERT_TRUE(show(write_picture()));
   window_->close();
   EXPECT_TRUE(eventually([&] { return !look().is_shown(); }));
+}
+
+TEST_F(Preview, APictureDecodedTooLateForTheShownFileIsDropped) {
+  // Decoding takes a while here; meanwhile the user moves on to a text file.
+  platform_->set_preview_decoder([](const QString& path, int max_side) {
+    QThread::msleep(400);
+    return decode(path, max_side);
+  });
+  const QString picture = write_picture();
+  const QString text = write_file("notes.txt", "words");
+  toggle(picture);
+  ASSERT_TRUE(eventually([&] { return look().is_shown() && look().preview()->loading(); }));
+  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Info);  // name, kind, size meanwhile
+  activate_main();
+  ASSERT_TRUE(show(text));
+  QTest::qWait(600);  // the picture's decode has ended by now
+  EXPECT_EQ(look().preview()->path(), text);
+  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Text);
+  platform_->set_preview_decoder(decode);
 }
