@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace tessarine::text {
 
@@ -28,6 +29,20 @@ Char char_at(std::string_view s, size_t i) {
 
 bool is_trail(char c) { return U8_IS_TRAIL(static_cast<uint8_t>(c)); }
 
+// The end of the run of ASCII bytes from `i`, at most `limit`. Notes are mostly ASCII, and
+// every key press of a formatting command scans the whole note, so eight bytes are tested at once.
+size_t ascii_run(std::string_view s, size_t i, size_t limit) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  while (limit - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits) break;
+    i += 8;
+  }
+  while (i < limit && static_cast<uint8_t>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 size_t char_start(std::string_view s, size_t offset) {
@@ -48,11 +63,10 @@ size_t utf16_position(std::string_view s, size_t byte_offset) {
   size_t units = 0;
   size_t i = 0;
   while (i < end) {
-    if (static_cast<uint8_t>(s[i]) < 0x80) {
-      ++i;
-      ++units;
-      continue;
-    }
+    const size_t run = ascii_run(s, i, end);
+    units += run - i;
+    i = run;
+    if (i == end) break;
     const Char c = char_at(s, i);
     i += c.bytes;
     units += c.units;
@@ -64,7 +78,12 @@ size_t utf8_offset(std::string_view s, size_t position) {
   size_t units = 0;
   size_t i = 0;
   while (i < s.size() && units < position) {
-    const Char c = static_cast<uint8_t>(s[i]) < 0x80 ? Char{1, 1, 0} : char_at(s, i);
+    const size_t wanted = position - units;
+    const size_t run = ascii_run(s, i, s.size() - i > wanted ? i + wanted : s.size());
+    units += run - i;
+    i = run;
+    if (i == s.size() || units == position) break;
+    const Char c = char_at(s, i);
     if (units + c.units > position) break;  // between the halves of a surrogate pair
     i += c.bytes;
     units += c.units;
@@ -73,19 +92,24 @@ size_t utf8_offset(std::string_view s, size_t position) {
 }
 
 std::u16string to_utf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Never more units than bytes: filled in place, then cut to what was written.
+  std::u16string out(s.size(), u'\0');
+  size_t n = 0;
   size_t i = 0;
   while (i < s.size()) {
+    const size_t run = ascii_run(s, i, s.size());
+    for (; i < run; ++i) out[n++] = static_cast<char16_t>(s[i]);
+    if (i == s.size()) break;
     const Char c = char_at(s, i);
     i += c.bytes;
     if (c.units == 1) {
-      out.push_back(static_cast<char16_t>(c.scalar));
+      out[n++] = static_cast<char16_t>(c.scalar);
     } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(c.scalar)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(c.scalar)));
+      out[n++] = static_cast<char16_t>(U16_LEAD(c.scalar));
+      out[n++] = static_cast<char16_t>(U16_TRAIL(c.scalar));
     }
   }
+  out.resize(n);
   return out;
 }
 
