@@ -6,12 +6,12 @@
 #include "assets/assets.hpp"
 #include "enrich/page_snapshot.hpp"
 #include "enrich/picture_decode.hpp"
+#include "main_window/allocator.hpp"
+#include "main_window/shell.hpp"
 #include "platform/platform.hpp"
-#include "shell/allocator.hpp"
-#include "shell/open_paths.hpp"
-#include "shell/shell.hpp"
 #include "store/app_dirs.hpp"
 #include "tessarine/base/log.hpp"
+#include "workspace/open_paths.hpp"
 #include "workspace/snapshot_prefetch.hpp"
 
 using namespace tessarine;

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "shell/allocator.hpp"
+#include "main_window/allocator.hpp"
 
 int main(int argc, char** argv) {
   tessarine::tune_allocator();

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "library_generator.hpp"
+#include "main_window/workspace_view.hpp"
 #include "workspace/workspace.hpp"
-#include "workspace/workspace_view.hpp"
 
 namespace tessarine::bench {
 

@@ -4,6 +4,7 @@
 
 #include "adding/add_queue.hpp"
 #include "i18n/i18n.hpp"
+#include "library_io/import_run.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/platform.hpp"
 #include "tessarine/adding/drop_folder.hpp"
@@ -11,7 +12,6 @@
 #include "tessarine/adding/paste_plan.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/web_address.hpp"
-#include "transfer/import_run.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "assets/assets.hpp"
-#include "board/text_drawing.hpp"
 #include "enrich/image_lru.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/board/note_preview.hpp"
@@ -13,6 +12,7 @@
 #include "theme/color.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
+#include "ui/text_drawing.hpp"
 
 namespace tessarine {
 

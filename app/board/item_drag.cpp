@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <cmath>
 
-#include "board/text_drawing.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
+#include "ui/text_drawing.hpp"
 
 namespace tessarine {
 

@@ -1,9 +1,9 @@
 #include "home/board_card_actions.hpp"
 
 #include "adding/add_content.hpp"
-#include "adding/item_commands.hpp"
 #include "dialogs/edit_step.hpp"
 #include "i18n/i18n.hpp"
+#include "items/item_commands.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/board_card_edits.hpp"
 #include "tessarine/library/trash_edits.hpp"

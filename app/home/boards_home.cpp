@@ -15,8 +15,7 @@
 
 #include "adding/add_content.hpp"
 #include "assets/assets.hpp"
-#include "board/text_drawing.hpp"
-#include "dialogs/board_dialogs.hpp"
+#include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "enrich/image_lru.hpp"
 #include "home/board_card_actions.hpp"
@@ -26,6 +25,7 @@
 #include "theme/kit_theme.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
+#include "ui/text_drawing.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

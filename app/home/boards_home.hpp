@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "board/item_drag.hpp"
-#include "home/pixmap_cache.hpp"
 #include "platform/drag_drop.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/home/boards_home.hpp"
 #include "tessarine/home/home_layout.hpp"
+#include "ui/pixmap_cache.hpp"
 
 namespace tessarine {
 

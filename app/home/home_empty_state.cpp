@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "assets/assets.hpp"
-#include "dialogs/board_dialogs.hpp"
+#include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "assets/assets.hpp"
-#include "board/text_drawing.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/base/clock.hpp"
@@ -18,6 +17,7 @@
 #include "theme/palette.hpp"
 #include "trash/trash_actions.hpp"
 #include "ui/rem.hpp"
+#include "ui/text_drawing.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "home/pixmap_cache.hpp"
 #include "tessarine/library/trash_list.hpp"
+#include "ui/pixmap_cache.hpp"
 
 class QLabel;
 

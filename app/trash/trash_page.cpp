@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "blocks/page_heading.hpp"
-#include "dialogs/confirm_dialog.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/kit_theme.hpp"
 #include "theme/palette.hpp"
+#include "trash/empty_trash_dialog.hpp"
 #include "trash/trash_list.hpp"
 #include "workspace/workspace.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "shell/open_paths.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/snapshot.hpp"
+#include "workspace/open_paths.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -27,14 +27,15 @@ void take_file_changes(Workspace& ws) {
   if (rescan) {
     log::debug(kLog, "watcher lost events; rescanning by stamps");
     std::vector<std::string> all = rescan_paths(ws.library);
-    paths.insert(paths.end(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()));
+    paths.insert(paths.end(), std::make_move_iterator(all.begin()),
+                 std::make_move_iterator(all.end()));
   }
   ws.changed_paths.add(std::move(paths));
   if (ws.changed_paths.empty()) return;
 
   const auto deadline = std::chrono::steady_clock::now() + Workspace::kFileEventBudget;
-  const bool changed =
-      ws.changed_paths.apply(ws.library, [&] { return std::chrono::steady_clock::now() < deadline; });
+  const bool changed = ws.changed_paths.apply(
+      ws.library, [&] { return std::chrono::steady_clock::now() < deadline; });
   if (!ws.changed_paths.empty()) {
     log::debug(kLog, "{} changed files left for the next pass", ws.changed_paths.size());
   }

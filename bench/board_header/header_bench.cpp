@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "board/header/header_state.hpp"
 #include "../window_scene.hpp"
+#include "board/header/header_state.hpp"
+#include "main_window/window_host.hpp"
 #include "tessarine/library/query.hpp"
-#include "window/window_host.hpp"
 
 using namespace tessarine;
 

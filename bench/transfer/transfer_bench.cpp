@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "library_generator.hpp"
-#include "transfer/import_run.hpp"
+#include "library_io/import_run.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dialogs/board_dialogs.hpp"
-#include "dialogs/confirm_dialog.hpp"
+#include "board/board_dialogs.hpp"
+#include "dialogs/about_dialog.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/paths.hpp"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <string>
 
-#include "dialogs/board_dialogs.hpp"
+#include "board/board_dialogs.hpp"
 #include "home/boards_home.hpp"
 #include "i18n/i18n.hpp"
 #include "settings/settings_dialog.hpp"

@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "library_io/library_switch.hpp"
 #include "menus/menu_bar.hpp"
 #include "settings/settings_dialog.hpp"
 #include "store/library_location.hpp"
-#include "transfer/library_switch.hpp"
 #include "views_fixture.hpp"
 
 namespace tessarine::test {

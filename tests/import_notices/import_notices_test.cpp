@@ -1,4 +1,4 @@
-#include "workspace/import_notices.hpp"
+#include "library_io/import_notices.hpp"
 
 #include <gtest/gtest.h>
 

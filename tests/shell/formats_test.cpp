@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.hpp"
-#include "shell/duration_text.hpp"
+#include "text/duration_text.hpp"
 
 using namespace tessarine;
 

@@ -1,8 +1,8 @@
-#include "shell/open_paths.hpp"
+#include "workspace/open_paths.hpp"
 
 #include <gtest/gtest.h>
 
-#include "shell/window_bounds.hpp"
+#include "main_window/window_bounds.hpp"
 
 using namespace tessarine;
 

@@ -10,8 +10,8 @@
 #include "../support/eventually.hpp"
 #include "commands/default_bindings.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/shell.hpp"
 #include "platform/platform.hpp"
-#include "shell/shell.hpp"
 #include "theme/kit_theme.hpp"
 
 using tessarine::testing_support::eventually;

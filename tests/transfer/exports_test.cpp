@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "library_io/archive_exports.hpp"
+#include "library_io/import_run.hpp"
+#include "library_io/sheet_export.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/board/layout_cache.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/query.hpp"
-#include "transfer/archive_exports.hpp"
-#include "transfer/import_run.hpp"
-#include "transfer/sheet_export.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;

@@ -1,7 +1,7 @@
 // Imports started by the window: in the background on a copy, taken over whole, with their
 // notices; failures leave everything as it was.
 
-#include "transfer/import_run.hpp"
+#include "library_io/import_run.hpp"
 
 #include <sqlite3.h>
 
@@ -10,10 +10,10 @@
 
 #include "commands/dispatcher.hpp"
 #include "commands/keymap.hpp"
+#include "library_io/transfer_commands.hpp"
 #include "tessarine/export/archive_export.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/open.hpp"
-#include "transfer/transfer_commands.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;

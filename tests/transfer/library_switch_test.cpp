@@ -1,7 +1,7 @@
 // Moving the window to another library folder: opening the library found there, or copying the
 // current one into it; refusals leave everything as it was.
 
-#include "transfer/library_switch.hpp"
+#include "library_io/library_switch.hpp"
 
 #include "store/library_location.hpp"
 #include "tessarine/base/format.hpp"

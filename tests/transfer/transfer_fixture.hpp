@@ -12,7 +12,7 @@
 
 #include "../support/eventually.hpp"
 #include "../workspace/workspace_fixture.hpp"
-#include "transfer/transfer_panels.hpp"
+#include "library_io/transfer_panels.hpp"
 
 namespace tessarine::test {
 

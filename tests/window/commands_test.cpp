@@ -6,9 +6,9 @@
 
 #include "board/board_body.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/window_actions.hpp"
+#include "main_window/window_host.hpp"
 #include "store/prefs.hpp"
-#include "window/window_actions.hpp"
-#include "window/window_host.hpp"
 #include "window_fixture.hpp"
 
 using namespace tessarine;

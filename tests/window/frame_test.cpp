@@ -10,7 +10,7 @@
 #include "i18n/i18n.hpp"
 #include "theme/apply_theme.hpp"
 #include "theme/palette.hpp"
-#include "window/trash_drop.hpp"
+#include "title_bar/trash_drop.hpp"
 #include "window_fixture.hpp"
 
 using namespace tessarine;

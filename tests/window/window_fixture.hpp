@@ -11,12 +11,12 @@
 #include "../workspace/workspace_fixture.hpp"
 #include "commands/default_bindings.hpp"
 #include "commands/dispatcher.hpp"
+#include "main_window/window_commands.hpp"
+#include "main_window/workspace_view.hpp"
 #include "platform/window_ops.hpp"
-#include "window/title_bar.hpp"
-#include "window/toolbar_button.hpp"
-#include "window/view_switcher.hpp"
-#include "window/window_commands.hpp"
-#include "workspace/workspace_view.hpp"
+#include "title_bar/title_bar.hpp"
+#include "title_bar/toolbar_button.hpp"
+#include "title_bar/view_switcher.hpp"
 
 namespace tessarine::test {
 

@@ -12,11 +12,11 @@
 
 #include "drawing_fixture.hpp"
 #include "local_http_server.hpp"
+#include "main_window/build_main_window.hpp"
 #include "store/app_dirs.hpp"
 #include "store/library_location.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/paths.hpp"
-#include "workspace/build_main_window.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "../support/eventually.hpp"
+#include "main_window/build_main_window.hpp"
+#include "main_window/workspace_view.hpp"
 #include "store/library_location.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/snapshot.hpp"
-#include "workspace/build_main_window.hpp"
 #include "workspace/snapshot_prefetch.hpp"
-#include "workspace/workspace_view.hpp"
 #include "workspace_fixture.hpp"
 
 using namespace tessarine;

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "shell/open_paths.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/file_stamp.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/record_json.hpp"
 #include "tessarine/library/snapshot.hpp"
+#include "workspace/open_paths.hpp"
 #include "workspace_fixture.hpp"
 
 using namespace tessarine;
@@ -116,7 +116,8 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
     ASSERT_LT(++ticks, 1000);
   } while (!ws->changed_paths.empty());
   for (int i = 0; i < kItems; ++i) {
-    const std::string want = i % 5 == 0 ? "rewritten " + std::to_string(i) : "item " + std::to_string(i);
+    const std::string want =
+        i % 5 == 0 ? "rewritten " + std::to_string(i) : "item " + std::to_string(i);
     ASSERT_EQ(lib().item(ids[i])->title, want);
   }
 }

@@ -14,9 +14,9 @@
 #include "board/board_body.hpp"
 #include "home/boards_home.hpp"
 #include "home/home_empty_state.hpp"
+#include "main_window/window_host.hpp"
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/library/assets.hpp"
-#include "window/window_host.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

@@ -1,15 +1,15 @@
 // The item commands through the workspace: trash, move, copy, duplicate, and their handlers.
 
-#include "adding/item_commands.hpp"
+#include "items/item_commands.hpp"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "adding/install_adding.hpp"
 #include "adding_fixture.hpp"
 #include "commands/default_bindings.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
+#include "main_window/adding_commands.hpp"
 #include "platform/clipboard.hpp"
 
 using namespace tessarine;
@@ -131,6 +131,7 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   layout->addWidget(content);
   window->setCentralWidget(root);
   install_adding_commands(dispatcher, *ws);
+  EXPECT_TRUE(ws->hooks.item_context_menu);
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -155,28 +156,4 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   QApplication::processEvents();
   EXPECT_TRUE(dispatcher.dispatch(Command::NewNote));
   EXPECT_EQ(opened.size(), 1u);
-}
-
-TEST_F(AddingTest, TheSameHandlersOnTheWindowsOwnElements) {
-  start();
-  const Id b = board("B");
-  ws->view = MainView::board_view(b);
-  const Id n = note(b, "", "n");
-  Keymap keymap;
-  Dispatcher dispatcher(keymap);
-  auto* root = new QWidget(window.get());
-  auto* content = new QWidget(root);
-  content->setFocusPolicy(Qt::StrongFocus);
-  (new QVBoxLayout(root))->addWidget(content);
-  window->setCentralWidget(root);
-  install_adding_commands(dispatcher, *ws, root, content);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  content->setFocus();
-  QApplication::processEvents();
-  ws->selection = {n};
-  EXPECT_TRUE(dispatcher.dispatch(Command::DeleteSelection));
-  EXPECT_TRUE(lib().item(n)->in_trash());
-  EXPECT_TRUE(ws->hooks.item_context_menu);
 }

@@ -1,7 +1,7 @@
 // The item card's popup menu: its entries for one item and for a selection, a link's picture
 // entries, and the tag toggle.
 
-#include "adding/item_menu.hpp"
+#include "items/item_menu.hpp"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -114,8 +114,8 @@ TEST_F(AddingTest, ALinksPictureEntriesMarkWhereItsPictureCameFromAndAskForItAga
   }
 
   std::vector<std::string> photographed;
-  link_previews(*ws).photograph = [&](const QString& address, const QString&, const Id&,
-                                      QObject*, PageSnapshotJpeg) {
+  link_previews(*ws).photograph = [&](const QString& address, const QString&, const Id&, QObject*,
+                                      PageSnapshotJpeg) {
     photographed.push_back(address.toStdString());
   };
   std::unique_ptr<QMenu> menu(build_item_menu(*ws, preview, nullptr));

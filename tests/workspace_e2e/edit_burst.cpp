@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <random>
 
+#include "main_window/build_main_window.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
-#include "workspace/build_main_window.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
@@ -51,8 +51,8 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
     case 3:
       if (item) {
         const Item& it = *lib.item(*item);
-        (void)ws.save_item_edits(DetailEdits{*item, "Edited " + std::to_string(rng() % 1000), it.url,
-                                             it.brief + "b", it.text});
+        (void)ws.save_item_edits(DetailEdits{*item, "Edited " + std::to_string(rng() % 1000),
+                                             it.url, it.brief + "b", it.text});
       }
       return;
     case 4:
@@ -67,7 +67,8 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
       break;
     case 6:
       if (item) {
-        if (auto tag = ensure_tag(lib, lib.item(*item)->board, "tag " + std::to_string(rng() % 3))) {
+        if (auto tag =
+                ensure_tag(lib, lib.item(*item)->board, "tag " + std::to_string(rng() % 3))) {
           (void)toggle_tag(lib, {*item}, *tag);
         }
       }

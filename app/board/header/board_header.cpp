@@ -6,17 +6,17 @@
 #include <cmath>
 
 #include "blocks/page_heading.hpp"
+#include "board/board_dialogs.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/header/board_title.hpp"
 #include "board/header/filter_row.hpp"
 #include "board/header/header_actions.hpp"
 #include "board/header/header_button.hpp"
 #include "board/header/layout_switch.hpp"
-#include "dialogs/board_dialogs.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/window_host.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
-#include "window/window_host.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

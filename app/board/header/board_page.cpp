@@ -4,7 +4,7 @@
 
 #include "board/board_body.hpp"
 #include "board/header/board_header.hpp"
-#include "window/window_host.hpp"
+#include "main_window/window_host.hpp"
 
 namespace tessarine {
 

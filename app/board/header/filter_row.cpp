@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <cmath>
 
+#include "board/board_dialogs.hpp"
 #include "board/header/colour_filter.hpp"
 #include "board/header/filter_chip.hpp"
 #include "board/header/flow_layout.hpp"
 #include "board/header/header_actions.hpp"
 #include "board/header/header_button.hpp"
-#include "dialogs/board_dialogs.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
 #include "theme/palette.hpp"

@@ -1,0 +1,61 @@
+#include "dialogs/about_dialog.hpp"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "assets/assets.hpp"
+#include "dialogs/app_version.hpp"
+#include "dialogs/dialog_parts.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/palette.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+QDialog* open_about_dialog(QWidget* window) {
+  auto* dialog = new QDialog(window);
+  dialog->setObjectName(QStringLiteral("about-dialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFixedWidth(360);
+  auto* column = new QVBoxLayout(dialog);
+  const int pad = static_cast<int>(rem(1));
+  column->setContentsMargins(pad, pad, pad, pad);
+  column->setSpacing(static_cast<int>(rem(0.5)));
+  column->setAlignment(Qt::AlignHCenter);
+
+  auto* picture = new QLabel(dialog);
+  picture->setObjectName(QStringLiteral("about-icon"));
+  QPixmap icon = application_picture();
+  if (!icon.isNull()) {
+    icon = icon.scaled(96 * dialog->devicePixelRatio(), 96 * dialog->devicePixelRatio(),
+                       Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    icon.setDevicePixelRatio(dialog->devicePixelRatio());
+  }
+  picture->setPixmap(icon);
+  picture->setFixedSize(96, 96);
+  column->addWidget(picture, 0, Qt::AlignHCenter);
+
+  auto* name = new QLabel(QStringLiteral("Tessarine"), dialog);
+  name->setObjectName(QStringLiteral("about-name"));
+  QFont font = name->font();
+  font.setPixelSize(static_cast<int>(rem(1.25)));
+  font.setWeight(QFont::Bold);
+  name->setFont(font);
+  column->addWidget(name, 0, Qt::AlignHCenter);
+
+  auto* version =
+      dialog_text(qstr(fill_placeholders(ui_text(TextId::VersionV), {{"v", kAppVersion}})), 13,
+                  static_cast<int>(PaletteRole::SecondaryText), dialog);
+  version->setObjectName(QStringLiteral("about-version"));
+  column->addWidget(version, 0, Qt::AlignHCenter);
+
+  auto* notice =
+      dialog_text(QStringLiteral("© 2026 The Tessarine makers"), static_cast<int>(rem(0.75)),
+                  static_cast<int>(PaletteRole::FaintText), dialog);
+  notice->setObjectName(QStringLiteral("about-notice"));
+  column->addWidget(notice, 0, Qt::AlignHCenter);
+  dialog->open();
+  return dialog;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,129 @@
+#include "items/item_commands.hpp"
+
+#include <sys/stat.h>
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include "i18n/i18n.hpp"
+#include "platform/clipboard.hpp"
+#include "platform/platform.hpp"
+#include "tessarine/adding/copy_content.hpp"
+#include "tessarine/base/clock.hpp"
+#include "tessarine/library/assets.hpp"
+#include "tessarine/library/item_moves.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// The undo keystroke the trash notices name.
+constexpr std::string_view kUndoKey = "Ctrl+Z";
+
+void focus_workspace(Workspace& ws) {
+  auto* window = qobject_cast<QMainWindow*>(ws.window());
+  if (window && window->centralWidget()) window->centralWidget()->setFocus();
+}
+
+std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const Id& id) {
+  const Item* item = ws.library.item(id);
+  if (!item) return std::nullopt;
+  auto path = asset_path(ws.library, *item);
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
+  if (ids.empty()) return;
+  LibraryContents before = capture_contents(ws.library);
+  Status trashed = trash_items(ws.library, ids, now_ms());
+  ws.record_change(std::string(ui_text(TextId::MoveToTrash)), before);
+  ws.library_changed();
+  if (!trashed) {
+    ws.show_toast(ToastKind::Error, trashed.error().message());
+    return;
+  }
+  if (ws.detail) {
+    // Dropped, not closed: its pending edits belong to an item that is gone from view.
+    ws.detail->deleteLater();
+    ws.detail = nullptr;
+  }
+  ws.selection.clear();
+  focus_workspace(ws);
+  const std::string text = ids.size() == 1 ? std::string(ui_text(TextId::MovedToTrashUndo))
+                                           : plural(TextId::MovedNItemsToTrash, ids.size());
+  ws.show_toast(ToastKind::Info, fill_placeholders(text, {{"key", kUndoKey}}));
+}
+
+void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) {
+  const Board* board = ws.library.board(target);
+  const std::string title = board ? board->title : std::string();
+  LibraryContents before = capture_contents(ws.library);
+  Status moved = move_items_to_board(ws.library, ids, target);
+  ws.record_change(std::string(ui_text(TextId::MoveToBoard)), before);
+  ws.library_changed();
+  if (!moved) {
+    ws.show_toast(ToastKind::Error, moved.error().message());
+    return;
+  }
+  ws.selection.clear();
+  const std::string what = plural(TextId::NItems, ids.size());
+  ws.show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::MovedWhatToBoard),
+                                                   {{"what", what}, {"board", title}}));
+}
+
+void copy_items(Workspace& ws) {
+  const std::vector<Id> ids = ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection;
+  CopiedItems copied = copy_content(ws.library, ids);
+  if (copied.content.entries.empty()) return;
+  write_to_clipboard(copied.content);
+  ws.show_toast(ToastKind::Info, copied.items == 1 ? std::string(ui_text(TextId::Copied))
+                                                   : plural(TextId::CopiedNItems, copied.items));
+}
+
+void duplicate_items(Workspace& ws, const Id& item) {
+  LibraryContents before = capture_contents(ws.library);
+  Result<Id> copy = duplicate_item(ws.library, item);
+  ws.record_change(std::string(ui_text(TextId::Duplicate)), before);
+  ws.library_changed();
+  if (!copy) ws.show_toast(ToastKind::Error, copy.error().message());
+}
+
+void copy_link(const std::string& url) {
+  write_to_clipboard(ClipboardContent{{ClipboardText{url, std::nullopt}}});
+}
+
+void open_link(const std::string& url) {
+  // A stored link may come from an imported file: only web and mail addresses are handed to
+  // the desktop, never a local file or a program's own scheme.
+  const QString text = QString::fromStdString(url);
+  const QString scheme = QUrl(text, QUrl::StrictMode).scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+      scheme != QLatin1String("mailto")) {
+    return;
+  }
+  if (Platform* platform = Platform::instance()) platform->open_url(text);
+}
+
+void reveal_original(Workspace& ws, const Id& id) {
+  auto path = existing_asset(ws, id);
+  Platform* platform = Platform::instance();
+  if (path && platform) platform->reveal_path(*path);
+}
+
+void open_original(Workspace& ws, const Id& id) {
+  auto path = existing_asset(ws, id);
+  Platform* platform = Platform::instance();
+  if (path && platform) platform->open_with_system(*path);
+}
+
+std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
+                                                          const std::vector<Id>& ids) {
+  return original_files_of(ws.library, ids);
+}
+
+}  // namespace tessarine

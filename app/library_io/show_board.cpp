@@ -1,0 +1,31 @@
+#include "library_io/show_board.hpp"
+
+#include "store/prefs.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+void show_board(Workspace& ws, const Id& board) {
+  if (ws.detail) {
+    // The opened item's typed texts are kept; a failed save shows its own notice.
+    (void)ws.save_item_edits(ws.detail->read_detail_inputs());
+    ws.detail->deleteLater();
+    ws.detail = nullptr;
+  }
+  MainView next = MainView::board_view(board);
+  if (!(ws.view == next)) {
+    ws.view = next;
+    ws.tag_filter = TagFilter::all();
+    ws.colour_filter.reset();
+    ws.canvas_drag = {};
+    ws.selection.clear();
+    ws.selection_anchor.reset();
+    ws.grid_scroll.offset = 0;
+    ws.prefs.lastBoard = board;
+    save_prefs(ws.prefs, ws.data_dir);
+  }
+  if (ws.hooks.place_new_canvas_items) ws.hooks.place_new_canvas_items(ws);
+  ws.notify();
+}
+
+}  // namespace tessarine

@@ -1,0 +1,54 @@
+#include "main_window/window_actions.hpp"
+
+#include <QLineEdit>
+
+#include "board/board_body.hpp"
+#include "board/canvas_ops.hpp"
+#include "main_window/window_host.hpp"
+#include "main_window/workspace_view.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+void escape(Workspace& ws) {
+  if (ws.detail) {
+    // The detail view's own Escape saves first; this one only takes it away.
+    QPointer<DetailView> closing = ws.detail;
+    ws.detail = nullptr;
+    closing->hide();
+    closing->deleteLater();
+    ws.focus_content();
+  } else if (!ws.search_text.empty()) {
+    if (ws.search_input) ws.search_input->clear();
+    ws.search_text.clear();
+  } else {
+    ws.selection.clear();
+  }
+  ws.notify();
+}
+
+void select_all(WorkspaceView& view) {
+  Workspace* ws = view.workspace();
+  if (!ws) return;
+  if (!ws->view.shows_items()) return;
+  // The list as the shown view has it now, even when the last frame is older than the search
+  // text or a change of the library.
+  view.board_body()->sync(float(view.content()->width()), float(view.content()->height()));
+  ws->selection = ws->layout_cache ? ws->layout_cache->ids : std::vector<Id>{};
+  ws->notify();
+}
+
+void open_selection(Workspace& ws) {
+  if (ws.selection.empty() || !ws.hooks.open_item_editor) return;
+  const Id first = ws.selection.front();
+  ws.hooks.open_item_editor(ws, first);
+}
+
+void toggle_canvas(WorkspaceView& view) {
+  Workspace* ws = view.workspace();
+  if (!ws || !ws->view.is_board()) return;
+  const BoardLayout next = ws->canvas_board() ? BoardLayout::Grid : BoardLayout::Canvas;
+  set_board_layout(view.host(), ws->view.board, next);
+}
+
+}  // namespace tessarine

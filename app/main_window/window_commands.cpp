@@ -1,0 +1,88 @@
+#include "main_window/window_commands.hpp"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include "commands/dispatcher.hpp"
+#include "main_window/window_actions.hpp"
+#include "main_window/workspace_view.hpp"
+#include "platform/window_ops.hpp"
+#include "title_bar/title_bar.hpp"
+#include "title_bar/toolbar_button.hpp"
+#include "title_bar/view_switcher.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// A handler that runs `body` on the workspace while it exists.
+std::function<void()> on_workspace(QPointer<Workspace> ws, std::function<void(Workspace&)> body) {
+  return [ws, body = std::move(body)] {
+    if (ws) body(*ws);
+  };
+}
+
+std::function<void()> show(QPointer<Workspace> ws, MainView view) {
+  return on_workspace(ws, [view](Workspace& w) { w.set_view(view); });
+}
+
+void click(QAbstractButton* button, std::function<void()> listener) {
+  QObject::connect(button, &QAbstractButton::clicked, button, std::move(listener));
+}
+
+}  // namespace
+
+void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr<WindowOps> ops) {
+  QPointer<Workspace> ws = view.workspace();
+  QPointer<WorkspaceView> self = &view;
+  QWidget* root = &view;
+  QWidget* content = view.content();
+  using C = Command;
+
+  // Window-level: the window itself.
+  d.on(root, C::CloseWindow, [self] {
+    if (self) self->window()->close();
+  });
+  d.on(root, C::Minimize, [ops] { ops->minimize(); });
+  d.on(root, C::Zoom, [ops] { ops->zoom(); });
+
+  // On the root: they work wherever the focus is inside the window.
+  d.on(root, C::ToggleCanvas, [self] {
+    if (self) toggle_canvas(*self);
+  });
+  d.on(root, C::FocusSearch, on_workspace(ws, [](Workspace& w) {
+         if (w.search_input) w.search_input->setFocus(Qt::ShortcutFocusReason);
+       }));
+  d.on(root, C::ShowAllItems, show(ws, MainView::all_items()));
+  d.on(root, C::ShowBoards, show(ws, MainView::boards()));
+  d.on(root, C::ShowTrash, show(ws, MainView::trash()));
+  d.on(root, C::ZoomIn, on_workspace(ws, [](Workspace& w) { w.zoom_by(0.15); }));
+  d.on(root, C::ZoomOut, on_workspace(ws, [](Workspace& w) { w.zoom_by(-0.15); }));
+
+  // On the content: only while the board content (not a text field) has the focus.
+  d.on(content, C::SelectAll, [self] {
+    if (self) select_all(*self);
+  });
+  d.on(content, C::OpenSelection, on_workspace(ws, open_selection));
+  d.on(content, C::Escape, on_workspace(ws, escape));
+  d.on(content, C::UndoChange, on_workspace(ws, [](Workspace& w) { w.undo_change(); }));
+  d.on(content, C::RedoChange, on_workspace(ws, [](Workspace& w) { w.redo_change(); }));
+  // The Edit menu's Undo and Redo reach these while the content has the focus.
+  d.on(content, C::InputUndo, on_workspace(ws, [](Workspace& w) { w.undo_change(); }));
+  d.on(content, C::InputRedo, on_workspace(ws, [](Workspace& w) { w.redo_change(); }));
+
+  // The title bar's buttons and the empty states' buttons do what their commands do.
+  Dispatcher* dispatcher = &d;
+  auto command = [dispatcher](Command c) { return [dispatcher, c] { dispatcher->dispatch(c); }; };
+  TitleBar* bar = view.title_bar();
+  click(bar->new_board(), command(C::NewBoard));
+  click(bar->add_note(), command(C::NewNote));
+  click(bar->add_link(), command(C::AddLink));
+  click(bar->add_images(), command(C::AddImages));
+  // The shell gives the same later; until then (and in a window of its own) the dispatcher does.
+  if (ws && !ws->hooks.run_command)
+    ws->hooks.run_command = [dispatcher](Command c) { return dispatcher->dispatch(c); };
+}
+
+}  // namespace tessarine

@@ -1,0 +1,108 @@
+#include "main_window/window_host.hpp"
+
+#include "adding/add_content.hpp"
+#include "board/canvas_ops.hpp"
+#include "items/item_commands.hpp"
+#include "store/prefs.hpp"
+#include "tessarine/library/undo.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
+
+void WindowHost::install_canvas_hooks() {
+  ws_.hooks.place_new_canvas_items = [this](Workspace&) { place_new_canvas_items(*this); };
+  ws_.hooks.zoom_canvas = [this](Workspace&, double factor) {
+    zoom_canvas(*this, std::nullopt, static_cast<float>(factor));
+  };
+}
+
+Library& WindowHost::library() { return ws_.library; }
+uint64_t WindowHost::revision() const { return ws_.revision; }
+const MainView& WindowHost::view() const { return ws_.view; }
+const std::string& WindowHost::search_text() const { return ws_.search_text; }
+const TagFilter& WindowHost::tag_filter() const { return ws_.tag_filter; }
+std::optional<ColorFamily> WindowHost::colour_filter() const { return ws_.colour_filter; }
+
+std::vector<Id>& WindowHost::selection() { return ws_.selection; }
+std::optional<Id>& WindowHost::selection_anchor() { return ws_.selection_anchor; }
+std::optional<JustifiedLayout>& WindowHost::layout_cache() { return ws_.layout_cache; }
+RowSizes& WindowHost::row_sizes() { return ws_.row_sizes; }
+ScrollHandle& WindowHost::grid_scroll() { return ws_.grid_scroll; }
+ScrollHandle& WindowHost::canvas_scroll() { return ws_.canvas_scroll; }
+CanvasDrag& WindowHost::canvas_drag() { return ws_.canvas_drag; }
+std::optional<Marquee>& WindowHost::marquee() { return ws_.marquee; }
+bool& WindowHost::marquee_moved() { return ws_.marquee_moved; }
+bool& WindowHost::item_drag_moved() { return ws_.item_drag_moved; }
+std::optional<Point>& WindowHost::press_point() { return ws_.press_point; }
+std::optional<Point>& WindowHost::drop_point() { return ws_.drop_point; }
+
+float& WindowHost::grid_zoom() { return ws_.prefs.zoom; }
+SortOrder& WindowHost::sort() { return ws_.prefs.sort; }
+CanvasViewMap& WindowHost::canvas_views() { return ws_.prefs.canvasViews; }
+void WindowHost::set_prefs_dirty() { ws_.prefs_dirty = true; }
+void WindowHost::save_prefs() { tessarine::save_prefs(ws_.prefs, ws_.data_dir); }
+
+EnrichBook& WindowHost::enrich_book() { return ws_.enrich; }
+ImageLru& WindowHost::image_lru() { return *ws_.image_lru; }
+bool WindowHost::is_fetching_metadata(const Id& item) const {
+  return ws_.metadata_in_flight.contains(item);
+}
+
+void WindowHost::run_change(const std::string& label, const std::function<Status()>& change) {
+  const LibraryContents before = capture_contents(ws_.library);
+  const Status done = change();
+  // What changed before a failure is still one step.
+  ws_.record_change(label, before);
+  ws_.library_changed();
+  if (!done) show_error(done.error());
+}
+
+void WindowHost::show_error(const Error& error) {
+  ws_.show_toast(ToastKind::Error, error.message());
+}
+void WindowHost::notify() { ws_.notify(); }
+void WindowHost::focus_workspace() { ws_.focus_content(); }
+
+void WindowHost::open_item_editor(const Id& item) {
+  if (ws_.hooks.open_item_editor) ws_.hooks.open_item_editor(ws_, item);
+}
+
+void WindowHost::add_paths(const std::vector<std::filesystem::path>& paths) {
+  // The body's drops go to the shown board (else the Inbox), which adding picks itself.
+  tessarine::add_paths(ws_, paths);
+}
+
+void WindowHost::item_context_menu(const Id& item, const std::string& element_id, QPoint global) {
+  if (ws_.hooks.item_context_menu) ws_.hooks.item_context_menu(ws_, item, element_id, global);
+}
+
+std::vector<std::filesystem::path> WindowHost::files_of_item_drag(const ItemDrag& drag) {
+  return files_of_dragged_items(ws_, drag.ids);
+}
+
+void WindowHost::empty_state_action(EmptyStateAction action) {
+  // Each button does what the command of the same purpose does.
+  const auto& run = ws_.hooks.run_command;
+  if (!run) return;
+  switch (action) {
+    case EmptyStateAction::AddImages:
+      run(Command::AddImages);
+      return;
+    case EmptyStateAction::AddLink:
+      run(Command::AddLink);
+      return;
+    case EmptyStateAction::NewNote:
+      run(Command::NewNote);
+      return;
+    case EmptyStateAction::NewBoard:
+      run(Command::NewBoard);
+      return;
+    case EmptyStateAction::Import:
+      run(Command::ImportArchive);
+      return;
+  }
+}
+
+}  // namespace tessarine

@@ -1,0 +1,52 @@
+#include "title_bar/trash_drop.hpp"
+
+#include <QPainter>
+
+#include "theme/palette.hpp"
+#include "title_bar/toolbar_button.hpp"
+#include "ui/rem.hpp"
+
+namespace tessarine {
+
+TrashDrop::TrashDrop(Dropped dropped, QWidget* parent)
+    : QWidget(parent), dropped_(std::move(dropped)) {
+  setObjectName(QStringLiteral("trash-drop"));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  button_ = new ToolbarButton("trash", "trash", this);
+}
+
+QSize TrashDrop::sizeHint() const { return button_->sizeHint(); }
+
+void TrashDrop::resizeEvent(QResizeEvent*) { button_->setGeometry(rect()); }
+
+bool TrashDrop::item_drag_over(const ItemDrag&, QPoint) {
+  set_tint(true);
+  return true;
+}
+
+void TrashDrop::item_drag_left() { set_tint(false); }
+
+void TrashDrop::item_dropped(const ItemDrag& drag, QPoint) {
+  set_tint(false);
+  if (dropped_) dropped_(drag.ids);
+}
+
+void TrashDrop::set_tint(bool on) {
+  if (tinted_ == on) return;
+  tinted_ = on;
+  update();
+}
+
+void TrashDrop::paintEvent(QPaintEvent*) {
+  if (!tinted_) return;
+  QColor tint = tessarine::palette().q(PaletteRole::Danger);
+  tint.setAlphaF(tint.alphaF() * 0.25);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tint);
+  const qreal radius = rem(0.375);
+  p.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,43 @@
+#include "trash/empty_trash_dialog.hpp"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/dialog_parts.hpp"
+#include "i18n/i18n.hpp"
+#include "theme/palette.hpp"
+#include "trash/trash_actions.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+QDialog* confirm_empty_trash(Workspace& workspace) {
+  auto* dialog = new QDialog(workspace.window());
+  dialog->setObjectName(QStringLiteral("confirm-dialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(ui_qtext(TextId::EmptyTrashQuestion));
+  dialog->setFixedWidth(400);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(20, 18, 20, 16);
+  column->setSpacing(10);
+  column->addWidget(dialog_title(ui_qtext(TextId::EmptyTrashQuestion), dialog));
+  column->addWidget(dialog_text(ui_qtext(TextId::EmptyTrashWarning), 13,
+                                static_cast<int>(PaletteRole::SecondaryText), dialog));
+  column->addSpacing(6);
+  auto* cancel = dialog_button("cancel", ui_qtext(TextId::Cancel), dialog);
+  auto* ok = dialog_button("ok", ui_qtext(TextId::EmptyTrash), dialog);
+  column->addLayout(dialog_footer({cancel, ok}));
+
+  QPointer<Workspace> handle(&workspace);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, handle] {
+    if (handle) empty_trash(*handle);
+    dialog->accept();
+  });
+  dialog->open();
+  return dialog;
+}
+
+}  // namespace tessarine
