@@ -5,11 +5,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "enrich/palette_file.hpp"
 #include "enrich/thumbnail.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/parallel.hpp"
 
 namespace tessarine {
 
@@ -40,7 +40,9 @@ std::optional<std::vector<std::string>> nonempty(Result<std::vector<std::string>
 
 std::optional<std::vector<std::string>> read_palette(const EnrichJob& job) {
   const QString thumb = qpath(job.thumb_path);
-  if (auto c = nonempty(palette_of_image_file(QFileInfo::exists(thumb) ? thumb : qpath(job.source)))) return c;
+  if (auto c =
+          nonempty(palette_of_image_file(QFileInfo::exists(thumb) ? thumb : qpath(job.source))))
+    return c;
   if (has_extension(job.source, "svg")) {
     auto svg = palette_of_svg(qpath(job.source));
     if (!svg.empty()) return svg;
@@ -59,19 +61,22 @@ EnrichResult run_enrich_job(const EnrichJob& job) {
       result.thumbnail_written = true;
       result.size = *made;
     } else {
-      log::debug("Tessarine::store", "thumbnail for {}: {}", job.source.string(), made.error().message());
+      log::debug("Tessarine::store", "thumbnail for {}: {}", job.source.string(),
+                 made.error().message());
     }
   }
-  if (job.want_size && has_extension(job.source, "pdf")) result.pages = pdf_pages(qpath(job.source));
+  if (job.want_size && has_extension(job.source, "pdf"))
+    result.pages = pdf_pages(qpath(job.source));
   if (job.want_palette) result.colors = read_palette(job);
   return result;
 }
 
 std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) {
-  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()),
+                                std::make_move_iterator(jobs.end()));
   std::mutex jobs_lock, results_lock;
   std::vector<EnrichResult> results;
-  auto worker = [&] {
+  auto worker = [&](size_t) {
     for (;;) {
       EnrichJob job;
       {
@@ -85,9 +90,7 @@ std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) 
       results.push_back(std::move(r));
     }
   };
-  std::vector<std::thread> pool;
-  for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(worker);
-  for (auto& t : pool) t.join();
+  parallel_for(size_t(std::max(1, threads)), worker);
   return results;
 }
 
@@ -98,7 +101,8 @@ void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
   std::mutex jobs_lock, results_lock;
   std::condition_variable finished_one;
   std::vector<EnrichResult> results;
-  int running = std::max(1, threads);
+  const int workers = std::max(1, threads);
+  int running = workers;
   auto worker = [&] {
     for (;;) {
       EnrichJob job;
@@ -117,31 +121,29 @@ void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
     --running;
     finished_one.notify_one();
   };
-  std::vector<std::thread> pool;
-  for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(worker);
-
-  auto next_batch = std::chrono::steady_clock::now() + interval;
-  for (;;) {
-    std::vector<EnrichResult> batch;
-    bool all_ended = false;
-    {
-      std::unique_lock<std::mutex> lock(results_lock);
-      // Wakes for the end of the run at once; results wait for the interval to pass.
-      finished_one.wait(lock, [&] { return running == 0 || !results.empty(); });
-      if (running > 0) {
-        finished_one.wait_until(lock, next_batch, [&] { return running == 0; });
+  // Hands results on while the workers run; the last batch once all have ended.
+  auto hand_over = [&] {
+    auto next_batch = std::chrono::steady_clock::now() + interval;
+    for (;;) {
+      std::vector<EnrichResult> batch;
+      bool all_ended = false;
+      {
+        std::unique_lock<std::mutex> lock(results_lock);
+        // Wakes for the end of the run at once; results wait for the interval to pass.
+        finished_one.wait(lock, [&] { return running == 0 || !results.empty(); });
+        if (running > 0) {
+          finished_one.wait_until(lock, next_batch, [&] { return running == 0; });
+        }
+        all_ended = running == 0;
+        batch.swap(results);
       }
-      all_ended = running == 0;
-      batch.swap(results);
+      if (all_ended) return deliver(std::move(batch), true);
+      if (!batch.empty()) deliver(std::move(batch), false);
+      next_batch = std::chrono::steady_clock::now() + interval;
     }
-    if (all_ended) {
-      for (auto& t : pool) t.join();
-      deliver(std::move(batch), true);
-      return;
-    }
-    if (!batch.empty()) deliver(std::move(batch), false);
-    next_batch = std::chrono::steady_clock::now() + interval;
-  }
+  };
+  // The calling thread hands over; a worker whose thread could not be started runs before it.
+  parallel_for(size_t(workers) + 1, [&](size_t share) { share == 0 ? hand_over() : worker(); });
 }
 
 }  // namespace tessarine

@@ -1,9 +1,9 @@
 #include "enrich/image_lru.hpp"
 
-#include <QPointer>
 #include <QThread>
 
 #include "enrich/picture_decode.hpp"
+#include "ui/background.hpp"
 
 namespace tessarine {
 
@@ -30,7 +30,8 @@ quint64 image_resource_hash(const QString& path, int max_side) {
   return qHash(path, size_t(size_bucket(max_side))) ^ (quint64(size_bucket(max_side)) << 48);
 }
 
-ImageLru::ImageLru(size_t capacity, QObject* parent) : ImageLru(capacity, decode_for_drawing, parent) {}
+ImageLru::ImageLru(size_t capacity, QObject* parent)
+    : ImageLru(capacity, decode_for_drawing, parent) {}
 
 ImageLru::ImageLru(size_t capacity, Decoder decoder, QObject* parent)
     : QObject(parent), capacity_(capacity), decoder_(std::move(decoder)) {
@@ -49,7 +50,8 @@ void ImageLru::evict_for_miss() {
   while (size_t(entries_.size()) >= capacity_) {
     auto victim = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->epoch < epoch_ && (victim == entries_.end() || it->last_use < victim->last_use)) victim = it;
+      if (it->epoch < epoch_ && (victim == entries_.end() || it->last_use < victim->last_use))
+        victim = it;
     }
     if (victim == entries_.end()) return;  // everything was used in this repaint: grow instead
     entries_.erase(victim);
@@ -67,17 +69,10 @@ std::optional<Result<QImage>> ImageLru::load(const QString& path, int max_side) 
   evict_for_miss();
   entries_.insert(key, Entry{std::nullopt, clock_, epoch_});
   const int side = size_bucket(max_side);
-  QPointer<ImageLru> self(this);
   Decoder decoder = decoder_;
-  pool_.start([self, decoder, path, side, key] {
-    Result<QImage> result = decoder(path, side);
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, key, result = std::move(result)]() mutable {
-          if (self) self->finish(key, std::move(result));
-        },
-        Qt::QueuedConnection);
-  });
+  run_in_background<Result<QImage>>(
+      this, [decoder, path, side] { return decoder(path, side); },
+      [this, key](Result<QImage> result) { finish(key, std::move(result)); }, &pool_);
   return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "enrich/metadata_fetches.hpp"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "ui/background.hpp"
 
 namespace tessarine {
 
@@ -17,18 +16,14 @@ MetadataFetches::~MetadataFetches() {
 }
 
 void MetadataFetches::start(std::string address, QObject* context, Done done) {
-  QPointer<QObject> receiver(context);  // made and read on the main thread only
-  pool_.start([this, address = std::move(address), receiver, done = std::move(done)]() mutable {
-    Result<LinkMetadata> result = fetch_metadata_task(address, settings_);
-    auto* app = QCoreApplication::instance();
-    if (stopping_ || !app) return;
-    QMetaObject::invokeMethod(
-        app,
-        [receiver, done = std::move(done), result = std::move(result)]() mutable {
-          if (receiver) done(std::move(result));
-        },
-        Qt::QueuedConnection);
-  });
+  // A fetch stopped by the destructor hands nothing on.
+  run_in_background_sending<Result<LinkMetadata>>(
+      context,
+      [this, address = std::move(address)](const Send<Result<LinkMetadata>>& send) {
+        Result<LinkMetadata> result = fetch_metadata_task(address, settings_);
+        if (!stopping_) send(std::move(result));
+      },
+      std::move(done), &pool_);
 }
 
 }  // namespace tessarine

@@ -9,7 +9,6 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
@@ -29,6 +28,7 @@
 
 #include "enrich/thumbnail.hpp"
 #include "tessarine/net/url.hpp"
+#include "ui/background.hpp"
 
 namespace tessarine {
 
@@ -294,18 +294,9 @@ void photograph_page(const QString& address, const QString& folder, const Id& it
       [folder, item, receiver, done = std::move(done)](QImage shot) mutable {
         if (!receiver) return;
         if (shot.isNull()) return done(std::nullopt);
-        QThreadPool::globalInstance()->start(
-            [shot = std::move(shot), folder, item, receiver, done = std::move(done)]() mutable {
-              std::optional<QByteArray> jpeg = convert_page_snapshot(shot, folder, item);
-              auto* app = QCoreApplication::instance();
-              if (!app) return;
-              QMetaObject::invokeMethod(
-                  app,
-                  [receiver, done = std::move(done), jpeg = std::move(jpeg)]() mutable {
-                    if (receiver) done(std::move(jpeg));
-                  },
-                  Qt::QueuedConnection);
-            });
+        run_in_background<std::optional<QByteArray>>(
+            receiver, [shot, folder, item] { return convert_page_snapshot(shot, folder, item); },
+            std::move(done));
       },
       timing);
 }

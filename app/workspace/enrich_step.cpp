@@ -1,8 +1,5 @@
 #include "workspace/enrich_step.hpp"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -12,6 +9,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/files.hpp"
+#include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -30,16 +28,11 @@ const std::vector<Id>& shown_item_ids(const Workspace& ws) {
 // storing them never holds the main thread for long.
 constexpr std::chrono::milliseconds kResultBatchInterval{100};
 
-void post_results(const QPointer<Workspace>& guard, std::vector<EnrichResult> batch, bool last) {
-  auto* app = QCoreApplication::instance();
-  if (!app) return;
-  QMetaObject::invokeMethod(
-      app,
-      [guard, batch = std::move(batch), last]() mutable {
-        if (guard) apply_enrich_results(*guard, std::move(batch), last);
-      },
-      Qt::QueuedConnection);
-}
+// Results finished since the last batch; `last` once the run has ended.
+struct EnrichBatch {
+  std::vector<EnrichResult> results;
+  bool last = false;
+};
 
 void start_enrichment(Workspace& ws) {
   const Library& library = ws.library;
@@ -50,14 +43,16 @@ void start_enrichment(Workspace& ws) {
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
   // The workers get their own list; each batch of results comes back only to a workspace that
   // still exists.
-  QPointer<Workspace> guard(&ws);
-  QThreadPool::globalInstance()->start(
-      [jobs = std::move(run->jobs), threads = run->threads, guard]() mutable {
-        run_workers_in_batches(std::move(jobs), threads, kResultBatchInterval,
-                               [guard](std::vector<EnrichResult> batch, bool last) {
-                                 post_results(guard, std::move(batch), last);
+  auto jobs = std::make_shared<std::vector<EnrichJob>>(std::move(run->jobs));
+  run_in_background_sending<EnrichBatch>(
+      &ws,
+      [jobs, threads = run->threads](const Send<EnrichBatch>& send) {
+        run_workers_in_batches(std::move(*jobs), threads, kResultBatchInterval,
+                               [&send](std::vector<EnrichResult> batch, bool last) {
+                                 send(EnrichBatch{std::move(batch), last});
                                });
-      });
+      },
+      [&ws](EnrichBatch batch) { apply_enrich_results(ws, std::move(batch.results), batch.last); });
 }
 
 void show_notices(Workspace& ws) {

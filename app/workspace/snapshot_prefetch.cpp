@@ -1,6 +1,5 @@
 #include "workspace/snapshot_prefetch.hpp"
 
-#include <system_error>
 #include <utility>
 
 namespace tessarine {
@@ -16,20 +15,11 @@ std::optional<PreparedSnapshot> read_prepared(const std::filesystem::path& cache
 }  // namespace
 
 SnapshotPrefetch::SnapshotPrefetch(std::filesystem::path cache_dir)
-    : cache_dir_(std::move(cache_dir)) {
-  try {
-    reading_ = std::async(std::launch::async, [dir = cache_dir_] { return read_prepared(dir); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the window reads the snapshot itself.
-  }
-}
-
-SnapshotPrefetch::~SnapshotPrefetch() {
-  if (reading_.valid()) reading_.wait();
-}
+    : cache_dir_(std::move(cache_dir)),
+      reading_([dir = cache_dir_] { return read_prepared(dir); }) {}
 
 std::optional<PreparedSnapshot> SnapshotPrefetch::take(const std::filesystem::path& cache_dir) {
-  if (reading_.valid() && cache_dir == cache_dir_) return reading_.get();
+  if (reading_.available() && cache_dir == cache_dir_) return reading_.take();
   return read_prepared(cache_dir);
 }
 

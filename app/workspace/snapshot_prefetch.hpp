@@ -1,21 +1,19 @@
 #pragma once
-// The snapshot of the cache folder, read and its records put in place on a thread of its own
-// from the start of the process: the work overlaps the start of the toolkit and the opening of
-// the window, and the window takes it when it knows its library folder.
+// The snapshot of the cache folder, read and its records put in place in the background from
+// the start of the process: the work overlaps the start of the toolkit and the opening of the
+// window, and the window takes it when it knows its library folder.
 
 #include <filesystem>
-#include <future>
 #include <optional>
 
 #include "tessarine/library/snapshot.hpp"
+#include "ui/background.hpp"
 
 namespace tessarine {
 
 class SnapshotPrefetch {
  public:
   explicit SnapshotPrefetch(std::filesystem::path cache_dir);
-  // Waits for the reading when nobody took it.
-  ~SnapshotPrefetch();
   SnapshotPrefetch(const SnapshotPrefetch&) = delete;
   SnapshotPrefetch& operator=(const SnapshotPrefetch&) = delete;
 
@@ -25,7 +23,7 @@ class SnapshotPrefetch {
 
  private:
   std::filesystem::path cache_dir_;
-  std::future<std::optional<PreparedSnapshot>> reading_;
+  BackgroundResult<std::optional<PreparedSnapshot>> reading_;
 };
 
 }  // namespace tessarine

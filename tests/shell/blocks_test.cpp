@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QThreadPool>
 
 #include "../support/eventually.hpp"
 #include "blocks/page_heading.hpp"

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,12 @@
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/parallel.hpp"
 #include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/file_read.hpp"
@@ -166,14 +164,6 @@ void load_entry(int dir_fd, const ItemsListing& l, ItemEntry& e, const ItemRecor
   e.item.emplace(std::move(*parsed));
 }
 
-// How many threads the process may run at once.
-size_t usable_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Reads the entries of all listings, in parallel when there are many: item files are small and
 // each costs a few system calls, so a handful of threads shortens a large open several times.
 // Results stay in the entries; nothing is logged or inserted here.
@@ -190,7 +180,7 @@ void load_listings(std::vector<ItemsListing*>& listings, const ItemRecordTable& 
       units.push_back(Unit{l, b, std::min(l->entries.size(), b + kChunk)});
   }
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  auto work = [&](size_t) {
     std::string rel, bytes;
     for (size_t u; (u = next.fetch_add(1)) < units.size();) {
       const Unit& unit = units[u];
@@ -200,17 +190,7 @@ void load_listings(std::vector<ItemsListing*>& listings, const ItemRecordTable& 
       }
     }
   };
-  const size_t threads = std::min({usable_cpus(), kMaxThreads, units.size()});
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running share the rest
-    }
-  }
-  work();
-  for (auto& t : pool) t.join();
+  parallel_for(std::min({usable_cpus(), kMaxThreads, units.size()}), work);
 }
 
 // Puts what was read into the library in listing order, then adopts the conflict copies.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tessarine/base/parallel.hpp"
 #include "tessarine/library/titles.hpp"
 #include "tessarine/text/unicode.hpp"
 
@@ -186,17 +187,15 @@ std::vector<const Item*> query_items(const Library& lib, const ItemQuery& query)
       }
     };
     const size_t parts = std::clamp<size_t>(
-        std::min<size_t>(std::thread::hardware_concurrency(), out.size() / kItemsPerSearchThread), 1,
-        kMaxSearchThreads);
+        std::min<size_t>(std::thread::hardware_concurrency(), out.size() / kItemsPerSearchThread),
+        1, kMaxSearchThreads);
     if (parts == 1) {
       match_range(0, out.size());
     } else {
-      std::vector<std::thread> threads;
       const size_t step = (out.size() + parts - 1) / parts;
-      for (size_t p = 1; p < parts; ++p)
-        threads.emplace_back(match_range, p * step, std::min(out.size(), (p + 1) * step));
-      match_range(0, step);
-      for (auto& t : threads) t.join();
+      parallel_for(parts, [&](size_t p) {
+        match_range(std::min(out.size(), p * step), std::min(out.size(), (p + 1) * step));
+      });
     }
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i)

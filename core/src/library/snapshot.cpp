@@ -14,6 +14,7 @@
 
 #include "snapshot_internal.hpp"
 #include "tessarine/base/log.hpp"
+#include "tessarine/base/parallel.hpp"
 #include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/files.hpp"
@@ -164,10 +165,7 @@ void append_records(std::string& out, const std::vector<Record>& records,
     parts[part] = records_text(records, records.size() * part / threads,
                                records.size() * (part + 1) / threads, write_object);
   };
-  std::vector<std::thread> pool;
-  for (size_t part = 1; part < threads; ++part) pool.emplace_back(work, part);
-  work(0);
-  for (auto& t : pool) t.join();
+  parallel_for(threads, work);
   size_t total = out.size();
   for (const auto& p : parts) total += p.size() + 1;
   out.reserve(total + 64);
@@ -239,7 +237,7 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
     if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
   }
   // The stamps and the records fill maps of their own, each on its own thread.
-  std::thread stamps([&] {
+  auto fill_stamps = [&] {
     library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
     for (size_t r = 0; r < snapshot.boards.size(); ++r) {
       SnapshotBoard& record = snapshot.boards[r];
@@ -249,21 +247,23 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
       SnapshotItem& record = snapshot.items[r];
       if (item_board[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
     }
-  });
-  for (size_t r = 0; r < snapshot.boards.size(); ++r) {
-    if (!board_taken[r]) continue;
-    Cow<Board>& board = snapshot.boards[r].board;
-    const Id id = board->id;
-    library.boards.insert_or_assign(id, std::move(board));
-  }
-  for (size_t r = 0; r < snapshot.items.size(); ++r) {
-    if (!item_board[r]) continue;
-    Cow<Item>& item = snapshot.items[r].item;
-    if (item->board != *item_board[r]) item.mut().board = *item_board[r];
-    const Id id = item->id;
-    library.items.insert_or_assign(id, std::move(item));
-  }
-  stamps.join();
+  };
+  auto fill_records = [&] {
+    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+      if (!board_taken[r]) continue;
+      Cow<Board>& board = snapshot.boards[r].board;
+      const Id id = board->id;
+      library.boards.insert_or_assign(id, std::move(board));
+    }
+    for (size_t r = 0; r < snapshot.items.size(); ++r) {
+      if (!item_board[r]) continue;
+      Cow<Item>& item = snapshot.items[r].item;
+      if (item->board != *item_board[r]) item.mut().board = *item_board[r];
+      const Id id = item->id;
+      library.items.insert_or_assign(id, std::move(item));
+    }
+  };
+  parallel_for(2, [&](size_t share) { share == 0 ? fill_records() : fill_stamps(); });
   return prepared;
 }
 

@@ -6,6 +6,7 @@
 
 #include "snapshot_internal.hpp"
 #include "tessarine/base/format.hpp"
+#include "tessarine/base/parallel.hpp"
 #include "tessarine/library/json_reader.hpp"
 #include "tessarine/library/record_reader.hpp"
 #include "tessarine/library/snapshot.hpp"
@@ -475,10 +476,7 @@ bool parse_records(std::string_view text, const std::vector<Span>& spans,
       }
     }
   };
-  std::vector<std::thread> pool;
-  for (size_t part = 1; part < threads; ++part) pool.emplace_back(work, part);
-  work(0);
-  for (auto& t : pool) t.join();
+  parallel_for(threads, work);
   return std::find(ok.begin(), ok.end(), 0) == ok.end();
 }
 
