@@ -106,6 +106,13 @@ void Platform::quit() {
 void Platform::restart(const std::optional<QString>& program, const QStringList& extra_arguments) {
   const QString path = program ? *program : QCoreApplication::applicationFilePath();
   const QStringList arguments = QCoreApplication::arguments().mid(1) + extra_arguments;
+  // Checked here: the script could only find out after this process has gone, and then nothing
+  // would start at all.
+  if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
+    log::error(kTarget, "failed to spawn restart script: {}: not an executable file",
+               path.toStdString());
+    return;
+  }
   if (Status spawned = spawn_restart(::getpid(), path, arguments); !spawned) {
     log::error(kTarget, "failed to spawn restart script: {}", spawned.error().message());
     return;

@@ -86,7 +86,8 @@ class Platform : public QObject {
   void quit();
   // Quits, and starts the program (`program`, else this executable) again once this process
   // has ended, with this process's arguments followed by `extra_arguments`. When the new start
-  // cannot be arranged, the failure is logged and the application keeps running.
+  // cannot be arranged (or `program` is no executable file), the failure is logged and the
+  // application keeps running.
   void restart(const std::optional<QString>& program, const QStringList& extra_arguments);
   bool is_quitting() const { return quitting_; }
   void hide();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "log_capture.hpp"
 #include "platform/platform.hpp"
 
 using namespace tessarine;
@@ -94,12 +95,24 @@ TEST(Restart, TheProgramStartsAgainWithItsArgumentsAfterItHasEnded) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(two[0].toLongLong()); }, 10'000));
 }
 
+TEST(Restart, AProgramThatCannotBeStartedKeepsTheApplicationRunning) {
+  testing_support::LogCapture records;
+  Platform& platform = *Platform::instance();
+  platform.restart(QString("/nonexistent/tessarine"), {});
+  EXPECT_FALSE(platform.is_quitting());
+  const auto lines = records.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "ERROR platform::platform: failed to spawn restart script: /nonexistent/tessarine: not "
+            "an executable file");
+}
+
 int main(int argc, char** argv) {
   g_argv = argv;
   if (argc >= 3 && QByteArray(argv[1]) == "--restart-child") {
     return run_child(argc, argv, QString::fromLocal8Bit(argv[2]));
   }
-  QCoreApplication app(argc, argv);
+  Platform platform(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
