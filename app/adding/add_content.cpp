@@ -18,10 +18,6 @@ namespace tessarine {
 
 namespace {
 
-void show_error(Workspace& ws, const Error& error) {
-  ws.show_toast(ToastKind::Error, error.message());
-}
-
 // The one notice for everything skipped: the first message, with the count when there are more.
 void show_skipped(Workspace& ws, const std::vector<std::string>& messages) {
   if (messages.empty()) return;
@@ -42,33 +38,33 @@ std::optional<Id> board_for_new_items(Workspace& ws) {
   const std::string_view inbox = ui_text(TextId::Inbox);
   if (auto found = find_inbox_board(ws.library, inbox)) return found;
 
-  LibraryContents before = capture_contents(ws.library);
-  Result<Id> created = create_board(ws.library, std::string(inbox));
-  ws.record_change(std::string(ui_text(TextId::LabelChange)), before);
-  ws.library_changed();
-  if (!created) {
-    show_error(ws, created.error());
-    return std::nullopt;
-  }
-  return *created;
+  std::optional<Id> created;
+  (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
+    Result<Id> board = create_board(ws.library, std::string(inbox));
+    if (!board) return std::move(board).error();
+    created = *board;
+    return {};
+  });
+  return created;
 }
 
-void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::optional<Id> target) {
+void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::optional<Id> target,
+               std::optional<Point> drop_point) {
   std::optional<Id> board = target ? target : board_for_new_items(ws);
   if (!board) {
     // Nothing will read the drop folder's files of this drop now.
     for (const std::filesystem::path& path : paths) remove_own_drop_file(path);
     return;
   }
-  AddQueue::of(ws).push(AddRequest{std::move(paths), *board, ws.drop_point});
+  AddQueue::of(ws).push(AddRequest{std::move(paths), *board, drop_point});
 }
 
 void finish_add(Workspace& ws, AddResult result) {
-  ws.library_changed();
   if (!result.added.empty()) {
     ws.selection = result.added;
     ws.selection_anchor = result.added.front();
     ws.grid_scroll.offset = 0;
+    ws.notify();
   }
   if (ws.hooks.fetch_metadata) ws.hooks.fetch_metadata(ws, result.bookmarks);
   for (const std::filesystem::path& archive : result.imports) start_import(ws, archive);
@@ -88,42 +84,42 @@ void paste_clipboard(Workspace& ws) {
   }
   if (std::holds_alternative<PasteNothing>(plan)) return;
 
-  LibraryContents before = capture_contents(ws.library);
-  Result<AddResult> outcome = AddResult{};
-  if (auto* picture = std::get_if<PastePicture>(&plan)) {
-    Result<Id> added = add_item(ws.library, Item::create(*board, ItemKind::Image),
-                                AssetSource(std::move(picture->picture)));
-    if (added) {
-      outcome.value().added.push_back(*added);
-    } else {
-      outcome = std::move(added).error();
+  AddResult pasted;
+  Status status = ws.history().step(std::string(ui_text(TextId::Paste)), [&]() -> Status {
+    Result<AddResult> outcome = AddResult{};
+    if (auto* picture = std::get_if<PastePicture>(&plan)) {
+      Result<Id> added = add_item(ws.library, Item::create(*board, ItemKind::Image),
+                                  AssetSource(std::move(picture->picture)));
+      if (!added) return std::move(added).error();
+      pasted.added.push_back(*added);
+      return {};
     }
-  } else {
     outcome = add_text(ws.library, *board, std::get<PasteText>(plan).text);
-  }
-  ws.record_change(std::string(ui_text(TextId::Paste)), before);
-  if (!outcome) {
-    ws.library_changed();
-    ws.show_toast(ToastKind::Error, fill_placeholders(ui_text(TextId::PasteFailed),
-                                                      {{"error", outcome.error().message()}}));
-    return;
-  }
-  finish_add(ws, std::move(outcome).value());
+    if (!outcome) {
+      // The notice names what failed as the paste's own text does.
+      return Error(
+          fill_placeholders(ui_text(TextId::PasteFailed), {{"error", outcome.error().message()}}));
+    }
+    pasted = std::move(outcome).value();
+    return {};
+  });
+  if (status) finish_add(ws, std::move(pasted));
 }
 
 void new_note(Workspace& ws) {
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;
-  LibraryContents before = capture_contents(ws.library);
-  Result<Id> added = add_item(ws.library, Item::create(*board, ItemKind::Note), std::nullopt);
-  ws.record_change(std::string(ui_text(TextId::NewNote)), before);
-  ws.library_changed();
-  if (!added) {
-    show_error(ws, added.error());
-    return;
-  }
+  std::optional<Id> added;
+  (void)ws.history().step(std::string(ui_text(TextId::NewNote)), [&]() -> Status {
+    Result<Id> note = add_item(ws.library, Item::create(*board, ItemKind::Note), std::nullopt);
+    if (!note) return std::move(note).error();
+    added = *note;
+    return {};
+  });
+  if (!added) return;
   ws.selection = {*added};
   ws.grid_scroll.offset = 0;
+  ws.notify();
   if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, *added);
 }
 
@@ -134,9 +130,11 @@ void add_link(Workspace& ws, std::string_view text) {
   }
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;
-  LibraryContents before = capture_contents(ws.library);
-  AddResult result = add_bookmark(ws.library, *board, text, std::nullopt);
-  ws.record_change(std::string(ui_text(TextId::AddLink)), before);
+  AddResult result;
+  (void)ws.history().step(std::string(ui_text(TextId::AddLink)), [&]() -> Status {
+    result = add_bookmark(ws.library, *board, text, std::nullopt);
+    return {};
+  });
   finish_add(ws, std::move(result));
 }
 

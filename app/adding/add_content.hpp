@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessarine/base/id.hpp"
+#include "tessarine/board/geometry.hpp"
 #include "tessarine/library/add_text.hpp"
 
 namespace tessarine {
@@ -22,12 +23,13 @@ std::optional<Id> board_for_new_items(Workspace& ws);
 
 // Adds file-system paths to `target`, or to board_for_new_items when none is given. The files
 // are read and copied off the main thread, on a copy of the library, one drop after the other;
-// the items then join the shown library as one undo step "Add". A canvas drop point set when
-// this is called places the items there.
+// the items then join the shown library as one undo step "Add". When the files were dropped on
+// the shown canvas board, the new cards are placed at `drop_point` (canvas units).
 void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths,
-               std::optional<Id> target = std::nullopt);
+               std::optional<Id> target = std::nullopt,
+               std::optional<Point> drop_point = std::nullopt);
 
-// The common end of every adding operation.
+// The common end of every adding operation, after its undo step.
 void finish_add(Workspace& ws, AddResult result);
 
 // Copied files, else a picture (unless a long or multi-line text came with it), else the text:

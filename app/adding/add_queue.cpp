@@ -75,22 +75,32 @@ void join_added_items(Workspace& ws, const AddRequest& request, Library worked, 
               result.added.size());
     return;
   }
-  LibraryContents before = capture_contents(shown);
+  std::vector<Id> joining;
   for (const Id& id : result.added) {
-    // The watcher may have read a new item file already: the step still creates it.
-    before.items.erase(id);
     const Item* item = worked.item(id);
-    if (!item || !shown.board(item->board)) continue;
-    const std::string rel = item_rel_path(item->board, id);
-    if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
-      shown.stamps.insert_or_assign(rel, stamp->second);
-    }
-    shown.items.insert_or_assign(id, worked.items.at(id));
+    if (item && shown.board(item->board)) joining.push_back(id);
   }
-  const std::optional<Point> pending = ws.drop_point;
-  if (request.drop_point && ws.canvas_board() == request.board) ws.drop_point = request.drop_point;
-  ws.record_change(std::string(ui_text(TextId::Add)), before);
-  ws.drop_point = pending;
+  // The watcher may have read a new item file already: the step still creates the item, so
+  // that undoing it puts the item into the trash.
+  for (const Id& id : joining) shown.items.erase(id);
+  // The point belongs to the board it was dropped on; shown elsewhere, the cards are placed as
+  // any new card is when that board is shown.
+  const StepOptions options = StepOptions::dropped_at(
+      ws.canvas_board() == request.board ? request.drop_point : std::nullopt);
+  (void)ws.history().step(
+      std::string(ui_text(TextId::Add)),
+      [&]() -> Status {
+        for (const Id& id : joining) {
+          const Item* item = worked.item(id);
+          const std::string rel = item_rel_path(item->board, id);
+          if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
+            shown.stamps.insert_or_assign(rel, stamp->second);
+          }
+          shown.items.insert_or_assign(id, worked.items.at(id));
+        }
+        return {};
+      },
+      options);
   finish_add(ws, std::move(result));
 }
 

@@ -6,7 +6,6 @@
 
 #include "adding/add_content.hpp"
 #include "dialogs/dialog_parts.hpp"
-#include "dialogs/edit_step.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/base/utf8.hpp"
@@ -28,7 +27,7 @@ void confirm_new_board(Workspace& workspace, const std::string& text) {
   std::string title(trim_unicode_space(std::string_view(text)));
   if (title.empty()) title = std::string(ui_text(TextId::UntitledBoard));
   Result<Id> created = Error("board not created");
-  Status status = run_edit_step(workspace, TextId::NewBoard, [&]() -> Status {
+  Status status = workspace.history().step(std::string(ui_text(TextId::NewBoard)), [&]() -> Status {
     created = create_board(workspace.library, title);
     if (!created) return created.error();
     return {};
@@ -39,14 +38,14 @@ void confirm_new_board(Workspace& workspace, const std::string& text) {
 void confirm_rename_board(Workspace& workspace, const Id& board, const std::string& text) {
   std::string title(trim_unicode_space(std::string_view(text)));
   if (title.empty()) return;
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return rename_board(workspace.library, board, title); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return rename_board(workspace.library, board, title); });
 }
 
 void confirm_new_tag(Workspace& workspace, const Id& board, const std::vector<Id>& items,
                      const std::string& text) {
   if (trim_unicode_space(std::string_view(text)).empty()) return;
-  (void)run_edit_step(workspace, TextId::LabelChange, [&]() -> Status {
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
     Result<Id> tag = ensure_tag(workspace.library, board, text);
     if (!tag) return tag.error();
     std::vector<Id> lacking;
@@ -86,13 +85,13 @@ InputDialog* open_board_emoji_dialog(Workspace& workspace, const Id& board_id) {
   QString current = board && board->emoji ? qstr(*board->emoji) : QString();
   QString hint =
       qstr(fill_placeholders(ui_text(TextId::BoardEmojiHint), {{"keys", kEmojiPickerKeys}}));
-  return open_input_dialog(workspace,
-                           {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
-                            [board_id](Workspace& ws, const std::string& text) {
-                              (void)run_edit_step(ws, TextId::LabelChange, [&] {
-                                return set_board_emoji(ws.library, board_id, text);
-                              });
-                            }});
+  return open_input_dialog(
+      workspace, {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
+                  [board_id](Workspace& ws, const std::string& text) {
+                    (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&] {
+                      return set_board_emoji(ws.library, board_id, text);
+                    });
+                  }});
 }
 
 InputDialog* open_new_tag_dialog(Workspace& workspace, const Id& board, std::vector<Id> items) {

@@ -17,6 +17,7 @@
 #include "tessarine/board/pointer_state.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/query.hpp"
+#include "workspace/history.hpp"
 
 namespace tessarine {
 
@@ -56,7 +57,6 @@ class BoardHost {
   virtual bool& marquee_moved() = 0;
   virtual bool& item_drag_moved() = 0;
   virtual std::optional<Point>& press_point() = 0;
-  virtual std::optional<Point>& drop_point() = 0;
 
   // Preferences: the grid zoom, the sort and the canvas views. A changed canvas view sets the
   // dirty flag (written by the periodic pass); a changed sort is saved at once.
@@ -70,18 +70,20 @@ class BoardHost {
   virtual ImageLru& image_lru() = 0;
   virtual bool is_fetching_metadata(const Id& item) const = 0;
 
-  // One undoable step: takes the before-image, runs `change`, records the step under `label`
-  // (which also places new canvas items), runs the library-changed pass, and shows an Error
-  // notice when `change` failed.
-  virtual void run_change(const std::string& label, const std::function<Status()>& change) = 0;
+  // The undo history of the library: every edit of the views is one of its steps, which
+  // places new canvas items, runs the library-changed pass and shows a failure as an Error
+  // notice.
+  virtual History& history() = 0;
   // An Error notice with the error's text and its chain of causes.
   virtual void show_error(const Error& error) = 0;
   // Marks the state changed; views repaint after the coalesced refresh.
   virtual void notify() = 0;
   virtual void focus_workspace() = 0;
   virtual void open_item_editor(const Id& item) = 0;
-  // Adds dropped files to the shown board (else the Inbox); placement reads `drop_point`.
-  virtual void add_paths(const std::vector<std::filesystem::path>& paths) = 0;
+  // Adds dropped files to the shown board (else the Inbox); on a canvas board the new cards
+  // are placed at `drop_point` (canvas units) when there is one.
+  virtual void add_paths(const std::vector<std::filesystem::path>& paths,
+                         std::optional<Point> drop_point) = 0;
   virtual void item_context_menu(const Id& item, const std::string& element_id, QPoint global) = 0;
   // The asset files of the dragged items that exist, for a drag that leaves the window.
   virtual std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) = 0;

@@ -68,28 +68,28 @@ void fit_canvas_to_window(BoardHost& host, float content_width, float content_he
   host.notify();
 }
 
-void place_new_canvas_items(BoardHost& host) {
+void place_new_canvas_items(BoardHost& host, std::optional<Point> drop_point) {
   auto board = canvas_board(host);
   if (!board) return;
   CanvasPlacementView where;
   where.view = board_view(host, *board);
   where.measured = host.canvas_scroll().bounds;
-  tessarine::place_new_canvas_items(host.library(), *board, host.drop_point(), where);
+  tessarine::place_new_canvas_items(host.library(), *board, drop_point, where);
 }
 
 void set_board_layout(BoardHost& host, const Id& board, BoardLayout layout) {
   const Board* stored = find_board(host.library(), board);
   if (!stored || stored->layout == layout) return;
   host.canvas_drag() = std::monostate{};
-  host.run_change(std::string(ui_text(TextId::LabelChangeLayout)),
-                  [&] { return store_board_layout(host.library(), board, layout); });
+  (void)host.history().step(std::string(ui_text(TextId::LabelChangeLayout)),
+                            [&] { return store_board_layout(host.library(), board, layout); });
 }
 
 void tidy_up_canvas(BoardHost& host) {
   auto board = canvas_board(host);
   if (!board) return;
-  host.run_change(std::string(ui_text(TextId::TidyUp)),
-                  [&] { return clear_canvas_rects(host.library(), *board); });
+  (void)host.history().step(std::string(ui_text(TextId::TidyUp)),
+                            [&] { return clear_canvas_rects(host.library(), *board); });
   host.canvas_views().erase(*board);
   host.set_prefs_dirty();
 }

@@ -34,8 +34,9 @@ void on_canvas_pinch(BoardHost& host, Point position, float magnification);
 // the window below the header).
 void fit_canvas_to_window(BoardHost& host, float content_width, float content_height);
 
-// Gives a place to every item of the shown canvas board that has none.
-void place_new_canvas_items(BoardHost& host);
+// Gives a place to every item of the shown canvas board that has none: at `drop_point` (canvas
+// units) when files were just dropped there, else beside the visible centre or below the cards.
+void place_new_canvas_items(BoardHost& host, std::optional<Point> drop_point = std::nullopt);
 
 // Switches a board between rows and canvas as one undoable step.
 void set_board_layout(BoardHost& host, const Id& board, BoardLayout layout);

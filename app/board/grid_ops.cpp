@@ -33,8 +33,8 @@ void reorder_on_drop(BoardHost& host, const Id& target, const ItemDrag& drag) {
     host.sort() = SortOrder::Custom;
     host.save_prefs();
   }
-  host.run_change(std::string(ui_text(TextId::LabelReorder)),
-                  [&] { return reorder_before(host.library(), target, drag.ids); });
+  (void)host.history().step(std::string(ui_text(TextId::LabelReorder)),
+                            [&] { return reorder_before(host.library(), target, drag.ids); });
 }
 
 }  // namespace tessarine

@@ -161,8 +161,8 @@ void move_on_canvas_drop(BoardHost& host, Point p) {
   auto board = canvas_board(host);
   if (!board) return;
   auto moved = moved_rects(host.library(), *board, host.selection(), *offset);
-  host.run_change(std::string(ui_text(TextId::LabelMove)),
-                  [&] { return set_canvas_rects(host.library(), moved); });
+  (void)host.history().step(std::string(ui_text(TextId::LabelMove)),
+                            [&] { return set_canvas_rects(host.library(), moved); });
 }
 
 void finish_canvas_drag(BoardHost& host) {
@@ -179,20 +179,19 @@ void finish_canvas_drag(BoardHost& host) {
     return;
   }
   const Id id = resize->item;
-  host.run_change(std::string(ui_text(TextId::LabelResize)), [&] {
+  (void)host.history().step(std::string(ui_text(TextId::LabelResize)), [&] {
     return set_canvas_rects(host.library(), {{id, *rect}});
   });
 }
 
 void on_board_files_dropped(BoardHost& host, Point p,
                             const std::vector<std::filesystem::path>& paths) {
-  host.drop_point().reset();
+  std::optional<Point> drop_point;
   if (auto board = canvas_board(host)) {
     if (auto view = board_view(host, *board))
-      host.drop_point() = window_to_canvas(*view, host.canvas_scroll().bounds.origin(), p);
+      drop_point = window_to_canvas(*view, host.canvas_scroll().bounds.origin(), p);
   }
-  host.add_paths(paths);
-  host.drop_point().reset();
+  host.add_paths(paths, drop_point);
 }
 
 }  // namespace tessarine

@@ -1,7 +1,6 @@
 #include "home/board_card_actions.hpp"
 
 #include "adding/add_content.hpp"
-#include "dialogs/edit_step.hpp"
 #include "i18n/i18n.hpp"
 #include "items/item_commands.hpp"
 #include "tessarine/base/clock.hpp"
@@ -12,16 +11,17 @@
 namespace tessarine {
 
 void toggle_board_star_step(Workspace& workspace, const Id& board) {
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return toggle_board_star(workspace.library, board); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return toggle_board_star(workspace.library, board); });
 }
 
 void trash_board_step(Workspace& workspace, const Id& board_id) {
   const Board* board = workspace.library.board(board_id);
   const std::string title = board ? board->title : std::string();
   const TimeMs when = now_ms();
-  Status status = run_edit_step(workspace, TextId::LabelDeleteBoard,
-                                [&] { return trash_board(workspace.library, board_id, when); });
+  Status status = workspace.history().step(std::string(ui_text(TextId::LabelDeleteBoard)), [&] {
+    return trash_board(workspace.library, board_id, when);
+  });
   if (!status) return;
   if (workspace.view == MainView::board_view(board_id)) workspace.set_view(MainView::boards());
   workspace.show_toast(ToastKind::Info,

@@ -39,14 +39,10 @@ std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const I
 
 void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty()) return;
-  LibraryContents before = capture_contents(ws.library);
-  Status trashed = trash_items(ws.library, ids, now_ms());
-  ws.record_change(std::string(ui_text(TextId::MoveToTrash)), before);
-  ws.library_changed();
-  if (!trashed) {
-    ws.show_toast(ToastKind::Error, trashed.error().message());
-    return;
-  }
+  const TimeMs when = now_ms();
+  Status trashed = ws.history().step(std::string(ui_text(TextId::MoveToTrash)),
+                                     [&] { return trash_items(ws.library, ids, when); });
+  if (!trashed) return;
   if (ws.detail) {
     // Dropped, not closed: its pending edits belong to an item that is gone from view.
     ws.detail->deleteLater();
@@ -62,14 +58,9 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
 void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) {
   const Board* board = ws.library.board(target);
   const std::string title = board ? board->title : std::string();
-  LibraryContents before = capture_contents(ws.library);
-  Status moved = move_items_to_board(ws.library, ids, target);
-  ws.record_change(std::string(ui_text(TextId::MoveToBoard)), before);
-  ws.library_changed();
-  if (!moved) {
-    ws.show_toast(ToastKind::Error, moved.error().message());
-    return;
-  }
+  Status moved = ws.history().step(std::string(ui_text(TextId::MoveToBoard)),
+                                   [&] { return move_items_to_board(ws.library, ids, target); });
+  if (!moved) return;
   ws.selection.clear();
   const std::string what = plural(TextId::NItems, ids.size());
   ws.show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::MovedWhatToBoard),
@@ -86,11 +77,11 @@ void copy_items(Workspace& ws) {
 }
 
 void duplicate_items(Workspace& ws, const Id& item) {
-  LibraryContents before = capture_contents(ws.library);
-  Result<Id> copy = duplicate_item(ws.library, item);
-  ws.record_change(std::string(ui_text(TextId::Duplicate)), before);
-  ws.library_changed();
-  if (!copy) ws.show_toast(ToastKind::Error, copy.error().message());
+  (void)ws.history().step(std::string(ui_text(TextId::Duplicate)), [&]() -> Status {
+    Result<Id> copy = duplicate_item(ws.library, item);
+    if (!copy) return std::move(copy).error();
+    return {};
+  });
 }
 
 void copy_link(const std::string& url) {

@@ -152,11 +152,8 @@ void item_context_menu(Workspace& ws, const Id& item, const std::string&, QPoint
 }
 
 void toggle_tag_on_items(Workspace& ws, const std::vector<Id>& targets, const Id& tag) {
-  LibraryContents before = capture_contents(ws.library);
-  Status toggled = toggle_tag(ws.library, targets, tag);
-  ws.record_change(std::string(ui_text(TextId::TagLabel)), before);
-  ws.library_changed();
-  if (!toggled) ws.show_toast(ToastKind::Error, toggled.error().message());
+  (void)ws.history().step(std::string(ui_text(TextId::TagLabel)),
+                          [&] { return toggle_tag(ws.library, targets, tag); });
 }
 
 }  // namespace tessarine

@@ -24,7 +24,7 @@ void show_board(Workspace& ws, const Id& board) {
     ws.prefs.lastBoard = board;
     save_prefs(ws.prefs, ws.data_dir);
   }
-  if (ws.hooks.place_new_canvas_items) ws.hooks.place_new_canvas_items(ws);
+  if (ws.hooks.place_new_canvas_items) ws.hooks.place_new_canvas_items(ws, std::nullopt);
   ws.notify();
 }
 

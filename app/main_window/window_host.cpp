@@ -4,7 +4,6 @@
 #include "board/canvas_ops.hpp"
 #include "items/item_commands.hpp"
 #include "store/prefs.hpp"
-#include "tessarine/library/undo.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -12,7 +11,9 @@ namespace tessarine {
 WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 
 void WindowHost::install_canvas_hooks() {
-  ws_.hooks.place_new_canvas_items = [this](Workspace&) { place_new_canvas_items(*this); };
+  ws_.hooks.place_new_canvas_items = [this](Workspace&, std::optional<Point> drop_point) {
+    place_new_canvas_items(*this, drop_point);
+  };
   ws_.hooks.zoom_canvas = [this](Workspace&, double factor) {
     zoom_canvas(*this, std::nullopt, static_cast<float>(factor));
   };
@@ -36,7 +37,6 @@ std::optional<Marquee>& WindowHost::marquee() { return ws_.marquee; }
 bool& WindowHost::marquee_moved() { return ws_.marquee_moved; }
 bool& WindowHost::item_drag_moved() { return ws_.item_drag_moved; }
 std::optional<Point>& WindowHost::press_point() { return ws_.press_point; }
-std::optional<Point>& WindowHost::drop_point() { return ws_.drop_point; }
 
 float& WindowHost::grid_zoom() { return ws_.prefs.zoom; }
 SortOrder& WindowHost::sort() { return ws_.prefs.sort; }
@@ -50,14 +50,7 @@ bool WindowHost::is_fetching_metadata(const Id& item) const {
   return ws_.metadata_in_flight.contains(item);
 }
 
-void WindowHost::run_change(const std::string& label, const std::function<Status()>& change) {
-  const LibraryContents before = capture_contents(ws_.library);
-  const Status done = change();
-  // What changed before a failure is still one step.
-  ws_.record_change(label, before);
-  ws_.library_changed();
-  if (!done) show_error(done.error());
-}
+History& WindowHost::history() { return ws_.history(); }
 
 void WindowHost::show_error(const Error& error) {
   ws_.show_toast(ToastKind::Error, error.message());
@@ -69,9 +62,10 @@ void WindowHost::open_item_editor(const Id& item) {
   if (ws_.hooks.open_item_editor) ws_.hooks.open_item_editor(ws_, item);
 }
 
-void WindowHost::add_paths(const std::vector<std::filesystem::path>& paths) {
+void WindowHost::add_paths(const std::vector<std::filesystem::path>& paths,
+                           std::optional<Point> drop_point) {
   // The body's drops go to the shown board (else the Inbox), which adding picks itself.
-  tessarine::add_paths(ws_, paths);
+  tessarine::add_paths(ws_, paths, std::nullopt, drop_point);
 }
 
 void WindowHost::item_context_menu(const Id& item, const std::string& element_id, QPoint global) {

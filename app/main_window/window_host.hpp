@@ -36,7 +36,6 @@ class WindowHost : public BoardHost {
   bool& marquee_moved() override;
   bool& item_drag_moved() override;
   std::optional<Point>& press_point() override;
-  std::optional<Point>& drop_point() override;
 
   float& grid_zoom() override;
   SortOrder& sort() override;
@@ -48,12 +47,13 @@ class WindowHost : public BoardHost {
   ImageLru& image_lru() override;
   bool is_fetching_metadata(const Id& item) const override;
 
-  void run_change(const std::string& label, const std::function<Status()>& change) override;
+  History& history() override;
   void show_error(const Error& error) override;
   void notify() override;
   void focus_workspace() override;
   void open_item_editor(const Id& item) override;
-  void add_paths(const std::vector<std::filesystem::path>& paths) override;
+  void add_paths(const std::vector<std::filesystem::path>& paths,
+                 std::optional<Point> drop_point) override;
   void item_context_menu(const Id& item, const std::string& element_id, QPoint global) override;
   std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) override;
   void empty_state_action(EmptyStateAction action) override;

@@ -1,6 +1,6 @@
 #include "trash/trash_actions.hpp"
 
-#include "dialogs/edit_step.hpp"
+#include "i18n/i18n.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/trash_edits.hpp"
 #include "workspace/workspace.hpp"
@@ -8,30 +8,30 @@
 namespace tessarine {
 
 void on_trash_restore_board(Workspace& workspace, const Id& board) {
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return restore_board(workspace.library, board); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return restore_board(workspace.library, board); });
 }
 
 void on_trash_restore_item(Workspace& workspace, const Id& item) {
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return restore_item(workspace.library, item); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return restore_item(workspace.library, item); });
 }
 
 void on_trash_purge_board(Workspace& workspace, const Id& board) {
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return purge_board(workspace.library, board); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return purge_board(workspace.library, board); });
 }
 
 void on_trash_purge_item(Workspace& workspace, const Id& item) {
-  (void)run_edit_step(workspace, TextId::LabelChange, [&]() -> Status {
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
     purge_item(workspace.library, item);
     return {};
   });
 }
 
 void empty_trash(Workspace& workspace) {
-  (void)run_edit_step(workspace, TextId::LabelChange,
-                      [&] { return empty_trash(workspace.library); });
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return empty_trash(workspace.library); });
 }
 
 }  // namespace tessarine

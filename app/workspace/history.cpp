@@ -1,141 +1,96 @@
-// Change recording, undo and redo, and the saving of detail edits as undoable steps.
+#include "workspace/history.hpp"
 
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "store/prefs.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/base/log.hpp"
-#include "tessarine/detail/detail_edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
 namespace {
 
-constexpr std::string_view kDetailLog = "Tessarine::ui::detail";
-constexpr float kMinGridZoom = 0.6f;
-constexpr float kMaxGridZoom = 2.0f;
-
 void push_limited(std::vector<UndoEntry>& stack, UndoEntry entry) {
   stack.push_back(std::move(entry));
-  if (stack.size() > Workspace::kUndoLimit) stack.erase(stack.begin());
+  if (stack.size() > History::kLimit) stack.erase(stack.begin());
 }
 
-bool texts_differ(const Item& a, const Item& b) {
-  return a.title != b.title || a.text != b.text || a.brief != b.brief || a.url != b.url;
+// The newest entry takes the step's after-states: its before-states (those of the first step
+// with this key) stay, so that one undo takes back every merged step.
+void merge_into(UndoEntry& top, ContentChanges changes) {
+  for (ItemChange& change : changes.items) {
+    auto same = std::find_if(top.items.begin(), top.items.end(),
+                             [&](const ItemChange& c) { return c.after.id == change.after.id; });
+    if (same != top.items.end()) {
+      same->after = std::move(change.after);
+    } else {
+      top.items.push_back(std::move(change));
+    }
+  }
+  for (BoardChange& change : changes.boards) {
+    auto same = std::find_if(top.boards.begin(), top.boards.end(),
+                             [&](const BoardChange& c) { return c.after.id == change.after.id; });
+    if (same != top.boards.end()) {
+      same->after = std::move(change.after);
+    } else {
+      top.boards.push_back(std::move(change));
+    }
+  }
 }
 
 }  // namespace
 
-void Workspace::record_change(std::string label, const LibraryContents& before) {
-  // New canvas items get their rectangles first, so that the recorded after-state holds them.
-  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this);
-  ContentChanges changes = compare_contents(before, library, now_ms());
+History::History(Library& library, QObject* parent) : QObject(parent), library_(library) {}
+
+Status History::step(std::string label, const std::function<Status()>& change,
+                     StepOptions options) {
+  const LibraryContents before = capture_contents(library_);
+  Status outcome = change();
+  // New canvas items get their rectangles before recording, so that the entry holds them.
+  if (placement_) placement_(options.drop_point);
+  record_change(std::move(label), before, options.merge_key);
+  emit changed();
+  if (!outcome) emit failed(outcome.error());
+  return outcome;
+}
+
+void History::record_change(std::string label, const LibraryContents& before,
+                            std::optional<MergeKey> merge_key) {
+  ContentChanges changes = compare_contents(before, library_, now_ms());
   if (changes.empty()) return;
-  push_limited(undo_stack, UndoEntry{std::nullopt, std::move(changes.items),
-                                     std::move(changes.boards), std::move(label)});
-  redo_stack.clear();
-}
-
-Status Workspace::save_item_edits(const DetailEdits& edits) {
-  const std::string link = stored_link(edits.link);
-  const Item* stored = library.item(edits.item_id);
-  const bool link_changed =
-      stored && stored->kind == ItemKind::Bookmark && !link.empty() && link != stored->url;
-
-  Status saved;
-  std::optional<Item> before;
-  if (!stored) {
-    saved = Error("item not found");
+  redo_.clear();
+  if (merge_key && !undo_.empty() && undo_.back().merge_key == merge_key &&
+      !undo_.back().items.empty()) {
+    merge_into(undo_.back(), std::move(changes));
   } else {
-    before = *stored;
-    Item edited = *stored;
-    edited.title = stored_title(edits.title);
-    edited.brief = edits.description;
-    edited.text = edits.notes;
-    if (edited.kind == ItemKind::Bookmark) edited.url = link;
-    // Only a change of the texts is written: leaving an input unchanged is no edit.
-    if (texts_differ(edited, *stored)) {
-      edited.updatedAt = now_ms();
-      saved = save_item(library, edited);
-      if (saved) library.items.insert_or_assign(edited.id, Cow<Item>(std::move(edited)));
-    }
+    push_limited(undo_, UndoEntry{merge_key, std::move(changes.items), std::move(changes.boards),
+                                  std::move(label)});
   }
-  if (!saved) {
-    Error error = saved.error().context("saving item");
-    log::error(kDetailLog, "{}", error.message());
-    show_toast(ToastKind::Error, error.message());
-  }
-
-  const Item* after = library.item(edits.item_id);
-  if (before && after && texts_differ(*before, *after)) {
-    redo_stack.clear();
-    const std::pair<Id, uint64_t> key{edits.item_id, detail_revision};
-    UndoEntry* top = undo_stack.empty() ? nullptr : &undo_stack.back();
-    if (top && top->merge_key == key && !top->items.empty()) {
-      top->items.front().after = *after;
-    } else {
-      push_limited(
-          undo_stack,
-          UndoEntry{
-              key, {ItemChange{*before, *after}}, {}, std::string(ui_text(TextId::EditButton))});
-    }
-  }
-  if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
-  library_changed();
-  return saved;
+  emit recorded(undo_.back().label);
 }
 
-void Workspace::history_step_applied() {
-  ++detail_revision;
-  if (detail) detail->reload = true;
-  library_changed();
+bool History::undo() { return apply_top(UndoDirection::Undo); }
+bool History::redo() { return apply_top(UndoDirection::Redo); }
+
+bool History::apply_top(UndoDirection direction) {
+  const bool undoing = direction == UndoDirection::Undo;
+  std::vector<UndoEntry>& from = undoing ? undo_ : redo_;
+  std::vector<UndoEntry>& to = undoing ? redo_ : undo_;
+  if (from.empty()) return false;
+  UndoEntry entry = std::move(from.back());
+  from.pop_back();
+  // A record that could not be written is skipped; the rest of the entry still applies, and
+  // the entry moves over as usual so that the step can be tried again the other way.
+  Status written = apply_change(library_, entry, direction);
+  const std::string label = entry.label;
+  // Entries on the redo stack all came off the undo stack, so the total stays within the limit.
+  to.push_back(std::move(entry));
+  emit applied(direction, label);
+  if (!written) emit failed(written.error());
+  return true;
 }
 
-void Workspace::undo_change() {
-  if (detail) {
-    // Typed but not saved yet: saved first, so that this undo takes it back with the rest.
-    DetailEdits edits = detail->read_detail_inputs();
-    const Item* item = library.item(detail->item_id);
-    if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
-  }
-  if (undo_stack.empty()) return;
-  UndoEntry entry = std::move(undo_stack.back());
-  undo_stack.pop_back();
-  apply_change(library, entry, UndoDirection::Undo);
-  show_toast(ToastKind::Info,
-             fill_placeholders(ui_text(TextId::UndidWhat), {{"what", entry.label}}));
-  redo_stack.push_back(std::move(entry));
-  history_step_applied();
-}
-
-void Workspace::redo_change() {
-  if (redo_stack.empty()) return;
-  UndoEntry entry = std::move(redo_stack.back());
-  redo_stack.pop_back();
-  apply_change(library, entry, UndoDirection::Redo);
-  show_toast(ToastKind::Info,
-             fill_placeholders(ui_text(TextId::RedidWhat), {{"what", entry.label}}));
-  // Entries on the redo stack all came off the undo stack, so no limit is needed here.
-  undo_stack.push_back(std::move(entry));
-  history_step_applied();
-}
-
-void Workspace::clear_history() {
-  undo_stack.clear();
-  redo_stack.clear();
-}
-
-void Workspace::zoom_by(double step) {
-  if (canvas_board()) {
-    if (hooks.zoom_canvas) hooks.zoom_canvas(*this, 1.0 + 1.5 * step);
-    return;
-  }
-  prefs.zoom = std::clamp(static_cast<float>(prefs.zoom + step), kMinGridZoom, kMaxGridZoom);
-  save_prefs(prefs, data_dir);
-  notify();
+void History::clear() {
+  undo_.clear();
+  redo_.clear();
 }
 
 }  // namespace tessarine

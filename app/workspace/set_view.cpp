@@ -32,7 +32,7 @@ void Workspace::set_view(const MainView& next) {
     prefs.lastBoard = view.board_id();
     save_prefs(prefs, data_dir);
   }
-  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this);
+  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
   focus_content();
   notify();
 }

@@ -39,6 +39,8 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   enrich.thumbs_dir = cache_dir / "thumbs";
   enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
   image_lru = new ImageLru(kImageCacheSize, this);
+  history_ = new History(library, this);
+  connect_history();
 
   search_input = new QLineEdit(window);
   search_input->setObjectName(QStringLiteral("search"));
@@ -68,7 +70,7 @@ void Workspace::library_changed() {
     return !item || item->in_trash();
   });
 
-  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this);
+  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
 
   if (colour_filter) {
     std::optional<Id> board;

@@ -1,7 +1,7 @@
 #pragma once
 // The controller of the main window: it owns the open library, the window's preferences and
-// every piece of view state the board views read and change, records each change as an undo
-// step, keeps the library in step with its folder on disk and saves through the periodic pass.
+// every piece of view state the board views read and change, and its undo history; it keeps the
+// library in step with its folder on disk and saves through the periodic pass.
 //
 // Everything here lives on the main thread. Every change ends with notify(): one coalesced
 // refresh per turn of the event loop. Background work gets copies and hands its result back
@@ -21,11 +21,11 @@
 #include "board/board_host.hpp"
 #include "commands/command.hpp"
 #include "enrich/image_lru.hpp"
+#include "store/prefs.hpp"
 #include "tessarine/board/geometry.hpp"
 #include "tessarine/board/layout_cache.hpp"
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/board/pointer_state.hpp"
-#include "store/prefs.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/file_events.hpp"
 #include "tessarine/library/model.hpp"
@@ -35,6 +35,7 @@
 #include "toasts/toast.hpp"
 #include "ui/entity.hpp"
 #include "workspace/detail_view.hpp"
+#include "workspace/history.hpp"
 
 class QLineEdit;
 class QTimer;
@@ -50,8 +51,9 @@ using IdSet = std::unordered_set<Id, IdHash>;
 // Work of other parts of the window that the workspace starts. Each does nothing until the part
 // that owns it installs it.
 struct WorkspaceHooks {
-  // Gives a canvas rectangle to the shown canvas board's items that have none.
-  std::function<void(Workspace&)> place_new_canvas_items;
+  // Gives a canvas rectangle to the shown canvas board's items that have none, at the point
+  // where files were dropped when there is one.
+  std::function<void(Workspace&, std::optional<Point> drop_point)> place_new_canvas_items;
   // Zooms the shown canvas board's view about the viewport's centre.
   std::function<void(Workspace&, double factor)> zoom_canvas;
   // Fetches link metadata for the items, in order (nothing while offline).
@@ -86,7 +88,6 @@ struct WorkspaceSetup {
 class Workspace : public Entity {
   Q_OBJECT
  public:
-  static constexpr size_t kUndoLimit = 100;
   static constexpr int kTickMs = 600;
   static constexpr auto kSnapshotQuiet = std::chrono::seconds(2);
   // How long one tick may spend on changed files before leaving the rest to the next one.
@@ -129,7 +130,6 @@ class Workspace : public Entity {
   bool marquee_moved = false;
   CanvasDrag canvas_drag;
   std::optional<Point> press_point;
-  std::optional<Point> drop_point;  // canvas units
   bool item_drag_moved = false;
 
   // ---- change tracking ----
@@ -137,8 +137,6 @@ class Workspace : public Entity {
   uint64_t detail_revision = 0;
   SteadyTime last_change;
   bool snapshot_dirty = true;
-  std::vector<UndoEntry> undo_stack;  // oldest first
-  std::vector<UndoEntry> redo_stack;  // oldest first
 
   // ---- background work ----
   EnrichBook enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
@@ -158,8 +156,10 @@ class Workspace : public Entity {
   QWidget* window() const { return window_; }
 
   // ---- change recording, undo and redo ----
-  // Turns the difference between `before` and the library into one undo step.
-  void record_change(std::string label, const LibraryContents& before);
+  // The undo history of the library: every undoable edit is one of its steps. Its failures
+  // show as Error notices; its steps end with library_changed.
+  History& history() { return *history_; }
+  const History& history() const { return *history_; }
   // Brings every field that depends on the library up to date and repaints.
   void library_changed();
   void undo_change();
@@ -207,7 +207,9 @@ class Workspace : public Entity {
 
  private:
   void tick();
+  void connect_history();
 
+  History* history_ = nullptr;
   QPointer<QWidget> window_;
   QTimer* ticker_ = nullptr;
 };

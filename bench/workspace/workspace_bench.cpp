@@ -42,8 +42,9 @@ struct Shown {
     options.items = kItems;
     Library lib = bench::write_library(dir.path() / "lib", options);
     window = std::make_unique<QMainWindow>();
-    ws = new Workspace(WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
-                       window.get());
+    ws = new Workspace(
+        WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
+        window.get());
     ws->watcher_events = channel;
   }
 };
@@ -94,19 +95,21 @@ void BM_UndoableEdit(benchmark::State& state) {
   int n = 0;
   double write_seconds = 0;
   for (auto _ : state) {
-    LibraryContents before = capture_contents(ws.library);
-    Item item = *ws.library.item(target);
-    item.title = "edited " + std::to_string(++n);
-    auto write_start = std::chrono::steady_clock::now();
-    Status saved = save_item(ws.library, item);
-    write_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
+    Status saved = ws.history().step("Rename", [&]() -> Status {
+      Item item = *ws.library.item(target);
+      item.title = "edited " + std::to_string(++n);
+      auto write_start = std::chrono::steady_clock::now();
+      Status written = save_item(ws.library, item);
+      write_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
+      if (!written) return written;
+      ws.library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
+      return {};
+    });
     if (!saved) {
       state.SkipWithError("write failed");
       break;
     }
-    ws.library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
-    ws.record_change("Rename", before);
-    ws.library_changed();
   }
   state.counters["write_ms"] =
       benchmark::Counter(write_seconds * 1e3, benchmark::Counter::kAvgIterations);

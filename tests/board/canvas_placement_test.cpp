@@ -25,12 +25,9 @@ class PlacementTest : public BoardTest {
     return ids;
   }
   void place(std::optional<Point> drop = std::nullopt, CanvasPlacementView where = {}) {
-    drop_point = drop;
-    place_new_canvas_items(lib, b, drop_point, where);
+    place_new_canvas_items(lib, b, drop, where);
   }
   CanvasRect rect(const Id& id) { return *at(id).canvas; }
-
-  std::optional<Point> drop_point;
 };
 
 TEST_F(PlacementTest, FiveSquaresFormOneRowInCustomOrder) {
@@ -124,13 +121,13 @@ TEST_F(PlacementTest, RowsWrapAtTheCanvasWidth) {
   EXPECT_EQ(rect(ids[6]).y, rect(ids[0]).h + 16);
 }
 
-TEST_F(PlacementTest, DropPointIsConsumedOnlyWhenSomethingIsPlaced) {
+TEST_F(PlacementTest, OnlyCardsWithoutAPlaceGoToTheDropPoint) {
+  const Id placed = squares(1).front();
+  place();
+  const Id fresh = squares(1, 1).front();
   place(Point{10, 10});
-  EXPECT_EQ(drop_point, (std::optional<Point>{Point{10, 10}}));  // nothing new: stays pending
-  const Id fresh = squares(1).front();
-  place_new_canvas_items(lib, b, drop_point, {});
-  EXPECT_FALSE(drop_point);
   EXPECT_EQ(rect(fresh).x, 10);
+  EXPECT_EQ(rect(placed).x, 0);
 }
 
 TEST_F(PlacementTest, EnormousCoordinatesDoNotHang) {

@@ -9,38 +9,19 @@
 
 namespace tessarine::harness {
 
-namespace {
-
-bool same_records(const Library& a, const Library& b) {
-  if (a.items.size() != b.items.size() || a.boards.size() != b.boards.size()) return false;
-  for (const auto& [id, cow] : a.items) {
-    auto it = b.items.find(id);
-    if (it == b.items.end() || (!it->second.same(cow) && !(*it->second == *cow))) return false;
-  }
-  for (const auto& [id, cow] : a.boards) {
-    auto it = b.boards.find(id);
-    if (it == b.boards.end() || (!it->second.same(cow) && !(*it->second == *cow))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 HarnessHost::HarnessHost(std::filesystem::path library_root) : lru(std::make_unique<ImageLru>(60)) {
   lib.root = std::move(library_root);
   book.thumbs_dir = lib.root / ".thumbs";
-}
-
-void HarnessHost::run_change(const std::string& label, const std::function<Status()>& change) {
-  Library before = lib;
-  Status s = change();
-  place_new_canvas_items(*this);
-  if (!same_records(before, lib)) {
-    steps_.push_back({label, std::move(before)});
+  hist.set_placement([this](std::optional<Point> at) { place_new_canvas_items(*this, at); });
+  QObject::connect(&hist, &History::recorded, [this](const std::string& label) {
     if (report) report("step " + label);
-  }
-  library_changed();
-  if (!s) show_error(s.error());
+  });
+  QObject::connect(&hist, &History::changed, [this] { library_changed(); });
+  QObject::connect(&hist, &History::applied, [this](UndoDirection, const std::string& label) {
+    if (report) report("undo " + label);
+    library_changed();
+  });
+  QObject::connect(&hist, &History::failed, [this](const Error& e) { show_error(e); });
 }
 
 void HarnessHost::show_error(const Error& error) {
@@ -74,7 +55,7 @@ void HarnessHost::open_item_editor(const Id& item) {
   if (report) report("open " + item.str());
 }
 
-void HarnessHost::add_paths(const std::vector<std::filesystem::path>& paths) {
+void HarnessHost::add_paths(const std::vector<std::filesystem::path>& paths, std::optional<Point>) {
   if (report) report("add " + std::to_string(paths.size()));
 }
 
@@ -104,13 +85,6 @@ void HarnessHost::show(MainView view) {
   notify();
 }
 
-void HarnessHost::undo() {
-  if (steps_.empty()) return;
-  lib.items = steps_.back().before.items;
-  lib.boards = steps_.back().before.boards;
-  if (report) report("undo " + steps_.back().label);
-  steps_.pop_back();
-  library_changed();
-}
+void HarnessHost::undo() { (void)hist.undo(); }
 
 }  // namespace tessarine::harness

@@ -1,7 +1,7 @@
 #pragma once
 // A window state that runs the board views on their own, for the demonstration window, the
-// end-to-end test and the benchmarks: a library on disk, the fields the views use, undo steps
-// kept as whole copies of the library, and a line written for every step and selection change.
+// end-to-end test and the benchmarks: a library on disk, the fields the views use, the real undo
+// history, and a line written for every step and selection change.
 
 #include <QObject>
 #include <filesystem>
@@ -42,7 +42,6 @@ class HarnessHost : public BoardHost {
   bool& marquee_moved() override { return band_moved; }
   bool& item_drag_moved() override { return drag_moved; }
   std::optional<Point>& press_point() override { return press; }
-  std::optional<Point>& drop_point() override { return drop; }
   float& grid_zoom() override { return zoom; }
   SortOrder& sort() override { return sort_order; }
   CanvasViewMap& canvas_views() override { return views; }
@@ -52,12 +51,13 @@ class HarnessHost : public BoardHost {
   ImageLru& image_lru() override { return *lru; }
   bool is_fetching_metadata(const Id&) const override { return false; }
 
-  void run_change(const std::string& label, const std::function<Status()>& change) override;
+  History& history() override { return hist; }
   void show_error(const Error& error) override;
   void notify() override;
   void focus_workspace() override {}
   void open_item_editor(const Id& item) override;
-  void add_paths(const std::vector<std::filesystem::path>& paths) override;
+  void add_paths(const std::vector<std::filesystem::path>& paths,
+                 std::optional<Point> drop_point) override;
   void item_context_menu(const Id& item, const std::string& element_id, QPoint) override;
   std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) override;
   void empty_state_action(EmptyStateAction) override {}
@@ -66,6 +66,7 @@ class HarnessHost : public BoardHost {
   void undo();
 
   Library lib;
+  History hist{lib};
   uint64_t rev = 1;
   MainView shown = MainView::all_items();
   std::string search;
@@ -79,7 +80,7 @@ class HarnessHost : public BoardHost {
   CanvasDrag drag;
   std::optional<Marquee> band;
   bool band_moved = false, drag_moved = false;
-  std::optional<Point> press, drop;
+  std::optional<Point> press;
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
@@ -90,11 +91,6 @@ class HarnessHost : public BoardHost {
 
  private:
   void library_changed();
-  struct Step {
-    std::string label;
-    Library before;
-  };
-  std::vector<Step> steps_;
   std::vector<Id> reported_selection_;
   bool sync_queued_ = false;
 };

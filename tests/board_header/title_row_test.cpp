@@ -150,15 +150,15 @@ TEST_F(HeaderTest, LayoutSwitchIsOneUndoStepAndTheCurrentLayoutNone) {
   const Id b = board("Moods");
   note(b, "a");
   show(MainView::board_view(b));
-  const size_t steps = ws->undo_stack.size();
+  const size_t steps = ws->history().undo_stack().size();
 
   click(header()->layout_switch()->grid());  // already rows
-  EXPECT_EQ(ws->undo_stack.size(), steps);
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
 
   click(header()->layout_switch()->canvas());
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Canvas);
-  ASSERT_EQ(ws->undo_stack.size(), steps + 1);
-  EXPECT_EQ(ws->undo_stack.back().label, "Change Layout");
+  ASSERT_EQ(ws->history().undo_stack().size(), steps + 1);
+  EXPECT_EQ(ws->history().undo_stack().back().label, "Change Layout");
   EXPECT_TRUE(shown("canvas-fit"));
   EXPECT_FALSE(shown("sort"));
   EXPECT_TRUE(header()->layout_switch()->canvas()->current());

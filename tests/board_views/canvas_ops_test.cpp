@@ -34,8 +34,8 @@ class CanvasOpsTest : public ::testing::Test {
 
 TEST_F(CanvasOpsTest, SwitchingToCanvasPlacesItemsInOneUndoableStep) {
   set_board_layout(host, b, BoardLayout::Canvas);
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Change Layout");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Change Layout");
   EXPECT_EQ(host.lib.board(b)->layout, BoardLayout::Canvas);
   for (size_t i = 0; i < squares.size(); ++i) {
     SCOPED_TRACE(i);
@@ -50,7 +50,7 @@ TEST_F(CanvasOpsTest, SwitchingToCanvasPlacesItemsInOneUndoableStep) {
 
   // Switching to the layout the board already has records nothing.
   set_board_layout(host, b, BoardLayout::Grid);
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_TRUE(host.steps().empty());
 }
 
 TEST_F(CanvasOpsTest, SwitchingCancelsADragAndAFailedSaveIsShown) {
@@ -83,8 +83,8 @@ TEST_F(CanvasOpsTest, TidyUpLaysEveryCardOutAgainAndForgetsTheView) {
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{5000, 5000, 10, 10, 99};
   host.views[b] = View{1, 1, 1};
   tidy_up_canvas(host);
-  ASSERT_EQ(host.steps.size(), 2u);
-  EXPECT_EQ(host.steps[1].label, "Tidy Up");
+  ASSERT_EQ(host.steps().size(), 2u);
+  EXPECT_EQ(host.steps()[1].label, "Tidy Up");
   EXPECT_EQ(rect(squares[0]).x, 0);
   EXPECT_EQ(rect(squares[0]).z, 1);
   EXPECT_FALSE(host.views.count(b));
@@ -138,7 +138,6 @@ TEST_F(CanvasOpsTest, FilesDroppedOnACanvasStartAtThePointer) {
   on_board_files_dropped(host, {40, 150}, {"/tmp/a.png"});
   ASSERT_EQ(host.added.size(), 1u);
   EXPECT_EQ(host.added[0].second, (std::optional<Point>{Point{180, 150}}));
-  EXPECT_FALSE(host.drop);
   // Dropped where a card already has its corner: 24 further right and down.
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{180, 150, 100, 100, 1};
   on_board_files_dropped(host, {40, 150}, {"/tmp/b.png"});

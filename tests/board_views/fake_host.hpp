@@ -1,7 +1,7 @@
 #pragma once
 // A window state for the board views' tests: the fields they read and write, a library in a
-// private folder, and a record of the operations they asked for. Undo steps keep whole copies
-// of the library, enough to check that a gesture makes exactly one step.
+// private folder, and a record of the operations they asked for. Its undo history is the real
+// one, so that a gesture can be checked to make exactly one step.
 
 #include <gtest/gtest.h>
 
@@ -29,16 +29,15 @@ inline QApplication& qt_app() {
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-struct Step {
-  std::string label;
-  Library before;
-};
-
 class FakeHost : public BoardHost {
  public:
   FakeHost() {
     qt_app();
     lib.root = tmp / "lib";
+    hist.set_placement([this](std::optional<Point> at) { place_new_canvas_items(*this, at); });
+    QObject::connect(&hist, &History::changed, [this] { library_changed(); });
+    QObject::connect(&hist, &History::applied, [this] { library_changed(); });
+    QObject::connect(&hist, &History::failed, [this](const Error& e) { show_error(e); });
   }
 
   Library& library() override { return lib; }
@@ -58,7 +57,6 @@ class FakeHost : public BoardHost {
   bool& marquee_moved() override { return band_moved; }
   bool& item_drag_moved() override { return drag_moved; }
   std::optional<Point>& press_point() override { return press; }
-  std::optional<Point>& drop_point() override { return drop; }
   float& grid_zoom() override { return zoom; }
   SortOrder& sort() override { return sort_order; }
   CanvasViewMap& canvas_views() override { return views; }
@@ -68,14 +66,8 @@ class FakeHost : public BoardHost {
   ImageLru& image_lru() override { return lru; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
 
-  void run_change(const std::string& label, const std::function<Status()>& change) override {
-    Library before = lib;
-    Status s = change();
-    place_new_canvas_items(*this);  // the recorder places new canvas items first
-    if (differs(before)) steps.push_back({label, std::move(before)});
-    library_changed();
-    if (!s) show_error(s.error());
-  }
+  History& history() override { return hist; }
+  const std::vector<UndoEntry>& steps() const { return hist.undo_stack(); }
   void show_error(const Error& error) override { errors.push_back(error.message()); }
   void notify() override {
     ++notified;
@@ -89,16 +81,20 @@ class FakeHost : public BoardHost {
   }
   void focus_workspace() override { ++focused; }
   void open_item_editor(const Id& item) override { opened.push_back(item); }
-  void add_paths(const std::vector<std::filesystem::path>& paths) override {
-    added.push_back({paths, drop});
-    run_change("Add", [&]() -> Status {
-      for (size_t i = 0; i < paths.size(); ++i) {
-        Item it = Item::create(view_.board, ItemKind::Note);
-        it.title = paths[i].filename().string();
-        if (auto id = add_item(lib, it, std::nullopt); !id) return std::move(id).error();
-      }
-      return {};
-    });
+  void add_paths(const std::vector<std::filesystem::path>& paths,
+                 std::optional<Point> drop_point) override {
+    added.push_back({paths, drop_point});
+    (void)hist.step(
+        "Add",
+        [&]() -> Status {
+          for (size_t i = 0; i < paths.size(); ++i) {
+            Item it = Item::create(view_.board, ItemKind::Note);
+            it.title = paths[i].filename().string();
+            if (auto id = add_item(lib, it, std::nullopt); !id) return std::move(id).error();
+          }
+          return {};
+        },
+        StepOptions::dropped_at(drop_point));
   }
   void item_context_menu(const Id& item, const std::string& element_id, QPoint) override {
     menus.push_back({item, element_id});
@@ -116,14 +112,7 @@ class FakeHost : public BoardHost {
     place_new_canvas_items(*this);
     notify();
   }
-  // Undoes the newest step (memory only).
-  void undo() {
-    ASSERT_FALSE(steps.empty());
-    lib.items = steps.back().before.items;
-    lib.boards = steps.back().before.boards;
-    steps.pop_back();
-    library_changed();
-  }
+  void undo() { ASSERT_TRUE(hist.undo()); }
   // Shows a board, as the window's view switch does.
   void show(MainView v) {
     view_ = v;
@@ -166,22 +155,9 @@ class FakeHost : public BoardHost {
     return id;
   }
 
-  bool differs(const Library& before) const {
-    if (before.items.size() != lib.items.size() || before.boards.size() != lib.boards.size())
-      return true;
-    for (const auto& [id, cow] : lib.items) {
-      auto it = before.items.find(id);
-      if (it == before.items.end() || !(*it->second == *cow)) return true;
-    }
-    for (const auto& [id, cow] : lib.boards) {
-      auto it = before.boards.find(id);
-      if (it == before.boards.end() || !(*it->second == *cow)) return true;
-    }
-    return false;
-  }
-
   TempDir tmp;
   Library lib;
+  History hist{lib};
   uint64_t rev = 0;
   MainView view_ = MainView::all_items();
   std::string search;
@@ -195,7 +171,7 @@ class FakeHost : public BoardHost {
   CanvasDrag drag;
   std::optional<Marquee> band;
   bool band_moved = false, drag_moved = false;
-  std::optional<Point> press, drop;
+  std::optional<Point> press;
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
@@ -205,7 +181,6 @@ class FakeHost : public BoardHost {
   ImageLru lru{60};
   std::optional<Id> fetching;
 
-  std::vector<Step> steps;
   std::vector<std::string> errors;
   int notified = 0, focused = 0;
   std::vector<Id> opened;

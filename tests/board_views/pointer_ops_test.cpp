@@ -79,8 +79,8 @@ TEST_F(CanvasPointerTest, DragMovesTheSelectionAsOneStep) {
   move_on_canvas_drop(host, {150.2f, 225});
   on_board_pointer_up(host);
   on_canvas_item_click(host, A, 1, kPlain);  // ends the drag: ignored
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Move");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Move");
   EXPECT_EQ(rect(A).x, 110);  // 100.4 rounded
   EXPECT_EQ(rect(B).x, 120);
   EXPECT_EQ(rect(C).x, 130);
@@ -95,15 +95,15 @@ TEST_F(CanvasPointerTest, ResizeIsOneStepOnlyWhenItChanged) {
   host.views[b] = View{0, 0, 0.5f};
   start_canvas_resize(host, A, {300, 300}, false);
   on_board_pointer_up(host);  // pressed and released without moving
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_TRUE(host.steps().empty());
 
   start_canvas_resize(host, A, {300, 300}, false);
   on_board_pointer_move(host, {450, 300}, true);
   EXPECT_EQ(std::get<CanvasResize>(host.drag).current.w, 600);
   EXPECT_EQ(rect(A).w, 300);  // drawn, not written
   on_board_pointer_up(host);
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Resize");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Resize");
   EXPECT_EQ(rect(A).w, 600);
   EXPECT_EQ(rect(A).h, 400);
   EXPECT_EQ(rect(A).z, 6);  // raised
@@ -115,7 +115,7 @@ TEST_F(CanvasPointerTest, MovingWithoutTheButtonCancelsADrag) {
   on_board_pointer_move(host, {460, 300}, false);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(host.drag));
   on_board_pointer_up(host);
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_TRUE(host.steps().empty());
 }
 
 TEST_F(CanvasPointerTest, RubberBand) {
@@ -190,19 +190,19 @@ TEST(GridOps, ReorderByDrop) {
 
   host.show(MainView::all_items());
   reorder_on_drop(host, A, {{C}, nullptr});
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_TRUE(host.steps().empty());
   EXPECT_EQ(host.sort_order, SortOrder::Title);
 
   host.show(MainView::board_view(b));
   reorder_on_drop(host, A, {{A, C}, nullptr});  // onto one of the dragged cards
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_TRUE(host.steps().empty());
   EXPECT_EQ(host.sort_order, SortOrder::Title);
 
   reorder_on_drop(host, A, {{C}, nullptr});
   EXPECT_EQ(host.sort_order, SortOrder::Custom);
   EXPECT_EQ(host.prefs_saved, 1);
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Reorder");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Reorder");
   EXPECT_EQ(host.lib.item(C)->order, 0);
 
   reorder_on_drop(host, B, {{Id::random()}, nullptr});

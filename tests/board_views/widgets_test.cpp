@@ -130,15 +130,15 @@ TEST_F(BodyTest, RowsReorderByDraggingACardOntoAnother) {
   host.show(MainView::board_view(b));
   settle();
   drag(rect_of(card(C)).center(), rect_of(card(A)).center());
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Reorder");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Reorder");
   EXPECT_EQ(host.lib.item(C)->order, 0);
   EXPECT_TRUE(host.sel.empty());  // a press that turns into a drag is no click
   // In All Items the cards take no drop.
   host.show(MainView::all_items());
   settle();
   drag(rect_of(card(A)).center(), rect_of(card(C)).center());
-  EXPECT_EQ(host.steps.size(), 1u);
+  EXPECT_EQ(host.steps().size(), 1u);
 }
 
 class CanvasBodyTest : public BodyTest {
@@ -166,8 +166,8 @@ TEST_F(CanvasBodyTest, CardsAreDrawnThroughTheView) {
 
 TEST_F(CanvasBodyTest, DraggingAndResizingWithThePointer) {
   drag(rect_of(canvas_card(A)).center(), rect_of(canvas_card(A)).center() + QPointF(100, 40));
-  ASSERT_EQ(host.steps.size(), 1u);
-  EXPECT_EQ(host.steps[0].label, "Move");
+  ASSERT_EQ(host.steps().size(), 1u);
+  EXPECT_EQ(host.steps()[0].label, "Move");
   EXPECT_EQ(host.lib.item(A)->canvas->x, 200);
   EXPECT_EQ(host.lib.item(A)->canvas->y, 140);
   EXPECT_EQ(host.lib.item(A)->canvas->z, 3);
@@ -176,8 +176,8 @@ TEST_F(CanvasBodyTest, DraggingAndResizingWithThePointer) {
   const QRectF handle = rect_of("canvas-resize");
   EXPECT_EQ(handle.bottomRight(), rect_of(canvas_card(A)).bottomRight());
   drag(handle.center(), handle.center() + QPointF(-1000, 0));
-  ASSERT_EQ(host.steps.size(), 2u);
-  EXPECT_EQ(host.steps[1].label, "Resize");
+  ASSERT_EQ(host.steps().size(), 2u);
+  EXPECT_EQ(host.steps()[1].label, "Resize");
   EXPECT_EQ(host.lib.item(A)->canvas->w, 48);
   EXPECT_EQ(host.lib.item(A)->canvas->h, 32);
 }

@@ -75,10 +75,10 @@ TEST_F(DialogsTest, RenameStartsWithTheTitleAndReportsAVanishedBoard) {
   EXPECT_EQ(lib().board(b)->title, "New name");
   EXPECT_EQ(undo_label(), "Change");
 
-  const size_t steps = ws->undo_stack.size();
+  const size_t steps = ws->history().undo_stack().size();
   confirm_rename_board(*ws, b, "   ");  // blank: nothing happens
   EXPECT_EQ(lib().board(b)->title, "New name");
-  EXPECT_EQ(ws->undo_stack.size(), steps);
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
 
   open_rename_board_dialog(*ws, b);
   d = dialog();
@@ -174,9 +174,9 @@ TEST_F(DialogsTest, NewTagReusesATitleInOtherCaseAndTagsOnlyItemsLackingIt) {
   EXPECT_EQ(lib().item(first)->tagIds, std::vector<Id>{tag});
   EXPECT_EQ(lib().item(second)->tagIds, std::vector<Id>{tag});
 
-  const size_t steps = ws->undo_stack.size();
+  const size_t steps = ws->history().undo_stack().size();
   confirm_new_tag(*ws, b, {first}, "   ");
-  EXPECT_EQ(ws->undo_stack.size(), steps);
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
   // No items: the tag is only made sure of.
   confirm_new_tag(*ws, b, {}, "Green");
   EXPECT_EQ(lib().board(b)->tags.size(), 2u);

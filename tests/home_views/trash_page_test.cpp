@@ -84,13 +84,13 @@ TEST_F(TrashPageTest, RestoreIsAStepAndDeleteNowIsNot) {
   EXPECT_FALSE(lib().board(b)->deletedAt);
   EXPECT_FALSE(lib().item(in_board)->deletedAt);
   EXPECT_EQ(undo_label(), "Change");
-  const size_t steps = ws->undo_stack.size();
+  const size_t steps = ws->history().undo_stack().size();
 
   click(list()->viewport(), button("i-" + lone.str(), TrashList::Part::Purge));
   settle(page);
   EXPECT_FALSE(lib().item(lone));
   EXPECT_FALSE(std::filesystem::exists(item_path(lib().root, keep, lone)));
-  EXPECT_EQ(ws->undo_stack.size(), steps);  // deleted for good: nothing to undo
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);  // deleted for good: nothing to undo
   EXPECT_TRUE(list()->entries().empty());
   EXPECT_FALSE(page->empty_button()->isVisible());
   auto* empty = list()->findChild<QLabel*>("trash-empty");
@@ -109,7 +109,7 @@ TEST_F(TrashPageTest, EmptyTrashAsksFirst) {
   put_in_trash(lone, 4000);
   ws->library_changed();
   open_page();
-  const size_t steps = ws->undo_stack.size();
+  const size_t steps = ws->history().undo_stack().size();
 
   page->empty_button()->click();
   auto* dialog = open_dialog<QDialog>("confirm-dialog");
@@ -128,7 +128,7 @@ TEST_F(TrashPageTest, EmptyTrashAsksFirst) {
   EXPECT_FALSE(lib().board(b));
   EXPECT_FALSE(lib().item(lone));
   EXPECT_TRUE(lib().board(keep));
-  EXPECT_EQ(ws->undo_stack.size(), steps);
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
   EXPECT_TRUE(list()->entries().empty());
 }
 

@@ -73,7 +73,8 @@ class ViewsTest : public WorkspaceTest {
   }
 
   std::string undo_label() const {
-    return ws->undo_stack.empty() ? std::string() : ws->undo_stack.back().label;
+    return ws->history().undo_stack().empty() ? std::string()
+                                              : ws->history().undo_stack().back().label;
   }
 };
 

@@ -77,7 +77,7 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   Id mine = board("Mine");
   Id n = note(mine, "old");
   edit_title(n, "renamed");
-  ASSERT_EQ(ws->undo_stack.size(), 1u);
+  ASSERT_EQ(ws->history().undo_stack().size(), 1u);
   const fs::path archive = board_archive("Trip");
 
   start_import(*ws, archive);
@@ -97,7 +97,8 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   EXPECT_EQ(read_bytes(*asset), read_bytes(picture));
 
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 1 board with 2 items"});
-  EXPECT_TRUE(ws->undo_stack.empty() && ws->redo_stack.empty()) << "the history is cleared";
+  EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty())
+      << "the history is cleared";
   EXPECT_TRUE(ws->view == MainView::board_view(trip->id)) << "the newest board is shown";
   EXPECT_EQ(ws->prefs.lastBoard, trip->id);
 
@@ -141,7 +142,7 @@ TEST_F(ImportRunTest, FailedImportsChangeNothingAndSayWhy) {
     EXPECT_EQ(toasts()[0].message.rfind(c.notice_start, 0), 0u) << toasts()[0].message;
     EXPECT_EQ(lib().boards.size(), boards_before);
     EXPECT_EQ(lib().items.size(), items_before);
-    EXPECT_EQ(ws->undo_stack.size(), 1u) << "a failed import keeps the history";
+    EXPECT_EQ(ws->history().undo_stack().size(), 1u) << "a failed import keeps the history";
     EXPECT_TRUE(ws->view == MainView::board_view(mine));
     fs::remove_all(root());
   }

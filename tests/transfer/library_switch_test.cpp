@@ -31,7 +31,7 @@ class LibrarySwitchTest : public TransferTest {
   // After a switch: the other library is shown from the boards home with no history.
   void expect_switched_to(const fs::path& new_root) {
     EXPECT_EQ(lib().root, new_root);
-    EXPECT_TRUE(ws->undo_stack.empty() && ws->redo_stack.empty());
+    EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty());
     EXPECT_TRUE(ws->view == MainView::boards());
     EXPECT_TRUE(ws->selection.empty());
     EXPECT_EQ(ws->prefs.libraryPath, new_root);
@@ -109,7 +109,7 @@ TEST_F(LibrarySwitchTest, RefusalsLeaveTheWindowAsItWas) {
     const size_t toasts_before = toasts().size();
     switch_library_folder(*ws, c.chosen);
     EXPECT_EQ(lib().root, root());
-    EXPECT_EQ(ws->undo_stack.size(), 1u);
+    EXPECT_EQ(ws->history().undo_stack().size(), 1u);
     EXPECT_TRUE(ws->view == MainView::board_view(shown_board));
     EXPECT_FALSE(ws->prefs.libraryPath);
     ASSERT_EQ(toasts().size(), toasts_before + 1);

@@ -118,7 +118,7 @@ TEST(UndoImages, UndoKeepsWhatBackgroundWorkFoundSince) {
     i.text = "typed later";
   });
 
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_EQ(item(d, id).title, "old");
   EXPECT_EQ(item(d, id).asset->colors, std::vector<std::string>{"FF0000"});
   EXPECT_EQ(item(d, id).asset->width, 640u);
@@ -129,13 +129,13 @@ TEST(UndoImages, UndoKeepsWhatBackgroundWorkFoundSince) {
   // Background work again, then redo: every field as before the undo, the new one kept.
   edit_item(d, id, [](Item& i) { i.asset->pages = 3; });
   Item before_redo = item(d, id);
-  apply_change(d.lib, entry, UndoDirection::Redo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
   EXPECT_EQ(item(d, id).title, "new");
   EXPECT_EQ(item(d, id).text, "typed later");
   EXPECT_EQ(item(d, id).asset->pages, 3u);
   EXPECT_EQ(item(d, id).asset->colors, before_redo.asset->colors);
 
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_EQ(item(d, id).title, "old");
   EXPECT_EQ(item(d, id).asset->pages, 3u);
 }
@@ -151,7 +151,7 @@ TEST(UndoImages, FieldsTheStepDidNotChangeKeepTheirPresentValues) {
     i.order = -7;
     i.canvas = CanvasRect{1, 2, 3, 4, 5};
   });
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_TRUE(item(d, id).tagIds.empty());
   EXPECT_EQ(item(d, id).text, "later");
   EXPECT_EQ(item(d, id).order, -7);
@@ -163,10 +163,10 @@ TEST(UndoImages, UndoingACreationPutsItIntoTheTrash) {
   const Id b = d.board("b").id;
   Id id;
   UndoEntry entry = step(d, [&] { id = d.item(b, ItemKind::Note, "fresh").id; });
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_EQ(item(d, id).deletedAt, kRecordedAt);
   EXPECT_EQ(on_disk(d, item(d, id)).deletedAt, kRecordedAt);
-  apply_change(d.lib, entry, UndoDirection::Redo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
   EXPECT_FALSE(item(d, id).deletedAt);
   EXPECT_FALSE(on_disk(d, item(d, id)).deletedAt);
 }
@@ -180,7 +180,7 @@ TEST(UndoImages, AssetsAreNeverLostByUndoOrRedo) {
     edit_item(d, first,
               [](Item& i) { i.asset = Asset{"a-000001.png", "image/png", 1, 1, 5, {}, 0, false}; });
   });
-  apply_change(d.lib, gave, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, gave, UndoDirection::Undo));
   ASSERT_TRUE(item(d, first).asset);  // the item keeps its picture
   EXPECT_EQ(item(d, first).asset->file, "a-000001.png");
 
@@ -191,9 +191,9 @@ TEST(UndoImages, AssetsAreNeverLostByUndoOrRedo) {
     edit_item(d, replaced,
               [](Item& i) { i.asset = Asset{"r-000002.png", "image/png", 2, 2, 6, {}, 0, false}; });
   });
-  apply_change(d.lib, swap, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, swap, UndoDirection::Undo));
   EXPECT_EQ(item(d, replaced).asset, old_asset);
-  apply_change(d.lib, swap, UndoDirection::Redo);
+  EXPECT_TRUE(apply_change(d.lib, swap, UndoDirection::Redo));
   EXPECT_EQ(item(d, replaced).asset->file, "r-000002.png");
 }
 
@@ -219,7 +219,7 @@ TEST(UndoImages, AMoveBetweenBoardsIsUndoneWithItsPicture) {
     d.lib.items.at(id) = Cow<Item>(moved);
   });
 
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_EQ(item(d, id).board, a);
   EXPECT_TRUE(fs::exists(item_path(d.lib.root, a, id)));
   EXPECT_FALSE(fs::exists(item_path(d.lib.root, b, id)));
@@ -228,7 +228,7 @@ TEST(UndoImages, AMoveBetweenBoardsIsUndoneWithItsPicture) {
   EXPECT_TRUE(d.lib.stamps.count(item_rel_path(a, id)));
   EXPECT_FALSE(d.lib.stamps.count(item_rel_path(b, id)));
 
-  apply_change(d.lib, entry, UndoDirection::Redo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
   EXPECT_EQ(item(d, id).board, b);
   EXPECT_TRUE(fs::exists(item_path(d.lib.root, b, id)));
   EXPECT_FALSE(fs::exists(item_path(d.lib.root, a, id)));
@@ -250,11 +250,36 @@ TEST(UndoImages, AFailedWriteOfAMovedItemLosesNothing) {
   fixture::write_file(items_dir(d.lib.root, b), "not a folder");
 
   Item before = item(d, id);
-  apply_change(d.lib, entry, UndoDirection::Redo);
+  EXPECT_FALSE(apply_change(d.lib, entry, UndoDirection::Redo)) << "the failed write is reported";
   EXPECT_TRUE(item(d, id) == before);
   EXPECT_TRUE(fs::exists(item_path(d.lib.root, a, id)));
   EXPECT_TRUE(d.lib.stamps.count(item_rel_path(a, id)));
   EXPECT_TRUE(fs::exists(assets_dir(d.lib.root, a) / "f-000001.jpg"));
+}
+
+TEST(UndoImages, AFailedWriteIsReportedAndTheOtherPairsStillApply) {
+  DiskLibrary d;
+  const Id a = d.board("A").id;
+  const Id b = d.board("B").id;
+  Id on_a = d.item(a).id;
+  Id on_b = d.item(b).id;
+  UndoEntry entry = step(d, [&] {
+    edit_item(d, on_b, [](Item& i) { i.title = "b"; });
+    edit_item(d, on_a, [](Item& i) { i.title = "a"; });
+    edit_board(d, b, [](Board& x) { x.title = "B2"; });
+  });
+  // B's folder can no longer be written: its board file and its item's file fail.
+  fs::remove_all(board_dir(d.lib.root, b));
+  fixture::write_file(board_dir(d.lib.root, b), "not a folder");
+
+  Status undone = apply_change(d.lib, entry, UndoDirection::Undo);
+  ASSERT_FALSE(undone);
+  EXPECT_NE(undone.error().message().find(board_dir(d.lib.root, b).string()), std::string::npos)
+      << undone.error().message();
+  EXPECT_EQ(item(d, on_a).title, "") << "the pair that could be written is applied";
+  EXPECT_EQ(on_disk(d, item(d, on_a)).title, "");
+  EXPECT_EQ(item(d, on_b).title, "b") << "the one that could not stays as it is";
+  EXPECT_EQ(d.lib.boards.at(b)->title, "B2");
 }
 
 TEST(UndoImages, PurgedRecordsAndMissingBoardsSkipOnlyTheirPair) {
@@ -276,7 +301,7 @@ TEST(UndoImages, PurgedRecordsAndMissingBoardsSkipOnlyTheirPair) {
   d.lib.boards.erase(b);  // purged with its folder
   fs::remove_all(board_dir(d.lib.root, b));
 
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   EXPECT_EQ(item(d, kept).title, "");
   EXPECT_EQ(d.lib.boards.at(a)->title, "A");
   EXPECT_FALSE(d.lib.items.count(purged));
@@ -300,7 +325,7 @@ TEST(UndoImages, BoardsAreRestoredWhole) {
     });
   });
   edit_board(d, a, [](Board& x) { x.favorite = true; });
-  apply_change(d.lib, entry, UndoDirection::Undo);
+  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
   const Board& now = *d.lib.boards.at(a);
   EXPECT_EQ(now.title, "A");
   EXPECT_FALSE(now.emoji);

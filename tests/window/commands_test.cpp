@@ -95,7 +95,7 @@ TEST_F(CommandsTest, SwitchingViewsSavesTheOpenItemsEditsFirst) {
   EXPECT_TRUE(run(Command::ShowBoards));
   EXPECT_FALSE(w.detail);
   EXPECT_EQ(lib().item(a)->title, "after");
-  ASSERT_FALSE(w.undo_stack.empty());
+  ASSERT_FALSE(w.history().undo_stack().empty());
 }
 
 TEST_F(CommandsTest, EscapeClosesTheItemThenClearsTheSearchThenTheSelection) {
@@ -176,13 +176,13 @@ TEST_F(CommandsTest, LayoutSwitchNeedsABoard) {
     EXPECT_TRUE(run(Command::ToggleCanvas));
   }
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Grid);
-  EXPECT_TRUE(w.undo_stack.empty());
+  EXPECT_TRUE(w.history().undo_stack().empty());
 
   show(MainView::board_view(b));
   EXPECT_TRUE(run(Command::ToggleCanvas));
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Canvas);
-  ASSERT_EQ(w.undo_stack.size(), 1u);
-  EXPECT_EQ(w.undo_stack.back().label, ui_text(TextId::LabelChangeLayout));
+  ASSERT_EQ(w.history().undo_stack().size(), 1u);
+  EXPECT_EQ(w.history().undo_stack().back().label, ui_text(TextId::LabelChangeLayout));
   EXPECT_TRUE(run(Command::ToggleCanvas));
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Grid);
 }

@@ -48,7 +48,7 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
   EXPECT_EQ(asset_of(id).width, 800u);
   EXPECT_EQ(asset_of(id).height, 600u);
   EXPECT_TRUE(reddish(asset_of(id).colors.front())) << asset_of(id).colors.front();
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_GT(ws->revision, revision);
   EXPECT_EQ(ws->enrich.runs, 0u);
 

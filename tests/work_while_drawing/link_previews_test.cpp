@@ -132,7 +132,7 @@ TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   EXPECT_FALSE(item(plain).asset->screenshot);
   EXPECT_EQ(item(typed).title, "Tom & Jerry");
   EXPECT_EQ(item(typed).brief, "my own words");
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_TRUE(ws->snapshot_queue.empty());
   EXPECT_FALSE(ws->snapshot_running);
 

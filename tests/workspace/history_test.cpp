@@ -1,6 +1,7 @@
 // Change recording, undo and redo, detail edits and the grid zoom.
 
 #include <filesystem>
+#include <fstream>
 
 #include "i18n/i18n.hpp"
 #include "store/prefs.hpp"
@@ -56,14 +57,14 @@ TEST_F(HistoryTest, EmptyStacksDoNothingAndSayNothing) {
 
 TEST_F(HistoryTest, UndoAndRedoRestoreMemoryAndFilesAndSaySo) {
   edit_title(n, "renamed");
-  ASSERT_EQ(ws->undo_stack.size(), 1u);
+  ASSERT_EQ(ws->history().undo_stack().size(), 1u);
   const uint64_t detail_revision = ws->detail_revision;
 
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "original");
   EXPECT_EQ(title_on_disk(n), "original");
-  EXPECT_TRUE(ws->undo_stack.empty());
-  EXPECT_EQ(ws->redo_stack.size(), 1u);
+  EXPECT_TRUE(ws->history().undo_stack().empty());
+  EXPECT_EQ(ws->history().redo_stack().size(), 1u);
   EXPECT_EQ(ws->detail_revision, detail_revision + 1);
 
   ws->redo_change();
@@ -77,43 +78,90 @@ TEST_F(HistoryTest, UndoAndRedoRestoreMemoryAndFilesAndSaySo) {
   EXPECT_EQ(toasts()[1].message, "Redid: Rename");
 }
 
+TEST_F(HistoryTest, AnUndoThatCannotBeWrittenSaysSo) {
+  const Id other = note(b, "other");
+  const Id elsewhere_board = board("Elsewhere");
+  const Id elsewhere = note(elsewhere_board, "elsewhere");
+  ASSERT_TRUE(ws->history().step("Rename", [&]() -> Status {
+    for (const Id& id : {other, elsewhere}) {
+      Item item = *lib().item(id);
+      item.title += " renamed";
+      if (Status saved = save_item(lib(), item); !saved) return saved;
+      lib().items.insert_or_assign(id, Cow<Item>(item));
+    }
+    return {};
+  }));
+  // The folder of one item's board can no longer be written.
+  fs::remove_all(items_dir(root(), elsewhere_board));
+  { std::ofstream(items_dir(root(), elsewhere_board)) << "not a folder"; }
+
+  ws->undo_change();
+  EXPECT_EQ(lib().item(other)->title, "other") << "what could be written is undone";
+  EXPECT_EQ(title_on_disk(other), "other");
+  EXPECT_EQ(lib().item(elsewhere)->title, "elsewhere renamed");
+  ASSERT_EQ(toasts().size(), 2u);
+  EXPECT_EQ(toasts()[0].message, "Undid: Rename");
+  EXPECT_EQ(toasts()[1].kind, ToastKind::Error);
+  EXPECT_NE(toasts()[1].message.find(items_dir(root(), elsewhere_board).string()),
+            std::string::npos)
+      << toasts()[1].message;
+  EXPECT_EQ(ws->history().redo_stack().size(), 1u) << "the step can still be redone";
+}
+
+TEST_F(HistoryTest, AFailedStepShowsItsErrorAndRecordsWhatChanged) {
+  const Id other = note(b, "other");
+  Status done = ws->history().step("Change", [&]() -> Status {
+    Item item = *lib().item(other);
+    item.title = "changed";
+    if (Status saved = save_item(lib(), item); !saved) return saved;
+    lib().items.insert_or_assign(other, Cow<Item>(item));
+    return Error("disk full").context("writing the second");
+  });
+  EXPECT_FALSE(done);
+  ASSERT_EQ(toasts().size(), 1u);
+  EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
+  EXPECT_EQ(toasts()[0].message, "writing the second: disk full");
+  ASSERT_EQ(ws->history().undo_stack().size(), 1u) << "what changed before the failure";
+  EXPECT_EQ(ws->history().undo_stack()[0].label, "Change");
+}
+
 TEST_F(HistoryTest, StepsThatChangeNothingAreNotRecorded) {
   edit_title(n, "renamed");
   ws->undo_change();
-  ASSERT_EQ(ws->redo_stack.size(), 1u);
-  LibraryContents before = capture_contents(lib());
-  ws->record_change("Nothing", before);
-  EXPECT_TRUE(ws->undo_stack.empty());
-  EXPECT_EQ(ws->redo_stack.size(), 1u) << "the redo stack stays as it was";
+  ASSERT_EQ(ws->history().redo_stack().size(), 1u);
+  EXPECT_TRUE(ws->history().step("Nothing", [] { return Status(); }));
+  EXPECT_TRUE(ws->history().undo_stack().empty());
+  EXPECT_EQ(ws->history().redo_stack().size(), 1u) << "the redo stack stays as it was";
 
   edit_title(n, "again");
-  EXPECT_EQ(ws->undo_stack.size(), 1u);
-  EXPECT_TRUE(ws->redo_stack.empty()) << "a recorded step empties the redo stack";
+  EXPECT_EQ(ws->history().undo_stack().size(), 1u);
+  EXPECT_TRUE(ws->history().redo_stack().empty()) << "a recorded step empties the redo stack";
 
   ws->clear_history();
-  EXPECT_TRUE(ws->undo_stack.empty());
-  EXPECT_TRUE(ws->redo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
+  EXPECT_TRUE(ws->history().redo_stack().empty());
   EXPECT_EQ(lib().item(n)->title, "again");
 }
 
 TEST_F(HistoryTest, KeepsTheLastHundredSteps) {
   for (int i = 0; i <= 100; ++i) edit_title(n, "t" + std::to_string(i));
-  EXPECT_EQ(ws->undo_stack.size(), 100u);
+  EXPECT_EQ(ws->history().undo_stack().size(), 100u);
   for (int i = 0; i < 100; ++i) ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "t0") << "the first step can no longer be undone";
-  EXPECT_EQ(ws->redo_stack.size(), 100u);
+  EXPECT_EQ(ws->history().redo_stack().size(), 100u);
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "t0");
   for (int i = 0; i < 100; ++i) ws->redo_change();
   EXPECT_EQ(lib().item(n)->title, "t100");
-  EXPECT_EQ(ws->undo_stack.size(), 100u);
+  EXPECT_EQ(ws->history().undo_stack().size(), 100u);
 }
 
 TEST_F(HistoryTest, UndoingAnAdditionPutsTheItemIntoTheTrash) {
-  LibraryContents before = capture_contents(lib());
-  Id added = note(b, "added");
-  ws->record_change("Add", before);
-  ws->library_changed();
+  Id added;
+  ASSERT_TRUE(ws->history().step("Add", [&] {
+    added = note(b, "added");
+    return Status();
+  }));
   ws->selection = {added};
 
   ws->undo_change();
@@ -127,10 +175,11 @@ TEST_F(HistoryTest, UndoingAnAdditionPutsTheItemIntoTheTrash) {
 TEST_F(HistoryTest, PurgedRecordsLeaveNoStep) {
   put_in_trash(n, 1);
   ws->clear_history();
-  LibraryContents before = capture_contents(lib());
-  purge_item(lib(), n);
-  ws->record_change("Delete", before);
-  EXPECT_TRUE(ws->undo_stack.empty());
+  ASSERT_TRUE(ws->history().step("Delete", [&] {
+    purge_item(lib(), n);
+    return Status();
+  }));
+  EXPECT_TRUE(ws->history().undo_stack().empty());
 }
 
 TEST_F(HistoryTest, NoticesUseTheCurrentLanguageAndLabelsTheirOwn) {
@@ -148,8 +197,8 @@ TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
   open_detail(n);
   ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "  first edit \n", "", "brief", "notes"}));
   ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "second edit", "", "brief", "notes"}));
-  ASSERT_EQ(ws->undo_stack.size(), 1u);
-  const UndoEntry& step = ws->undo_stack.back();
+  ASSERT_EQ(ws->history().undo_stack().size(), 1u);
+  const UndoEntry& step = ws->history().undo_stack().back();
   EXPECT_EQ(step.label, "Edit");
   ASSERT_EQ(step.items.size(), 1u);
   EXPECT_EQ(step.items[0].before.title, "original");
@@ -159,7 +208,7 @@ TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
   // A new opening starts a new step.
   open_detail(n);
   ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "third", "", "brief", "notes"}));
-  EXPECT_EQ(ws->undo_stack.size(), 2u);
+  EXPECT_EQ(ws->history().undo_stack().size(), 2u);
   ws->undo_change();
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "original");
@@ -172,7 +221,7 @@ TEST_F(HistoryTest, UnchangedDetailTextsWriteNothing) {
   const Item& item = *lib().item(n);
   ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, item.title, item.url, item.brief, item.text}));
   EXPECT_EQ(*file_stamp(file), stamp);
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
 }
 
 TEST_F(HistoryTest, LinksOfBookmarksAreStoredInTheirNormalFormAndFetched) {
@@ -191,15 +240,16 @@ TEST_F(HistoryTest, LinksOfBookmarksAreStoredInTheirNormalFormAndFetched) {
   const std::vector<Case> cases = {
       {link, "  example.com ", "https://example.com/", true},
       {link, "https://example.com/", "https://example.com/", false},  // unchanged
-      {link, "not a link at all", "not a link at all", true},          // kept as typed
-      {link, "", "", false},                                           // emptied, nothing to fetch
-      {plain, "example.org", "", false},                               // only bookmarks have links
+      {link, "not a link at all", "not a link at all", true},         // kept as typed
+      {link, "", "", false},                                          // emptied, nothing to fetch
+      {plain, "example.org", "", false},                              // only bookmarks have links
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     fetched.clear();
     const Item& item = *lib().item(c.item);
-    ASSERT_TRUE(ws->save_item_edits(DetailEdits{c.item, item.title, c.typed, item.brief, item.text}));
+    ASSERT_TRUE(
+        ws->save_item_edits(DetailEdits{c.item, item.title, c.typed, item.brief, item.text}));
     EXPECT_EQ(lib().item(c.item)->url, c.stored);
     EXPECT_EQ(fetched, c.fetch ? std::vector<Id>{c.item} : std::vector<Id>{});
   }
@@ -213,7 +263,7 @@ TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
   Status saved = ws->save_item_edits(DetailEdits{n, "lost?", "", "", ""});
   EXPECT_FALSE(saved);
   EXPECT_EQ(lib().item(n)->title, "original");
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   ASSERT_EQ(toasts().size(), 1u);
   EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
   EXPECT_EQ(toasts()[0].message.rfind("saving item: ", 0), 0u) << toasts()[0].message;
@@ -235,7 +285,7 @@ TEST_F(HistoryTest, UndoSavesPendingDetailEditsFirstAndTakesThemBack) {
 
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "original") << "both edits of this opening are one step";
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_TRUE(d->reload);
   ws->redo_change();
   EXPECT_EQ(lib().item(n)->title, "typed, not saved");
@@ -254,7 +304,8 @@ TEST_F(HistoryTest, GridZoomStepsAreClampedAndSavedAtOnce) {
     double step;
     float to;
   };
-  for (const Case& c : {Case{1.95f, 0.15, 2.0f}, Case{0.7f, -0.15, 0.6f}, Case{1.0f, 0.15, 1.15f}}) {
+  for (const Case& c :
+       {Case{1.95f, 0.15, 2.0f}, Case{0.7f, -0.15, 0.6f}, Case{1.0f, 0.15, 1.15f}}) {
     ws->prefs.zoom = c.from;
     ws->zoom_by(c.step);
     EXPECT_FLOAT_EQ(ws->prefs.zoom, c.to);

@@ -44,7 +44,7 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
   }
   EXPECT_EQ(ws->revision, 0u);
   EXPECT_TRUE(ws->snapshot_dirty);
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(ws->image_lru->capacity(), 60u);
   EXPECT_EQ(ws->tag_filter, TagFilter::all());
 }

@@ -94,7 +94,7 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
   EXPECT_EQ(lib().item(n1)->title, "changed on disk");
   EXPECT_EQ(lib().item(n2), nullptr) << "expired trash is purged after the reopen";
   EXPECT_TRUE(ws->snapshot_dirty);
-  EXPECT_FALSE(ws->undo_stack.empty()) << "the undo history is kept";
+  EXPECT_FALSE(ws->history().undo_stack().empty()) << "the undo history is kept";
 }
 
 TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {
@@ -134,10 +134,11 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
   read_done.get_future().wait();
 
   edit_title(n1, "edited during the reopen");
-  LibraryContents before = capture_contents(lib());
-  Id added = note(b, "added during the reopen");
-  ws->record_change("Add", before);
-  ws->library_changed();
+  Id added;
+  ASSERT_TRUE(ws->history().step("Add", [&] {
+    added = note(b, "added during the reopen");
+    return Status();
+  }));
   put_in_trash(n2, now_ms());
   Id other = board("board made during the reopen");
   const uint64_t revision = ws->revision;
@@ -208,7 +209,7 @@ TEST_F(WorkspaceTest, ExpiredTrashIsPurgedForGoodWithoutAnUndoStep) {
   EXPECT_EQ(lib().item(expired), nullptr);
   EXPECT_FALSE(fs::exists(item_path(root(), live, expired)));
   EXPECT_NE(lib().item(recent), nullptr);
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_TRUE(ws->snapshot_dirty);
   EXPECT_TRUE(logged(log, "INFO Tessarine::workspace: purged 2 expired trash entries"));
 }

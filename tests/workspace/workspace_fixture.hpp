@@ -33,7 +33,8 @@ inline QApplication& qt_app() {
 // Moves a file's time on, so that its stamp differs from the recorded one even when the
 // kernel's clock did not tick since the program's own write.
 inline void age_file(const std::filesystem::path& path) {
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
 }
 
 class WorkspaceTest : public ::testing::Test {
@@ -58,8 +59,9 @@ class WorkspaceTest : public ::testing::Test {
 
   Workspace& make(Library lib, Prefs prefs = {}, bool from_snapshot = false) {
     window = std::make_unique<QMainWindow>();
-    ws = new Workspace(WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot},
-                       window.get());
+    ws = new Workspace(
+        WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot},
+        window.get());
     return *ws;
   }
 
@@ -101,13 +103,14 @@ class WorkspaceTest : public ::testing::Test {
 
   // One undoable edit, the way every edit of the window is made.
   void edit_title(const Id& id, const std::string& title, const std::string& label = "Rename") {
-    LibraryContents before = capture_contents(lib());
-    Item item = *lib().item(id);
-    item.title = title;
-    ASSERT_TRUE(save_item(lib(), item));
-    lib().items.insert_or_assign(id, Cow<Item>(item));
-    ws->record_change(label, before);
-    ws->library_changed();
+    Status done = ws->history().step(label, [&]() -> Status {
+      Item item = *lib().item(id);
+      item.title = title;
+      if (Status saved = save_item(lib(), item); !saved) return saved;
+      lib().items.insert_or_assign(id, Cow<Item>(item));
+      return {};
+    });
+    ASSERT_TRUE(done);
   }
 
   void put_in_trash(const Id& id, TimeMs when) {

@@ -69,20 +69,23 @@ TEST_F(AddingTest, ACanvasDropPointPlacesTheItemsAfterTheWorkIsDone) {
   start();
   const Id canvas = canvas_board("Canvas");
   ws->view = MainView::board_view(canvas);
-  // The board view sets the point for the call and clears it right after, as a drop does.
-  ws->drop_point = Point{500, 600};
-  add_paths(*ws, {file("a.png", kPng)});
-  ws->drop_point.reset();
+  add_paths(*ws, {file("a.png", kPng)}, std::nullopt, Point{500, 600});
+  // A second drop while the first is worked: each keeps its own point.
+  add_paths(*ws, {file("b.png", kPng)}, std::nullopt, Point{-300, 40});
   wait_for_adds();
   ASSERT_EQ(ws->selection.size(), 1u);
-  const Item& item = *lib().item(ws->selection[0]);
-  ASSERT_TRUE(item.canvas);
-  EXPECT_EQ(item.canvas->x, 500);
-  EXPECT_EQ(item.canvas->y, 600);
-  EXPECT_FALSE(ws->drop_point);
+  const Item& second = *lib().item(ws->selection[0]);
+  ASSERT_TRUE(second.canvas);
+  EXPECT_EQ(second.canvas->x, -300);
+  EXPECT_EQ(second.canvas->y, 40);
+  ASSERT_EQ(ws->history().undo_stack().size(), 2u);
+  const Item& first = *lib().item(ws->history().undo_stack()[0].items[0].after.id);
+  ASSERT_TRUE(first.canvas);
+  EXPECT_EQ(first.canvas->x, 500);
+  EXPECT_EQ(first.canvas->y, 600);
   // The recorded step holds the placed item, so that redo brings it back where it was.
-  ASSERT_EQ(ws->undo_stack.back().items.size(), 1u);
-  EXPECT_TRUE(ws->undo_stack.back().items[0].after.canvas);
+  ASSERT_EQ(ws->history().undo_stack().back().items.size(), 1u);
+  EXPECT_TRUE(ws->history().undo_stack().back().items[0].after.canvas);
 }
 
 TEST_F(AddingTest, AThousandMixedEntriesAreOneStepWithOneMessageEach) {
@@ -114,7 +117,7 @@ TEST_F(AddingTest, AThousandMixedEntriesAreOneStepWithOneMessageEach) {
 
   EXPECT_EQ(lib().items.size(), items_before + pictures);
   EXPECT_EQ(labels(), (std::vector<std::string>{"Add"}));
-  EXPECT_EQ(ws->undo_stack.back().items.size(), pictures);
+  EXPECT_EQ(ws->history().undo_stack().back().items.size(), pictures);
   EXPECT_EQ(toast_texts(ToastKind::Warning),
             (std::vector<std::string>{"Skipped 300 items. 3: folders are not supported"}));
 

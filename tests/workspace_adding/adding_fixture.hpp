@@ -26,9 +26,9 @@ class AddingTest : public WorkspaceTest {
       fetched.push_back(ids);
     };
     w.hooks.open_item_editor = [this](Workspace&, const Id& id) { opened.push_back(id); };
-    w.hooks.place_new_canvas_items = [](Workspace& ws) {
+    w.hooks.place_new_canvas_items = [](Workspace& ws, std::optional<Point> drop_point) {
       if (auto board = ws.canvas_board())
-        place_new_canvas_items(ws.library, *board, ws.drop_point, CanvasPlacementView{});
+        place_new_canvas_items(ws.library, *board, drop_point, CanvasPlacementView{});
     };
     return w;
   }
@@ -46,7 +46,7 @@ class AddingTest : public WorkspaceTest {
 
   std::vector<std::string> labels() const {
     std::vector<std::string> out;
-    for (const UndoEntry& e : ws->undo_stack) out.push_back(e.label);
+    for (const UndoEntry& e : ws->history().undo_stack()) out.push_back(e.label);
     return out;
   }
 

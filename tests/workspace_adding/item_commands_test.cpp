@@ -90,7 +90,7 @@ TEST_F(AddingTest, CopyTakesTheOpenedItemElseTheSelection) {
   copy_items(*ws);
   EXPECT_EQ(clipboard_text(), "https://example.com/");
   EXPECT_EQ(toast_texts(ToastKind::Info), (std::vector<std::string>{"Copied 2 items", "Copied"}));
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
 
   ws->detail = nullptr;
   ws->selection = {Id::random()};

@@ -46,15 +46,15 @@ TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t steps = ws->undo_stack.size();
+    const size_t steps = ws->history().undo_stack().size();
     QGuiApplication::clipboard()->setMimeData(c.content);
     paste_clipboard(*ws);
     if (!c.kind) {
-      EXPECT_EQ(ws->undo_stack.size(), steps);
+      EXPECT_EQ(ws->history().undo_stack().size(), steps);
       continue;
     }
-    ASSERT_EQ(ws->undo_stack.size(), steps + 1);
-    EXPECT_EQ(ws->undo_stack.back().label, "Paste");
+    ASSERT_EQ(ws->history().undo_stack().size(), steps + 1);
+    EXPECT_EQ(ws->history().undo_stack().back().label, "Paste");
     ASSERT_EQ(ws->selection.size(), 1u);
     const Item& item = *lib().item(ws->selection[0]);
     EXPECT_EQ(item.kind, *c.kind);
@@ -99,7 +99,7 @@ TEST_F(AddingTest, AddLinkRefusesWhatIsNoAddressAndFetchesTheNewBookmark) {
   add_link(*ws, "not an address");
   EXPECT_EQ(toast_texts(ToastKind::Error),
             (std::vector<std::string>{"That does not look like a web address."}));
-  EXPECT_TRUE(ws->undo_stack.empty());
+  EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(lib().boards.size(), 0u) << "no Inbox for a refused address";
 
   add_link(*ws, "Example.COM/path");

@@ -29,12 +29,9 @@ std::optional<Id> pick(const Map& map, std::mt19937& rng) {
   return it->first;
 }
 
-void one_edit(Workspace& ws, std::mt19937& rng) {
-  Library& lib = ws.library;
-  const int what = std::uniform_int_distribution<int>(0, 9)(rng);
-  LibraryContents before = capture_contents(lib);
-  std::optional<Id> board = pick(lib.boards, rng);
-  std::optional<Id> item = pick(lib.items, rng);
+// A change of the library's records, made inside one undoable step.
+void change_records(Library& lib, int what, const std::optional<Id>& board,
+                    const std::optional<Id>& item, std::mt19937& rng) {
   switch (what) {
     case 0:
       (void)create_board(lib, "Board " + std::to_string(rng() % 1000));
@@ -48,13 +45,6 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
         (void)add_item(lib, note, std::nullopt);
       }
       break;
-    case 3:
-      if (item) {
-        const Item& it = *lib.item(*item);
-        (void)ws.save_item_edits(DetailEdits{*item, "Edited " + std::to_string(rng() % 1000),
-                                             it.url, it.brief + "b", it.text});
-      }
-      return;
     case 4:
       if (item) {
         Item it = *lib.item(*item);
@@ -73,6 +63,24 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
         }
       }
       break;
+    default:
+      break;
+  }
+}
+
+void one_edit(Workspace& ws, std::mt19937& rng) {
+  Library& lib = ws.library;
+  const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+  std::optional<Id> board = pick(lib.boards, rng);
+  std::optional<Id> item = pick(lib.items, rng);
+  switch (what) {
+    case 3:
+      if (item) {
+        const Item& it = *lib.item(*item);
+        (void)ws.save_item_edits(DetailEdits{*item, "Edited " + std::to_string(rng() % 1000),
+                                             it.url, it.brief + "b", it.text});
+      }
+      return;
     case 7:
       ws.undo_change();
       return;
@@ -85,9 +93,13 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
         ws.prefs_dirty = true;
       }
       return;
+    default:
+      break;
   }
-  ws.record_change("Change", before);
-  ws.library_changed();
+  (void)ws.history().step("Change", [&] {
+    change_records(lib, what, board, item, rng);
+    return Status();
+  });
 }
 
 }  // namespace

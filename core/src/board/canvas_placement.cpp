@@ -108,11 +108,10 @@ std::vector<std::pair<Id, CanvasRect>> plan_canvas_placement(const Library& libr
   return placed;
 }
 
-void place_new_canvas_items(Library& library, const Id& board, std::optional<Point>& drop_point,
+void place_new_canvas_items(Library& library, const Id& board, std::optional<Point> drop_point,
                             const CanvasPlacementView& where) {
   auto placed = plan_canvas_placement(library, board, drop_point, where);
   if (placed.empty()) return;
-  drop_point.reset();
   if (Status s = set_canvas_rects(library, placed); !s) {
     log::warn("Tessarine::ui::canvas", "placing items on the canvas: {}", s.error().message());
   }

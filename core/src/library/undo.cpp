@@ -33,20 +33,23 @@ void merge_item(Item& target, const Item& source, const Item& present) {
   keep_present(target.board, source.board, present.board);
 }
 
-void apply_board(Library& library, const Board& target) {
+// A record that is gone for good (purged, or its board purged) is no failure: there is nothing
+// left to bring back. Only a write that failed is reported.
+Status apply_board(Library& library, const Board& target) {
   auto it = library.boards.find(target.id);
-  if (it == library.boards.end()) return;  // purged
+  if (it == library.boards.end()) return {};  // purged
   if (Status saved = save_board(library, target); !saved) {
     log::warn(kLog, "undo: could not write board {}: {}", target.id.str(), saved.error().message());
-    return;
+    return saved;
   }
   it->second = Cow<Board>(target);
+  return {};
 }
 
-void apply_item(Library& library, const Item& target) {
+Status apply_item(Library& library, const Item& target) {
   auto it = library.items.find(target.id);
-  if (it == library.items.end()) return;  // purged
-  if (!library.board(target.board)) return;
+  if (it == library.items.end()) return {};  // purged
+  if (!library.board(target.board)) return {};
   const Cow<Item> present = it->second;
 
   Item working = target;
@@ -62,7 +65,7 @@ void apply_item(Library& library, const Item& target) {
         !moved) {
       log::warn(kLog, "undo: could not move the asset of {}: {}", target.id.str(),
                 moved.error().message());
-      return;
+      return moved;
     }
   }
   // The new file is written before the old one goes, so that a failed write loses nothing.
@@ -70,7 +73,7 @@ void apply_item(Library& library, const Item& target) {
     if (moves_asset)
       (void)move_asset_file(library.root, present->asset->file, target.board, present->board);
     log::warn(kLog, "undo: could not write item {}: {}", target.id.str(), saved.error().message());
-    return;
+    return saved;
   }
   if (moving) {
     std::error_code ec;
@@ -78,6 +81,7 @@ void apply_item(Library& library, const Item& target) {
     library.stamps.erase(item_rel_path(present->board, present->id));
   }
   it->second = Cow<Item>(std::move(working));
+  return {};
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ ContentChanges compare_contents(const LibraryContents& before, const Library& li
   return out;
 }
 
-void apply_change(Library& library, UndoEntry& entry, UndoDirection direction) {
+Status apply_change(Library& library, UndoEntry& entry, UndoDirection direction) {
   const bool undo = direction == UndoDirection::Undo;
   auto target_of = [&](ItemChange& c) -> Item& { return undo ? c.before : c.after; };
   auto source_of = [&](ItemChange& c) -> Item& { return undo ? c.after : c.before; };
@@ -129,9 +133,15 @@ void apply_change(Library& library, UndoEntry& entry, UndoDirection direction) {
     merge_item(target_of(change), source_of(change), *present);
     source_of(change) = *present;
   }
+  // Every pair is tried; the first failure is the one reported.
+  Status outcome;
+  auto keep_first = [&outcome](Status status) {
+    if (!status && outcome) outcome = std::move(status);
+  };
   for (BoardChange& change : entry.boards)
-    apply_board(library, undo ? change.before : change.after);
-  for (ItemChange& change : entry.items) apply_item(library, target_of(change));
+    keep_first(apply_board(library, undo ? change.before : change.after));
+  for (ItemChange& change : entry.items) keep_first(apply_item(library, target_of(change)));
+  return outcome;
 }
 
 }  // namespace tessarine

@@ -28,9 +28,9 @@ std::vector<std::pair<Id, CanvasRect>> plan_canvas_placement(const Library& libr
                                                              std::optional<Point> drop_point,
                                                              const CanvasPlacementView& where);
 
-// Plans and stores the rectangles. `drop_point` is consumed when there was something to place
-// and left pending otherwise. A failed write is logged and otherwise ignored.
-void place_new_canvas_items(Library& library, const Id& board, std::optional<Point>& drop_point,
+// Plans and stores the rectangles, at `drop_point` when there is one. A failed write is logged
+// and otherwise ignored.
+void place_new_canvas_items(Library& library, const Id& board, std::optional<Point> drop_point,
                             const CanvasPlacementView& where);
 
 }  // namespace tessarine

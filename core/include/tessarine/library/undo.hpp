@@ -60,7 +60,8 @@ ContentChanges compare_contents(const LibraryContents& before, const Library& li
 // Brings the library, memory and files, to one side of the entry. Item fields the step did not
 // change keep their present values (background results stay); boards are restored whole. The
 // entry's item pairs are rewritten so that applying it the other way returns to where this
-// application started. A pair that cannot be applied is skipped; nothing is reported.
-void apply_change(Library& library, UndoEntry& entry, UndoDirection direction);
+// application started. A pair that cannot be written is skipped and the others are still
+// applied; the first failed write is given back. A record gone for good is no failure.
+Status apply_change(Library& library, UndoEntry& entry, UndoDirection direction);
 
 }  // namespace tessarine

@@ -1,0 +1,110 @@
+// The workspace's side of its undo history: the saving of detail edits as undoable steps, undo
+// and redo with their notices, and the grid zoom.
+
+#include <algorithm>
+
+#include "i18n/i18n.hpp"
+#include "store/prefs.hpp"
+#include "tessarine/base/clock.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/detail/detail_edits.hpp"
+#include "tessarine/library/files.hpp"
+#include "workspace/history.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace {
+
+constexpr std::string_view kDetailLog = "Tessarine::ui::detail";
+constexpr float kMinGridZoom = 0.6f;
+constexpr float kMaxGridZoom = 2.0f;
+
+bool texts_differ(const Item& a, const Item& b) {
+  return a.title != b.title || a.text != b.text || a.brief != b.brief || a.url != b.url;
+}
+
+}  // namespace
+
+void Workspace::connect_history() {
+  history_->set_placement([this](std::optional<Point> drop_point) {
+    if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, drop_point);
+  });
+  connect(history_, &History::changed, this, &Workspace::library_changed);
+  connect(history_, &History::applied, this,
+          [this](UndoDirection direction, const std::string& label) {
+            const TextId notice =
+                direction == UndoDirection::Undo ? TextId::UndidWhat : TextId::RedidWhat;
+            show_toast(ToastKind::Info, fill_placeholders(ui_text(notice), {{"what", label}}));
+            history_step_applied();
+          });
+  connect(history_, &History::failed, this,
+          [this](const Error& error) { show_toast(ToastKind::Error, error.message()); });
+}
+
+Status Workspace::save_item_edits(const DetailEdits& edits) {
+  const std::string link = stored_link(edits.link);
+  const Item* stored = library.item(edits.item_id);
+  const bool link_changed =
+      stored && stored->kind == ItemKind::Bookmark && !link.empty() && link != stored->url;
+
+  // The save's own outcome goes back to the detail view; the notice and the log name the step.
+  Status saved;
+  Status shown = history_->step(
+      std::string(ui_text(TextId::EditButton)),
+      [&]() -> Status {
+        const Item* item = library.item(edits.item_id);
+        if (!item) {
+          saved = Error("item not found");
+          return saved.error().context("saving item");
+        }
+        Item edited = *item;
+        edited.title = stored_title(edits.title);
+        edited.brief = edits.description;
+        edited.text = edits.notes;
+        if (edited.kind == ItemKind::Bookmark) edited.url = link;
+        // Only a change of the texts is written: leaving an input unchanged is no edit.
+        if (!texts_differ(edited, *item)) return {};
+        edited.updatedAt = now_ms();
+        saved = save_item(library, edited);
+        if (!saved) return saved.error().context("saving item");
+        library.items.insert_or_assign(edited.id, Cow<Item>(std::move(edited)));
+        return {};
+      },
+      StepOptions::merging({edits.item_id, detail_revision}));
+  if (!shown) log::error(kDetailLog, "{}", shown.error().message());
+  if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
+  return saved;
+}
+
+void Workspace::history_step_applied() {
+  ++detail_revision;
+  if (detail) detail->reload = true;
+  library_changed();
+}
+
+void Workspace::undo_change() {
+  if (detail) {
+    // Typed but not saved yet: saved first, so that this undo takes it back with the rest.
+    DetailEdits edits = detail->read_detail_inputs();
+    const Item* item = library.item(detail->item_id);
+    if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
+  }
+  history_->undo();
+}
+
+void Workspace::redo_change() { history_->redo(); }
+
+void Workspace::clear_history() { history_->clear(); }
+
+void Workspace::zoom_by(double step) {
+  if (canvas_board()) {
+    if (hooks.zoom_canvas) hooks.zoom_canvas(*this, 1.0 + 1.5 * step);
+    return;
+  }
+  prefs.zoom = std::clamp(static_cast<float>(prefs.zoom + step), kMinGridZoom, kMaxGridZoom);
+  save_prefs(prefs, data_dir);
+  notify();
+}
+
+}  // namespace tessarine
