@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QMainWindow>
 #include <QUrl>
 
 #include "i18n/i18n.hpp"
@@ -20,11 +19,6 @@ namespace {
 
 // The undo keystroke the trash notices name.
 constexpr std::string_view kUndoKey = "Ctrl+Z";
-
-void focus_workspace(Workspace& ws) {
-  auto* window = qobject_cast<QMainWindow*>(ws.window());
-  if (window && window->centralWidget()) window->centralWidget()->setFocus();
-}
 
 std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const Id& id) {
   const Item* item = ws.library.item(id);
@@ -49,7 +43,8 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
     ws.detail = nullptr;
   }
   ws.selection.clear();
-  focus_workspace(ws);
+  // The removed cards may have held the focus: it goes back to the content, not the window.
+  ws.focus_content();
   const std::string text = ids.size() == 1 ? std::string(ui_text(TextId::MovedToTrashUndo))
                                            : plural(TextId::MovedNItemsToTrash, ids.size());
   ws.show_toast(ToastKind::Info, fill_placeholders(text, {{"key", kUndoKey}}));

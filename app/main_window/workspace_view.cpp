@@ -25,6 +25,7 @@
 #include "title_bar/toolbar_button.hpp"
 #include "title_bar/view_switcher.hpp"
 #include "trash/trash_page.hpp"
+#include "ui/focus_home.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -92,7 +93,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   pages_->addWidget(board_page_);
   pages_->addWidget(trash_page_);
 
-  workspace->focus = content_;
+  workspace->focus = new FocusHome(content_);
   content_->setFocus();
   QPointer<Workspace> guard = workspace;
   auto show = [guard](MainView view) {

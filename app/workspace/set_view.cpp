@@ -4,6 +4,7 @@
 
 #include "store/prefs.hpp"
 #include "tessarine/detail/detail_edits.hpp"
+#include "ui/focus_home.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -38,7 +39,7 @@ void Workspace::set_view(const MainView& next) {
 }
 
 void Workspace::focus_content() {
-  if (focus) focus->setFocus(Qt::OtherFocusReason);
+  if (focus) focus->go_home();
 }
 
 }  // namespace tessarine

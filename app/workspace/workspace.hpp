@@ -43,6 +43,7 @@ class QWidget;
 
 namespace tessarine {
 
+class FocusHome;
 class Workspace;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
@@ -122,8 +123,9 @@ class Workspace : public Entity {
   RowSizes row_sizes;
   ScrollHandle grid_scroll;    // the board body's rows: bounds as last measured and offset
   ScrollHandle canvas_scroll;  // the free canvas's viewport as last measured, in window px
-  // The widget that holds the keyboard focus of the window's content (the "content" element).
-  QPointer<QWidget> focus;
+  // The home of the window's keyboard focus: the content element, given the focus back whenever
+  // its holder goes away.
+  QPointer<FocusHome> focus;
 
   // ---- pointer interaction ----
   std::optional<Marquee> marquee;
