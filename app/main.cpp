@@ -7,6 +7,7 @@
 #include "enrich/page_snapshot.hpp"
 #include "enrich/picture_decode.hpp"
 #include "main_window/allocator.hpp"
+#include "main_window/qt_messages.hpp"
 #include "main_window/shell.hpp"
 #include "platform/platform.hpp"
 #include "store/app_dirs.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   tune_allocator();
   // Installed first: every later record goes through it (Debug under TESSARINE_DEBUG).
   log::install_process_logger();
+  route_qt_messages();
   const auto launch = std::chrono::steady_clock::now();
 
   prepare_page_snapshots();  // before the application object: the web engine reads it once
