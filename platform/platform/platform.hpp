@@ -243,7 +243,8 @@ class Platform : public QObject {
   mutable std::mutex menus_mutex_;
   std::optional<std::vector<MenuDesc>> menus_;
   MenuBindingsFor bindings_;
-  std::vector<int> menu_actions_;  // the tag of an entry is its position here; only grows
+  // The tag of an entry is its position here; renewed with the bars by every set_menus.
+  std::vector<int> menu_actions_;
   std::vector<QPointer<QMainWindow>> menu_windows_;
   std::vector<QPointer<QMainWindow>> windows_;
 };

@@ -22,21 +22,30 @@ constexpr const char* kOsActionProperty = "tessarineOsAction";
 // carries out itself, before the application sees them.
 const char* text_field_slot(OsAction action) {
   switch (action) {
-    case OsAction::Cut: return "cut";
-    case OsAction::Copy: return "copy";
-    case OsAction::Paste: return "paste";
-    case OsAction::SelectAll: return "selectAll";
-    default: return nullptr;
+    case OsAction::Cut:
+      return "cut";
+    case OsAction::Copy:
+      return "copy";
+    case OsAction::Paste:
+      return "paste";
+    case OsAction::SelectAll:
+      return "selectAll";
+    default:
+      return nullptr;
   }
 }
 
 QWidget* focused_text_field() {
   QWidget* w = QApplication::focusWidget();
-  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return w;
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+      qobject_cast<QPlainTextEdit*>(w))
+    return w;
   return nullptr;
 }
 
-QString escape_mnemonics(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString escape_mnemonics(QString text) {
+  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 }  // namespace
 
 void Platform::set_menus(std::vector<MenuDesc> menus, MenuBindingsFor bindings) {
@@ -46,6 +55,8 @@ void Platform::set_menus(std::vector<MenuDesc> menus, MenuBindingsFor bindings) 
     bindings_ = std::move(bindings);
   }
   std::erase_if(menu_windows_, [](const QPointer<QMainWindow>& w) { return w.isNull(); });
+  // Every bar is built anew below, so the entries of the old bars need no tag any more.
+  menu_actions_.clear();
   for (auto& window : menu_windows_) build_menu_bar(window.data());
 }
 
@@ -80,7 +91,8 @@ void Platform::build_menu_bar(QMainWindow* window) {
   }
   auto* bar = new QMenuBar(window);
 
-  std::function<void(QMenu*, const MenuItemDesc&)> add_item = [&](QMenu* menu, const MenuItemDesc& item) {
+  std::function<void(QMenu*, const MenuItemDesc&)> add_item = [&](QMenu* menu,
+                                                                  const MenuItemDesc& item) {
     switch (item.kind) {
       case MenuItemDesc::Kind::Separator:
         menu->addSeparator();
@@ -110,7 +122,8 @@ void Platform::build_menu_bar(QMainWindow* window) {
         size_t tag = menu_actions_.size();
         menu_actions_.push_back(item.action);
         action->setProperty(kTagProperty, QVariant::fromValue<qulonglong>(tag));
-        if (item.os_action) action->setProperty(kOsActionProperty, static_cast<int>(*item.os_action));
+        if (item.os_action)
+          action->setProperty(kOsActionProperty, static_cast<int>(*item.os_action));
         std::optional<OsAction> os = item.os_action;
         connect(action, &QAction::triggered, this, [this, tag, os] {
           if (os) {

@@ -150,11 +150,17 @@ TEST(PlatformMenus, EntriesShowShortcutsAndComeBackAsCommands) {
   help->actions()[0]->trigger();
   EXPECT_EQ(fired, std::vector<int>{static_cast<int>(Command::Help)});
 
-  // Rebuilding (a language change) gives new tags after the old ones.
-  size_t before = platform.menu_action_count();
-  set_app_menus(platform, build_menus(), keymap);
-  EXPECT_EQ(platform.menu_action_count(), 2 * before);
+  // Rebuilding (a language change, again and again) renews the entries instead of adding to
+  // them, and the new bar's entries still issue their commands.
+  const size_t before = platform.menu_action_count();
+  detail::store_current_language(Language::German);
+  for (int i = 0; i < 3; ++i) set_app_menus(platform, build_menus(), keymap);
+  detail::store_current_language(Language::English);
+  EXPECT_EQ(platform.menu_action_count(), before);
   EXPECT_EQ((*window)->menuBar()->actions().size(), 7);
+  (*window)->menuBar()->actions()[6]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(fired,
+            (std::vector<int>{static_cast<int>(Command::Help), static_cast<int>(Command::Help)}));
   ASSERT_TRUE(platform.get_menus());
   EXPECT_EQ(platform.get_menus()->size(), 7u);
   delete *window;
