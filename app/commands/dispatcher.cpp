@@ -123,14 +123,17 @@ bool Dispatcher::is_available(Command command) const {
   return const_cast<Dispatcher*>(this)->run(command, false);
 }
 
-bool Dispatcher::handle_key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  auto keystrokes = keystrokes_from_key(key, modifiers, text);
+bool Dispatcher::handle_key(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                            quint32 native_scan_code) {
+  auto keystrokes = keystrokes_from_key(key, modifiers, text, native_scan_code);
   if (keystrokes.empty()) return false;
-  auto path = focus_path(current_focus());
-  for (const KeyBinding* binding : keymap_.match(keystrokes, context_path(path))) {
-    // The focused input's own editing key: it handles the key itself.
-    if (!binding->command) return false;
-    if (dispatch(*binding->command)) return true;
+  auto contexts = context_path(focus_path(current_focus()));
+  for (const Keystroke& keystroke : keystrokes) {
+    for (const KeyBinding* binding : keymap_.match({keystroke}, contexts)) {
+      // The focused input's own editing key: it handles the key itself.
+      if (!binding->command) return false;
+      if (dispatch(*binding->command)) return true;
+    }
   }
   return false;
 }
@@ -142,7 +145,8 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
   // An open popup menu navigates with the keys itself.
   if (QApplication::activePopupWidget()) return false;
   auto* key_event = static_cast<QKeyEvent*>(event);
-  return handle_key(key_event->key(), key_event->modifiers(), key_event->text());
+  return handle_key(key_event->key(), key_event->modifiers(), key_event->text(),
+                    key_event->nativeScanCode());
 }
 
 }  // namespace tessarine

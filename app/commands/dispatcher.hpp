@@ -39,7 +39,10 @@ class Dispatcher : public QObject {
   bool is_available(Command command) const;
 
   // Handles one key press as the filter does; true when a handler ran (the key is consumed).
-  bool handle_key(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  // The keystrokes the key stands for are tried in order; a later one only when no binding of
+  // an earlier one ran.
+  bool handle_key(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                  quint32 native_scan_code = 0);
 
   const Keymap& keymap() const { return keymap_; }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/us_key_positions.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -63,6 +65,8 @@ std::optional<std::string> key_name(int key, const QString& text) {
   return std::nullopt;
 }
 
+bool is_cased_letter(const QString& symbol) { return symbol.toUpper() != symbol.toLower(); }
+
 uint8_t modifiers_of(Qt::KeyboardModifiers mods) {
   uint8_t out = 0;
   if (mods & Qt::ControlModifier) out |= kModCmd;
@@ -74,24 +78,29 @@ uint8_t modifiers_of(Qt::KeyboardModifiers mods) {
 }  // namespace
 
 std::vector<Keystroke> keystrokes_from_key(int key, Qt::KeyboardModifiers modifiers,
-                                           const QString& text) {
+                                           const QString& text, quint32 native_scan_code) {
   if (is_modifier_key(key)) return {};
   auto name = key_name(key, text);
   if (!name) return {};
-  uint8_t mods = modifiers_of(modifiers);
+  const uint8_t mods = modifiers_of(modifiers);
   std::vector<Keystroke> out;
-  bool shifted_symbol = (mods & kModShift) && name->size() == 1 && unshifted_key((*name)[0]);
-  if (shifted_symbol) {
-    out.push_back(Keystroke{mods, std::string(1, *unshifted_key((*name)[0]))});
-    out.push_back(Keystroke{static_cast<uint8_t>(mods & ~kModShift), *name});
-  } else {
-    out.push_back(Keystroke{mods, *name});
-  }
+  const QString symbol = QString::fromStdString(*name);
+  const bool one_symbol = symbol.toUcs4().size() == 1;
+  // Shift that turned the key into another symbol is spent on it; a letter keeps it.
+  const bool shift_spent = (mods & kModShift) && one_symbol && !is_cased_letter(symbol);
+  out.push_back(Keystroke{static_cast<uint8_t>(shift_spent ? mods & ~kModShift : mods), *name});
+  if (!one_symbol) return out;  // named keys sit where they sit on every layout
+  auto us = native_scan_code != 0 ? us_key_at(native_scan_code)
+                                  : us_key_for_symbol(symbol.toUcs4().front());
+  if (!us) return out;
+  char32_t plain = us->plain;
+  Keystroke position{mods, QString::fromUcs4(&plain, 1).toLower().toStdString()};
+  if (position != out.front()) out.push_back(std::move(position));
   return out;
 }
 
 std::vector<Keystroke> keystrokes_from_event(const QKeyEvent& event) {
-  return keystrokes_from_key(event.key(), event.modifiers(), event.text());
+  return keystrokes_from_key(event.key(), event.modifiers(), event.text(), event.nativeScanCode());
 }
 
 QKeyCombination key_combination(const Keystroke& keystroke) {

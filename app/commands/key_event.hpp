@@ -11,14 +11,17 @@ class QKeyEvent;
 
 namespace tessarine {
 
-// The keystrokes a key event can stand for, most literal first. A shifted symbol matches both
-// its key with shift ("shift-cmd-8" for Ctrl+Shift+8) and the symbol itself without shift
-// ("cmd-+" for Ctrl+Shift+=). Empty for a press of a modifier key alone.
+// The keystrokes a key event can stand for, in the order they are tried: first the symbol the
+// user's layout gives the key ("cmd-+" for Ctrl+Shift+= on a US keyboard, where Shift is spent
+// on the symbol; letters keep Shift), then the key's position on the US layout found from the
+// native scan code ("shift-cmd-8" for Ctrl+Shift+8 on any layout, "cmd-2" for Ctrl and the "é"
+// key of AZERTY). An event without a scan code (synthetic) takes the US key that types its
+// symbol. Empty for a press of a modifier key alone.
 std::vector<Keystroke> keystrokes_from_event(const QKeyEvent& event);
 
-// The same from a Qt key and modifiers (what a key event carries).
+// The same from what a key event carries; `native_scan_code` 0 when there is none.
 std::vector<Keystroke> keystrokes_from_key(int key, Qt::KeyboardModifiers modifiers,
-                                           const QString& text);
+                                           const QString& text, quint32 native_scan_code = 0);
 
 // The Qt key combination of a keystroke, as menus show it.
 QKeyCombination key_combination(const Keystroke& keystroke);

@@ -13,9 +13,6 @@ constexpr std::array<std::pair<std::string_view, uint8_t>, 5> kPrefixes = {{
     {"shift-", kModShift},
     {"fn-", kModFn},
 }};
-
-constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";
 }  // namespace
 
 std::optional<Keystroke> parse_keystroke(std::string_view text) {
@@ -49,12 +46,6 @@ std::string keystroke_text(const Keystroke& keystroke) {
   if (keystroke.modifiers & kModCmd) out += "cmd-";
   if (keystroke.modifiers & kModFn) out += "fn-";
   return out + keystroke.key;
-}
-
-std::optional<char> unshifted_key(char symbol) {
-  auto at = kShifted.find(symbol);
-  if (at == std::string_view::npos) return std::nullopt;
-  return kUnshifted[at];
 }
 
 }  // namespace tessarine

@@ -31,8 +31,4 @@ std::optional<Keystroke> parse_keystroke(std::string_view text);
 // The canonical text, modifiers in the order ctrl, alt, shift, cmd, fn ("shift-cmd-8").
 std::string keystroke_text(const Keystroke& keystroke);
 
-// For a shifted symbol of the US layout ("*", "+", "&") the key that produces it ("8", "=",
-// "7"); none for any other key.
-std::optional<char> unshifted_key(char symbol);
-
 }  // namespace tessarine
