@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tessarine {
@@ -14,6 +15,9 @@ namespace tessarine {
 namespace {
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 3000;
+const QByteArray kActivateLine = QByteArrayLiteral(
+    "\x01"
+    "activate ");
 }  // namespace
 
 InstanceChannel::InstanceChannel(const QString& key, QObject* parent)
@@ -24,14 +28,43 @@ InstanceChannel::~InstanceChannel() {
 }
 
 QString InstanceChannel::socket_path(const QString& key) {
-  QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  QByteArray digest =
+      QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
-  return QDir(dir).filePath(QStringLiteral("tessarine-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest)));
+  return QDir(dir).filePath(
+      QStringLiteral("tessarine-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest)));
 }
 
-bool InstanceChannel::forward_or_listen(const QStringList& urls,
-                                        std::function<void(QStringList)> deliver) {
+QByteArray InstanceChannel::encode(const InstanceRequest& request) {
+  QByteArray data;
+  if (request.activate) {
+    // A token is one line of printable text; anything else is not passed on.
+    QByteArray token = request.token.toUtf8();
+    if (token.contains('\n') || token.contains('\r')) token.clear();
+    data += kActivateLine + token + '\n';
+  }
+  for (const QString& url : request.urls) data += url.toUtf8() + '\n';
+  return data;
+}
+
+InstanceRequest InstanceChannel::decode(const QByteArray& data) {
+  InstanceRequest out;
+  QList<QByteArray> lines = data.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QByteArray& line = lines[i];
+    if (i == 0 && line.startsWith(kActivateLine)) {
+      out.activate = true;
+      out.token = QString::fromUtf8(line.mid(kActivateLine.size()));
+      continue;
+    }
+    if (!line.isEmpty()) out.urls << QString::fromUtf8(line);
+  }
+  return out;
+}
+
+bool InstanceChannel::forward_or_listen(const InstanceRequest& request,
+                                        std::function<void(InstanceRequest)> deliver) {
   // Two instances started together must not both become the first one.
   QLockFile lock(path_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
@@ -40,9 +73,7 @@ bool InstanceChannel::forward_or_listen(const QStringList& urls,
   QLocalSocket socket;
   socket.connectToServer(path_);
   if (socket.waitForConnected(kConnectMs)) {
-    QByteArray data;
-    for (const QString& url : urls) data += url.toUtf8() + '\n';
-    socket.write(data);
+    socket.write(encode(request));
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteMs)) {
     }
@@ -59,16 +90,16 @@ bool InstanceChannel::forward_or_listen(const QStringList& urls,
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
       auto* buffer = new QByteArray;
-      connect(client, &QLocalSocket::readyRead, client, [client, buffer] { *buffer += client->readAll(); });
+      connect(client, &QLocalSocket::readyRead, client,
+              [client, buffer] { *buffer += client->readAll(); });
       connect(client, &QLocalSocket::disconnected, this, [this, client, buffer] {
         *buffer += client->readAll();
-        QStringList urls;
-        for (const QByteArray& line : buffer->split('\n')) {
-          if (!line.isEmpty()) urls << QString::fromUtf8(line);
-        }
+        InstanceRequest request = decode(*buffer);
         delete buffer;
         client->deleteLater();
-        if (!urls.isEmpty() && deliver_) deliver_(urls);
+        if ((request.activate || !request.urls.isEmpty()) && deliver_) {
+          deliver_(std::move(request));
+        }
       });
     }
   });
@@ -80,7 +111,8 @@ QStringList command_line_urls(const QStringList& arguments, const QString& cwd) 
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
     if (arg.isEmpty()) continue;
-    if (arg.startsWith(QStringLiteral("file://"))) {
+    static const QRegularExpression kUrl(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    if (kUrl.match(arg).hasMatch()) {
       out << arg;
       continue;
     }

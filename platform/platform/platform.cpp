@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "platform/activation_token.hpp"
 #include "platform/appearance_portal.hpp"
 #include "platform/instance_channel.hpp"
 #include "platform/main_thread.hpp"
@@ -37,6 +38,7 @@ Platform* g_platform = nullptr;
 Platform::Platform(int& argc, char** argv) {
   require_main_thread("Platform not created on main thread");
   g_platform = this;
+  launch_token_ = launch_activation_token();
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     app_ = existing;
   } else {
@@ -64,6 +66,8 @@ Platform::Platform(int& argc, char** argv) {
   notifications_ = std::make_unique<SystemNotifications>();
   power_ = std::make_unique<PowerState>();
   quick_look_ = std::make_unique<QuickLook>();
+  keyboard_watch_ = std::make_unique<KeyboardLayoutWatch>(
+      [this](const KeyboardLayout&) { keyboard_layout_change_.fire(); });
 }
 
 Platform::~Platform() {
@@ -71,6 +75,7 @@ Platform::~Platform() {
   notifications_.reset();
   power_.reset();
   channel_.reset();
+  keyboard_watch_.reset();
   portal_.reset();
   for (auto& w : windows_) delete w.data();
   if (g_platform == this) g_platform = nullptr;
@@ -82,8 +87,11 @@ int Platform::run(std::function<void()> finish_launching) {
   QStringList urls = command_line_urls(QCoreApplication::arguments(), QDir::currentPath());
   if (!instance_key_.isEmpty()) {
     channel_ = std::make_unique<InstanceChannel>(instance_key_);
-    if (channel_->forward_or_listen(urls,
-                                    [this](QStringList u) { deliver_open_urls(std::move(u)); })) {
+    InstanceRequest request{urls, true, launch_token_};
+    if (channel_->forward_or_listen(request, [this](InstanceRequest r) {
+          if (!r.urls.isEmpty()) deliver_open_urls(std::move(r.urls));
+          if (r.activate) reopen(r.token);
+        })) {
       return 0;
     }
   }
@@ -97,6 +105,15 @@ int Platform::run(std::function<void()> finish_launching) {
 }
 
 void Platform::deliver_open_urls(QStringList urls) { open_urls_.fire(std::move(urls)); }
+
+void Platform::reopen(const QString& token) {
+  std::vector<QMainWindow*> stack = window_stack();
+  if (stack.empty()) {
+    reopen_.fire();
+    return;
+  }
+  bring_forward(stack.front(), token);
+}
 
 void Platform::quit() {
   quitting_ = true;

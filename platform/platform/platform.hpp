@@ -22,6 +22,7 @@
 #include "platform/cursors.hpp"
 #include "platform/displays.hpp"
 #include "platform/keychain.hpp"
+#include "platform/keyboard_layout.hpp"
 #include "platform/menu_model.hpp"
 #include "platform/preview_window.hpp"
 #include "platform/system_notifications.hpp"
@@ -101,6 +102,9 @@ class Platform : public QObject {
     open_urls_.store(std::move(callback));
   }
   void on_quit(std::function<void()> callback) { quit_.store(std::move(callback)); }
+  // Called when the program is started again while no main window is open; with a window, a
+  // new start brings that window forward instead.
+  void on_reopen(std::function<void()> callback) { reopen_.store(std::move(callback)); }
   void on_displays_changed(std::function<void()> callback) {
     displays_changed_.store(std::move(callback));
   }
@@ -114,6 +118,9 @@ class Platform : public QObject {
   }
   // Delivers an open-URLs event (used by the command line and the second instance).
   void deliver_open_urls(QStringList urls);
+  // What a new start of the program does to the running one: the front main window is restored
+  // from minimised, raised and activated with the new start's launcher token.
+  void reopen(const QString& token);
 
   // --- windows ---
   Result<QMainWindow*> open_window(const WindowOptions& options);
@@ -124,6 +131,14 @@ class Platform : public QObject {
   // --- displays ---
   std::vector<Display> displays() const { return active_displays(); }
   std::optional<Display> primary_display() const { return tessarine::primary_display(); }
+
+  // --- keyboard ---
+  // The active keyboard layout, read anew on every call (empty texts without an X11 keyboard).
+  KeyboardLayout keyboard_layout() const { return current_keyboard_layout(); }
+  // Called after the user switched the layout or the keymap was replaced.
+  void on_keyboard_layout_change(std::function<void()> callback) {
+    keyboard_layout_change_.store(std::move(callback));
+  }
 
   // --- appearance ---
   // The desktop's colour scheme from the settings portal, else the lightness of the system's
@@ -160,6 +175,10 @@ class Platform : public QObject {
   // Shows the file selected in the file manager (a folder window when no file manager answers).
   void reveal_path(const std::filesystem::path& path);
   void open_with_system(const std::filesystem::path& path);
+  // Notes a file in the desktop's recently-used list; a failure is logged.
+  void add_recent_document(const std::filesystem::path& path);
+  // Makes the installed desktop entry the desktop's default handler of `scheme` URLs.
+  Status register_url_scheme(const QString& scheme);
 
   // --- power ---
   ThermalState thermal_state() const;
@@ -217,11 +236,13 @@ class Platform : public QObject {
   std::unique_ptr<QApplication> owned_app_;
   QApplication* app_ = nullptr;
   QString instance_key_;
+  QString launch_token_;  // read before the toolkit starts: it may take it from the environment
   std::unique_ptr<InstanceChannel> channel_;
   std::unique_ptr<AppearancePortal> portal_;
   std::unique_ptr<SystemNotifications> notifications_;
   std::unique_ptr<PowerState> power_;
   std::unique_ptr<QuickLook> quick_look_;
+  std::unique_ptr<KeyboardLayoutWatch> keyboard_watch_;
   QPalette system_palette_;
   bool quitting_ = false;
   bool cursor_visible_ = true;
@@ -231,11 +252,13 @@ class Platform : public QObject {
   CallbackSlot<void(QStringList)> open_urls_;
   CallbackSlot<void()> finish_launching_;
   CallbackSlot<void()> quit_;
+  CallbackSlot<void()> reopen_;
   CallbackSlot<void()> displays_changed_;
   CallbackSlot<void()> system_sleep_;
   CallbackSlot<void()> system_wake_;
   CallbackSlot<void()> appearance_changed_;
   CallbackSlot<void()> window_closed_;
+  CallbackSlot<void()> keyboard_layout_change_;
   CallbackSlot<void(int)> menu_command_;
   CallbackSlot<bool(int)> validate_menu_command_;
   CallbackSlot<void()> will_open_menu_;
