@@ -6,17 +6,21 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QThreadPool>
 #include <QUrl>
-
 #include <algorithm>
 
 #include "platform/platform.hpp"
+#include "platform/recent_documents.hpp"
 #include "platform/session_bus.hpp"
+#include "platform/url_scheme.hpp"
+#include "tessarine/base/log.hpp"
 
 namespace tessarine {
 
 namespace {
+constexpr std::string_view kPanelsTarget = "platform::platform";
 // A panel in which files and folders can be chosen together: confirming with a folder selected
 // chooses it instead of opening it.
 class MixedFileDialog : public QFileDialog {
@@ -24,9 +28,9 @@ class MixedFileDialog : public QFileDialog {
   using QFileDialog::QFileDialog;
   void accept() override {
     QStringList chosen = selectedFiles();
-    bool all_exist = !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString& p) {
-      return QFileInfo::exists(p);
-    });
+    bool all_exist =
+        !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(),
+                                         [](const QString& p) { return QFileInfo::exists(p); });
     if (all_exist) {
       QDialog::accept();
     } else {
@@ -40,8 +44,8 @@ std::filesystem::path to_path(const QString& s) { return std::filesystem::path(s
 
 void Platform::prompt_for_paths(QWidget* parent, const PathPromptOptions& options,
                                 std::function<void(PathsAnswer)> answer) {
-  QFileDialog* dialog = options.files && options.directories ? new MixedFileDialog(parent)
-                                                             : new QFileDialog(parent);
+  QFileDialog* dialog =
+      options.files && options.directories ? new MixedFileDialog(parent) : new QFileDialog(parent);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   if (options.directories && !options.files) {
@@ -88,7 +92,8 @@ void Platform::reveal_path(const std::filesystem::path& path) {
   QString file = QString::fromStdString(path.string());
   QThreadPool::globalInstance()->start([this, file] {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())} << QString();
     if (session_bus_present()) {
@@ -96,10 +101,23 @@ void Platform::reveal_path(const std::filesystem::path& path) {
       if (reply.type() == QDBusMessage::ReplyMessage) return;
     }
     // No file manager answers: open the folder that holds the file.
-    QMetaObject::invokeMethod(this, [file] {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())); },
+        Qt::QueuedConnection);
   });
+}
+
+void Platform::add_recent_document(const std::filesystem::path& path) {
+  auto added = tessarine::add_recent_document(path, QGuiApplication::applicationDisplayName(),
+                                              QStringLiteral("'tessarine %u'"));
+  if (!added) log::error(kPanelsTarget, "{}", added.error().message());
+}
+
+Status Platform::register_url_scheme(const QString& scheme) {
+  const QString entry = QGuiApplication::desktopFileName();
+  if (entry.isEmpty()) return Error("Can only register URL scheme in bundled apps");
+  return tessarine::register_url_scheme(scheme, entry + QStringLiteral(".desktop"));
 }
 
 }  // namespace tessarine
