@@ -109,7 +109,7 @@ enum class TextId : std::uint16_t {
   LibraryIsLocal = 89,     // Stored in the app's own folder on this computer.
   LibrarySyncHint = 90,    // To use the same library on several computers, move it int…
   MoveOrOpenLibrary = 91,  // Move or Open Library…
-  ShowInFinder = 92,       // Show in Finder
+  ShowInFinder = 92,       // Show in File Manager
   ShowInFolder = 93,       // Show in Folder
   UseLocalLibrary = 94,    // Use Local Library
   ImportAndBackup = 95,    // Import & Backup
@@ -169,7 +169,7 @@ enum class TextId : std::uint16_t {
   CopyLink = 147,               // Copy Link
   UsePreviewImage = 148,        // Use Preview Image
   UsePageScreenshot = 149,      // Use Page Screenshot
-  ShowOriginalInFinder = 150,   // Show Original in Finder
+  ShowOriginalInFinder = 150,   // Show Original in File Manager
   ShowOriginalInFolder = 151,   // Show Original in Folder
   Duplicate = 152,              // Duplicate
   MoveToBoard = 153,            // Move to Board
@@ -177,8 +177,8 @@ enum class TextId : std::uint16_t {
   Description = 155,            // Description
   Notes = 156,                  // Notes
   WriteInMarkdown = 157,        // Write in Markdown…
-  OpenInPreview = 158,          // Open in Preview
-  OpenAllPagesInPreview = 159,  // Open All {n} Pages in Preview
+  OpenInPreview = 158,          // Open in Default App
+  OpenAllPagesInPreview = 159,  // Open All {n} Pages in Default App
   DocumentNoPreview = 160,      // This document cannot be previewed.
   FileMissing = 161,            // The file is missing.
   ImageNoDisplay = 162,         // This image cannot be displayed.
