@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/fill_screen.hpp"
 #include "platform/platform.hpp"
 #include "platform/quick_look.hpp"
 #include "platform/window_state.hpp"
@@ -49,6 +50,14 @@ void WindowOps::zoom() {
   later(window_, [](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
 }
 
+void WindowOps::toggle_fullscreen() { tessarine::toggle_fullscreen(window_); }
+
+bool WindowOps::is_fullscreen() const { return tessarine::is_fullscreen(window_); }
+
+void WindowOps::toggle_fill_screen() { tessarine::toggle_fill_screen(window_); }
+
+bool WindowOps::is_fill_screen() const { return tessarine::is_fill_screen(window_); }
+
 void WindowOps::activate() {
   later(window_, [](QWidget& w) {
     if (!w.isVisible()) w.show();
@@ -73,6 +82,7 @@ QString WindowOps::title() const { return window_ ? window_->windowTitle() : QSt
 Bounds WindowOps::bounds() const {
   QScreen* screen = window_ ? window_->screen() : nullptr;
   if (!window_ || !screen) return Bounds{0, 0, kNoScreenWidth, kNoScreenHeight};
+  if (auto saved = fill_screen_saved_bounds(window_)) return *saved;
   const QRect frame = window_->frameGeometry();
   const QRect area = screen->geometry();
   return Bounds{float(frame.x() - area.x()), float(frame.y() - area.y()), float(frame.width()),

@@ -40,6 +40,12 @@ class WindowOps {
   void minimize();
   // Between maximised and its normal size, in a later turn.
   void zoom();
+  // The window manager's full screen, in and out, in a later turn.
+  void toggle_fullscreen();
+  bool is_fullscreen() const;
+  // Frameless over the whole screen and back, in a later turn (see fill_screen.hpp).
+  void toggle_fill_screen();
+  bool is_fill_screen() const;
   void activate();
   // Asks for the user's attention unless the window is the active one.
   void request_user_attention();
@@ -48,7 +54,8 @@ class WindowOps {
   void set_title(const QString& title);
   QString title() const;
 
-  // Origin relative to the top left of the window's screen, in logical pixels.
+  // Origin relative to the top left of the window's screen, in logical pixels; in fill screen,
+  // the bounds it had before.
   Bounds bounds() const;
 
   void play_alert_sound();

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "platform/fill_screen.hpp"
 #include "tessarine/base/log.hpp"
 
 namespace tessarine {
@@ -52,7 +53,8 @@ std::optional<Parts> read_parts(const QByteArray& bytes, std::string* why) {
 }  // namespace
 
 std::optional<QByteArray> save_window_state(const QWidget& window) {
-  if (window.isFullScreen()) return std::nullopt;
+  // A window covering its screen has no place of its own to come back to.
+  if (window.isFullScreen() || is_fill_screen(&window)) return std::nullopt;
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
