@@ -25,6 +25,7 @@ class CanvasView : public QWidget, public ItemDropTarget {
   CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent = nullptr);
 
   const HitMap& hit_map() const { return hits_; }
+  BoardHost& host() const { return host_; }
 
   bool item_drag_over(const ItemDrag& drag, QPoint global) override;
   void item_drag_left() override {}

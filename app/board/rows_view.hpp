@@ -24,6 +24,7 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   // Takes the scroll range and position from the state and repaints.
   void sync();
   const HitMap& hit_map() const { return hits_; }
+  BoardHost& host() const { return host_; }
 
   bool item_drag_over(const ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;

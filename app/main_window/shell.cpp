@@ -6,6 +6,7 @@
 #include "commands/default_bindings.hpp"
 #include "i18n/i18n.hpp"
 #include "library_io/transfer_commands.hpp"
+#include "main_window/accessible_views.hpp"
 #include "main_window/adding_commands.hpp"
 #include "main_window/build_main_window.hpp"
 #include "main_window/dialog_commands.hpp"
@@ -38,6 +39,7 @@ void Shell::init_app(std::chrono::steady_clock::time_point launch) {
   // 1. The kit: its text inputs' own keys and the application key filter.
   keymap_.add(input_key_bindings());
   dispatcher_->install();
+  install_accessible_views();
   // 2.-3. Folders and preferences.
   AppDirs dirs = app_dirs();
   Prefs prefs = load_prefs(dirs.data);
@@ -63,6 +65,9 @@ void Shell::init_app(std::chrono::steady_clock::time_point launch) {
   open_main_window();
   // 11. Closing the last window ends the application.
   platform_.on_window_closed([this] { quit_when_no_windows(); });
+  platform_.on_reopen([this] {
+    if (!main_window_) open_main_window();
+  });
   // 12.
   if (log::enabled(log::Level::Debug, kTarget)) {
     log::debug(kTarget, "launched in {}", duration_text(std::chrono::steady_clock::now() - launch));
