@@ -27,12 +27,12 @@ xcb_atom_t atom(xcb_connection_t* conn, const char* name) {
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr),
       &std::free);
-  return reply ? reply->atom : XCB_ATOM_NONE;
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_window_t root_window(xcb_connection_t* conn) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
-  return it.rem ? it.data->root : XCB_WINDOW_NONE;
+  return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // The startup-notification "remove" message, in 20-byte pieces as the protocol sends it: ends

@@ -1,14 +1,13 @@
 #include "platform/keyboard_layout.hpp"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
-#include <xcb/xkb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
@@ -19,6 +18,14 @@ namespace tessarine {
 
 namespace {
 constexpr std::string_view kTarget = "platform::keyboard";
+
+// XKB event kinds and the state event's group byte, from the X keyboard extension's protocol
+// (its C header does not compile as C++).
+constexpr uint8_t kNewKeyboardNotify = 0;
+constexpr uint8_t kMapNotify = 1;
+constexpr uint8_t kStateNotify = 2;
+constexpr size_t kStateGroupOffset = 13;
+constexpr int kBaselineDelayMs = 1500;
 
 xcb_connection_t* x11_connection() {
   auto* app = qGuiApp;
@@ -101,13 +108,19 @@ KeyboardLayout current_keyboard_layout() {
 KeyboardLayoutWatch::KeyboardLayoutWatch(std::function<void(const KeyboardLayout&)> changed,
                                          QObject* parent)
     : QObject(parent), changed_(std::move(changed)) {
-  layout_ = current_keyboard_layout();
-  if (xcb_connection_t* conn = x11_connection(); conn && setup_xkb(conn, &xkb_first_event_)) {
+  xcb_connection_t* conn = x11_connection();
+  if (conn && setup_xkb(conn, &xkb_first_event_)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
+    // Reading the keymap takes several round trips to the server: not while the window opens.
+    QTimer::singleShot(kBaselineDelayMs, this, [this] {
+      if (baseline_) return;
+      layout_ = current_keyboard_layout();
+      baseline_ = true;
+      log::debug(kTarget, "keyboard layout: {} ({})", layout_.name.toStdString(),
+                 layout_.id.toStdString());
+    });
   }
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
-  log::debug(kTarget, "keyboard layout: {} ({})", layout_.name.toStdString(),
-             layout_.id.toStdString());
 }
 
 KeyboardLayoutWatch::~KeyboardLayoutWatch() {
@@ -119,12 +132,14 @@ bool KeyboardLayoutWatch::nativeEventFilter(const QByteArray& type, void* messag
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7f) != xkb_first_event_) return false;
   // Every XKB event carries its kind in the byte after the response type.
-  const uint8_t kind = reinterpret_cast<const uint8_t*>(event)[1];
-  if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(event);
+  const uint8_t kind = bytes[1];
+  if (kind == kNewKeyboardNotify || kind == kMapNotify) {
     schedule_check();
-  } else if (kind == XCB_XKB_STATE_NOTIFY) {
-    const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-    if (state->changed & XCB_XKB_STATE_PART_GROUP_STATE) schedule_check();
+  } else if (kind == kStateNotify && bytes[kStateGroupOffset] != group_) {
+    // Modifier presses send state events too; only a switch of the group is a layout change.
+    group_ = bytes[kStateGroupOffset];
+    schedule_check();
   }
   return false;  // Qt's own keyboard needs the same events
 }
@@ -145,7 +160,9 @@ void KeyboardLayoutWatch::schedule_check() {
 
 void KeyboardLayoutWatch::check() {
   KeyboardLayout now = current_keyboard_layout();
-  if (now == layout_) return;
+  // Without a baseline yet, the event itself says the keymap changed.
+  if (baseline_ && now == layout_) return;
+  baseline_ = true;
   layout_ = std::move(now);
   log::debug(kTarget, "keyboard layout changed: {} ({})", layout_.name.toStdString(),
              layout_.id.toStdString());

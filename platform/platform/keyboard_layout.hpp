@@ -36,8 +36,6 @@ class KeyboardLayoutWatch : public QObject, public QAbstractNativeEventFilter {
                                QObject* parent = nullptr);
   ~KeyboardLayoutWatch() override;
 
-  const KeyboardLayout& layout() const { return layout_; }
-
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
  protected:
@@ -51,6 +49,8 @@ class KeyboardLayoutWatch : public QObject, public QAbstractNativeEventFilter {
   std::function<void(const KeyboardLayout&)> changed_;
   KeyboardLayout layout_;
   int xkb_first_event_ = -1;
+  uint8_t group_ = 0;      // the keyboard group of the last state event
+  bool baseline_ = false;  // `layout_` has been read
   bool check_pending_ = false;
 };
 

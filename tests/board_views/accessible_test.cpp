@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QScrollBar>
 
 #include "board/board_body.hpp"
 #include "board/canvas_view.hpp"
@@ -93,7 +94,7 @@ TEST_F(AccessibleBoardTest, RowsListTheVisibleCardsByTitle) {
   EXPECT_FALSE(list->child(0)->state().selected);
 
   // Scrolled to the end, the list tells the cards now in view, the note among them.
-  host.grid.offset = 1e6f;
+  rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
   settle();
   const QString fallback = QString::fromUtf8(kind_fallback_title(ItemKind::Note).data(),
                                              qsizetype(kind_fallback_title(ItemKind::Note).size()));

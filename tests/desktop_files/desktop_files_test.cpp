@@ -37,10 +37,12 @@ struct Session {
   fs::path data = fs::path(dir.path().toStdString()) / "data";
   fs::path config = fs::path(dir.path().toStdString()) / "config";
   fs::path system = fs::path(dir.path().toStdString()) / "system";
-  Session() {
+  // `with_mime_types`: the system's shared MIME database stays reachable.
+  explicit Session(bool with_mime_types = false) {
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_DATA_DIRS", system.c_str(), 1);
+    const std::string dirs = system.string() + (with_mime_types ? ":/usr/share" : "");
+    setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
   }
 };
 
@@ -55,7 +57,7 @@ constexpr const char* kForeignList = R"(<?xml version="1.0" encoding="UTF-8"?>
 }  // namespace
 
 TEST(RecentDocuments, NotedOnceWithACountAndOthersKept) {
-  Session session;
+  Session session(true);
   const fs::path list = session.data / "recently-used.xbel";
   EXPECT_EQ(recently_used_path(), list);
   write_text(list, kForeignList);
@@ -75,7 +77,8 @@ TEST(RecentDocuments, NotedOnceWithACountAndOthersKept) {
   EXPECT_EQ(apps.at(0).toElement().attribute("name"), "Tessarine");
   EXPECT_EQ(apps.at(0).toElement().attribute("count"), "2");
   EXPECT_EQ(ours.elementsByTagName("mime:mime-type").at(0).toElement().attribute("type"),
-            "application/pdf");
+            "application/pdf")
+      << read_text(list);
   EXPECT_NE(read_text(list).find("count=\"3\""), std::string::npos) << "gedit's entry changed";
 }
 

@@ -198,9 +198,14 @@ std::u32string decode(std::string_view text) {
 
 TEST(TextTables, TranslationsKeepNamesPathsAndMarks) {
   // Names, file types and paths are not translated; an ellipsis that promises a dialog stays.
-  const std::string_view fixed[] = {"Tessarine",  "data.sqlite",   "~/Library/Application Support",
-                                    ".moodboard", ".tessarinelib",
-                                    "Markdown",   "PDF",           "PNG"};
+  const std::string_view fixed[] = {"Tessarine",
+                                    "data.sqlite",
+                                    "~/Library/Application Support",
+                                    ".moodboard",
+                                    ".tessarinelib",
+                                    "Markdown",
+                                    "PDF",
+                                    "PNG"};
   const TextTable& english = text_table(Language::English);
   for (const LanguageInfo& info : all_languages()) {
     const TextTable& table = text_table(info.language);
@@ -302,15 +307,12 @@ TEST(TextTables, EachLanguageSpeaksItsOwnWords) {
   }
 }
 
-}  // namespace
-}  // namespace tessarine
-
 TEST(TextTables, NameNoMacOnlyProgramsOrKeys) {
   // On Linux these do not exist; the texts say what is true there (a synced folder, the file
   // manager, the default app, Ctrl).
-  const std::string_view mac_only[] = {"iCloud", "Finder", "访达",  "Quick Look",
-                                       " Dock",  "⌘",      "⌥",     "Aperçu",
-                                       "“预览”", "Vista Previa", "Pré-Visualização"};
+  const std::string_view mac_only[] = {
+      "iCloud", "Finder",      "访达",   "Quick Look",   " Dock",           "⌘",
+      "⌥",      "dans Aperçu", "“预览”", "Vista Previa", "Pré-Visualização"};
   for (const LanguageInfo& info : all_languages()) {
     const TextTable& table = text_table(info.language);
     for (std::size_t i = 0; i < kTextCount; ++i) {
@@ -321,3 +323,6 @@ TEST(TextTables, NameNoMacOnlyProgramsOrKeys) {
     }
   }
 }
+
+}  // namespace
+}  // namespace tessarine

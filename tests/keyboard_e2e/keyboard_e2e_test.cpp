@@ -20,6 +20,26 @@ bool set_layout(const QString& layout) {
   return QProcess::execute(QStringLiteral("setxkbmap"), {layout}) == 0;
 }
 
+// The layout the X server has now, as setxkbmap reports it.
+QString server_layout() {
+  const QString query = run_tool(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+  for (const QString& line : query.split('\n')) {
+    if (line.startsWith(QLatin1String("layout:"))) return line.mid(7).trimmed();
+  }
+  return {};
+}
+
+// Switches the server's layout; false when the server kept its own (some X servers compile
+// the new keymap and go on with the old one).
+bool switch_layout(const QString& layout) {
+  return set_layout(layout) && server_layout() == layout;
+}
+
+#define SWITCH_LAYOUT_OR_SKIP(layout)                                                          \
+  if (!switch_layout(layout))                                                                  \
+  GTEST_SKIP() << "this X server keeps its keymap after setxkbmap " << (layout) << " (it has " \
+               << server_layout().toStdString() << ")"
+
 // A helper program whose standard output is read line by line.
 class Probe {
  public:
@@ -55,7 +75,7 @@ class Probe {
 }  // namespace
 
 TEST(KeyboardLayouts, ReadAndChangesReported) {
-  ASSERT_TRUE(set_layout("fr"));
+  SWITCH_LAYOUT_OR_SKIP("fr");
   Probe probe(LAYOUT_PROBE_EXE, {});
   EXPECT_TRUE(probe.wait_out("layout fr French")) << probe.out().toStdString();
   ASSERT_TRUE(set_layout("de"));
@@ -65,7 +85,7 @@ TEST(KeyboardLayouts, ReadAndChangesReported) {
 }
 
 TEST(KeyboardLayouts, FrenchDigitRowShowsBoardsAndAllItems) {
-  ASSERT_TRUE(set_layout("fr"));
+  SWITCH_LAYOUT_OR_SKIP("fr");
   QTemporaryDir home;
   RunningTessarine app(TESSARINE_EXE, home.path());
   ASSERT_TRUE(app.started());
@@ -93,7 +113,7 @@ TEST(KeyboardLayouts, FrenchDigitRowShowsBoardsAndAllItems) {
 }
 
 TEST(KeyboardLayouts, GermanCtrlShift8MakesBulletsInTheNoteEditor) {
-  ASSERT_TRUE(set_layout("de"));
+  SWITCH_LAYOUT_OR_SKIP("de");
   Probe probe(KEY_PROBE_EXE, {"--focus=note"});
   ASSERT_TRUE(probe.wait_out("ready"));
   const QString window = wait_window(probe.pid());
