@@ -29,16 +29,14 @@ QString server_layout() {
   return {};
 }
 
-// Switches the server's layout; false when the server kept its own (some X servers compile
-// the new keymap and go on with the old one).
+// Switches the server's layout and checks that the server took it.
 bool switch_layout(const QString& layout) {
   return set_layout(layout) && server_layout() == layout;
 }
 
-#define SWITCH_LAYOUT_OR_SKIP(layout)                                                          \
-  if (!switch_layout(layout))                                                                  \
-  GTEST_SKIP() << "this X server keeps its keymap after setxkbmap " << (layout) << " (it has " \
-               << server_layout().toStdString() << ")"
+#define SWITCH_LAYOUT(layout)        \
+  ASSERT_TRUE(switch_layout(layout)) \
+      << "setxkbmap " << (layout) << " left the server on " << server_layout().toStdString()
 
 // A helper program whose standard output is read line by line.
 class Probe {
@@ -75,7 +73,7 @@ class Probe {
 }  // namespace
 
 TEST(KeyboardLayouts, ReadAndChangesReported) {
-  SWITCH_LAYOUT_OR_SKIP("fr");
+  SWITCH_LAYOUT("fr");
   Probe probe(LAYOUT_PROBE_EXE, {});
   EXPECT_TRUE(probe.wait_out("layout fr French")) << probe.out().toStdString();
   ASSERT_TRUE(set_layout("de"));
@@ -85,7 +83,7 @@ TEST(KeyboardLayouts, ReadAndChangesReported) {
 }
 
 TEST(KeyboardLayouts, FrenchDigitRowShowsBoardsAndAllItems) {
-  SWITCH_LAYOUT_OR_SKIP("fr");
+  SWITCH_LAYOUT("fr");
   QTemporaryDir home;
   RunningTessarine app(TESSARINE_EXE, home.path());
   ASSERT_TRUE(app.started());
@@ -113,7 +111,7 @@ TEST(KeyboardLayouts, FrenchDigitRowShowsBoardsAndAllItems) {
 }
 
 TEST(KeyboardLayouts, GermanCtrlShift8MakesBulletsInTheNoteEditor) {
-  SWITCH_LAYOUT_OR_SKIP("de");
+  SWITCH_LAYOUT("de");
   Probe probe(KEY_PROBE_EXE, {"--focus=note"});
   ASSERT_TRUE(probe.wait_out("ready"));
   const QString window = wait_window(probe.pid());
