@@ -118,7 +118,7 @@ TEST(TextTables, EnglishKeepsItsTypography) {
       {T::TitleMovedToTrash, "“{title}” moved to Trash"},
       {T::NoTessarine1Library,
        "That folder has no Tessarine 1 library. Choose the folder that contains data.sqlite "
-       "(usually ~/Library/Application Support/Tessarine)."},
+       "(usually ~/.local/share/Tessarine)."},
       {T::LibraryIsLocal, "Stored in the app's own folder on this computer."},
       {T::MenuWindow, "Window"},
       {T::ShortDec, "Dec"},
@@ -200,7 +200,7 @@ TEST(TextTables, TranslationsKeepNamesPathsAndMarks) {
   // Names, file types and paths are not translated; an ellipsis that promises a dialog stays.
   const std::string_view fixed[] = {"Tessarine",
                                     "data.sqlite",
-                                    "~/Library/Application Support",
+                                    "~/.local/share/Tessarine",
                                     ".moodboard",
                                     ".tessarinelib",
                                     "Markdown",
@@ -309,10 +309,19 @@ TEST(TextTables, EachLanguageSpeaksItsOwnWords) {
 
 TEST(TextTables, NameNoMacOnlyProgramsOrKeys) {
   // On Linux these do not exist; the texts say what is true there (a synced folder, the file
-  // manager, the default app, Ctrl).
-  const std::string_view mac_only[] = {
-      "iCloud", "Finder",      "访达",   "Quick Look",   " Dock",           "⌘",
-      "⌥",      "dans Aperçu", "“预览”", "Vista Previa", "Pré-Visualização"};
+  // manager, the default app, Ctrl, the data folder under ~/.local/share).
+  const std::string_view mac_only[] = {"iCloud",
+                                       "Finder",
+                                       "访达",
+                                       "Quick Look",
+                                       " Dock",
+                                       "⌘",
+                                       "⌥",
+                                       "dans Aperçu",
+                                       "“预览”",
+                                       "Vista Previa",
+                                       "Pré-Visualização",
+                                       "Library/Application Support"};
   for (const LanguageInfo& info : all_languages()) {
     const TextTable& table = text_table(info.language);
     for (std::size_t i = 0; i < kTextCount; ++i) {

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "未命名图板",
     /* 222 TitleMovedToTrash */ "“{title}”已移到回收站",
     /* 223 ImportingName */ "正在导入 {name}…",
-    /* 224 NoTessarine1Library */ "该文件夹中没有 Tessarine 1 资料库。请选择包含 data.sqlite 的文件夹（通常为 ~/Library/Application Support/Tessarine）。",
+    /* 224 NoTessarine1Library */ "该文件夹中没有 Tessarine 1 资料库。请选择包含 data.sqlite 的文件夹（通常为 ~/.local/share/Tessarine）。",
     /* 225 ImportingTessarine1 */ "正在导入 Tessarine 1 资料库…",
     /* 226 ImportedBoardsItems */ "已导入 {boards}，共 {items}",
     /* 227 ImportFailed */ "导入失败：{error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Untitled Board",
     /* 222 TitleMovedToTrash */ "“{title}” moved to Trash",
     /* 223 ImportingName */ "Importing {name}…",
-    /* 224 NoTessarine1Library */ "That folder has no Tessarine 1 library. Choose the folder that contains data.sqlite (usually ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "That folder has no Tessarine 1 library. Choose the folder that contains data.sqlite (usually ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Importing Tessarine 1 library…",
     /* 226 ImportedBoardsItems */ "Imported {boards} with {items}",
     /* 227 ImportFailed */ "Import failed: {error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Tableau sans titre",
     /* 222 TitleMovedToTrash */ "« {title} » mis à la corbeille",
     /* 223 ImportingName */ "Importation de {name}…",
-    /* 224 NoTessarine1Library */ "Ce dossier ne contient pas de bibliothèque Tessarine 1. Choisissez le dossier qui contient data.sqlite (généralement ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "Ce dossier ne contient pas de bibliothèque Tessarine 1. Choisissez le dossier qui contient data.sqlite (généralement ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Importation de la bibliothèque Tessarine 1…",
     /* 226 ImportedBoardsItems */ "Importé : {boards}, {items}",
     /* 227 ImportFailed */ "Échec de l’importation : {error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Unbenanntes Board",
     /* 222 TitleMovedToTrash */ "„{title}“ in den Papierkorb gelegt",
     /* 223 ImportingName */ "{name} wird importiert …",
-    /* 224 NoTessarine1Library */ "Dieser Ordner enthält keine Tessarine-1-Bibliothek. Wählen Sie den Ordner, der data.sqlite enthält (meist ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "Dieser Ordner enthält keine Tessarine-1-Bibliothek. Wählen Sie den Ordner, der data.sqlite enthält (meist ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Tessarine-1-Bibliothek wird importiert …",
     /* 226 ImportedBoardsItems */ "Importiert: {boards}, {items}",
     /* 227 ImportFailed */ "Import fehlgeschlagen: {error}",

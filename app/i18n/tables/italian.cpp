@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Bacheca senza titolo",
     /* 222 TitleMovedToTrash */ "Spostato nel cestino: “{title}”",
     /* 223 ImportingName */ "Importazione di {name}…",
-    /* 224 NoTessarine1Library */ "Questa cartella non contiene una libreria di Tessarine 1. Scegli la cartella che contiene data.sqlite (di solito ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "Questa cartella non contiene una libreria di Tessarine 1. Scegli la cartella che contiene data.sqlite (di solito ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Importazione della libreria di Tessarine 1…",
     /* 226 ImportedBoardsItems */ "Importati: {boards}, {items}",
     /* 227 ImportFailed */ "Importazione non riuscita: {error}",

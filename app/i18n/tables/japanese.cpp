@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "無題のボード",
     /* 222 TitleMovedToTrash */ "「{title}」をゴミ箱に移動しました",
     /* 223 ImportingName */ "{name}をインポート中…",
-    /* 224 NoTessarine1Library */ "このフォルダにはTessarine 1のライブラリがありません。data.sqliteを含むフォルダを選択してください（通常は~/Library/Application Support/Tessarine）。",
+    /* 224 NoTessarine1Library */ "このフォルダにはTessarine 1のライブラリがありません。data.sqliteを含むフォルダを選択してください（通常は~/.local/share/Tessarine）。",
     /* 225 ImportingTessarine1 */ "Tessarine 1のライブラリをインポート中…",
     /* 226 ImportedBoardsItems */ "{boards}と{items}をインポートしました",
     /* 227 ImportFailed */ "インポートに失敗しました：{error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Quadro sem título",
     /* 222 TitleMovedToTrash */ "“{title}” movido para a lixeira",
     /* 223 ImportingName */ "Importando {name}…",
-    /* 224 NoTessarine1Library */ "Essa pasta não contém uma biblioteca do Tessarine 1. Escolha a pasta que contém data.sqlite (geralmente ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "Essa pasta não contém uma biblioteca do Tessarine 1. Escolha a pasta que contém data.sqlite (geralmente ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Importando biblioteca do Tessarine 1…",
     /* 226 ImportedBoardsItems */ "Importado: {boards}, {items}",
     /* 227 ImportFailed */ "Falha na importação: {error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Tablero sin título",
     /* 222 TitleMovedToTrash */ "«{title}» movido a la papelera",
     /* 223 ImportingName */ "Importando {name}…",
-    /* 224 NoTessarine1Library */ "Esa carpeta no contiene ninguna biblioteca de Tessarine 1. Elige la carpeta que contiene data.sqlite (normalmente ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "Esa carpeta no contiene ninguna biblioteca de Tessarine 1. Elige la carpeta que contiene data.sqlite (normalmente ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Importando biblioteca de Tessarine 1…",
     /* 226 ImportedBoardsItems */ "Importado: {boards}, {items}",
     /* 227 ImportFailed */ "Error al importar: {error}",

@@ -231,7 +231,7 @@ constexpr TextTable kTable = {{
     /* 221 UntitledBoard */ "Дошка без назви",
     /* 222 TitleMovedToTrash */ "«{title}» переміщено в смітник",
     /* 223 ImportingName */ "Імпорт {name}…",
-    /* 224 NoTessarine1Library */ "У цій теці немає бібліотеки Tessarine 1. Виберіть теку, що містить data.sqlite (зазвичай ~/Library/Application Support/Tessarine).",
+    /* 224 NoTessarine1Library */ "У цій теці немає бібліотеки Tessarine 1. Виберіть теку, що містить data.sqlite (зазвичай ~/.local/share/Tessarine).",
     /* 225 ImportingTessarine1 */ "Імпорт бібліотеки Tessarine 1…",
     /* 226 ImportedBoardsItems */ "Імпортовано: {boards}, {items}",
     /* 227 ImportFailed */ "Не вдалося імпортувати: {error}",
