@@ -63,7 +63,7 @@ void finish_add(Workspace& ws, AddResult result) {
   if (!result.added.empty()) {
     ws.selection = result.added;
     ws.selection_anchor = result.added.front();
-    ws.grid_scroll.offset = 0;
+    emit ws.list_to_top();
     ws.notify();
   }
   if (ws.hooks.fetch_metadata) ws.hooks.fetch_metadata(ws, result.bookmarks);
@@ -118,7 +118,7 @@ void new_note(Workspace& ws) {
   });
   if (!added) return;
   ws.selection = {*added};
-  ws.grid_scroll.offset = 0;
+  emit ws.list_to_top();
   ws.notify();
   if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, *added);
 }

@@ -5,11 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "board/board_host.hpp"
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/canvas_view.hpp"
 #include "board/empty_state.hpp"
-#include "board/pointer_ops.hpp"
 #include "board/qt_input.hpp"
 #include "board/rows_view.hpp"
 #include "tessarine/board/selection.hpp"
@@ -22,14 +21,14 @@ namespace {
 // The rubber band, drawn over the content once it moved more than 3 on an axis.
 class MarqueeOverlay : public QWidget {
  public:
-  MarqueeOverlay(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  MarqueeOverlay(const BoardController& ctl, QWidget* parent) : QWidget(parent), ctl_(ctl) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("marquee"));
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const auto& m = host_.marquee();
+    const auto& m = ctl_.marquee();
     if (!m) return;
     const Bounds band = span_of(m->start, m->current);
     if (!(band.width > 3 || band.height > 3)) return;
@@ -49,18 +48,19 @@ class MarqueeOverlay : public QWidget {
   }
 
  private:
-  BoardHost& host_;
+  const BoardController& ctl_;
 };
 
 }  // namespace
 
-BoardBody::BoardBody(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+BoardBody::BoardBody(BoardController& controller, QWidget* parent)
+    : QWidget(parent), ctl_(controller) {
   setObjectName(QStringLiteral("drop-area"));
   setAcceptDrops(true);
-  rows_ = new RowsView(host, drags_, this);
-  canvas_ = new CanvasView(host, drags_, this);
-  empty_ = new EmptyState(host, this);
-  marquee_ = new MarqueeOverlay(host, this);
+  rows_ = new RowsView(controller, drags_, this);
+  canvas_ = new CanvasView(controller, drags_, this);
+  empty_ = new EmptyState(controller.host(), this);
+  marquee_ = new MarqueeOverlay(controller, this);
   rows_->hide();
   canvas_->hide();
 }
@@ -68,32 +68,15 @@ BoardBody::BoardBody(BoardHost& host, QWidget* parent) : QWidget(parent), host_(
 void BoardBody::sync() { sync(float(width()), float(height())); }
 
 void BoardBody::sync(float content_width, float content_height) {
-  LayoutInputs inputs;
-  inputs.search = host_.search_text();
-  inputs.revision = host_.revision();
-  inputs.grid_zoom = usable_grid_zoom(host_.grid_zoom());
-  inputs.tag_filter = host_.tag_filter();
-  inputs.view = host_.view();
-  inputs.sort = host_.sort();
-  inputs.colour = host_.colour_filter();
-  inputs.content_width = content_width;
-  refresh_layout_cache(host_.layout_cache(), host_.row_sizes(), host_.library(), inputs);
+  ctl_.sync_layout(content_width);
 
   Content content = Content::Rows;
-  const auto board = canvas_board(host_);
-  if (host_.layout_cache()->ids.empty()) {
+  if (ctl_.layout()->ids.empty()) {
     content = Content::Empty;
-    empty_->show_kind(empty_state_kind(host_));
-  } else if (board) {
+    empty_->show_kind(empty_state_kind(ctl_.host()));
+  } else if (canvas_board(ctl_.host())) {
     content = Content::Canvas;
-    if (!host_.canvas_views().count(*board)) {
-      const Bounds viewport =
-          canvas_viewport(host_.canvas_scroll().bounds, content_width, content_height);
-      std::vector<CanvasRect> rects;
-      for (const auto& [id, rect] : canvas_rects(host_)) rects.push_back(rect);
-      host_.canvas_views()[*board] = fit_canvas(rects, viewport.width, viewport.height);
-      host_.set_prefs_dirty();
-    }
+    ctl_.fit_first_canvas_view(content_width, content_height);
   }
   content_ = content;
   empty_->setVisible(content == Content::Empty);
@@ -126,7 +109,7 @@ void BoardBody::resizeEvent(QResizeEvent*) {
   for (QWidget* w : {static_cast<QWidget*>(rows_), static_cast<QWidget*>(canvas_),
                      static_cast<QWidget*>(empty_), marquee_})
     w->setGeometry(rect());
-  host_.notify();
+  ctl_.host().notify();
 }
 
 void BoardBody::paintEvent(QPaintEvent*) {
@@ -171,32 +154,31 @@ void BoardBody::dropEvent(QDropEvent* event) {
   auto paths = incoming_.drop(*mime);
   if (!paths) return;
   event->acceptProposedAction();
-  if (content_ == Content::Empty && canvas_board(host_)) {
+  if (content_ == Content::Empty && canvas_board(ctl_.host())) {
     // The canvas of an empty board is not shown and has not measured its place yet; it would
     // fill the body exactly.
     const Point origin = window_point(this, QPointF(0, 0));
-    host_.canvas_scroll().bounds = {origin.x, origin.y, float(width()), float(height())};
+    ctl_.measure_canvas({origin.x, origin.y, float(width()), float(height())});
   }
-  on_board_files_dropped(host_, window_point(this, event->position()), *paths);
+  ctl_.on_board_files_dropped(window_point(this, event->position()), *paths);
 }
 
 void BoardBody::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   background_press_ = true;
-  start_marquee(host_, window_point(this, event->position()),
-                pointer_modifiers(event->modifiers()));
+  ctl_.start_marquee(window_point(this, event->position()), pointer_modifiers(event->modifiers()));
 }
 
 void BoardBody::mouseMoveEvent(QMouseEvent* event) {
-  on_board_pointer_move(host_, window_point(this, event->position()),
-                        event->buttons().testFlag(Qt::LeftButton));
+  ctl_.on_board_pointer_move(window_point(this, event->position()),
+                             event->buttons().testFlag(Qt::LeftButton));
 }
 
 void BoardBody::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  on_board_pointer_up(host_);
+  ctl_.on_board_pointer_up();
   if (background_press_ && rect().contains(event->position().toPoint()))
-    on_board_background_click(host_, pointer_modifiers(event->modifiers()));
+    ctl_.on_board_background_click(pointer_modifiers(event->modifiers()));
   background_press_ = false;
 }
 

@@ -13,7 +13,7 @@
 
 namespace tessarine {
 
-class BoardHost;
+class BoardController;
 class RowsView;
 class CanvasView;
 class EmptyState;
@@ -23,7 +23,7 @@ class BoardBody : public QWidget {
  public:
   enum class Content { Empty, Rows, Canvas };
 
-  explicit BoardBody(BoardHost& host, QWidget* parent = nullptr);
+  explicit BoardBody(BoardController& controller, QWidget* parent = nullptr);
 
   // Brings the body up to date with the state for a window whose content is this large.
   void sync(float content_width, float content_height);
@@ -35,6 +35,7 @@ class BoardBody : public QWidget {
   CanvasView* canvas() const { return canvas_; }
   EmptyState* empty_state() const { return empty_; }
   ItemDragController& drags() { return drags_; }
+  BoardController& controller() const { return ctl_; }
 
   // Where a painted element ("card-{id}", "canvas-card-{id}", "canvas-resize") or a child widget
   // of that object name lies, in window coordinates; none when it is not shown.
@@ -54,7 +55,7 @@ class BoardBody : public QWidget {
  private:
   void set_tint(bool on);
 
-  BoardHost& host_;
+  BoardController& ctl_;
   ItemDragController drags_;
   RowsView* rows_;
   CanvasView* canvas_;

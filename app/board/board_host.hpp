@@ -1,6 +1,6 @@
 #pragma once
-// What the board views need of the window's state: the fields they read and change between
-// frames and the operations they call. The window's state implements it; views hold a pointer.
+// What the board views need of the window's state: the fields they read and change and the
+// operations they call. The window's state implements it; the board controller holds it.
 
 #include <QPoint>
 #include <filesystem>
@@ -12,7 +12,6 @@
 
 #include "tessarine/base/error.hpp"
 #include "tessarine/board/canvas_view.hpp"
-#include "tessarine/board/layout_cache.hpp"
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/board/pointer_state.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
@@ -22,13 +21,6 @@
 namespace tessarine {
 
 class ImageLru;
-
-// A scrolling view's handle: its bounds in window coordinates as measured at its last paint
-// (zero before the first) and its vertical scroll offset.
-struct ScrollHandle {
-  Bounds bounds;
-  float offset = 0;
-};
 
 using CanvasViewMap = std::unordered_map<Id, View, IdHash>;
 
@@ -48,15 +40,6 @@ class BoardHost {
 
   virtual std::vector<Id>& selection() = 0;
   virtual std::optional<Id>& selection_anchor() = 0;
-  virtual std::optional<JustifiedLayout>& layout_cache() = 0;
-  virtual RowSizes& row_sizes() = 0;
-  virtual ScrollHandle& grid_scroll() = 0;
-  virtual ScrollHandle& canvas_scroll() = 0;
-  virtual CanvasDrag& canvas_drag() = 0;
-  virtual std::optional<Marquee>& marquee() = 0;
-  virtual bool& marquee_moved() = 0;
-  virtual bool& item_drag_moved() = 0;
-  virtual std::optional<Point>& press_point() = 0;
 
   // Preferences: the grid zoom, the sort and the canvas views. A changed canvas view sets the
   // dirty flag (written by the periodic pass); a changed sort is saved at once.

@@ -8,11 +8,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "board/board_host.hpp"
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/card_frame.hpp"
 #include "board/card_look.hpp"
-#include "board/pointer_ops.hpp"
 #include "board/qt_input.hpp"
 #include "enrich/image_lru.hpp"
 #include "tessarine/board/canvas_rects.hpp"
@@ -48,17 +47,21 @@ CanvasRect live_rect(const CanvasDrag& drag, const Id& id, CanvasRect rect) {
 
 }  // namespace
 
-CanvasView::CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent)
-    : QWidget(parent), host_(host), drags_(drags), renderer_(host.image_lru()) {
+CanvasView::CanvasView(BoardController& controller, ItemDragController& drags, QWidget* parent)
+    : QWidget(parent),
+      ctl_(controller),
+      host_(controller.host()),
+      drags_(drags),
+      renderer_(host_.image_lru()) {
   setObjectName(QStringLiteral("canvas"));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
-  connect(&host.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
+  connect(&host_.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
   prefetch_timer_.setSingleShot(true);
   prefetch_timer_.setInterval(0);
   connect(&prefetch_timer_, &QTimer::timeout, this, &CanvasView::prefetch);
-  connect(&host.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
+  connect(&host_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 Bounds CanvasView::bounds_in_window() const {
@@ -67,19 +70,19 @@ Bounds CanvasView::bounds_in_window() const {
 }
 
 const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
-  const auto& layout = host_.layout_cache();
+  const JustifiedLayout* layout = ctl_.layout();
   if (!layout) {
     rects_.clear();
     rects_key_.reset();
   } else if (rects_key_ != layout->key) {
-    rects_ = canvas_rects(host_);
+    rects_ = ctl_.canvas_rects();
     rects_key_ = layout->key;
   }
   return rects_;
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {
-  host_.canvas_scroll().bounds = bounds_in_window();
+  ctl_.measure_canvas(bounds_in_window());
   hits_.clear();
   auto board = canvas_board(host_);
   if (!board) return;
@@ -93,7 +96,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
   Library& lib = host_.library();
   EnrichBook& book = host_.enrich_book();
   const size_t queued = book.queue.size();
-  const CanvasDrag& drag = host_.canvas_drag();
+  const CanvasDrag& drag = ctl_.canvas_drag();
   const auto& sel = host_.selection();
   const std::optional<Id> single = sel.size() == 1 ? std::optional(sel.front()) : std::nullopt;
   const QRectF viewport(rect());
@@ -173,14 +176,14 @@ void CanvasView::press(QMouseEvent* event, int clicks) {
   background_press_ = !hit;
   if (!hit) {
     press_.reset();
-    start_marquee(host_, p, mods);
+    ctl_.start_marquee(p, mods);
     return;
   }
   press_ = Press{hit->item, hit->part, event->position(), clicks, false};
   if (hit->part == HitPart::ResizeHandle) {
-    start_canvas_resize(host_, hit->item, p, mods.shift);
+    ctl_.start_canvas_resize(hit->item, p, mods.shift);
   } else {
-    on_canvas_item_pointer_down(host_, hit->item, p, mods);
+    ctl_.on_canvas_item_pointer_down(hit->item, p, mods);
   }
 }
 
@@ -198,12 +201,10 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
                    [this](const ItemDrag& d) { return host_.files_of_item_drag(d); });
     }
     if (!press_->dragging) return;
-    on_canvas_drag_move(host_, p, bounds_in_window());
+    ctl_.on_canvas_drag_move(p, bounds_in_window());
     if (!drags_.move(event->globalPosition().toPoint())) {
       press_.reset();  // a system drag took over and has ended
-      host_.canvas_drag() = std::monostate{};
-      on_board_pointer_up(host_);
-      host_.notify();
+      ctl_.cancel_canvas_drag();
     }
     return;
   }
@@ -218,7 +219,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
               : hit->part == HitPart::ResizeHandle ? Qt::SizeFDiagCursor
                                                    : Qt::PointingHandCursor);
   }
-  on_board_pointer_move(host_, p, primary);
+  ctl_.on_board_pointer_move(p, primary);
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
@@ -228,29 +229,29 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
     const Press done = *press_;
     press_.reset();
     drags_.drop(event->globalPosition().toPoint());
-    on_board_pointer_up(host_);
-    on_canvas_item_click(host_, done.item, done.clicks, mods);
+    ctl_.on_board_pointer_up();
+    ctl_.on_canvas_item_click(done.item, done.clicks, mods);
     return;
   }
-  on_board_pointer_up(host_);
+  ctl_.on_board_pointer_up();
   if (press_) {
     const Press done = *press_;
     press_.reset();
     const auto hit = hits_.at(event->position());
     if (done.part == HitPart::Card && hit && hit->item == done.item)
-      on_canvas_item_click(host_, done.item, done.clicks, mods);
+      ctl_.on_canvas_item_click(done.item, done.clicks, mods);
     return;
   }
   if (background_press_) {
     background_press_ = false;
-    if (rect().contains(event->position().toPoint())) on_board_background_click(host_, mods);
+    if (rect().contains(event->position().toPoint())) ctl_.on_board_background_click(mods);
   }
 }
 
 void CanvasView::wheelEvent(QWheelEvent* event) {
   const QPointF delta = wheel_points(*event);
-  on_canvas_scroll(host_, window_point(this, event->position()), float(delta.x()), float(delta.y()),
-                   event->modifiers().testFlag(Qt::ControlModifier));
+  ctl_.on_canvas_scroll(window_point(this, event->position()), float(delta.x()), float(delta.y()),
+                        event->modifiers().testFlag(Qt::ControlModifier));
   event->accept();
 }
 
@@ -258,7 +259,7 @@ bool CanvasView::event(QEvent* event) {
   if (event->type() == QEvent::NativeGesture) {
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-      on_canvas_pinch(host_, window_point(this, gesture->position()), float(gesture->value()));
+      ctl_.on_canvas_pinch(window_point(this, gesture->position()), float(gesture->value()));
       return true;
     }
   }
@@ -282,7 +283,7 @@ void CanvasView::leaveEvent(QEvent*) {
 bool CanvasView::item_drag_over(const ItemDrag&, QPoint) { return true; }
 
 void CanvasView::item_dropped(const ItemDrag&, QPoint global) {
-  move_on_canvas_drop(host_, window_point(this, QPointF(mapFromGlobal(global))));
+  ctl_.move_on_canvas_drop(window_point(this, QPointF(mapFromGlobal(global))));
 }
 
 }  // namespace tessarine

@@ -17,12 +17,13 @@
 
 namespace tessarine {
 
+class BoardController;
 class BoardHost;
 
 class CanvasView : public QWidget, public ItemDropTarget {
   Q_OBJECT
  public:
-  CanvasView(BoardHost& host, ItemDragController& drags, QWidget* parent = nullptr);
+  CanvasView(BoardController& controller, ItemDragController& drags, QWidget* parent = nullptr);
 
   const HitMap& hit_map() const { return hits_; }
   BoardHost& host() const { return host_; }
@@ -55,6 +56,7 @@ class CanvasView : public QWidget, public ItemDropTarget {
   void prefetch();
   Bounds bounds_in_window() const;
 
+  BoardController& ctl_;
   BoardHost& host_;
   ItemDragController& drags_;
   CardRenderer renderer_;

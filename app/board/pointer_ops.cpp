@@ -1,5 +1,8 @@
-#include "board/pointer_ops.hpp"
+// What the pointer does in the board body: presses and clicks on canvas cards, moving and
+// resizing cards, the rubber band over either view, clicks on the empty background, and files
+// dropped from other applications.
 
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/rows_geometry.hpp"
 #include "i18n/i18n.hpp"
@@ -10,21 +13,21 @@
 
 namespace tessarine {
 
-std::vector<std::pair<Id, Bounds>> item_screen_rects(BoardHost& host) {
+std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   std::vector<std::pair<Id, Bounds>> rects;
-  if (auto board = canvas_board(host)) {
-    auto view = board_view(host, *board);
+  if (auto board = canvas_board(host_)) {
+    auto view = board_view(host_, *board);
     if (!view) return rects;
-    const Point origin = host.canvas_scroll().bounds.origin();
-    for (const auto& [id, rect] : canvas_rects(host)) {
+    const Point origin = canvas_scroll_.bounds.origin();
+    for (const auto& [id, rect] : canvas_rects()) {
       Bounds s = card_screen_rect(*view, rect);
       rects.emplace_back(id, Bounds{origin.x + s.x, origin.y + s.y, s.width, s.height});
     }
     return rects;
   }
-  const auto& layout = host.layout_cache();
+  const JustifiedLayout* layout = layout_.get();
   if (!layout) return rects;
-  const ScrollHandle& scroll = host.grid_scroll();
+  const ScrollHandle& scroll = grid_scroll_;
   const RowsGeometry geometry(layout->rows);
   const float top = scroll.offset - 400;
   const float bottom = scroll.offset + scroll.bounds.height + 400;
@@ -42,156 +45,159 @@ std::vector<std::pair<Id, Bounds>> item_screen_rects(BoardHost& host) {
   return rects;
 }
 
-void on_canvas_item_pointer_down(BoardHost& host, const Id& item, Point p, PointerModifiers mods) {
-  host.focus_workspace();
-  host.press_point() = p;
-  host.item_drag_moved() = false;
-  canvas_press_selection(host.selection(), item, mods);
-  host.selection_anchor() = item;
-  host.notify();
+void BoardController::on_canvas_item_pointer_down(const Id& item, Point p, PointerModifiers mods) {
+  host_.focus_workspace();
+  press_point_ = p;
+  item_drag_moved_ = false;
+  canvas_press_selection(host_.selection(), item, mods);
+  host_.selection_anchor() = item;
+  host_.notify();
 }
 
-void on_canvas_item_click(BoardHost& host, const Id& item, int click_count, PointerModifiers mods,
-                          bool from_mouse) {
-  finish_canvas_drag(host);
-  const bool dragged = host.item_drag_moved();
-  host.item_drag_moved() = false;
+void BoardController::on_canvas_item_click(const Id& item, int click_count, PointerModifiers mods,
+                                           bool from_mouse) {
+  finish_canvas_drag();
+  const bool dragged = std::exchange(item_drag_moved_, false);
   if (dragged) return;
   if (from_mouse && click_count >= 2) {
-    host.selection().assign(1, item);
-    host.open_item_editor(item);
+    host_.selection().assign(1, item);
+    host_.open_item_editor(item);
     return;
   }
-  canvas_click_selection(host.selection(), item, from_mouse ? mods : PointerModifiers{});
-  host.notify();
+  canvas_click_selection(host_.selection(), item, from_mouse ? mods : PointerModifiers{});
+  host_.notify();
 }
 
-void start_canvas_resize(BoardHost& host, const Id& id, Point p, bool shift) {
-  const Item* item = find_item(host.library(), id);
+void BoardController::start_canvas_resize(const Id& id, Point p, bool shift) {
+  const Item* item = find_item(host_.library(), id);
   if (!item || !item->canvas) return;
   const CanvasRect rect = *item->canvas;
-  host.canvas_drag() = CanvasResize{resize_keeps_aspect(item->kind, shift), p, id, rect, rect};
-  host.notify();
+  canvas_drag_ = CanvasResize{resize_keeps_aspect(item->kind, shift), p, id, rect, rect};
+  host_.notify();
 }
 
-void start_marquee(BoardHost& host, Point p, PointerModifiers mods) {
-  if (!host.view().shows_items()) return;
-  if (point_on_item(p, item_screen_rects(host))) return;
+void BoardController::start_marquee(Point p, PointerModifiers mods) {
+  if (!host_.view().shows_items()) return;
+  if (point_on_item(p, item_screen_rects())) return;
   std::vector<Id> base;
-  if (mods.command || mods.shift) base = host.selection();
-  host.marquee_moved() = false;
-  host.marquee() = Marquee{std::move(base), p, p};
-  host.focus_workspace();
+  if (mods.command || mods.shift) base = host_.selection();
+  marquee_moved_ = false;
+  marquee_ = Marquee{std::move(base), p, p};
+  host_.focus_workspace();
 }
 
-void on_board_pointer_move(BoardHost& host, Point p, bool primary_held) {
+void BoardController::on_board_pointer_move(Point p, bool primary_held) {
   if (!primary_held) {
-    if (!std::holds_alternative<std::monostate>(host.canvas_drag())) {
-      host.canvas_drag() = std::monostate{};
-      host.notify();
+    if (!std::holds_alternative<std::monostate>(canvas_drag_)) {
+      canvas_drag_ = std::monostate{};
+      host_.notify();
     }
     return;
   }
-  if (auto& marquee = host.marquee()) {
-    marquee->current = p;
-    if (marquee_moved_enough(*marquee)) {
-      host.selection() = marquee_selection(*marquee, item_screen_rects(host));
-      host.notify();
+  if (marquee_) {
+    marquee_->current = p;
+    if (marquee_moved_enough(*marquee_)) {
+      host_.selection() = marquee_selection(*marquee_, item_screen_rects());
+      host_.notify();
     }
   }
-  auto* resize = std::get_if<CanvasResize>(&host.canvas_drag());
+  auto* resize = std::get_if<CanvasResize>(&canvas_drag_);
   if (!resize) return;
-  auto board = canvas_board(host);
+  auto board = canvas_board(host_);
   if (!board) return;
-  auto view = board_view(host, *board);
+  auto view = board_view(host_, *board);
   if (!view) return;
   resize->current = resized_rect(*resize, p, view->zoom);
-  host.notify();
+  host_.notify();
 }
 
-void end_pointer_drag(BoardHost& host) {
-  auto& marquee = host.marquee();
-  if (!marquee) return;
-  host.marquee_moved() = marquee_moved_enough(*marquee);
-  marquee.reset();
-  host.notify();
+void BoardController::end_pointer_drag() {
+  if (!marquee_) return;
+  marquee_moved_ = marquee_moved_enough(*marquee_);
+  marquee_.reset();
+  host_.notify();
 }
 
-void on_board_pointer_up(BoardHost& host) {
-  end_pointer_drag(host);
-  finish_canvas_drag(host);
+void BoardController::on_board_pointer_up() {
+  end_pointer_drag();
+  finish_canvas_drag();
 }
 
-void on_board_background_click(BoardHost& host, PointerModifiers mods, bool from_mouse) {
-  if (host.marquee()) end_pointer_drag(host);
-  const bool moved = host.marquee_moved();
-  host.marquee_moved() = false;
+void BoardController::on_board_background_click(PointerModifiers mods, bool from_mouse) {
+  if (marquee_) end_pointer_drag();
+  const bool moved = std::exchange(marquee_moved_, false);
   if (moved) return;
   if (from_mouse && (mods.command || mods.shift)) return;
-  host.selection().clear();
-  host.focus_workspace();
-  host.notify();
+  host_.selection().clear();
+  host_.focus_workspace();
+  host_.notify();
 }
 
-std::optional<Point> canvas_drag_offset(BoardHost& host, Point p) {
-  auto board = canvas_board(host);
-  if (!board || !host.press_point()) return std::nullopt;
-  auto view = board_view(host, *board);
+std::optional<Point> BoardController::canvas_drag_offset(Point p) const {
+  auto board = canvas_board(host_);
+  if (!board || !press_point_) return std::nullopt;
+  auto view = board_view(host_, *board);
   if (!view) return std::nullopt;
-  return canvas_drag_offset(view->zoom, *host.press_point(), p);
+  return tessarine::canvas_drag_offset(view->zoom, *press_point_, p);
 }
 
-void on_canvas_drag_move(BoardHost& host, Point p, const Bounds& canvas_bounds) {
-  auto offset = canvas_drag_offset(host, p);
+void BoardController::on_canvas_drag_move(Point p, const Bounds& canvas_bounds) {
+  auto offset = canvas_drag_offset(p);
   if (!offset) return;
-  host.item_drag_moved() = true;
+  item_drag_moved_ = true;
   if (canvas_bounds.contains(p)) {
-    host.canvas_drag() = CanvasMove{host.selection(), *offset};
+    canvas_drag_ = CanvasMove{host_.selection(), *offset};
   } else {
-    host.canvas_drag() = std::monostate{};
+    canvas_drag_ = std::monostate{};
   }
-  host.notify();
+  host_.notify();
 }
 
-void move_on_canvas_drop(BoardHost& host, Point p) {
-  host.canvas_drag() = std::monostate{};
-  auto offset = canvas_drag_offset(host, p);
+void BoardController::move_on_canvas_drop(Point p) {
+  canvas_drag_ = std::monostate{};
+  auto offset = canvas_drag_offset(p);
   if (!offset) return;
-  host.press_point().reset();
-  auto board = canvas_board(host);
+  press_point_.reset();
+  auto board = canvas_board(host_);
   if (!board) return;
-  auto moved = moved_rects(host.library(), *board, host.selection(), *offset);
-  (void)host.history().step(std::string(ui_text(TextId::LabelMove)),
-                            [&] { return set_canvas_rects(host.library(), moved); });
+  auto moved = moved_rects(host_.library(), *board, host_.selection(), *offset);
+  (void)host_.history().step(std::string(ui_text(TextId::LabelMove)),
+                             [&] { return set_canvas_rects(host_.library(), moved); });
 }
 
-void finish_canvas_drag(BoardHost& host) {
-  CanvasDrag drag = std::exchange(host.canvas_drag(), std::monostate{});
+void BoardController::finish_canvas_drag() {
+  CanvasDrag drag = std::exchange(canvas_drag_, std::monostate{});
   auto* resize = std::get_if<CanvasResize>(&drag);
   if (!resize) {
-    if (std::holds_alternative<CanvasMove>(drag)) host.notify();
+    if (std::holds_alternative<CanvasMove>(drag)) host_.notify();
     return;
   }
-  const Item* item = find_item(host.library(), resize->item);
-  auto rect = item ? finished_resize(host.library(), item->board, *resize) : std::nullopt;
+  const Item* item = find_item(host_.library(), resize->item);
+  auto rect = item ? finished_resize(host_.library(), item->board, *resize) : std::nullopt;
   if (!rect) {
-    host.notify();
+    host_.notify();
     return;
   }
   const Id id = resize->item;
-  (void)host.history().step(std::string(ui_text(TextId::LabelResize)), [&] {
-    return set_canvas_rects(host.library(), {{id, *rect}});
+  (void)host_.history().step(std::string(ui_text(TextId::LabelResize)), [&] {
+    return set_canvas_rects(host_.library(), {{id, *rect}});
   });
 }
 
-void on_board_files_dropped(BoardHost& host, Point p,
-                            const std::vector<std::filesystem::path>& paths) {
+void BoardController::cancel_canvas_drag() {
+  canvas_drag_ = std::monostate{};
+  on_board_pointer_up();
+  host_.notify();
+}
+
+void BoardController::on_board_files_dropped(Point p,
+                                             const std::vector<std::filesystem::path>& paths) {
   std::optional<Point> drop_point;
-  if (auto board = canvas_board(host)) {
-    if (auto view = board_view(host, *board))
-      drop_point = window_to_canvas(*view, host.canvas_scroll().bounds.origin(), p);
+  if (auto board = canvas_board(host_)) {
+    if (auto view = board_view(host_, *board))
+      drop_point = window_to_canvas(*view, canvas_scroll_.bounds.origin(), p);
   }
-  host.add_paths(paths, drop_point);
+  host_.add_paths(paths, drop_point);
 }
 
 }  // namespace tessarine

@@ -8,11 +8,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "board/board_host.hpp"
+#include "board/board_controller.hpp"
 #include "board/card_frame.hpp"
 #include "board/card_look.hpp"
-#include "board/grid_ops.hpp"
-#include "board/pointer_ops.hpp"
 #include "board/qt_input.hpp"
 #include "board/rows_geometry.hpp"
 #include "enrich/image_lru.hpp"
@@ -20,8 +18,12 @@
 
 namespace tessarine {
 
-RowsView::RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), drags_(drags), renderer_(host.image_lru()) {
+RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      ctl_(controller),
+      host_(controller.host()),
+      drags_(drags),
+      renderer_(host_.image_lru()) {
   setObjectName(QStringLiteral("grid"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
@@ -30,28 +32,28 @@ RowsView::RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(40);
-  connect(&host.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  connect(&host_.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
   prefetch_timer_.setSingleShot(true);
   prefetch_timer_.setInterval(0);
   connect(&prefetch_timer_, &QTimer::timeout, this, &RowsView::prefetch);
-  connect(&host.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
+  connect(&host_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 void RowsView::sync() {
-  const auto& layout = host_.layout_cache();
+  const JustifiedLayout* layout = ctl_.layout();
   const float content = layout ? RowsGeometry(layout->rows).content_height() : 0;
   QScrollBar* bar = verticalScrollBar();
   const int page = viewport()->height();
   bar->setPageStep(std::max(page, 1));
   bar->setRange(0, std::max(0, int(std::ceil(content)) - page));
-  const int wanted = std::clamp(int(std::lround(host_.grid_scroll().offset)), 0, bar->maximum());
+  const int wanted = std::clamp(int(std::lround(ctl_.grid_scroll().offset)), 0, bar->maximum());
   if (bar->value() != wanted) bar->setValue(wanted);
-  host_.grid_scroll().offset = float(bar->value());
+  ctl_.set_grid_offset(float(bar->value()));
   viewport()->update();
 }
 
 void RowsView::scrollContentsBy(int, int) {
-  host_.grid_scroll().offset = float(verticalScrollBar()->value());
+  ctl_.set_grid_offset(float(verticalScrollBar()->value()));
   viewport()->update();
 }
 
@@ -59,12 +61,12 @@ void RowsView::paintEvent(QPaintEvent*) {
   host_.image_lru().bump_epoch();
   QWidget* vp = viewport();
   const Point origin = window_point(vp, QPointF(0, 0));
-  ScrollHandle& scroll = host_.grid_scroll();
-  scroll.bounds = {origin.x, origin.y, float(vp->width()), float(vp->height())};
-  scroll.offset = float(verticalScrollBar()->value());
+  ctl_.measure_grid({origin.x, origin.y, float(vp->width()), float(vp->height())},
+                    float(verticalScrollBar()->value()));
+  const ScrollHandle& scroll = ctl_.grid_scroll();
 
   hits_.clear();
-  const auto& layout = host_.layout_cache();
+  const JustifiedLayout* layout = ctl_.layout();
   if (!layout) return;
   QPainter p(vp);
   p.setRenderHint(QPainter::Antialiasing);
@@ -75,7 +77,7 @@ void RowsView::paintEvent(QPaintEvent*) {
   const RowsGeometry geometry(layout->rows);
   const float top = scroll.offset;
   const float bottom = top + float(vp->height());
-  const bool accepts = grid_accepts_drop(host_);
+  const bool accepts = ctl_.grid_accepts_drop();
 
   first_visible_ = geometry.first_row_at(top);
   last_visible_ = first_visible_;
@@ -104,7 +106,7 @@ void RowsView::paintEvent(QPaintEvent*) {
 }
 
 void RowsView::prefetch() {
-  const auto& layout = host_.layout_cache();
+  const JustifiedLayout* layout = ctl_.layout();
   if (!layout || layout->rows.empty()) return;
   Library& lib = host_.library();
   EnrichBook& book = host_.enrich_book();
@@ -153,8 +155,8 @@ void RowsView::press(QMouseEvent* event, int clicks) {
   }
   press_.reset();
   background_press_ = true;
-  start_marquee(host_, window_point(viewport(), event->position()),
-                pointer_modifiers(event->modifiers()));
+  ctl_.start_marquee(window_point(viewport(), event->position()),
+                     pointer_modifiers(event->modifiers()));
 }
 
 void RowsView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
@@ -171,7 +173,7 @@ void RowsView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (press_->dragging && !drags_.move(event->globalPosition().toPoint())) {
       press_.reset();  // a system drag took over and has ended
-      on_board_pointer_up(host_);
+      ctl_.on_board_pointer_up();
     }
     return;
   }
@@ -180,7 +182,7 @@ void RowsView::mouseMoveEvent(QMouseEvent* event) {
     set_hovered(hit ? std::optional(hit->item) : std::nullopt);
     viewport()->setCursor(hit ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
-  on_board_pointer_move(host_, window_point(viewport(), event->position()), primary);
+  ctl_.on_board_pointer_move(window_point(viewport(), event->position()), primary);
 }
 
 void RowsView::mouseReleaseEvent(QMouseEvent* event) {
@@ -188,22 +190,22 @@ void RowsView::mouseReleaseEvent(QMouseEvent* event) {
   if (press_ && press_->dragging) {
     drags_.drop(event->globalPosition().toPoint());
     press_.reset();
-    on_board_pointer_up(host_);
+    ctl_.on_board_pointer_up();
     return;
   }
-  on_board_pointer_up(host_);
+  ctl_.on_board_pointer_up();
   if (press_) {
     const Press done = *press_;
     press_.reset();
     const auto hit = hits_.at(event->position());
     if (hit && hit->item == done.item)
-      on_grid_card_click(host_, done.item, done.clicks, pointer_modifiers(event->modifiers()));
+      ctl_.on_grid_card_click(done.item, done.clicks, pointer_modifiers(event->modifiers()));
     return;
   }
   if (background_press_) {
     background_press_ = false;
     if (viewport()->rect().contains(event->position().toPoint()))
-      on_board_background_click(host_, pointer_modifiers(event->modifiers()));
+      ctl_.on_board_background_click(pointer_modifiers(event->modifiers()));
   }
 }
 
@@ -231,7 +233,7 @@ std::optional<Id> RowsView::card_at(QPoint global) const {
 }
 
 bool RowsView::item_drag_over(const ItemDrag&, QPoint global) {
-  std::optional<Id> target = grid_accepts_drop(host_) ? card_at(global) : std::nullopt;
+  std::optional<Id> target = ctl_.grid_accepts_drop() ? card_at(global) : std::nullopt;
   if (target != drop_mark_) {
     drop_mark_ = target;
     viewport()->update();
@@ -248,7 +250,7 @@ void RowsView::item_drag_left() {
 void RowsView::item_dropped(const ItemDrag& drag, QPoint global) {
   auto target = card_at(global);
   item_drag_left();
-  if (target) reorder_on_drop(host_, *target, drag);
+  if (target) ctl_.reorder_on_drop(*target, drag);
 }
 
 }  // namespace tessarine

@@ -14,12 +14,13 @@
 
 namespace tessarine {
 
+class BoardController;
 class BoardHost;
 
 class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   Q_OBJECT
  public:
-  RowsView(BoardHost& host, ItemDragController& drags, QWidget* parent = nullptr);
+  RowsView(BoardController& controller, ItemDragController& drags, QWidget* parent = nullptr);
 
   // Takes the scroll range and position from the state and repaints.
   void sync();
@@ -53,6 +54,7 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   void set_hovered(std::optional<Id> id);
   std::optional<Id> card_at(QPoint global) const;
 
+  BoardController& ctl_;
   BoardHost& host_;
   ItemDragController& drags_;
   CardRenderer renderer_;

@@ -39,7 +39,7 @@ SheetKindLabels kind_labels() {
 }  // namespace
 
 std::optional<SheetJob> shown_sheet_job(const Workspace& ws) {
-  const std::optional<JustifiedLayout>& layout = ws.layout_cache;
+  const JustifiedLayout* layout = ws.shown_list();
   // A layout kept from another view is not what the window shows.
   if (!ws.view.shows_items() || !layout || !(layout->key.view == ws.view) || layout->ids.empty()) {
     return std::nullopt;

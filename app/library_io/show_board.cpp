@@ -17,10 +17,9 @@ void show_board(Workspace& ws, const Id& board) {
     ws.view = next;
     ws.tag_filter = TagFilter::all();
     ws.colour_filter.reset();
-    ws.canvas_drag = {};
     ws.selection.clear();
     ws.selection_anchor.reset();
-    ws.grid_scroll.offset = 0;
+    emit ws.view_switched();
     ws.prefs.lastBoard = board;
     save_prefs(ws.prefs, ws.data_dir);
   }

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "board/board_body.hpp"
-#include "board/canvas_ops.hpp"
+#include "board/board_controller.hpp"
 #include "main_window/window_host.hpp"
 #include "main_window/workspace_view.hpp"
 #include "workspace/workspace.hpp"
@@ -34,7 +34,8 @@ void select_all(WorkspaceView& view) {
   // The list as the shown view has it now, even when the last frame is older than the search
   // text or a change of the library.
   view.board_body()->sync(float(view.content()->width()), float(view.content()->height()));
-  ws->selection = ws->layout_cache ? ws->layout_cache->ids : std::vector<Id>{};
+  const JustifiedLayout* list = view.board_body()->controller().layout();
+  ws->selection = list ? list->ids : std::vector<Id>{};
   ws->notify();
 }
 
@@ -48,7 +49,7 @@ void toggle_canvas(WorkspaceView& view) {
   Workspace* ws = view.workspace();
   if (!ws || !ws->view.is_board()) return;
   const BoardLayout next = ws->canvas_board() ? BoardLayout::Grid : BoardLayout::Canvas;
-  set_board_layout(view.host(), ws->view.board, next);
+  view.board_body()->controller().set_board_layout(ws->view.board, next);
 }
 
 }  // namespace tessarine

@@ -1,7 +1,7 @@
 #include "main_window/window_host.hpp"
 
 #include "adding/add_content.hpp"
-#include "board/canvas_ops.hpp"
+#include "board/board_controller.hpp"
 #include "items/item_commands.hpp"
 #include "store/prefs.hpp"
 #include "workspace/workspace.hpp"
@@ -10,13 +10,17 @@ namespace tessarine {
 
 WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 
-void WindowHost::install_canvas_hooks() {
-  ws_.hooks.place_new_canvas_items = [this](Workspace&, std::optional<Point> drop_point) {
-    place_new_canvas_items(*this, drop_point);
+void WindowHost::attach(BoardController& board) {
+  QPointer<BoardController> guard = &board;
+  ws_.hooks.place_new_canvas_items = [guard](Workspace&, std::optional<Point> drop_point) {
+    if (guard) guard->place_new_canvas_items(drop_point);
   };
-  ws_.hooks.zoom_canvas = [this](Workspace&, double factor) {
-    zoom_canvas(*this, std::nullopt, static_cast<float>(factor));
+  ws_.hooks.zoom_canvas = [guard](Workspace&, double factor) {
+    if (guard) guard->zoom_canvas(std::nullopt, static_cast<float>(factor));
   };
+  QObject::connect(&ws_, &Workspace::view_switched, &board, &BoardController::view_switched);
+  QObject::connect(&ws_, &Workspace::list_to_top, &board, &BoardController::scroll_to_top);
+  QObject::connect(&board, &BoardController::laid_out, &ws_, &Workspace::set_shown_list);
 }
 
 Library& WindowHost::library() { return ws_.library; }
@@ -28,15 +32,6 @@ std::optional<ColorFamily> WindowHost::colour_filter() const { return ws_.colour
 
 std::vector<Id>& WindowHost::selection() { return ws_.selection; }
 std::optional<Id>& WindowHost::selection_anchor() { return ws_.selection_anchor; }
-std::optional<JustifiedLayout>& WindowHost::layout_cache() { return ws_.layout_cache; }
-RowSizes& WindowHost::row_sizes() { return ws_.row_sizes; }
-ScrollHandle& WindowHost::grid_scroll() { return ws_.grid_scroll; }
-ScrollHandle& WindowHost::canvas_scroll() { return ws_.canvas_scroll; }
-CanvasDrag& WindowHost::canvas_drag() { return ws_.canvas_drag; }
-std::optional<Marquee>& WindowHost::marquee() { return ws_.marquee; }
-bool& WindowHost::marquee_moved() { return ws_.marquee_moved; }
-bool& WindowHost::item_drag_moved() { return ws_.item_drag_moved; }
-std::optional<Point>& WindowHost::press_point() { return ws_.press_point; }
 
 float& WindowHost::grid_zoom() { return ws_.prefs.zoom; }
 SortOrder& WindowHost::sort() { return ws_.prefs.sort; }

@@ -6,15 +6,17 @@
 
 namespace tessarine {
 
+class BoardController;
 class Workspace;
 
 class WindowHost : public BoardHost {
  public:
   explicit WindowHost(Workspace& workspace);
 
-  // Lets the workspace's own passes place new canvas items and zoom the canvas through the
-  // board views (the workspace knows them only as hooks).
-  void install_canvas_hooks();
+  // Joins the board body's controller to the workspace: the workspace's own passes place new
+  // canvas items and zoom the canvas through it (it knows them only as hooks), a view switch
+  // and new items at the top reach it, and the workspace keeps each list it lays out.
+  void attach(BoardController& board);
 
   Workspace& workspace() { return ws_; }
 
@@ -27,15 +29,6 @@ class WindowHost : public BoardHost {
 
   std::vector<Id>& selection() override;
   std::optional<Id>& selection_anchor() override;
-  std::optional<JustifiedLayout>& layout_cache() override;
-  RowSizes& row_sizes() override;
-  ScrollHandle& grid_scroll() override;
-  ScrollHandle& canvas_scroll() override;
-  CanvasDrag& canvas_drag() override;
-  std::optional<Marquee>& marquee() override;
-  bool& marquee_moved() override;
-  bool& item_drag_moved() override;
-  std::optional<Point>& press_point() override;
 
   float& grid_zoom() override;
   SortOrder& sort() override;

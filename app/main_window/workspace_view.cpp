@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "board/header/board_header.hpp"
 #include "board/header/board_page.hpp"
 #include "commands/default_bindings.hpp"
@@ -63,7 +64,6 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   column->setSpacing(0);
 
   host_ = std::make_unique<WindowHost>(*workspace);
-  host_->install_canvas_hooks();
 
   QPointer<Workspace> ws = workspace;
   title_bar_ = new TitleBar(
@@ -89,6 +89,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   trash_page_ = new TrashPage(*workspace, content_);
   board_page_ = new BoardPage(*host_, content_);
   board_body_ = board_page_->body();
+  host_->attach(board_page_->controller());
   pages_->addWidget(boards_page_);
   pages_->addWidget(board_page_);
   pages_->addWidget(trash_page_);

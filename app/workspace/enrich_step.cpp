@@ -21,7 +21,7 @@ constexpr std::string_view kLog = "Tessarine::workspace";
 // The shown rows first, so that the backlog reads the colours the user is looking at.
 const std::vector<Id>& shown_item_ids(const Workspace& ws) {
   static const std::vector<Id> none;
-  return ws.layout_cache ? ws.layout_cache->ids : none;
+  return ws.shown_list() ? ws.shown_list()->ids : none;
 }
 
 // A long run hands its results over this often, so that pictures appear while it goes on and

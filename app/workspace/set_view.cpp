@@ -26,10 +26,9 @@ void Workspace::set_view(const MainView& next) {
     view = next;
     tag_filter = TagFilter::all();
     colour_filter.reset();
-    canvas_drag = std::monostate{};
     selection.clear();
     selection_anchor.reset();
-    grid_scroll.offset = 0;
+    emit view_switched();
     prefs.lastBoard = view.board_id();
     save_prefs(prefs, data_dir);
   }

@@ -60,6 +60,10 @@ Workspace::~Workspace() {
   if (search_input && !search_input->parent()) delete search_input;
 }
 
+void Workspace::set_shown_list(std::shared_ptr<const JustifiedLayout> list) {
+  shown_list_ = std::move(list);
+}
+
 void Workspace::library_changed() {
   ++revision;
   snapshot_dirty = true;

@@ -18,7 +18,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "board/board_host.hpp"
 #include "commands/command.hpp"
 #include "enrich/image_lru.hpp"
 #include "store/prefs.hpp"
@@ -119,20 +118,9 @@ class Workspace : public Entity {
   std::vector<Id> selection;
   std::optional<Id> selection_anchor;
   QPointer<DetailView> detail;
-  std::optional<JustifiedLayout> layout_cache;
-  RowSizes row_sizes;
-  ScrollHandle grid_scroll;    // the board body's rows: bounds as last measured and offset
-  ScrollHandle canvas_scroll;  // the free canvas's viewport as last measured, in window px
   // The home of the window's keyboard focus: the content element, given the focus back whenever
   // its holder goes away.
   QPointer<FocusHome> focus;
-
-  // ---- pointer interaction ----
-  std::optional<Marquee> marquee;
-  bool marquee_moved = false;
-  CanvasDrag canvas_drag;
-  std::optional<Point> press_point;
-  bool item_drag_moved = false;
 
   // ---- change tracking ----
   uint64_t revision = 0;
@@ -193,6 +181,12 @@ class Workspace : public Entity {
   // Gives the keyboard focus back to the window's content.
   void focus_content();
 
+  // ---- the shown list ----
+  // The list the board body laid out last (none before its first frame): the items the
+  // window shows, in order. The board body owns it and hands each new one over.
+  const JustifiedLayout* shown_list() const { return shown_list_.get(); }
+  void set_shown_list(std::shared_ptr<const JustifiedLayout> list);
+
   // ---- the rest ----
   // The shown board when it exists and is laid out as a canvas.
   std::optional<Id> canvas_board() const;
@@ -203,6 +197,11 @@ class Workspace : public Entity {
  signals:
   // After a tick that did its work (tests and benchmarks wait on it).
   void ticked();
+  // Another view is shown: the board body drops a canvas drag under way and shows its list
+  // from the top.
+  void view_switched();
+  // New items were put at the top of the list: the board body shows it from the top.
+  void list_to_top();
 
  protected:
   void refresh() override;
@@ -212,6 +211,7 @@ class Workspace : public Entity {
   void connect_history();
 
   History* history_ = nullptr;
+  std::shared_ptr<const JustifiedLayout> shown_list_;
   QPointer<QWidget> window_;
   QTimer* ticker_ = nullptr;
 };

@@ -3,16 +3,17 @@
 #include <QTimer>
 
 #include "board/board_body.hpp"
-#include "board/canvas_ops.hpp"
+#include "board/board_controller.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
 
 namespace tessarine::harness {
 
-HarnessHost::HarnessHost(std::filesystem::path library_root) : lru(std::make_unique<ImageLru>(60)) {
+HarnessHost::HarnessHost(std::filesystem::path library_root)
+    : lru(std::make_unique<ImageLru>(60)), ctl(std::make_unique<BoardController>(*this)) {
   lib.root = std::move(library_root);
   book.thumbs_dir = lib.root / ".thumbs";
-  hist.set_placement([this](std::optional<Point> at) { place_new_canvas_items(*this, at); });
+  hist.set_placement([this](std::optional<Point> at) { ctl->place_new_canvas_items(at); });
   QObject::connect(&hist, &History::recorded, [this](const std::string& label) {
     if (report) report("step " + label);
   });
@@ -24,6 +25,8 @@ HarnessHost::HarnessHost(std::filesystem::path library_root) : lru(std::make_uni
   QObject::connect(&hist, &History::failed, [this](const Error& e) { show_error(e); });
 }
 
+HarnessHost::~HarnessHost() = default;
+
 void HarnessHost::show_error(const Error& error) {
   if (report) report("error " + error.message());
 }
@@ -34,7 +37,7 @@ void HarnessHost::library_changed() {
     const Item* it = lib.item(id);
     return !it || it->in_trash();
   });
-  place_new_canvas_items(*this);
+  ctl->place_new_canvas_items();
   notify();
 }
 
@@ -77,11 +80,10 @@ std::vector<std::filesystem::path> HarnessHost::files_of_item_drag(const ItemDra
 
 void HarnessHost::show(MainView view) {
   shown = view;
-  drag = std::monostate{};
+  ctl->view_switched();
   sel.clear();
   anchor.reset();
-  grid.offset = 0;
-  place_new_canvas_items(*this);
+  ctl->place_new_canvas_items();
   notify();
 }
 

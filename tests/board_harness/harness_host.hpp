@@ -16,6 +16,7 @@
 namespace tessarine {
 
 class BoardBody;
+class BoardController;
 
 namespace harness {
 
@@ -24,6 +25,7 @@ class HarnessHost : public BoardHost {
   using Report = std::function<void(const std::string&)>;
 
   explicit HarnessHost(std::filesystem::path library_root);
+  ~HarnessHost() override;
 
   Library& library() override { return lib; }
   uint64_t revision() const override { return rev; }
@@ -33,15 +35,6 @@ class HarnessHost : public BoardHost {
   std::optional<ColorFamily> colour_filter() const override { return colour; }
   std::vector<Id>& selection() override { return sel; }
   std::optional<Id>& selection_anchor() override { return anchor; }
-  std::optional<JustifiedLayout>& layout_cache() override { return cache; }
-  RowSizes& row_sizes() override { return sizes; }
-  ScrollHandle& grid_scroll() override { return grid; }
-  ScrollHandle& canvas_scroll() override { return canvas; }
-  CanvasDrag& canvas_drag() override { return drag; }
-  std::optional<Marquee>& marquee() override { return band; }
-  bool& marquee_moved() override { return band_moved; }
-  bool& item_drag_moved() override { return drag_moved; }
-  std::optional<Point>& press_point() override { return press; }
   float& grid_zoom() override { return zoom; }
   SortOrder& sort() override { return sort_order; }
   CanvasViewMap& canvas_views() override { return views; }
@@ -74,18 +67,13 @@ class HarnessHost : public BoardHost {
   std::optional<ColorFamily> colour;
   std::vector<Id> sel;
   std::optional<Id> anchor;
-  std::optional<JustifiedLayout> cache;
-  RowSizes sizes;
-  ScrollHandle grid, canvas;
-  CanvasDrag drag;
-  std::optional<Marquee> band;
-  bool band_moved = false, drag_moved = false;
-  std::optional<Point> press;
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
   EnrichBook book;
   std::unique_ptr<ImageLru> lru;
+  // The board body's controller, as the board page makes it.
+  std::unique_ptr<BoardController> ctl;
   BoardBody* body = nullptr;
   Report report;
 

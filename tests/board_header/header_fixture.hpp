@@ -33,7 +33,7 @@ class HeaderTest : public WindowTest {
   }
 
   // The number of items the body lists now.
-  size_t listed() const { return ws->layout_cache ? ws->layout_cache->ids.size() : 0; }
+  size_t listed() const { return ws->shown_list() ? ws->shown_list()->ids.size() : 0; }
 
   std::string count_text() const { return header()->title()->count().toStdString(); }
 

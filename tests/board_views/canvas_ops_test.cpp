@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "board/board_body.hpp"
-#include "board/pointer_ops.hpp"
+#include "board/board_controller.hpp"
 #include "fake_host.hpp"
 
 using namespace tessarine;
@@ -25,7 +25,7 @@ class CanvasOpsTest : public ::testing::Test {
   }
   // A frame of the body for a 1280 x 840 window.
   void frame() {
-    BoardBody body(host);
+    BoardBody body(host.ctl);
     body.resize(1280, 780);
     body.sync(1280, 840);
   }
@@ -33,7 +33,7 @@ class CanvasOpsTest : public ::testing::Test {
 };
 
 TEST_F(CanvasOpsTest, SwitchingToCanvasPlacesItemsInOneUndoableStep) {
-  set_board_layout(host, b, BoardLayout::Canvas);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
   ASSERT_EQ(host.steps().size(), 1u);
   EXPECT_EQ(host.steps()[0].label, "Change Layout");
   EXPECT_EQ(host.lib.board(b)->layout, BoardLayout::Canvas);
@@ -49,22 +49,25 @@ TEST_F(CanvasOpsTest, SwitchingToCanvasPlacesItemsInOneUndoableStep) {
   for (const Id& id : squares) EXPECT_FALSE(host.lib.item(id)->canvas);
 
   // Switching to the layout the board already has records nothing.
-  set_board_layout(host, b, BoardLayout::Grid);
+  host.ctl.set_board_layout(b, BoardLayout::Grid);
   EXPECT_TRUE(host.steps().empty());
 }
 
 TEST_F(CanvasOpsTest, SwitchingCancelsADragAndAFailedSaveIsShown) {
-  host.drag = CanvasMove{{squares[0]}, {5, 5}};
+  // A resize under way (a card keeps its canvas place on rows too).
+  host.lib.items.at(squares[0]).mut().canvas = CanvasRect{0, 0, 100, 100, 1};
+  host.ctl.start_canvas_resize(squares[0], {0, 0}, false);
+  ASSERT_TRUE(std::holds_alternative<CanvasResize>(host.ctl.canvas_drag()));
   std::filesystem::remove(board_json_path(host.lib.root, b));
   std::filesystem::create_directories(board_json_path(host.lib.root, b) / "x");
-  set_board_layout(host, b, BoardLayout::Canvas);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.drag));
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.ctl.canvas_drag()));
   EXPECT_EQ(host.lib.board(b)->layout, BoardLayout::Grid);
   ASSERT_EQ(host.errors.size(), 1u);
 }
 
 TEST_F(CanvasOpsTest, FirstFrameOfACanvasStoresAFittedView) {
-  set_board_layout(host, b, BoardLayout::Canvas);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.prefs_dirty = false;
   frame();
   ASSERT_TRUE(host.views.count(b));
@@ -79,10 +82,10 @@ TEST_F(CanvasOpsTest, FirstFrameOfACanvasStoresAFittedView) {
 }
 
 TEST_F(CanvasOpsTest, TidyUpLaysEveryCardOutAgainAndForgetsTheView) {
-  set_board_layout(host, b, BoardLayout::Canvas);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{5000, 5000, 10, 10, 99};
   host.views[b] = View{1, 1, 1};
-  tidy_up_canvas(host);
+  host.ctl.tidy_up_canvas();
   ASSERT_EQ(host.steps().size(), 2u);
   EXPECT_EQ(host.steps()[1].label, "Tidy Up");
   EXPECT_EQ(rect(squares[0]).x, 0);
@@ -95,52 +98,52 @@ TEST_F(CanvasOpsTest, ZoomCommands) {
   // Rows: the grid zoom moves by the step within 0.6 .. 2.0 and is saved at once.
   std::vector<float> zooms;
   for (int i = 0; i < 8; ++i) {
-    zoom_by(host, 0.15f);
+    host.ctl.zoom_by(0.15f);
     zooms.push_back(host.zoom);
   }
   EXPECT_FLOAT_EQ(zooms[0], 1.15f);
   EXPECT_FLOAT_EQ(zooms.back(), 2.0f);
-  for (int i = 0; i < 12; ++i) zoom_by(host, -0.15f);
+  for (int i = 0; i < 12; ++i) host.ctl.zoom_by(-0.15f);
   EXPECT_FLOAT_EQ(host.zoom, 0.6f);
   EXPECT_EQ(host.prefs_saved, 20);
 
   // Canvas: the view zooms about the canvas's centre by 1.225; without a view nothing happens.
-  set_board_layout(host, b, BoardLayout::Canvas);
-  zoom_by(host, 0.15f);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
+  host.ctl.zoom_by(0.15f);
   EXPECT_FALSE(host.views.count(b));
   host.views[b] = View{0, 0, 1};
-  host.canvas.bounds = {0, 100, 800, 600};
-  zoom_by(host, 0.15f);
+  host.ctl.measure_canvas({0, 100, 800, 600});
+  host.ctl.zoom_by(0.15f);
   EXPECT_FLOAT_EQ(host.views[b].zoom, 1.225f);
   EXPECT_FLOAT_EQ(host.zoom, 0.6f);  // the grid zoom is left alone
 }
 
 TEST_F(CanvasOpsTest, WheelAndPinch) {
-  set_board_layout(host, b, BoardLayout::Canvas);
-  host.canvas.bounds = {0, 100, 800, 600};
-  on_canvas_scroll(host, {100, 200}, 0, -60, false);  // no view yet: nothing
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
+  host.ctl.measure_canvas({0, 100, 800, 600});
+  host.ctl.on_canvas_scroll({100, 200}, 0, -60, false);  // no view yet: nothing
   EXPECT_FALSE(host.views.count(b));
   host.views[b] = View{0, 0, 2};
-  on_canvas_scroll(host, {100, 200}, 0, -60, false);
+  host.ctl.on_canvas_scroll({100, 200}, 0, -60, false);
   EXPECT_EQ(host.views[b], (View{0, 30, 2}));
-  on_canvas_scroll(host, {0, 100}, 0, -60, true);
+  host.ctl.on_canvas_scroll({0, 100}, 0, -60, true);
   EXPECT_NEAR(host.views[b].zoom, 2 * 0.6977f, 0.001f);
   EXPECT_FLOAT_EQ(host.views[b].y, 30);  // the point under the pointer stays
-  on_canvas_pinch(host, {0, 100}, 0.5f);
+  host.ctl.on_canvas_pinch({0, 100}, 0.5f);
   EXPECT_NEAR(host.views[b].zoom, 2 * 0.6977f * 1.5f, 0.002f);
 }
 
 TEST_F(CanvasOpsTest, FilesDroppedOnACanvasStartAtThePointer) {
-  set_board_layout(host, b, BoardLayout::Canvas);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.views[b] = View{100, 50, 0.5f};
-  host.canvas.bounds = {0, 100, 800, 600};
+  host.ctl.measure_canvas({0, 100, 800, 600});
   // (40, 150) in the window is canvas (100 + 40 / 0.5, 50 + 50 / 0.5) = (180, 150).
-  on_board_files_dropped(host, {40, 150}, {"/tmp/a.png"});
+  host.ctl.on_board_files_dropped({40, 150}, {"/tmp/a.png"});
   ASSERT_EQ(host.added.size(), 1u);
   EXPECT_EQ(host.added[0].second, (std::optional<Point>{Point{180, 150}}));
   // Dropped where a card already has its corner: 24 further right and down.
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{180, 150, 100, 100, 1};
-  on_board_files_dropped(host, {40, 150}, {"/tmp/b.png"});
+  host.ctl.on_board_files_dropped({40, 150}, {"/tmp/b.png"});
   bool found = false;
   for (const auto& [id, cow] : host.lib.items) {
     if (cow->title == "b.png") {
@@ -152,17 +155,17 @@ TEST_F(CanvasOpsTest, FilesDroppedOnACanvasStartAtThePointer) {
   EXPECT_TRUE(found);
 
   // On rows there is no drop point.
-  set_board_layout(host, b, BoardLayout::Grid);
-  on_board_files_dropped(host, {40, 150}, {"/tmp/c.png"});
+  host.ctl.set_board_layout(b, BoardLayout::Grid);
+  host.ctl.on_board_files_dropped({40, 150}, {"/tmp/c.png"});
   EXPECT_FALSE(host.added.back().second);
 }
 
 TEST_F(CanvasOpsTest, StoredViewsThatAreNotNumbersAreNeverWrittenBack) {
-  set_board_layout(host, b, BoardLayout::Canvas);
+  host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.views[b] = View{NAN, INFINITY, 0};
-  host.canvas.bounds = {0, 100, 800, 600};
-  zoom_canvas(host, Point{400, 400}, 2);
-  on_canvas_scroll(host, {10, 10}, 5, 5, false);
+  host.ctl.measure_canvas({0, 100, 800, 600});
+  host.ctl.zoom_canvas(Point{400, 400}, 2);
+  host.ctl.on_canvas_scroll({10, 10}, 5, 5, false);
   const View v = host.views[b];
   EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.zoom));
   EXPECT_GE(v.zoom, 0.1f);

@@ -12,6 +12,7 @@
 
 #include "../assets/temp_dir.hpp"
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "board/board_host.hpp"
 #include "board/canvas_ops.hpp"
 #include "enrich/image_lru.hpp"
@@ -34,7 +35,7 @@ class FakeHost : public BoardHost {
   FakeHost() {
     qt_app();
     lib.root = tmp / "lib";
-    hist.set_placement([this](std::optional<Point> at) { place_new_canvas_items(*this, at); });
+    hist.set_placement([this](std::optional<Point> at) { ctl.place_new_canvas_items(at); });
     QObject::connect(&hist, &History::changed, [this] { library_changed(); });
     QObject::connect(&hist, &History::applied, [this] { library_changed(); });
     QObject::connect(&hist, &History::failed, [this](const Error& e) { show_error(e); });
@@ -48,15 +49,6 @@ class FakeHost : public BoardHost {
   std::optional<ColorFamily> colour_filter() const override { return colour; }
   std::vector<Id>& selection() override { return sel; }
   std::optional<Id>& selection_anchor() override { return anchor; }
-  std::optional<JustifiedLayout>& layout_cache() override { return cache; }
-  RowSizes& row_sizes() override { return sizes; }
-  ScrollHandle& grid_scroll() override { return grid; }
-  ScrollHandle& canvas_scroll() override { return canvas; }
-  CanvasDrag& canvas_drag() override { return drag; }
-  std::optional<Marquee>& marquee() override { return band; }
-  bool& marquee_moved() override { return band_moved; }
-  bool& item_drag_moved() override { return drag_moved; }
-  std::optional<Point>& press_point() override { return press; }
   float& grid_zoom() override { return zoom; }
   SortOrder& sort() override { return sort_order; }
   CanvasViewMap& canvas_views() override { return views; }
@@ -109,18 +101,17 @@ class FakeHost : public BoardHost {
       const Item* it = lib.item(id);
       return !it || it->in_trash();
     });
-    place_new_canvas_items(*this);
+    ctl.place_new_canvas_items();
     notify();
   }
   void undo() { ASSERT_TRUE(hist.undo()); }
   // Shows a board, as the window's view switch does.
   void show(MainView v) {
     view_ = v;
-    drag = std::monostate{};
+    ctl.view_switched();
     sel.clear();
     anchor.reset();
-    grid.offset = 0;
-    place_new_canvas_items(*this);
+    ctl.place_new_canvas_items();
     notify();
   }
 
@@ -165,13 +156,6 @@ class FakeHost : public BoardHost {
   std::optional<ColorFamily> colour;
   std::vector<Id> sel;
   std::optional<Id> anchor;
-  std::optional<JustifiedLayout> cache;
-  RowSizes sizes;
-  ScrollHandle grid, canvas;
-  CanvasDrag drag;
-  std::optional<Marquee> band;
-  bool band_moved = false, drag_moved = false;
-  std::optional<Point> press;
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
@@ -187,6 +171,8 @@ class FakeHost : public BoardHost {
   std::vector<std::pair<std::vector<std::filesystem::path>, std::optional<Point>>> added;
   std::vector<std::pair<Id, std::string>> menus;
   std::vector<EmptyStateAction> actions;
+  // The board body's controller, as the board page makes it.
+  BoardController ctl{*this};
   BoardBody* body = nullptr;
   bool sync_queued = false;
 };

@@ -1,11 +1,9 @@
-#include "board/pointer_ops.hpp"
 
 #include <gtest/gtest.h>
 
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
-#include "board/grid_ops.hpp"
 #include "fake_host.hpp"
-#include "tessarine/board/layout_cache.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;
@@ -25,60 +23,54 @@ class CanvasPointerTest : public ::testing::Test {
 
   void SetUp() override {
     host.show(MainView::board_view(b));
-    host.canvas.bounds = {0, 100, 1000, 700};
+    host.ctl.measure_canvas({0, 100, 1000, 700});
     host.views[b] = View{0, 0, 1};
     refresh();
   }
-  void refresh() {
-    LayoutInputs in;
-    in.view = host.view_;
-    in.revision = host.rev;
-    in.content_width = 1000;
-    refresh_layout_cache(host.cache, host.sizes, host.lib, in);
-  }
+  void refresh() { host.ctl.sync_layout(1000); }
   const CanvasRect& rect(const Id& id) { return *host.lib.item(id)->canvas; }
 };
 
 TEST_F(CanvasPointerTest, PressThenClickInsideAGroup) {
   host.sel = {A, B, C};
-  on_canvas_item_pointer_down(host, B, {50, 450}, kPlain);
+  host.ctl.on_canvas_item_pointer_down(B, {50, 450}, kPlain);
   EXPECT_EQ(host.sel, (std::vector<Id>{A, B, C}));  // a drag would move all three
   EXPECT_EQ(host.anchor, B);
-  on_board_pointer_up(host);
-  on_canvas_item_click(host, B, 1, kPlain);
+  host.ctl.on_board_pointer_up();
+  host.ctl.on_canvas_item_click(B, 1, kPlain);
   EXPECT_EQ(host.sel, std::vector<Id>{B});
 }
 
 TEST_F(CanvasPointerTest, DoubleClickOpensTheCardAlone) {
-  on_canvas_item_pointer_down(host, A, {50, 150}, kPlain);
-  on_canvas_item_click(host, A, 1, kPlain);
-  on_canvas_item_pointer_down(host, A, {50, 150}, kPlain);
-  on_canvas_item_click(host, A, 2, kPlain);
+  host.ctl.on_canvas_item_pointer_down(A, {50, 150}, kPlain);
+  host.ctl.on_canvas_item_click(A, 1, kPlain);
+  host.ctl.on_canvas_item_pointer_down(A, {50, 150}, kPlain);
+  host.ctl.on_canvas_item_click(A, 2, kPlain);
   EXPECT_EQ(host.opened, std::vector<Id>{A});
   EXPECT_EQ(host.sel, std::vector<Id>{A});
   // A click from the keyboard never opens.
-  on_canvas_item_click(host, B, 2, kPlain, false);
+  host.ctl.on_canvas_item_click(B, 2, kPlain, false);
   EXPECT_EQ(host.opened.size(), 1u);
 }
 
 TEST_F(CanvasPointerTest, DragMovesTheSelectionAsOneStep) {
   host.views[b] = View{0, 0, 0.5f};
   host.sel = {A, B, C};
-  on_canvas_item_pointer_down(host, A, {100, 200}, kPlain);
-  on_canvas_drag_move(host, {150, 225}, host.canvas.bounds);
-  auto* move = std::get_if<CanvasMove>(&host.drag);
+  host.ctl.on_canvas_item_pointer_down(A, {100, 200}, kPlain);
+  host.ctl.on_canvas_drag_move({150, 225}, host.ctl.canvas_scroll().bounds);
+  const auto* move = std::get_if<CanvasMove>(&host.ctl.canvas_drag());
   ASSERT_TRUE(move);
   EXPECT_EQ(move->offset, (Point{100, 50}));
   EXPECT_TRUE(host.lib.item(A)->canvas->x == 10);  // nothing written while dragging
 
   // Leaving the canvas puts the cards back; coming back picks them up again.
-  on_canvas_drag_move(host, {1500, 225}, host.canvas.bounds);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.drag));
-  on_canvas_drag_move(host, {150.2f, 225}, host.canvas.bounds);
+  host.ctl.on_canvas_drag_move({1500, 225}, host.ctl.canvas_scroll().bounds);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.ctl.canvas_drag()));
+  host.ctl.on_canvas_drag_move({150.2f, 225}, host.ctl.canvas_scroll().bounds);
 
-  move_on_canvas_drop(host, {150.2f, 225});
-  on_board_pointer_up(host);
-  on_canvas_item_click(host, A, 1, kPlain);  // ends the drag: ignored
+  host.ctl.move_on_canvas_drop({150.2f, 225});
+  host.ctl.on_board_pointer_up();
+  host.ctl.on_canvas_item_click(A, 1, kPlain);  // ends the drag: ignored
   ASSERT_EQ(host.steps().size(), 1u);
   EXPECT_EQ(host.steps()[0].label, "Move");
   EXPECT_EQ(rect(A).x, 110);  // 100.4 rounded
@@ -88,20 +80,20 @@ TEST_F(CanvasPointerTest, DragMovesTheSelectionAsOneStep) {
   EXPECT_EQ(rect(C).z, 7);
   EXPECT_EQ(rect(A).z, 8);
   EXPECT_EQ(host.sel.size(), 3u);  // the click after the drag changed nothing
-  EXPECT_FALSE(host.press);
+  EXPECT_FALSE(host.ctl.press_point());
 }
 
 TEST_F(CanvasPointerTest, ResizeIsOneStepOnlyWhenItChanged) {
   host.views[b] = View{0, 0, 0.5f};
-  start_canvas_resize(host, A, {300, 300}, false);
-  on_board_pointer_up(host);  // pressed and released without moving
+  host.ctl.start_canvas_resize(A, {300, 300}, false);
+  host.ctl.on_board_pointer_up();  // pressed and released without moving
   EXPECT_TRUE(host.steps().empty());
 
-  start_canvas_resize(host, A, {300, 300}, false);
-  on_board_pointer_move(host, {450, 300}, true);
-  EXPECT_EQ(std::get<CanvasResize>(host.drag).current.w, 600);
+  host.ctl.start_canvas_resize(A, {300, 300}, false);
+  host.ctl.on_board_pointer_move({450, 300}, true);
+  EXPECT_EQ(std::get<CanvasResize>(host.ctl.canvas_drag()).current.w, 600);
   EXPECT_EQ(rect(A).w, 300);  // drawn, not written
-  on_board_pointer_up(host);
+  host.ctl.on_board_pointer_up();
   ASSERT_EQ(host.steps().size(), 1u);
   EXPECT_EQ(host.steps()[0].label, "Resize");
   EXPECT_EQ(rect(A).w, 600);
@@ -110,43 +102,43 @@ TEST_F(CanvasPointerTest, ResizeIsOneStepOnlyWhenItChanged) {
 }
 
 TEST_F(CanvasPointerTest, MovingWithoutTheButtonCancelsADrag) {
-  start_canvas_resize(host, A, {300, 300}, false);
-  on_board_pointer_move(host, {450, 300}, true);
-  on_board_pointer_move(host, {460, 300}, false);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.drag));
-  on_board_pointer_up(host);
+  host.ctl.start_canvas_resize(A, {300, 300}, false);
+  host.ctl.on_board_pointer_move({450, 300}, true);
+  host.ctl.on_board_pointer_move({460, 300}, false);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.ctl.canvas_drag()));
+  host.ctl.on_board_pointer_up();
   EXPECT_TRUE(host.steps().empty());
 }
 
 TEST_F(CanvasPointerTest, RubberBand) {
   // Screen rects: A (10, 100)-(310, 300), B (20, 400)-(320, 600), C (30, 700)-(330, 900).
   host.sel = {C};
-  start_marquee(host, {15, 150}, kPlain);  // on a card: the press belongs to it
-  EXPECT_FALSE(host.band);
-  start_marquee(host, {310, 150}, kShift);  // A's right edge is outside A
-  ASSERT_TRUE(host.band);
-  on_board_pointer_move(host, {5, 450}, true);
+  host.ctl.start_marquee({15, 150}, kPlain);  // on a card: the press belongs to it
+  EXPECT_FALSE(host.ctl.marquee());
+  host.ctl.start_marquee({310, 150}, kShift);  // A's right edge is outside A
+  ASSERT_TRUE(host.ctl.marquee());
+  host.ctl.on_board_pointer_move({5, 450}, true);
   EXPECT_EQ(host.sel, (std::vector<Id>{C, B, A}));  // the base, then by stacking order
-  on_board_pointer_up(host);
-  on_board_background_click(host, kPlain);
+  host.ctl.on_board_pointer_up();
+  host.ctl.on_board_background_click(kPlain);
   EXPECT_EQ(host.sel.size(), 3u);  // the click that ended the band is swallowed
 
   // A band of 3 x 2 selects nothing and its click clears the selection.
-  start_marquee(host, {600, 150}, kPlain);
-  on_board_pointer_move(host, {603, 152}, true);
+  host.ctl.start_marquee({600, 150}, kPlain);
+  host.ctl.on_board_pointer_move({603, 152}, true);
   EXPECT_EQ(host.sel.size(), 3u);
-  on_board_pointer_up(host);
-  on_board_background_click(host, kPlain);
+  host.ctl.on_board_pointer_up();
+  host.ctl.on_board_background_click(kPlain);
   EXPECT_TRUE(host.sel.empty());
-  EXPECT_FALSE(host.band_moved);
+  EXPECT_FALSE(host.ctl.marquee_moved());
 }
 
 TEST_F(CanvasPointerTest, BackgroundClickWithModifiersKeepsTheSelection) {
   host.sel = {A};
   host.anchor = A;
-  on_board_background_click(host, kCtrl);
+  host.ctl.on_board_background_click(kCtrl);
   EXPECT_EQ(host.sel, std::vector<Id>{A});
-  on_board_background_click(host, kCtrl, false);  // from the keyboard: plain
+  host.ctl.on_board_background_click(kCtrl, false);  // from the keyboard: plain
   EXPECT_TRUE(host.sel.empty());
   EXPECT_EQ(host.anchor, A);
 }
@@ -157,13 +149,9 @@ TEST(RowsPointer, ScreenRectsAndBandOverRows) {
   std::vector<Id> ids;
   for (int i = 0; i < 30; ++i) ids.push_back(host.item(b, ItemKind::Image, i, 1000, 1000));
   host.show(MainView::board_view(b));
-  LayoutInputs in;
-  in.view = host.view_;
-  in.content_width = 1076;  // layout width 1000: four squares of 210 fit, the fifth fills
-  refresh_layout_cache(host.cache, host.sizes, host.lib, in);
-  host.grid.bounds = {0, 150, 1076, 400};
-  host.grid.offset = 0;
-  const auto rects = item_screen_rects(host);
+  host.ctl.sync_layout(1076);  // layout width 1000: four squares of 210 fit, the fifth fills
+  host.ctl.measure_grid({0, 150, 1076, 400}, 0);
+  const auto rects = host.ctl.item_screen_rects();
   ASSERT_FALSE(rects.empty());
   EXPECT_EQ(rects[0].second.x, 32);   // the list's left padding
   EXPECT_EQ(rects[0].second.y, 150);  // no top padding
@@ -171,14 +159,14 @@ TEST(RowsPointer, ScreenRectsAndBandOverRows) {
   for (const auto& [id, r] : rects) EXPECT_LE(r.y, 150 + 400 + 400);
   EXPECT_LT(rects.size(), ids.size());
 
-  start_marquee(host, {5, 155}, {});
-  on_board_pointer_move(host, {40, 160}, true);
+  host.ctl.start_marquee({5, 155}, {});
+  host.ctl.on_board_pointer_move({40, 160}, true);
   EXPECT_EQ(host.sel, std::vector<Id>{ids[0]});
-  on_board_pointer_up(host);
+  host.ctl.on_board_pointer_up();
   // Presses on other views start no band.
   host.show(MainView::trash());
-  start_marquee(host, {5, 155}, {});
-  EXPECT_FALSE(host.band);
+  host.ctl.start_marquee({5, 155}, {});
+  EXPECT_FALSE(host.ctl.marquee());
 }
 
 TEST(GridOps, ReorderByDrop) {
@@ -189,30 +177,30 @@ TEST(GridOps, ReorderByDrop) {
   host.sort_order = SortOrder::Title;
 
   host.show(MainView::all_items());
-  reorder_on_drop(host, A, {{C}, nullptr});
+  host.ctl.reorder_on_drop(A, {{C}, nullptr});
   EXPECT_TRUE(host.steps().empty());
   EXPECT_EQ(host.sort_order, SortOrder::Title);
 
   host.show(MainView::board_view(b));
-  reorder_on_drop(host, A, {{A, C}, nullptr});  // onto one of the dragged cards
+  host.ctl.reorder_on_drop(A, {{A, C}, nullptr});  // onto one of the dragged cards
   EXPECT_TRUE(host.steps().empty());
   EXPECT_EQ(host.sort_order, SortOrder::Title);
 
-  reorder_on_drop(host, A, {{C}, nullptr});
+  host.ctl.reorder_on_drop(A, {{C}, nullptr});
   EXPECT_EQ(host.sort_order, SortOrder::Custom);
   EXPECT_EQ(host.prefs_saved, 1);
   ASSERT_EQ(host.steps().size(), 1u);
   EXPECT_EQ(host.steps()[0].label, "Reorder");
   EXPECT_EQ(host.lib.item(C)->order, 0);
 
-  reorder_on_drop(host, B, {{Id::random()}, nullptr});
+  host.ctl.reorder_on_drop(B, {{Id::random()}, nullptr});
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0], "item not found");
 
   host.search = "x";
-  EXPECT_FALSE(grid_accepts_drop(host));
+  EXPECT_FALSE(host.ctl.grid_accepts_drop());
   host.search.clear();
-  EXPECT_TRUE(grid_accepts_drop(host));
+  EXPECT_TRUE(host.ctl.grid_accepts_drop());
 }
 
 TEST(GridOps, ClicksOpenOnDoubleClick) {
@@ -221,10 +209,10 @@ TEST(GridOps, ClicksOpenOnDoubleClick) {
   const Id A = host.item(b, ItemKind::Note, 1), B = host.item(b, ItemKind::Note, 2);
   host.show(MainView::board_view(b));
   host.sel = {A, B};
-  on_grid_card_click(host, B, 2, {});
+  host.ctl.on_grid_card_click(B, 2, {});
   EXPECT_EQ(host.sel, std::vector<Id>{B});
   EXPECT_EQ(host.opened, std::vector<Id>{B});
-  on_grid_card_click(host, A, 1, {true, false}, false);  // from the keyboard: plain
+  host.ctl.on_grid_card_click(A, 1, {true, false}, false);  // from the keyboard: plain
   EXPECT_EQ(host.sel, std::vector<Id>{A});
 }
 

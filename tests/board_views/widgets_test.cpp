@@ -10,10 +10,10 @@
 #include <limits>
 
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/canvas_view.hpp"
 #include "board/empty_state.hpp"
-#include "board/pointer_ops.hpp"
 #include "board/rows_view.hpp"
 #include "fake_host.hpp"
 #include "tessarine/library/assets.hpp"
@@ -32,7 +32,7 @@ class BodyTest : public ::testing::Test {
 
   void SetUp() override {
     window.resize(1280, 840);
-    body = new BoardBody(host, &window);
+    body = new BoardBody(host.ctl, &window);
     body->setGeometry(0, 60, 1280, 780);
     host.body = body;
     window.show();
@@ -260,13 +260,13 @@ TEST_F(BodyTest, BadInputStillDraws) {
 
   // The same items as rows, and a drag of the card without numbers writes numbers.
   host.sel = {bad};
-  host.press = Point{0, 0};
   host.views[b] = View{0, 0, 1};
+  host.ctl.on_canvas_item_pointer_down(bad, {0, 0}, {});
   QApplication::processEvents();
-  move_on_canvas_drop(host, {10, 10});
+  host.ctl.move_on_canvas_drop({10, 10});
   const CanvasRect r = *host.lib.item(bad)->canvas;
   EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h));
-  set_board_layout(host, b, BoardLayout::Grid);
+  host.ctl.set_board_layout(b, BoardLayout::Grid);
   settle();
   EXPECT_EQ(body->content(), BoardBody::Content::Rows);
   EXPECT_TRUE(body->element_rect(card(huge)));

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "board/board_controller.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "home/board_card_actions.hpp"
 #include "home/home_empty_state.hpp"
+#include "main_window/window_host.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/board_card_edits.hpp"
 #include "views_fixture.hpp"
@@ -217,23 +219,27 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   open();
   const Id b = board("Board");
   const Id n = note(b, "n");
+  // The board body, joined to the workspace as the window joins it.
+  WindowHost host(*ws);
+  BoardController body(host);
+  host.attach(body);
   ws->set_view(MainView::board_view(b));
   EXPECT_EQ(ws->prefs.lastBoard, b);
   ws->selection = {n};
   ws->selection_anchor = n;
   ws->tag_filter = TagFilter::untagged();
-  ws->grid_scroll.offset = 300;
+  body.set_grid_offset(300);
   // The same view again changes nothing.
   ws->set_view(MainView::board_view(b));
   EXPECT_EQ(ws->selection, std::vector<Id>{n});
-  EXPECT_EQ(ws->grid_scroll.offset, 300);
+  EXPECT_EQ(body.grid_scroll().offset, 300);
 
   ws->set_view(MainView::trash());
   EXPECT_EQ(ws->view, MainView::trash());
   EXPECT_TRUE(ws->selection.empty());
   EXPECT_FALSE(ws->selection_anchor);
   EXPECT_EQ(ws->tag_filter, TagFilter::all());
-  EXPECT_EQ(ws->grid_scroll.offset, 0);
+  EXPECT_EQ(body.grid_scroll().offset, 0);
   EXPECT_FALSE(ws->prefs.lastBoard);
   EXPECT_FALSE(load_prefs(data_dir()).lastBoard) << "the shown view is saved at once";
 }

@@ -69,7 +69,9 @@ class ExportTest : public TransferTest {
     inputs.revision = ws->revision;
     inputs.view = ws->view;
     inputs.content_width = 1200;
-    refresh_layout_cache(ws->layout_cache, sizes, lib(), inputs);
+    std::optional<JustifiedLayout> layout;
+    refresh_layout_cache(layout, sizes, lib(), inputs);
+    ws->set_shown_list(std::make_shared<const JustifiedLayout>(std::move(*layout)));
   }
 };
 
@@ -181,7 +183,7 @@ TEST_F(ExportTest, SheetsAreRefusedWithoutABoardWithItems) {
   };
   for (const Case& c : cases) {
     ws->view = c.view;
-    ws->layout_cache.reset();
+    ws->set_shown_list(nullptr);
     if (c.laid_out) lay_out();
     export_sheet(*ws, SheetFormat::Pdf, fake.panels());
   }

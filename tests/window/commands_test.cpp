@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/window_actions.hpp"
 #include "main_window/window_host.hpp"
@@ -64,14 +65,14 @@ TEST_F(CommandsTest, ViewCommandsSwitchAndResetTheView) {
   w.selection = {a};
   w.selection_anchor = a;
   w.tag_filter = TagFilter::untagged();
-  w.grid_scroll.offset = 300;
+  root->board_body()->controller().set_grid_offset(300);
 
   EXPECT_TRUE(run(Command::ShowAllItems));
   EXPECT_EQ(w.view, MainView::all_items());
   EXPECT_TRUE(w.selection.empty());
   EXPECT_FALSE(w.selection_anchor);
   EXPECT_EQ(w.tag_filter, TagFilter::all());
-  EXPECT_EQ(w.grid_scroll.offset, 0);
+  EXPECT_EQ(root->board_body()->controller().grid_scroll().offset, 0);
   EXPECT_EQ(load_prefs(data_dir()).lastBoard, std::nullopt);
   EXPECT_TRUE(root->content()->hasFocus() || !window->isActiveWindow());
 
@@ -135,8 +136,8 @@ TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
   show(MainView::board_view(moods));
 
   EXPECT_TRUE(run(Command::SelectAll));
-  ASSERT_TRUE(w.layout_cache);
-  EXPECT_EQ(w.selection, w.layout_cache->ids);
+  ASSERT_TRUE(w.shown_list());
+  EXPECT_EQ(w.selection, w.shown_list()->ids);
   EXPECT_EQ(std::set<Id>(w.selection.begin(), w.selection.end()), (std::set<Id>{a, b, c}));
 
   // The search is applied at once, before the next frame.

@@ -253,7 +253,7 @@ TEST_F(FrameTest, OpenItemIsLaidOverTheContent) {
   settle();
   EXPECT_EQ(rect_of(detail), rect_of(root->content()));
   // The board body beneath is still kept up to date.
-  EXPECT_TRUE(w.layout_cache);
+  EXPECT_TRUE(w.shown_list());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "adding/add_content.hpp"
 #include "adding_fixture.hpp"
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "home/boards_home.hpp"
 #include "home/home_empty_state.hpp"
 #include "main_window/window_host.hpp"
@@ -89,7 +90,8 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
   const Id shown = board("Shown");
   ws->view = MainView::board_view(shown);
   WindowHost host(*ws);
-  BoardBody body(host);
+  BoardController controller(host);
+  BoardBody body(controller);
   body.resize(800, 600);
 
   // A drag that only passes over the body leaves nothing behind.
@@ -122,10 +124,11 @@ TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   ws->view = MainView::board_view(canvas);
   ws->prefs.canvasViews[canvas] = View{-40, 10, 2};
   WindowHost host(*ws);
+  BoardController controller(host);
   // The body lies below a bar of the window, as it does below the title bar.
   QWidget page;
   page.resize(900, 700);
-  auto* body = new BoardBody(host, &page);
+  auto* body = new BoardBody(controller, &page);
   body->setGeometry(0, 65, 900, 635);
   body->sync();
   ASSERT_EQ(body->content(), BoardBody::Content::Empty);

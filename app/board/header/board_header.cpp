@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "blocks/page_heading.hpp"
+#include "board/board_controller.hpp"
 #include "board/board_dialogs.hpp"
-#include "board/canvas_ops.hpp"
 #include "board/header/board_title.hpp"
 #include "board/header/filter_row.hpp"
 #include "board/header/header_actions.hpp"
@@ -30,8 +30,8 @@ constexpr SortOrder kSortOrders[] = {SortOrder::Custom, SortOrder::Newest, SortO
 
 }  // namespace
 
-BoardHeader::BoardHeader(WindowHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), ws_(&host.workspace()) {
+BoardHeader::BoardHeader(WindowHost& host, BoardController& board, QWidget* parent)
+    : QWidget(parent), host_(host), board_(board), ws_(&host.workspace()) {
   setObjectName(QStringLiteral("board-header"));
   // As high as its rows need at its width (the filter row wraps); the body takes the rest.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -70,7 +70,7 @@ BoardHeader::BoardHeader(WindowHost& host, QWidget* parent)
 
 void BoardHeader::connect_controls() {
   QPointer<Workspace> ws = ws_;
-  WindowHost* host = &host_;
+  BoardController* board = &board_;
   auto on = [this](QAbstractButton* button, std::function<void()> body) {
     connect(button, &QAbstractButton::clicked, this, std::move(body));
   };
@@ -78,17 +78,17 @@ void BoardHeader::connect_controls() {
     if (ws) ws->set_view(MainView::boards());
   });
   for (LayoutSwitchButton* button : {switch_->grid(), switch_->canvas()}) {
-    on(button, [this, ws, host, button] {
-      if (ws && shown_ && shown_->board) set_board_layout(*host, *shown_->board, button->layout());
+    on(button, [this, ws, board, button] {
+      if (ws && shown_ && shown_->board) board->set_board_layout(*shown_->board, button->layout());
     });
   }
-  on(tidy_, [ws, host] {
-    if (ws) tidy_up_canvas(*host);
+  on(tidy_, [ws, board] {
+    if (ws) board->tidy_up_canvas();
   });
-  on(fit_, [this, ws, host] {
+  on(fit_, [this, ws, board] {
     // The content is the page the header and the body share.
     const QWidget* content = parentWidget() ? parentWidget() : this;
-    if (ws) fit_canvas_to_window(*host, float(content->width()), float(content->height()));
+    if (ws) board->fit_canvas_to_window(float(content->width()), float(content->height()));
   });
   on(sort_, [this] { open_sort_menu(); });
   on(zoom_out_, [ws] {
@@ -120,7 +120,7 @@ void BoardHeader::open_sort_menu() {
 }
 
 void BoardHeader::sync() {
-  HeaderState next = header_state(host_, counts_);
+  HeaderState next = header_state(board_, counts_);
   if (shown_ && *shown_ == next) return;
   show_texts(next);
   show_controls(next);

@@ -19,6 +19,7 @@ class QHBoxLayout;
 
 namespace tessarine {
 
+class BoardController;
 class BoardTitle;
 class FilterRow;
 class HeaderButton;
@@ -29,7 +30,7 @@ class Workspace;
 class BoardHeader : public QWidget {
   Q_OBJECT
  public:
-  BoardHeader(WindowHost& host, QWidget* parent = nullptr);
+  BoardHeader(WindowHost& host, BoardController& board, QWidget* parent = nullptr);
 
   void sync();
 
@@ -57,6 +58,7 @@ class BoardHeader : public QWidget {
   void show_controls(const HeaderState& next);
 
   WindowHost& host_;
+  BoardController& board_;
   QPointer<Workspace> ws_;
   HeaderCounts counts_;
   std::optional<HeaderState> shown_;

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "board/header/board_header.hpp"
 #include "main_window/window_host.hpp"
 
@@ -13,8 +14,9 @@ BoardPage::BoardPage(WindowHost& host, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  header_ = new BoardHeader(host, this);
-  body_ = new BoardBody(host, this);
+  controller_ = new BoardController(host, this);
+  header_ = new BoardHeader(host, *controller_, this);
+  body_ = new BoardBody(*controller_, this);
   column->addWidget(header_);
   column->addWidget(body_, 1);
 }

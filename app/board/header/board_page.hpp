@@ -7,6 +7,7 @@
 namespace tessarine {
 
 class BoardBody;
+class BoardController;
 class BoardHeader;
 class WindowHost;
 
@@ -17,8 +18,11 @@ class BoardPage : public QWidget {
 
   BoardHeader* header() const { return header_; }
   BoardBody* body() const { return body_; }
+  // The controller of the body, which the header acts through too.
+  BoardController& controller() const { return *controller_; }
 
  private:
+  BoardController* controller_;
   BoardHeader* header_;
   BoardBody* body_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/header/header_texts.hpp"
 #include "i18n/i18n.hpp"
@@ -46,7 +47,8 @@ const std::vector<std::pair<ColorFamily, size_t>>& HeaderCounts::colour_counts(
   return colours_;
 }
 
-HeaderState header_state(BoardHost& host, HeaderCounts& counts) {
+HeaderState header_state(const BoardController& board_controller, HeaderCounts& counts) {
+  BoardHost& host = board_controller.host();
   HeaderState s;
   s.language = current_language();
   const MainView& view = host.view();
@@ -62,7 +64,7 @@ HeaderState header_state(BoardHost& host, HeaderCounts& counts) {
   } else if (!s.board_mode) {
     s.title = std::string(ui_text(TextId::AllItems));
   }
-  const auto& cache = host.layout_cache();
+  const JustifiedLayout* cache = board_controller.layout();
   s.count = item_count_text(cache ? cache->ids.size() : 0, host.search_text());
   if (s.canvas()) s.zoom = zoom_percent_text(board_view(host, view.board));
   s.sort = host.sort();

@@ -55,6 +55,8 @@ struct HeaderState {
 
 // The tag and colour counts of one library revision: walking every item is the costly part of
 // the header, and only a library change or another board changes them.
+class BoardController;
+
 class HeaderCounts {
  public:
   // Items of the board, not in the trash, carrying each tag (search and filters aside).
@@ -81,6 +83,6 @@ class HeaderCounts {
 std::unordered_map<Id, size_t, IdHash> count_board_tags(const Library& lib, const Id& board);
 
 // The header's state for the window's state now; the list layout must be up to date already.
-HeaderState header_state(BoardHost& host, HeaderCounts& counts);
+HeaderState header_state(const BoardController& board, HeaderCounts& counts);
 
 }  // namespace tessarine

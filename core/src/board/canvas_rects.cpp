@@ -7,7 +7,7 @@
 namespace tessarine {
 
 std::vector<std::pair<Id, CanvasRect>> canvas_rects(const Library& library,
-                                                    const std::optional<JustifiedLayout>& layout) {
+                                                    const JustifiedLayout* layout) {
   std::vector<std::pair<Id, CanvasRect>> rects;
   if (!layout) return rects;
   for (const Id& id : layout->ids) {

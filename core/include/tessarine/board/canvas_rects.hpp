@@ -15,7 +15,7 @@ namespace tessarine {
 // The items of the layout's list that exist and have a rectangle, lowest z first (equal z keep
 // list order). Empty without a layout.
 std::vector<std::pair<Id, CanvasRect>> canvas_rects(const Library& library,
-                                                    const std::optional<JustifiedLayout>& layout);
+                                                    const JustifiedLayout* layout);
 
 // A card's rectangle relative to the canvas element.
 Bounds card_screen_rect(const View& view, const CanvasRect& rect);

@@ -1,0 +1,43 @@
+#include "board/board_controller.hpp"
+
+#include "board/canvas_ops.hpp"
+
+namespace tessarine {
+
+BoardController::BoardController(BoardHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+void BoardController::sync_layout(float content_width) {
+  LayoutInputs inputs;
+  inputs.search = host_.search_text();
+  inputs.revision = host_.revision();
+  inputs.grid_zoom = usable_grid_zoom(host_.grid_zoom());
+  inputs.tag_filter = host_.tag_filter();
+  inputs.view = host_.view();
+  inputs.sort = host_.sort();
+  inputs.colour = host_.colour_filter();
+  inputs.content_width = content_width;
+  if (layout_ && layout_->key == layout_key(inputs)) return;
+  // A list handed out is never changed: a new one replaces it.
+  std::optional<JustifiedLayout> next;
+  refresh_layout_cache(next, row_sizes_, host_.library(), inputs);
+  layout_ = std::make_shared<const JustifiedLayout>(std::move(*next));
+  emit laid_out(layout_);
+}
+
+void BoardController::measure_grid(const Bounds& bounds, float offset) {
+  grid_scroll_.bounds = bounds;
+  grid_scroll_.offset = offset;
+}
+
+void BoardController::set_grid_offset(float offset) { grid_scroll_.offset = offset; }
+
+void BoardController::measure_canvas(const Bounds& bounds) { canvas_scroll_.bounds = bounds; }
+
+void BoardController::scroll_to_top() { grid_scroll_.offset = 0; }
+
+void BoardController::view_switched() {
+  canvas_drag_ = std::monostate{};
+  scroll_to_top();
+}
+
+}  // namespace tessarine
