@@ -30,7 +30,7 @@ class AccessibleBoardTest : public ::testing::Test {
   void SetUp() override {
     install_accessible_views();
     window.resize(1280, 840);
-    body = new BoardBody(host, &window);
+    body = new BoardBody(host.ctl, &window);
     body->setGeometry(0, 60, 1280, 780);
     host.body = body;
     window.show();
