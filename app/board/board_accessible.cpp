@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/board_host.hpp"
+#include "board/board_source.hpp"
 #include "board/canvas_view.hpp"
 #include "board/rows_view.hpp"
 #include "i18n/labels.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 class BoardViewAdapter : public PaintedAdapter {
  public:
-  BoardViewAdapter(QWidget* surface, const HitMap& hits, BoardHost& host)
+  BoardViewAdapter(QWidget* surface, const HitMap& hits, const BoardSource& host)
       : surface_(surface), hits_(hits), host_(host) {}
 
   QWidget* surface() const override { return surface_; }
@@ -36,19 +36,19 @@ class BoardViewAdapter : public PaintedAdapter {
  private:
   QWidget* surface_;
   const HitMap& hits_;
-  BoardHost& host_;
+  const BoardSource& host_;
 };
 
 }  // namespace
 
 QAccessibleInterface* board_view_accessible(QObject* object) {
   if (auto* rows = qobject_cast<RowsView*>(object)) {
-    return new PaintedViewAccessible(
-        rows, std::make_unique<BoardViewAdapter>(rows->viewport(), rows->hit_map(), rows->host()));
+    return new PaintedViewAccessible(rows, std::make_unique<BoardViewAdapter>(
+                                               rows->viewport(), rows->hit_map(), rows->source()));
   }
   if (auto* canvas = qobject_cast<CanvasView*>(object)) {
     return new PaintedViewAccessible(
-        canvas, std::make_unique<BoardViewAdapter>(canvas, canvas->hit_map(), canvas->host()));
+        canvas, std::make_unique<BoardViewAdapter>(canvas, canvas->hit_map(), canvas->source()));
   }
   return nullptr;
 }

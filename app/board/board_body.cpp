@@ -59,7 +59,7 @@ BoardBody::BoardBody(BoardController& controller, QWidget* parent)
   setAcceptDrops(true);
   rows_ = new RowsView(controller, drags_, this);
   canvas_ = new CanvasView(controller, drags_, this);
-  empty_ = new EmptyState(controller.host(), this);
+  empty_ = new EmptyState(controller.intents(), this);
   marquee_ = new MarqueeOverlay(controller, this);
   rows_->hide();
   canvas_->hide();
@@ -73,8 +73,8 @@ void BoardBody::sync(float content_width, float content_height) {
   Content content = Content::Rows;
   if (ctl_.layout()->ids.empty()) {
     content = Content::Empty;
-    empty_->show_kind(empty_state_kind(ctl_.host()));
-  } else if (canvas_board(ctl_.host())) {
+    empty_->show_kind(empty_state_kind(ctl_.source()));
+  } else if (canvas_board(ctl_.source())) {
     content = Content::Canvas;
     ctl_.fit_first_canvas_view(content_width, content_height);
   }
@@ -109,7 +109,7 @@ void BoardBody::resizeEvent(QResizeEvent*) {
   for (QWidget* w : {static_cast<QWidget*>(rows_), static_cast<QWidget*>(canvas_),
                      static_cast<QWidget*>(empty_), marquee_})
     w->setGeometry(rect());
-  ctl_.host().notify();
+  ctl_.intents().notify();
 }
 
 void BoardBody::paintEvent(QPaintEvent*) {
@@ -154,7 +154,7 @@ void BoardBody::dropEvent(QDropEvent* event) {
   auto paths = incoming_.drop(*mime);
   if (!paths) return;
   event->acceptProposedAction();
-  if (content_ == Content::Empty && canvas_board(ctl_.host())) {
+  if (content_ == Content::Empty && canvas_board(ctl_.source())) {
     // The canvas of an empty board is not shown and has not measured its place yet; it would
     // fill the body exactly.
     const Point origin = window_point(this, QPointF(0, 0));

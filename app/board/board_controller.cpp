@@ -4,22 +4,24 @@
 
 namespace tessarine {
 
-BoardController::BoardController(BoardHost& host, QObject* parent) : QObject(parent), host_(host) {}
+BoardController::BoardController(const BoardSource& source, BoardIntents& intents,
+                                 BoardEdits& edits, QObject* parent)
+    : QObject(parent), src_(source), intents_(intents), edits_(edits) {}
 
 void BoardController::sync_layout(float content_width) {
   LayoutInputs inputs;
-  inputs.search = host_.search_text();
-  inputs.revision = host_.revision();
-  inputs.grid_zoom = usable_grid_zoom(host_.grid_zoom());
-  inputs.tag_filter = host_.tag_filter();
-  inputs.view = host_.view();
-  inputs.sort = host_.sort();
-  inputs.colour = host_.colour_filter();
+  inputs.search = src_.search_text();
+  inputs.revision = src_.revision();
+  inputs.grid_zoom = usable_grid_zoom(src_.grid_zoom());
+  inputs.tag_filter = src_.tag_filter();
+  inputs.view = src_.view();
+  inputs.sort = src_.sort();
+  inputs.colour = src_.colour_filter();
   inputs.content_width = content_width;
   if (layout_ && layout_->key == layout_key(inputs)) return;
   // A list handed out is never changed: a new one replaces it.
   std::optional<JustifiedLayout> next;
-  refresh_layout_cache(next, row_sizes_, host_.library(), inputs);
+  refresh_layout_cache(next, row_sizes_, src_.library(), inputs);
   layout_ = std::make_shared<const JustifiedLayout>(std::move(*next));
   emit laid_out(layout_);
 }

@@ -9,7 +9,8 @@
 // The views and the operations of the body change that state only through this object; the
 // window reaches it through the methods below (the list back at its top, a view switch, new
 // canvas cards placed, the canvas zoomed) and follows the laid-out list through `laid_out`.
-// Everything else it reads from, and does through, its host.
+// Everything else it reads from its source, and what the user did it tells its owner as
+// intents; undoable edits go to the owner's edits.
 
 #include <QObject>
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "board/board_host.hpp"
+#include "board/board_edits.hpp"
+#include "board/board_intents.hpp"
+#include "board/board_source.hpp"
 #include "tessarine/board/layout_cache.hpp"
 #include "tessarine/board/pointer_state.hpp"
 
@@ -34,9 +37,11 @@ struct ScrollHandle {
 class BoardController : public QObject {
   Q_OBJECT
  public:
-  explicit BoardController(BoardHost& host, QObject* parent = nullptr);
+  BoardController(const BoardSource& source, BoardIntents& intents, BoardEdits& edits,
+                  QObject* parent = nullptr);
 
-  BoardHost& host() const { return host_; }
+  const BoardSource& source() const { return src_; }
+  BoardIntents& intents() const { return intents_; }
 
   // ---- the laid-out list (board_controller.cpp) ----
   // Brings the list up to date for content this wide; `laid_out` follows when it was built
@@ -108,12 +113,15 @@ class BoardController : public QObject {
   // Stores the view that fits the cards into the canvas (or, before its first paint, the part
   // of the window below the header).
   void fit_canvas_to_window(float content_width, float content_height);
+  // The view that fits the cards into the canvas of the content's size.
+  View fitted_view(float content_width, float content_height) const;
   // Gives the shown canvas board a view that fits its cards when it has none yet.
   void fit_first_canvas_view(float content_width, float content_height);
   // Gives a place to every item of the shown canvas board that has none: at `drop_point`
   // (canvas units) when files were just dropped there, else beside the visible centre or
-  // below the cards.
-  void place_new_canvas_items(std::optional<Point> drop_point = std::nullopt);
+  // below the cards. The owner hands the library it places them in (the one shown).
+  void place_new_canvas_items(Library& library,
+                              std::optional<Point> drop_point = std::nullopt) const;
   // Switches a board between rows and canvas as one undoable step.
   void set_board_layout(const Id& board, BoardLayout layout);
   // Takes every card of the shown canvas off its place so that all are laid out again, as one
@@ -138,7 +146,9 @@ class BoardController : public QObject {
   void laid_out(std::shared_ptr<const tessarine::JustifiedLayout> layout);
 
  private:
-  BoardHost& host_;
+  const BoardSource& src_;
+  BoardIntents& intents_;
+  BoardEdits& edits_;
 
   std::shared_ptr<const JustifiedLayout> layout_;
   RowSizes row_sizes_;

@@ -6,117 +6,108 @@
 #include <algorithm>
 
 #include "board/board_controller.hpp"
-#include "i18n/i18n.hpp"
-#include "tessarine/board/canvas_layout_edits.hpp"
 #include "tessarine/board/canvas_placement.hpp"
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/library/edits.hpp"
 
 namespace tessarine {
 
-std::optional<Id> canvas_board(BoardHost& host) {
-  const MainView& view = host.view();
+std::optional<Id> canvas_board(const BoardSource& source) {
+  const MainView& view = source.view();
   if (!view.is_board()) return std::nullopt;
-  const Board* board = find_board(host.library(), view.board);
+  const Board* board = find_board(source.library(), view.board);
   if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;
   return board->id;
 }
 
-std::optional<View> board_view(BoardHost& host, const Id& board) {
-  const CanvasViewMap& views = host.canvas_views();
+std::optional<View> board_view(const BoardSource& source, const Id& board) {
+  const CanvasViewMap& views = source.canvas_views();
   auto it = views.find(board);
   if (it == views.end()) return std::nullopt;
   return usable_view(it->second);
 }
 
 std::vector<std::pair<Id, CanvasRect>> BoardController::canvas_rects() const {
-  return tessarine::canvas_rects(host_.library(), layout_.get());
+  return tessarine::canvas_rects(src_.library(), layout_.get());
 }
 
 void BoardController::zoom_canvas(std::optional<Point> anchor, float factor) {
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  auto it = host_.canvas_views().find(*board);
-  if (it == host_.canvas_views().end()) return;
-  host_.set_prefs_dirty();
-  it->second = zoom_view(it->second, canvas_scroll_.bounds, anchor, factor);
-  host_.notify();
+  auto it = src_.canvas_views().find(*board);
+  if (it == src_.canvas_views().end()) return;
+  intents_.set_canvas_view(*board, zoom_view(it->second, canvas_scroll_.bounds, anchor, factor));
+  intents_.notify();
 }
 
 void BoardController::on_canvas_scroll(Point position, float dx, float dy, bool ctrl) {
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
   if (ctrl) {
     zoom_canvas(position, wheel_zoom_factor(dy));
     return;
   }
-  auto it = host_.canvas_views().find(*board);
-  if (it == host_.canvas_views().end()) return;
-  host_.set_prefs_dirty();
-  it->second = pan_view(it->second, dx, dy);
-  host_.notify();
+  auto it = src_.canvas_views().find(*board);
+  if (it == src_.canvas_views().end()) return;
+  intents_.set_canvas_view(*board, pan_view(it->second, dx, dy));
+  intents_.notify();
 }
 
 void BoardController::on_canvas_pinch(Point position, float magnification) {
   zoom_canvas(position, 1 + magnification);
 }
 
-void BoardController::fit_canvas_to_window(float content_width, float content_height) {
-  auto board = canvas_board(host_);
-  if (!board) return;
+View BoardController::fitted_view(float content_width, float content_height) const {
   const Bounds viewport = canvas_viewport(canvas_scroll_.bounds, content_width, content_height);
   std::vector<CanvasRect> rects;
   for (const auto& [id, rect] : canvas_rects()) rects.push_back(rect);
-  host_.canvas_views()[*board] = fit_canvas(rects, viewport.width, viewport.height);
-  host_.set_prefs_dirty();
-  host_.notify();
+  return fit_canvas(rects, viewport.width, viewport.height);
+}
+
+void BoardController::fit_canvas_to_window(float content_width, float content_height) {
+  auto board = canvas_board(src_);
+  if (!board) return;
+  intents_.set_canvas_view(*board, fitted_view(content_width, content_height));
+  intents_.notify();
 }
 
 void BoardController::fit_first_canvas_view(float content_width, float content_height) {
-  auto board = canvas_board(host_);
-  if (!board || host_.canvas_views().count(*board)) return;
-  const Bounds viewport = canvas_viewport(canvas_scroll_.bounds, content_width, content_height);
-  std::vector<CanvasRect> rects;
-  for (const auto& [id, rect] : canvas_rects()) rects.push_back(rect);
-  host_.canvas_views()[*board] = fit_canvas(rects, viewport.width, viewport.height);
-  host_.set_prefs_dirty();
+  auto board = canvas_board(src_);
+  if (!board || src_.canvas_views().count(*board)) return;
+  intents_.set_canvas_view(*board, fitted_view(content_width, content_height));
 }
 
-void BoardController::place_new_canvas_items(std::optional<Point> drop_point) {
-  auto board = canvas_board(host_);
+void BoardController::place_new_canvas_items(Library& library,
+                                             std::optional<Point> drop_point) const {
+  auto board = canvas_board(src_);
   if (!board) return;
   CanvasPlacementView where;
-  where.view = board_view(host_, *board);
+  where.view = board_view(src_, *board);
   where.measured = canvas_scroll_.bounds;
-  tessarine::place_new_canvas_items(host_.library(), *board, drop_point, where);
+  tessarine::place_new_canvas_items(library, *board, drop_point, where);
 }
 
 void BoardController::set_board_layout(const Id& board, BoardLayout layout) {
-  const Board* stored = find_board(host_.library(), board);
+  const Board* stored = find_board(src_.library(), board);
   if (!stored || stored->layout == layout) return;
   canvas_drag_ = std::monostate{};
-  (void)host_.history().step(std::string(ui_text(TextId::LabelChangeLayout)),
-                             [&] { return store_board_layout(host_.library(), board, layout); });
+  edits_.set_board_layout(board, layout);
 }
 
 void BoardController::tidy_up_canvas() {
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  (void)host_.history().step(std::string(ui_text(TextId::TidyUp)),
-                             [&] { return clear_canvas_rects(host_.library(), *board); });
-  host_.canvas_views().erase(*board);
-  host_.set_prefs_dirty();
+  edits_.tidy_up_canvas(*board);
+  intents_.set_canvas_view(*board, std::nullopt);
 }
 
 void BoardController::zoom_by(float step) {
-  if (canvas_board(host_)) {
+  if (canvas_board(src_)) {
     zoom_canvas(std::nullopt, 1 + 1.5f * step);
     return;
   }
-  float& zoom = host_.grid_zoom();
-  zoom = std::clamp(zoom + step, 0.6f, 2.0f);
-  host_.save_prefs();
-  host_.notify();
+  intents_.set_grid_zoom(std::clamp(src_.grid_zoom() + step, 0.6f, 2.0f));
+  intents_.notify();
 }
 
 }  // namespace tessarine

@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "board/board_host.hpp"
+#include "board/board_source.hpp"
 
 namespace tessarine {
 
 // The shown board when it exists and is laid out as a canvas (trash or not); else none.
-std::optional<Id> canvas_board(BoardHost& host);
+std::optional<Id> canvas_board(const BoardSource& source);
 
 // The board's stored view, made safe to compute with; none when it has none.
-std::optional<View> board_view(BoardHost& host, const Id& board);
+std::optional<View> board_view(const BoardSource& source, const Id& board);
 
 }  // namespace tessarine

@@ -15,7 +15,6 @@
 #include "board/qt_input.hpp"
 #include "enrich/image_lru.hpp"
 #include "tessarine/board/canvas_rects.hpp"
-#include "tessarine/library/assets.hpp"
 
 namespace tessarine {
 
@@ -50,18 +49,18 @@ CanvasRect live_rect(const CanvasDrag& drag, const Id& id, CanvasRect rect) {
 CanvasView::CanvasView(BoardController& controller, ItemDragController& drags, QWidget* parent)
     : QWidget(parent),
       ctl_(controller),
-      host_(controller.host()),
+      src_(controller.source()),
       drags_(drags),
-      renderer_(host_.image_lru()) {
+      renderer_(src_.image_lru()) {
   setObjectName(QStringLiteral("canvas"));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
-  connect(&host_.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
+  connect(&src_.image_lru(), &ImageLru::loaded, this, qOverload<>(&QWidget::update));
   prefetch_timer_.setSingleShot(true);
   prefetch_timer_.setInterval(0);
   connect(&prefetch_timer_, &QTimer::timeout, this, &CanvasView::prefetch);
-  connect(&host_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
+  connect(&src_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 Bounds CanvasView::bounds_in_window() const {
@@ -84,20 +83,18 @@ const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
 void CanvasView::paintEvent(QPaintEvent*) {
   ctl_.measure_canvas(bounds_in_window());
   hits_.clear();
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  auto view = board_view(host_, *board);
+  auto view = board_view(src_, *board);
   if (!view) return;
 
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const Palette pal = tessarine::palette();
-  Library& lib = host_.library();
-  EnrichBook& book = host_.enrich_book();
-  const size_t queued = book.queue.size();
+  const Library& lib = src_.library();
   const CanvasDrag& drag = ctl_.canvas_drag();
-  const auto& sel = host_.selection();
+  const auto& sel = src_.selection();
   const std::optional<Id> single = sel.size() == 1 ? std::optional(sel.front()) : std::nullopt;
   const QRectF viewport(rect());
 
@@ -106,10 +103,10 @@ void CanvasView::paintEvent(QPaintEvent*) {
     if (card_culled(s, float(width()), float(height()))) continue;
     const Item* item = lib.item(id);
     if (!item) continue;
-    const CardImage picture = card_image_source(book, *item, asset_path(lib, *item));
+    const CardImage picture = src_.card_image(*item);
     const QRectF card = drawable(QRectF(s.x, s.y, s.width, s.height), viewport);
     if (card.isEmpty()) continue;
-    CardLook look = card_look(host_, *item);
+    CardLook look = card_look(src_, *item);
     look.hovered = hovered_ == id;
     const qreal radius = card_corner_radius(s);
     if (std::max(card.width(), card.height()) < kFlatCardSide) {
@@ -121,7 +118,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
       const QRect at(int(std::lround(card.x())), int(std::lround(card.y())),
                      std::max(1, int(std::lround(card.width()))),
                      std::max(1, int(std::lround(card.height()))));
-      renderer_.canvas_card(p, at, radius, *item, picture, look, host_.is_fetching_metadata(id),
+      renderer_.canvas_card(p, at, radius, *item, picture, look, src_.is_fetching_metadata(id),
                             s.width > 60);
     }
     hits_.add(id, HitPart::Card, card);
@@ -130,18 +127,15 @@ void CanvasView::paintEvent(QPaintEvent*) {
       hits_.add(id, HitPart::ResizeHandle, resize_handle_rect(card));
     }
   }
-  if (book.queue.size() != queued) host_.notify();
   prefetch_timer_.start();
 }
 
 void CanvasView::prefetch() {
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  auto view = board_view(host_, *board);
+  auto view = board_view(src_, *board);
   if (!view) return;
-  Library& lib = host_.library();
-  EnrichBook& book = host_.enrich_book();
-  const size_t queued = book.queue.size();
+  const Library& lib = src_.library();
   const qreal dpr = devicePixelRatioF();
   const float w = float(width()), h = float(height());
   QElapsedTimer budget;
@@ -156,16 +150,14 @@ void CanvasView::prefetch() {
     if (!item) continue;
     const QRect rect(0, 0, std::max(1, int(std::lround(s.width))),
                      std::max(1, int(std::lround(s.height))));
-    CardLook look = card_look(host_, *item);
-    renderer_.prepare_canvas_card(dpr, rect, card_corner_radius(s), *item,
-                                  card_image_source(book, *item, asset_path(lib, *item)), look,
-                                  host_.is_fetching_metadata(id), s.width > 60);
+    CardLook look = card_look(src_, *item);
+    renderer_.prepare_canvas_card(dpr, rect, card_corner_radius(s), *item, src_.card_image(*item),
+                                  look, src_.is_fetching_metadata(id), s.width > 60);
     if (budget.elapsed() >= 4) {
       prefetch_timer_.start();
       break;
     }
   }
-  if (book.queue.size() != queued) host_.notify();
 }
 
 void CanvasView::press(QMouseEvent* event, int clicks) {
@@ -197,8 +189,8 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     if (!press_->dragging &&
         (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
       press_->dragging = true;
-      drags_.begin(this, item_drag_for(host_, press_->item),
-                   [this](const ItemDrag& d) { return host_.files_of_item_drag(d); });
+      drags_.begin(this, item_drag_for(src_, press_->item),
+                   [this](const ItemDrag& d) { return src_.files_of_items(d.ids); });
     }
     if (!press_->dragging) return;
     ctl_.on_canvas_drag_move(p, bounds_in_window());
@@ -271,7 +263,7 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
   if (!hit) return;
   HitEntry card = *hit;
   card.part = HitPart::Card;
-  host_.item_context_menu(hit->item, "context-menu-" + hits_.element_id(card), event->globalPos());
+  ctl_.intents().item_menu(hit->item, "context-menu-" + hits_.element_id(card), event->globalPos());
 }
 
 void CanvasView::leaveEvent(QEvent*) {

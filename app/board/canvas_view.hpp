@@ -18,7 +18,7 @@
 namespace tessarine {
 
 class BoardController;
-class BoardHost;
+class BoardSource;
 
 class CanvasView : public QWidget, public ItemDropTarget {
   Q_OBJECT
@@ -26,7 +26,7 @@ class CanvasView : public QWidget, public ItemDropTarget {
   CanvasView(BoardController& controller, ItemDragController& drags, QWidget* parent = nullptr);
 
   const HitMap& hit_map() const { return hits_; }
-  BoardHost& host() const { return host_; }
+  const BoardSource& source() const { return src_; }
 
   bool item_drag_over(const ItemDrag& drag, QPoint global) override;
   void item_drag_left() override {}
@@ -57,7 +57,7 @@ class CanvasView : public QWidget, public ItemDropTarget {
   Bounds bounds_in_window() const;
 
   BoardController& ctl_;
-  BoardHost& host_;
+  const BoardSource& src_;
   ItemDragController& drags_;
   CardRenderer renderer_;
   // The cards in drawing order, kept while the body's list (and so the library) is the same.

@@ -9,22 +9,22 @@
 
 namespace tessarine {
 
-CardLook card_look(BoardHost& host, const Item& item) {
+CardLook card_look(const BoardSource& source, const Item& item) {
   CardLook look;
-  const auto& sel = host.selection();
+  const auto& sel = source.selection();
   look.selected = std::find(sel.begin(), sel.end(), item.id) != sel.end();
-  for (const std::string& c : card_tag_colors(host.library(), item))
+  for (const std::string& c : card_tag_colors(source.library(), item))
     look.tag_colors.push_back(to_qcolor(parse_hex_color(c)));
   return look;
 }
 
-ItemDrag item_drag_for(BoardHost& host, const Id& id) {
+ItemDrag item_drag_for(const BoardSource& source, const Id& id) {
   ItemDrag drag;
-  drag.ids = drag_ids(host.selection(), id);
-  if (auto n = drag_label_count(host.selection(), id)) {
+  drag.ids = drag_ids(source.selection(), id);
+  if (auto n = drag_label_count(source.selection(), id)) {
     drag.label = std::make_shared<const std::string>(plural(TextId::NItems, *n));
   } else {
-    const Item* item = host.library().item(id);
+    const Item* item = source.library().item(id);
     drag.label = std::make_shared<const std::string>(
         item ? item_display_title(derived_title(*item), item->kind) : std::string());
   }

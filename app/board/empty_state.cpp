@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "assets/assets.hpp"
-#include "board/board_host.hpp"
+#include "board/board_intents.hpp"
+#include "board/board_source.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "ui/qt_text.hpp"
@@ -25,16 +26,17 @@ QString with_key(TextId id) { return qstr(fill_placeholders(ui_text(id), {{"key"
 
 }  // namespace
 
-EmptyState::Kind empty_state_kind(BoardHost& host) {
-  const bool filtered = !host.search_text().empty() ||
-                        host.tag_filter().kind != TagFilter::Kind::All ||
-                        host.colour_filter().has_value();
+EmptyState::Kind empty_state_kind(const BoardSource& source) {
+  const bool filtered = !source.search_text().empty() ||
+                        source.tag_filter().kind != TagFilter::Kind::All ||
+                        source.colour_filter().has_value();
   if (filtered) return EmptyState::Kind::Filtered;
-  return sorted_boards(host.library()).empty() ? EmptyState::Kind::NoBoard
-                                               : EmptyState::Kind::EmptyBoard;
+  return sorted_boards(source.library()).empty() ? EmptyState::Kind::NoBoard
+                                                 : EmptyState::Kind::EmptyBoard;
 }
 
-EmptyState::EmptyState(BoardHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+EmptyState::EmptyState(BoardIntents& intents, QWidget* parent)
+    : QWidget(parent), intents_(intents) {
   setObjectName(QStringLiteral("empty-state"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 80);
@@ -66,7 +68,8 @@ EmptyState::EmptyState(BoardHost& host, QWidget* parent) : QWidget(parent), host
     QPushButton* b = button(id, icon, ui_qtext(label));
     row->addWidget(b);
     group.push_back(b);
-    connect(b, &QPushButton::clicked, this, [this, action] { host_.empty_state_action(action); });
+    connect(b, &QPushButton::clicked, this,
+            [this, action] { intents_.empty_state_action(action); });
   };
   add(board_buttons_, "empty-images", "image-plus", TextId::AddImages, EmptyStateAction::AddImages);
   add(board_buttons_, "empty-link", "link", TextId::AddLink, EmptyStateAction::AddLink);

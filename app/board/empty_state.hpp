@@ -9,14 +9,15 @@ class QPushButton;
 
 namespace tessarine {
 
-class BoardHost;
+class BoardIntents;
+class BoardSource;
 
 class EmptyState : public QWidget {
   Q_OBJECT
  public:
   enum class Kind { Filtered, EmptyBoard, NoBoard };
 
-  EmptyState(BoardHost& host, QWidget* parent = nullptr);
+  EmptyState(BoardIntents& intents, QWidget* parent = nullptr);
   void show_kind(Kind kind);
   Kind kind() const { return kind_; }
 
@@ -28,7 +29,7 @@ class EmptyState : public QWidget {
   void fit_text();
   QPushButton* button(const char* id, const char* icon, QString label);
 
-  BoardHost& host_;
+  BoardIntents& intents_;
   Kind kind_ = Kind::Filtered;
   QLabel* icon_;
   QLabel* title_;
@@ -40,6 +41,6 @@ class EmptyState : public QWidget {
 
 // Which empty state applies: filtered when a search, tag or colour filter is set, else by
 // whether any board exists outside the trash.
-EmptyState::Kind empty_state_kind(BoardHost& host);
+EmptyState::Kind empty_state_kind(const BoardSource& source);
 
 }  // namespace tessarine

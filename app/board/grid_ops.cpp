@@ -3,39 +3,36 @@
 #include <algorithm>
 
 #include "board/board_controller.hpp"
-#include "i18n/i18n.hpp"
-#include "tessarine/board/reorder.hpp"
 #include "tessarine/board/selection.hpp"
 
 namespace tessarine {
 
 void BoardController::on_grid_card_click(const Id& item, int click_count, PointerModifiers mods,
                                          bool from_mouse) {
-  host_.focus_workspace();
+  intents_.focus_content();
   const JustifiedLayout* layout = layout_.get();
+  std::vector<Id> selection = src_.selection();
+  std::optional<Id> anchor = src_.selection_anchor();
   const GridClickResult result =
-      grid_card_click(host_.selection(), host_.selection_anchor(), layout ? &layout->ids : nullptr,
-                      item, from_mouse ? click_count : 1, from_mouse ? mods : PointerModifiers{});
+      grid_card_click(selection, anchor, layout ? &layout->ids : nullptr, item,
+                      from_mouse ? click_count : 1, from_mouse ? mods : PointerModifiers{});
+  intents_.select(std::move(selection), anchor);
   if (result == GridClickResult::Open) {
-    host_.open_item_editor(item);
+    intents_.open_item(item);
     return;
   }
-  host_.notify();
+  intents_.notify();
 }
 
 bool BoardController::grid_accepts_drop() const {
-  return host_.view().is_board() && host_.search_text().empty();
+  return src_.view().is_board() && src_.search_text().empty();
 }
 
 void BoardController::reorder_on_drop(const Id& target, const ItemDrag& drag) {
-  if (!host_.view().is_board()) return;
+  if (!src_.view().is_board()) return;
   if (std::find(drag.ids.begin(), drag.ids.end(), target) != drag.ids.end()) return;
-  if (host_.sort() != SortOrder::Custom) {
-    host_.sort() = SortOrder::Custom;
-    host_.save_prefs();
-  }
-  (void)host_.history().step(std::string(ui_text(TextId::LabelReorder)),
-                             [&] { return reorder_before(host_.library(), target, drag.ids); });
+  if (src_.sort() != SortOrder::Custom) intents_.set_sort(SortOrder::Custom);
+  edits_.reorder_items(target, drag.ids);
 }
 
 }  // namespace tessarine

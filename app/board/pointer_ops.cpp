@@ -5,7 +5,6 @@
 #include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/rows_geometry.hpp"
-#include "i18n/i18n.hpp"
 #include "tessarine/board/canvas_gestures.hpp"
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/board/selection.hpp"
@@ -15,8 +14,8 @@ namespace tessarine {
 
 std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   std::vector<std::pair<Id, Bounds>> rects;
-  if (auto board = canvas_board(host_)) {
-    auto view = board_view(host_, *board);
+  if (auto board = canvas_board(src_)) {
+    auto view = board_view(src_, *board);
     if (!view) return rects;
     const Point origin = canvas_scroll_.bounds.origin();
     for (const auto& [id, rect] : canvas_rects()) {
@@ -46,12 +45,13 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
 }
 
 void BoardController::on_canvas_item_pointer_down(const Id& item, Point p, PointerModifiers mods) {
-  host_.focus_workspace();
+  intents_.focus_content();
   press_point_ = p;
   item_drag_moved_ = false;
-  canvas_press_selection(host_.selection(), item, mods);
-  host_.selection_anchor() = item;
-  host_.notify();
+  std::vector<Id> selection = src_.selection();
+  canvas_press_selection(selection, item, mods);
+  intents_.select(std::move(selection), item);
+  intents_.notify();
 }
 
 void BoardController::on_canvas_item_click(const Id& item, int click_count, PointerModifiers mods,
@@ -60,62 +60,64 @@ void BoardController::on_canvas_item_click(const Id& item, int click_count, Poin
   const bool dragged = std::exchange(item_drag_moved_, false);
   if (dragged) return;
   if (from_mouse && click_count >= 2) {
-    host_.selection().assign(1, item);
-    host_.open_item_editor(item);
+    intents_.select({item}, src_.selection_anchor());
+    intents_.open_item(item);
     return;
   }
-  canvas_click_selection(host_.selection(), item, from_mouse ? mods : PointerModifiers{});
-  host_.notify();
+  std::vector<Id> selection = src_.selection();
+  canvas_click_selection(selection, item, from_mouse ? mods : PointerModifiers{});
+  intents_.select(std::move(selection), src_.selection_anchor());
+  intents_.notify();
 }
 
 void BoardController::start_canvas_resize(const Id& id, Point p, bool shift) {
-  const Item* item = find_item(host_.library(), id);
+  const Item* item = find_item(src_.library(), id);
   if (!item || !item->canvas) return;
   const CanvasRect rect = *item->canvas;
   canvas_drag_ = CanvasResize{resize_keeps_aspect(item->kind, shift), p, id, rect, rect};
-  host_.notify();
+  intents_.notify();
 }
 
 void BoardController::start_marquee(Point p, PointerModifiers mods) {
-  if (!host_.view().shows_items()) return;
+  if (!src_.view().shows_items()) return;
   if (point_on_item(p, item_screen_rects())) return;
   std::vector<Id> base;
-  if (mods.command || mods.shift) base = host_.selection();
+  if (mods.command || mods.shift) base = src_.selection();
   marquee_moved_ = false;
   marquee_ = Marquee{std::move(base), p, p};
-  host_.focus_workspace();
+  intents_.focus_content();
 }
 
 void BoardController::on_board_pointer_move(Point p, bool primary_held) {
   if (!primary_held) {
     if (!std::holds_alternative<std::monostate>(canvas_drag_)) {
       canvas_drag_ = std::monostate{};
-      host_.notify();
+      intents_.notify();
     }
     return;
   }
   if (marquee_) {
     marquee_->current = p;
     if (marquee_moved_enough(*marquee_)) {
-      host_.selection() = marquee_selection(*marquee_, item_screen_rects());
-      host_.notify();
+      intents_.select(marquee_selection(*marquee_, item_screen_rects()), src_.selection_anchor());
+      intents_.notify();
     }
   }
   auto* resize = std::get_if<CanvasResize>(&canvas_drag_);
   if (!resize) return;
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  auto view = board_view(host_, *board);
+  auto view = board_view(src_, *board);
   if (!view) return;
   resize->current = resized_rect(*resize, p, view->zoom);
-  host_.notify();
+  intents_.notify();
 }
 
 void BoardController::end_pointer_drag() {
   if (!marquee_) return;
   marquee_moved_ = marquee_moved_enough(*marquee_);
   marquee_.reset();
-  host_.notify();
+  intents_.notify();
 }
 
 void BoardController::on_board_pointer_up() {
@@ -128,15 +130,15 @@ void BoardController::on_board_background_click(PointerModifiers mods, bool from
   const bool moved = std::exchange(marquee_moved_, false);
   if (moved) return;
   if (from_mouse && (mods.command || mods.shift)) return;
-  host_.selection().clear();
-  host_.focus_workspace();
-  host_.notify();
+  intents_.select({}, src_.selection_anchor());
+  intents_.focus_content();
+  intents_.notify();
 }
 
 std::optional<Point> BoardController::canvas_drag_offset(Point p) const {
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board || !press_point_) return std::nullopt;
-  auto view = board_view(host_, *board);
+  auto view = board_view(src_, *board);
   if (!view) return std::nullopt;
   return tessarine::canvas_drag_offset(view->zoom, *press_point_, p);
 }
@@ -146,11 +148,11 @@ void BoardController::on_canvas_drag_move(Point p, const Bounds& canvas_bounds) 
   if (!offset) return;
   item_drag_moved_ = true;
   if (canvas_bounds.contains(p)) {
-    canvas_drag_ = CanvasMove{host_.selection(), *offset};
+    canvas_drag_ = CanvasMove{src_.selection(), *offset};
   } else {
     canvas_drag_ = std::monostate{};
   }
-  host_.notify();
+  intents_.notify();
 }
 
 void BoardController::move_on_canvas_drop(Point p) {
@@ -158,46 +160,41 @@ void BoardController::move_on_canvas_drop(Point p) {
   auto offset = canvas_drag_offset(p);
   if (!offset) return;
   press_point_.reset();
-  auto board = canvas_board(host_);
+  auto board = canvas_board(src_);
   if (!board) return;
-  auto moved = moved_rects(host_.library(), *board, host_.selection(), *offset);
-  (void)host_.history().step(std::string(ui_text(TextId::LabelMove)),
-                             [&] { return set_canvas_rects(host_.library(), moved); });
+  edits_.move_canvas_items(moved_rects(src_.library(), *board, src_.selection(), *offset));
 }
 
 void BoardController::finish_canvas_drag() {
   CanvasDrag drag = std::exchange(canvas_drag_, std::monostate{});
   auto* resize = std::get_if<CanvasResize>(&drag);
   if (!resize) {
-    if (std::holds_alternative<CanvasMove>(drag)) host_.notify();
+    if (std::holds_alternative<CanvasMove>(drag)) intents_.notify();
     return;
   }
-  const Item* item = find_item(host_.library(), resize->item);
-  auto rect = item ? finished_resize(host_.library(), item->board, *resize) : std::nullopt;
+  const Item* item = find_item(src_.library(), resize->item);
+  auto rect = item ? finished_resize(src_.library(), item->board, *resize) : std::nullopt;
   if (!rect) {
-    host_.notify();
+    intents_.notify();
     return;
   }
-  const Id id = resize->item;
-  (void)host_.history().step(std::string(ui_text(TextId::LabelResize)), [&] {
-    return set_canvas_rects(host_.library(), {{id, *rect}});
-  });
+  edits_.resize_canvas_item(resize->item, *rect);
 }
 
 void BoardController::cancel_canvas_drag() {
   canvas_drag_ = std::monostate{};
   on_board_pointer_up();
-  host_.notify();
+  intents_.notify();
 }
 
 void BoardController::on_board_files_dropped(Point p,
                                              const std::vector<std::filesystem::path>& paths) {
   std::optional<Point> drop_point;
-  if (auto board = canvas_board(host_)) {
-    if (auto view = board_view(host_, *board))
+  if (auto board = canvas_board(src_)) {
+    if (auto view = board_view(src_, *board))
       drop_point = window_to_canvas(*view, canvas_scroll_.bounds.origin(), p);
   }
-  host_.add_paths(paths, drop_point);
+  intents_.files_dropped(paths, drop_point);
 }
 
 }  // namespace tessarine

@@ -14,16 +14,15 @@
 #include "board/qt_input.hpp"
 #include "board/rows_geometry.hpp"
 #include "enrich/image_lru.hpp"
-#include "tessarine/library/assets.hpp"
 
 namespace tessarine {
 
 RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidget* parent)
     : QAbstractScrollArea(parent),
       ctl_(controller),
-      host_(controller.host()),
+      src_(controller.source()),
       drags_(drags),
-      renderer_(host_.image_lru()) {
+      renderer_(src_.image_lru()) {
   setObjectName(QStringLiteral("grid"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
@@ -32,11 +31,11 @@ RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidg
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(40);
-  connect(&host_.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  connect(&src_.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
   prefetch_timer_.setSingleShot(true);
   prefetch_timer_.setInterval(0);
   connect(&prefetch_timer_, &QTimer::timeout, this, &RowsView::prefetch);
-  connect(&host_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
+  connect(&src_.image_lru(), &ImageLru::loaded, &prefetch_timer_, qOverload<>(&QTimer::start));
 }
 
 void RowsView::sync() {
@@ -58,7 +57,7 @@ void RowsView::scrollContentsBy(int, int) {
 }
 
 void RowsView::paintEvent(QPaintEvent*) {
-  host_.image_lru().bump_epoch();
+  src_.image_lru().bump_epoch();
   QWidget* vp = viewport();
   const Point origin = window_point(vp, QPointF(0, 0));
   ctl_.measure_grid({origin.x, origin.y, float(vp->width()), float(vp->height())},
@@ -71,9 +70,7 @@ void RowsView::paintEvent(QPaintEvent*) {
   QPainter p(vp);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  Library& lib = host_.library();
-  EnrichBook& book = host_.enrich_book();
-  const size_t queued = book.queue.size();
+  const Library& lib = src_.library();
   const RowsGeometry geometry(layout->rows);
   const float top = scroll.offset;
   const float bottom = top + float(vp->height());
@@ -92,25 +89,21 @@ void RowsView::paintEvent(QPaintEvent*) {
       if (!item) continue;
       const QRect rect(int(std::lround(kRowsPadding + placed.x)), int(std::lround(row_top)),
                        int(std::lround(placed.width)), int(std::lround(row.height)));
-      CardLook look = card_look(host_, *item);
+      CardLook look = card_look(src_, *item);
       look.hovered = hovered_ == item->id;
-      const CardImage picture = card_image_source(book, *item, asset_path(lib, *item));
-      renderer_.grid_card(p, rect, *item, picture, look, host_.is_fetching_metadata(item->id),
+      const CardImage picture = src_.card_image(*item);
+      renderer_.grid_card(p, rect, *item, picture, look, src_.is_fetching_metadata(item->id),
                           accepts && drop_mark_ == item->id);
       hits_.add(item->id, HitPart::Card, QRectF(rect));
     }
   }
-  // New picture requests are picked up by the next refresh's enrichment step.
-  if (book.queue.size() != queued) host_.notify();
   prefetch_timer_.start();
 }
 
 void RowsView::prefetch() {
   const JustifiedLayout* layout = ctl_.layout();
   if (!layout || layout->rows.empty()) return;
-  Library& lib = host_.library();
-  EnrichBook& book = host_.enrich_book();
-  const size_t queued = book.queue.size();
+  const Library& lib = src_.library();
   const qreal dpr = viewport()->devicePixelRatioF();
   const RowsGeometry geometry(layout->rows);
   const float height = float(viewport()->height());
@@ -133,16 +126,14 @@ void RowsView::prefetch() {
       const Item* item = lib.item(layout->ids[placed.index]);
       if (!item) continue;
       const QRect rect(0, 0, int(std::lround(placed.width)), int(std::lround(row.height)));
-      renderer_.prepare_grid_card(dpr, rect, *item,
-                                  card_image_source(book, *item, asset_path(lib, *item)),
-                                  card_look(host_, *item), host_.is_fetching_metadata(item->id));
+      renderer_.prepare_grid_card(dpr, rect, *item, src_.card_image(*item), card_look(src_, *item),
+                                  src_.is_fetching_metadata(item->id));
     }
     if (budget.elapsed() >= 4) {
       prefetch_timer_.start();
       break;
     }
   }
-  if (book.queue.size() != queued) host_.notify();
 }
 
 void RowsView::press(QMouseEvent* event, int clicks) {
@@ -168,8 +159,8 @@ void RowsView::mouseMoveEvent(QMouseEvent* event) {
     if (!press_->dragging &&
         (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
       press_->dragging = true;
-      drags_.begin(viewport(), item_drag_for(host_, press_->item),
-                   [this](const ItemDrag& d) { return host_.files_of_item_drag(d); });
+      drags_.begin(viewport(), item_drag_for(src_, press_->item),
+                   [this](const ItemDrag& d) { return src_.files_of_items(d.ids); });
     }
     if (press_->dragging && !drags_.move(event->globalPosition().toPoint())) {
       press_.reset();  // a system drag took over and has ended
@@ -212,7 +203,7 @@ void RowsView::mouseReleaseEvent(QMouseEvent* event) {
 void RowsView::contextMenuEvent(QContextMenuEvent* event) {
   const auto hit = hits_.at(QPointF(viewport()->mapFrom(this, event->pos())));
   if (!hit) return;
-  host_.item_context_menu(hit->item, "context-menu-" + hits_.element_id(*hit), event->globalPos());
+  ctl_.intents().item_menu(hit->item, "context-menu-" + hits_.element_id(*hit), event->globalPos());
 }
 
 bool RowsView::viewportEvent(QEvent* event) {

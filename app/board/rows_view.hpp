@@ -15,7 +15,7 @@
 namespace tessarine {
 
 class BoardController;
-class BoardHost;
+class BoardSource;
 
 class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   Q_OBJECT
@@ -25,7 +25,7 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   // Takes the scroll range and position from the state and repaints.
   void sync();
   const HitMap& hit_map() const { return hits_; }
-  BoardHost& host() const { return host_; }
+  const BoardSource& source() const { return src_; }
 
   bool item_drag_over(const ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;
@@ -55,7 +55,7 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   std::optional<Id> card_at(QPoint global) const;
 
   BoardController& ctl_;
-  BoardHost& host_;
+  const BoardSource& src_;
   ItemDragController& drags_;
   CardRenderer renderer_;
   HitMap hits_{"card-"};

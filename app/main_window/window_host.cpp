@@ -2,8 +2,9 @@
 
 #include "adding/add_content.hpp"
 #include "board/board_controller.hpp"
-#include "items/item_commands.hpp"
 #include "store/prefs.hpp"
+#include "tessarine/library/assets.hpp"
+#include "tessarine/library/item_moves.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -12,8 +13,8 @@ WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 
 void WindowHost::attach(BoardController& board) {
   QPointer<BoardController> guard = &board;
-  ws_.hooks.place_new_canvas_items = [guard](Workspace&, std::optional<Point> drop_point) {
-    if (guard) guard->place_new_canvas_items(drop_point);
+  ws_.hooks.place_new_canvas_items = [guard](Workspace& ws, std::optional<Point> drop_point) {
+    if (guard) guard->place_new_canvas_items(ws.library, drop_point);
   };
   ws_.hooks.zoom_canvas = [guard](Workspace&, double factor) {
     if (guard) guard->zoom_canvas(std::nullopt, static_cast<float>(factor));
@@ -23,52 +24,75 @@ void WindowHost::attach(BoardController& board) {
   QObject::connect(&board, &BoardController::laid_out, &ws_, &Workspace::set_shown_list);
 }
 
-Library& WindowHost::library() { return ws_.library; }
+const Library& WindowHost::library() const { return ws_.library; }
 uint64_t WindowHost::revision() const { return ws_.revision; }
 const MainView& WindowHost::view() const { return ws_.view; }
 const std::string& WindowHost::search_text() const { return ws_.search_text; }
 const TagFilter& WindowHost::tag_filter() const { return ws_.tag_filter; }
 std::optional<ColorFamily> WindowHost::colour_filter() const { return ws_.colour_filter; }
+const std::vector<Id>& WindowHost::selection() const { return ws_.selection; }
+const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selection_anchor; }
+float WindowHost::grid_zoom() const { return ws_.prefs.zoom; }
+SortOrder WindowHost::sort() const { return ws_.prefs.sort; }
+const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs.canvasViews; }
+const EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
 
-std::vector<Id>& WindowHost::selection() { return ws_.selection; }
-std::optional<Id>& WindowHost::selection_anchor() { return ws_.selection_anchor; }
-
-float& WindowHost::grid_zoom() { return ws_.prefs.zoom; }
-SortOrder& WindowHost::sort() { return ws_.prefs.sort; }
-CanvasViewMap& WindowHost::canvas_views() { return ws_.prefs.canvasViews; }
-void WindowHost::set_prefs_dirty() { ws_.prefs_dirty = true; }
-void WindowHost::save_prefs() { tessarine::save_prefs(ws_.prefs, ws_.data_dir); }
-
-EnrichBook& WindowHost::enrich_book() { return ws_.enrich; }
-ImageLru& WindowHost::image_lru() { return *ws_.image_lru; }
 bool WindowHost::is_fetching_metadata(const Id& item) const {
   return ws_.metadata_in_flight.contains(item);
 }
 
-History& WindowHost::history() { return ws_.history(); }
-
-void WindowHost::show_error(const Error& error) {
-  ws_.show_toast(ToastKind::Error, error.message());
+std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<Id>& ids) const {
+  return original_files_of(ws_.library, ids);
 }
-void WindowHost::notify() { ws_.notify(); }
-void WindowHost::focus_workspace() { ws_.focus_content(); }
 
-void WindowHost::open_item_editor(const Id& item) {
+ImageLru& WindowHost::image_lru() const { return *ws_.image_lru; }
+
+CardImage WindowHost::card_image(const Item& item) const {
+  const size_t queued = ws_.enrich.queue.size();
+  CardImage image = card_image_source(ws_.enrich, item, asset_path(ws_.library, item));
+  // A new picture request is picked up by the next refresh's enrichment step.
+  if (ws_.enrich.queue.size() != queued) ws_.notify();
+  return image;
+}
+
+void WindowHost::notify() { ws_.notify(); }
+
+void WindowHost::select(std::vector<Id> ids, std::optional<Id> anchor) {
+  ws_.selection = std::move(ids);
+  ws_.selection_anchor = std::move(anchor);
+}
+
+void WindowHost::open_item(const Id& item) {
   if (ws_.hooks.open_item_editor) ws_.hooks.open_item_editor(ws_, item);
 }
 
-void WindowHost::add_paths(const std::vector<std::filesystem::path>& paths,
-                           std::optional<Point> drop_point) {
-  // The body's drops go to the shown board (else the Inbox), which adding picks itself.
-  tessarine::add_paths(ws_, paths, std::nullopt, drop_point);
-}
-
-void WindowHost::item_context_menu(const Id& item, const std::string& element_id, QPoint global) {
+void WindowHost::item_menu(const Id& item, const std::string& element_id, QPoint global) {
   if (ws_.hooks.item_context_menu) ws_.hooks.item_context_menu(ws_, item, element_id, global);
 }
 
-std::vector<std::filesystem::path> WindowHost::files_of_item_drag(const ItemDrag& drag) {
-  return files_of_dragged_items(ws_, drag.ids);
+void WindowHost::files_dropped(const std::vector<std::filesystem::path>& paths,
+                               std::optional<Point> canvas_point) {
+  // The body's drops go to the shown board (else the Inbox), which adding picks itself.
+  add_paths(ws_, paths, std::nullopt, canvas_point);
+}
+
+void WindowHost::set_canvas_view(const Id& board, std::optional<View> view) {
+  if (view) {
+    ws_.prefs.canvasViews[board] = *view;
+  } else {
+    ws_.prefs.canvasViews.erase(board);
+  }
+  ws_.prefs_dirty = true;
+}
+
+void WindowHost::set_grid_zoom(float zoom) {
+  ws_.prefs.zoom = zoom;
+  save_prefs(ws_.prefs, ws_.data_dir);
+}
+
+void WindowHost::set_sort(SortOrder order) {
+  ws_.prefs.sort = order;
+  save_prefs(ws_.prefs, ws_.data_dir);
 }
 
 void WindowHost::empty_state_action(EmptyStateAction action) {
@@ -93,5 +117,7 @@ void WindowHost::empty_state_action(EmptyStateAction action) {
       return;
   }
 }
+
+void WindowHost::focus_content() { ws_.focus_content(); }
 
 }  // namespace tessarine

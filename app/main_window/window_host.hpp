@@ -1,15 +1,17 @@
 #pragma once
-// The board views' window state for the real main window: every field and operation they use,
-// read from and run on the workspace.
+// The board views' owner in the real main window: what they show, read from the workspace,
+// and what the user did in them, applied to the workspace (its selection, preferences, item
+// editor and menus, adding). Their undoable edits go through the workspace's history.
 
-#include "board/board_host.hpp"
+#include "board/board_intents.hpp"
+#include "board/board_source.hpp"
 
 namespace tessarine {
 
 class BoardController;
 class Workspace;
 
-class WindowHost : public BoardHost {
+class WindowHost : public BoardSource, public BoardIntents {
  public:
   explicit WindowHost(Workspace& workspace);
 
@@ -18,38 +20,36 @@ class WindowHost : public BoardHost {
   // and new items at the top reach it, and the workspace keeps each list it lays out.
   void attach(BoardController& board);
 
-  Workspace& workspace() { return ws_; }
-
-  Library& library() override;
+  // ---- what the views show ----
+  const Library& library() const override;
   uint64_t revision() const override;
   const MainView& view() const override;
   const std::string& search_text() const override;
   const TagFilter& tag_filter() const override;
   std::optional<ColorFamily> colour_filter() const override;
-
-  std::vector<Id>& selection() override;
-  std::optional<Id>& selection_anchor() override;
-
-  float& grid_zoom() override;
-  SortOrder& sort() override;
-  CanvasViewMap& canvas_views() override;
-  void set_prefs_dirty() override;
-  void save_prefs() override;
-
-  EnrichBook& enrich_book() override;
-  ImageLru& image_lru() override;
+  const std::vector<Id>& selection() const override;
+  const std::optional<Id>& selection_anchor() const override;
+  float grid_zoom() const override;
+  SortOrder sort() const override;
+  const CanvasViewMap& canvas_views() const override;
+  const EnrichBook& enrich_book() const override;
   bool is_fetching_metadata(const Id& item) const override;
+  std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
+  ImageLru& image_lru() const override;
+  CardImage card_image(const Item& item) const override;
 
-  History& history() override;
-  void show_error(const Error& error) override;
+  // ---- what the user did ----
   void notify() override;
-  void focus_workspace() override;
-  void open_item_editor(const Id& item) override;
-  void add_paths(const std::vector<std::filesystem::path>& paths,
-                 std::optional<Point> drop_point) override;
-  void item_context_menu(const Id& item, const std::string& element_id, QPoint global) override;
-  std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) override;
+  void select(std::vector<Id> ids, std::optional<Id> anchor) override;
+  void open_item(const Id& item) override;
+  void item_menu(const Id& item, const std::string& element_id, QPoint global) override;
+  void files_dropped(const std::vector<std::filesystem::path>& paths,
+                     std::optional<Point> canvas_point) override;
+  void set_canvas_view(const Id& board, std::optional<View> view) override;
+  void set_grid_zoom(float zoom) override;
+  void set_sort(SortOrder order) override;
   void empty_state_action(EmptyStateAction action) override;
+  void focus_content() override;
 
  private:
   Workspace& ws_;

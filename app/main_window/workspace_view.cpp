@@ -14,6 +14,7 @@
 #include "board/board_controller.hpp"
 #include "board/header/board_header.hpp"
 #include "board/header/board_page.hpp"
+#include "board/history_board_edits.hpp"
 #include "commands/default_bindings.hpp"
 #include "commands/key_context.hpp"
 #include "home/boards_home.hpp"
@@ -87,9 +88,11 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   pages_->setContentsMargins(0, 0, 0, 0);
   boards_page_ = new BoardsHome(*workspace, content_);
   trash_page_ = new TrashPage(*workspace, content_);
-  board_page_ = new BoardPage(*host_, content_);
+  edits_ = std::make_unique<HistoryBoardEdits>(workspace->history(), workspace->library);
+  board_controller_ = new BoardController(*host_, *host_, *edits_, this);
+  host_->attach(*board_controller_);
+  board_page_ = new BoardPage(*board_controller_, *workspace, content_);
   board_body_ = board_page_->body();
-  host_->attach(board_page_->controller());
   pages_->addWidget(boards_page_);
   pages_->addWidget(board_page_);
   pages_->addWidget(trash_page_);

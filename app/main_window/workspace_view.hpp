@@ -19,8 +19,10 @@ class QStackedLayout;
 namespace tessarine {
 
 class BoardBody;
+class BoardController;
 class BoardHeader;
 class BoardPage;
+class HistoryBoardEdits;
 class TitleBar;
 class WindowHost;
 class Workspace;
@@ -63,6 +65,8 @@ class WorkspaceView : public QWidget {
 
   QPointer<Workspace> workspace_;
   std::unique_ptr<WindowHost> host_;
+  std::unique_ptr<HistoryBoardEdits> edits_;
+  BoardController* board_controller_ = nullptr;
   std::chrono::steady_clock::time_point launch_;
   TitleBar* title_bar_ = nullptr;
   QWidget* body_ = nullptr;

@@ -13,8 +13,9 @@
 #include <memory>
 
 #include "../window_scene.hpp"
+#include "board/board_body.hpp"
+#include "board/board_controller.hpp"
 #include "board/header/header_state.hpp"
-#include "main_window/window_host.hpp"
 #include "tessarine/library/query.hpp"
 
 using namespace tessarine;
@@ -48,8 +49,9 @@ const char* label(int64_t one_board) { return one_board ? "one board" : "all ite
 void BM_HeaderUnchanged(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), state.range(1) != 0);
   HeaderCounts counts;
-  header_state(scene.root->host(), counts);
-  for (auto _ : state) benchmark::DoNotOptimize(header_state(scene.root->host(), counts));
+  header_state(scene.root->board_body()->controller(), counts);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller(), counts));
   state.SetLabel(label(state.range(1)));
 }
 
@@ -69,7 +71,7 @@ void BM_HeaderAfterChange(benchmark::State& state) {
   start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     HeaderCounts counts;  // a new revision: every count is walked again
-    benchmark::DoNotOptimize(header_state(scene.root->host(), counts));
+    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller(), counts));
   }
   const double header_seconds = seconds_since(start) / double(state.iterations());
   state.counters["x_body_query"] = header_seconds / query_seconds;

@@ -4,16 +4,18 @@
 
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
+#include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
 
 namespace tessarine::harness {
 
 HarnessHost::HarnessHost(std::filesystem::path library_root)
-    : lru(std::make_unique<ImageLru>(60)), ctl(std::make_unique<BoardController>(*this)) {
+    : lru(std::make_unique<ImageLru>(60)),
+      ctl(std::make_unique<BoardController>(*this, *this, edits)) {
   lib.root = std::move(library_root);
   book.thumbs_dir = lib.root / ".thumbs";
-  hist.set_placement([this](std::optional<Point> at) { ctl->place_new_canvas_items(at); });
+  hist.set_placement([this](std::optional<Point> at) { ctl->place_new_canvas_items(lib, at); });
   QObject::connect(&hist, &History::recorded, [this](const std::string& label) {
     if (report) report("step " + label);
   });
@@ -37,11 +39,13 @@ void HarnessHost::library_changed() {
     const Item* it = lib.item(id);
     return !it || it->in_trash();
   });
-  ctl->place_new_canvas_items();
+  ctl->place_new_canvas_items(lib);
   notify();
 }
 
-void HarnessHost::notify() {
+void HarnessHost::notify() { frame(); }
+
+void HarnessHost::frame() const {
   if (report && sel != reported_selection_) {
     reported_selection_ = sel;
     report("selection " + std::to_string(sel.size()));
@@ -54,21 +58,42 @@ void HarnessHost::notify() {
   });
 }
 
-void HarnessHost::open_item_editor(const Id& item) {
+CardImage HarnessHost::card_image(const Item& item) const {
+  const size_t queued = book.queue.size();
+  CardImage image = card_image_source(book, item, asset_path(lib, item));
+  if (book.queue.size() != queued) frame();
+  return image;
+}
+
+void HarnessHost::select(std::vector<Id> ids, std::optional<Id> from) {
+  sel = std::move(ids);
+  anchor = std::move(from);
+}
+
+void HarnessHost::set_canvas_view(const Id& board, std::optional<View> view) {
+  if (view) {
+    views[board] = *view;
+  } else {
+    views.erase(board);
+  }
+}
+
+void HarnessHost::open_item(const Id& item) {
   if (report) report("open " + item.str());
 }
 
-void HarnessHost::add_paths(const std::vector<std::filesystem::path>& paths, std::optional<Point>) {
+void HarnessHost::files_dropped(const std::vector<std::filesystem::path>& paths,
+                                std::optional<Point>) {
   if (report) report("add " + std::to_string(paths.size()));
 }
 
-void HarnessHost::item_context_menu(const Id& item, const std::string& element_id, QPoint) {
+void HarnessHost::item_menu(const Id& item, const std::string& element_id, QPoint) {
   if (report) report("menu " + element_id + " " + item.str());
 }
 
-std::vector<std::filesystem::path> HarnessHost::files_of_item_drag(const ItemDrag& drag) {
+std::vector<std::filesystem::path> HarnessHost::files_of_items(const std::vector<Id>& ids) const {
   std::vector<std::filesystem::path> files;
-  for (const Id& id : drag.ids) {
+  for (const Id& id : ids) {
     const Item* item = lib.item(id);
     if (!item) continue;
     auto path = asset_path(lib, *item);
@@ -83,7 +108,7 @@ void HarnessHost::show(MainView view) {
   ctl->view_switched();
   sel.clear();
   anchor.reset();
-  ctl->place_new_canvas_items();
+  ctl->place_new_canvas_items(lib);
   notify();
 }
 

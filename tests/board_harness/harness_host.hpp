@@ -1,7 +1,7 @@
 #pragma once
-// A window state that runs the board views on their own, for the demonstration window, the
-// end-to-end test and the benchmarks: a library on disk, the fields the views use, the real undo
-// history, and a line written for every step and selection change.
+// An owner that runs the board views on their own, for the demonstration window, the
+// end-to-end test and the benchmarks: a library on disk, the state the views show, the real undo
+// history and edits, and a line written for every step, selection change and intent.
 
 #include <QObject>
 #include <filesystem>
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "board/board_host.hpp"
+#include "board/board_intents.hpp"
+#include "board/board_source.hpp"
+#include "board/history_board_edits.hpp"
 #include "enrich/image_lru.hpp"
+#include "workspace/history.hpp"
 
 namespace tessarine {
 
@@ -20,46 +23,50 @@ class BoardController;
 
 namespace harness {
 
-class HarnessHost : public BoardHost {
+class HarnessHost : public BoardSource, public BoardIntents {
  public:
   using Report = std::function<void(const std::string&)>;
 
   explicit HarnessHost(std::filesystem::path library_root);
   ~HarnessHost() override;
 
-  Library& library() override { return lib; }
+  const Library& library() const override { return lib; }
   uint64_t revision() const override { return rev; }
   const MainView& view() const override { return shown; }
   const std::string& search_text() const override { return search; }
   const TagFilter& tag_filter() const override { return tags; }
   std::optional<ColorFamily> colour_filter() const override { return colour; }
-  std::vector<Id>& selection() override { return sel; }
-  std::optional<Id>& selection_anchor() override { return anchor; }
-  float& grid_zoom() override { return zoom; }
-  SortOrder& sort() override { return sort_order; }
-  CanvasViewMap& canvas_views() override { return views; }
-  void set_prefs_dirty() override {}
-  void save_prefs() override {}
-  EnrichBook& enrich_book() override { return book; }
-  ImageLru& image_lru() override { return *lru; }
+  const std::vector<Id>& selection() const override { return sel; }
+  const std::optional<Id>& selection_anchor() const override { return anchor; }
+  float grid_zoom() const override { return zoom; }
+  SortOrder sort() const override { return sort_order; }
+  const CanvasViewMap& canvas_views() const override { return views; }
+  const EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id&) const override { return false; }
+  std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
+  ImageLru& image_lru() const override { return *lru; }
+  CardImage card_image(const Item& item) const override;
 
-  History& history() override { return hist; }
-  void show_error(const Error& error) override;
   void notify() override;
-  void focus_workspace() override {}
-  void open_item_editor(const Id& item) override;
-  void add_paths(const std::vector<std::filesystem::path>& paths,
-                 std::optional<Point> drop_point) override;
-  void item_context_menu(const Id& item, const std::string& element_id, QPoint) override;
-  std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag& drag) override;
+  void select(std::vector<Id> ids, std::optional<Id> from) override;
+  void open_item(const Id& item) override;
+  void item_menu(const Id& item, const std::string& element_id, QPoint) override;
+  void files_dropped(const std::vector<std::filesystem::path>& paths,
+                     std::optional<Point> drop_point) override;
+  void set_canvas_view(const Id& board, std::optional<View> view) override;
+  void set_grid_zoom(float z) override { zoom = z; }
+  void set_sort(SortOrder order) override { sort_order = order; }
   void empty_state_action(EmptyStateAction) override {}
+  void focus_content() override {}
+
+  void show_error(const Error& error);
 
   void show(MainView view);
   void undo();
 
   Library lib;
   History hist{lib};
+  HistoryBoardEdits edits{hist, lib};
   uint64_t rev = 1;
   MainView shown = MainView::all_items();
   std::string search;
@@ -70,7 +77,7 @@ class HarnessHost : public BoardHost {
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
-  EnrichBook book;
+  mutable EnrichBook book;  // a card's picture asked for queues its making
   std::unique_ptr<ImageLru> lru;
   // The board body's controller, as the board page makes it.
   std::unique_ptr<BoardController> ctl;
@@ -79,8 +86,10 @@ class HarnessHost : public BoardHost {
 
  private:
   void library_changed();
-  std::vector<Id> reported_selection_;
-  bool sync_queued_ = false;
+  // The selection as last reported, and a sync of the body, coalesced as the window's refresh.
+  void frame() const;
+  mutable std::vector<Id> reported_selection_;
+  mutable bool sync_queued_ = false;
 };
 
 // Boards for looking at the views: "Rows" (grid) and "Canvas" with `per_board` cards each of

@@ -1,7 +1,7 @@
 #pragma once
-// A window state for the board views' tests: the fields they read and write, a library in a
-// private folder, and a record of the operations they asked for. Its undo history is the real
-// one, so that a gesture can be checked to make exactly one step.
+// The owner of the board views for their tests: the state they show, a library in a private
+// folder, and a record of the intents they told. Its undo history and the edits made on it
+// are the real ones, so that a gesture can be checked to make exactly one step.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,14 @@
 #include "../assets/temp_dir.hpp"
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
-#include "board/board_host.hpp"
 #include "board/canvas_ops.hpp"
+#include "board/history_board_edits.hpp"
 #include "enrich/image_lru.hpp"
+#include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/paths.hpp"
+#include "workspace/history.hpp"
 
 namespace tessarine::testing_support {
 
@@ -30,51 +32,54 @@ inline QApplication& qt_app() {
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-class FakeHost : public BoardHost {
+class FakeHost : public BoardSource, public BoardIntents {
  public:
   FakeHost() {
     qt_app();
     lib.root = tmp / "lib";
-    hist.set_placement([this](std::optional<Point> at) { ctl.place_new_canvas_items(at); });
+    hist.set_placement([this](std::optional<Point> at) { ctl.place_new_canvas_items(lib, at); });
     QObject::connect(&hist, &History::changed, [this] { library_changed(); });
     QObject::connect(&hist, &History::applied, [this] { library_changed(); });
     QObject::connect(&hist, &History::failed, [this](const Error& e) { show_error(e); });
   }
 
-  Library& library() override { return lib; }
+  // ---- what the views show ----
+  const Library& library() const override { return lib; }
   uint64_t revision() const override { return rev; }
   const MainView& view() const override { return view_; }
   const std::string& search_text() const override { return search; }
   const TagFilter& tag_filter() const override { return tags; }
   std::optional<ColorFamily> colour_filter() const override { return colour; }
-  std::vector<Id>& selection() override { return sel; }
-  std::optional<Id>& selection_anchor() override { return anchor; }
-  float& grid_zoom() override { return zoom; }
-  SortOrder& sort() override { return sort_order; }
-  CanvasViewMap& canvas_views() override { return views; }
-  void set_prefs_dirty() override { prefs_dirty = true; }
-  void save_prefs() override { ++prefs_saved; }
-  EnrichBook& enrich_book() override { return book; }
-  ImageLru& image_lru() override { return lru; }
+  const std::vector<Id>& selection() const override { return sel; }
+  const std::optional<Id>& selection_anchor() const override { return anchor; }
+  float grid_zoom() const override { return zoom; }
+  SortOrder sort() const override { return sort_order; }
+  const CanvasViewMap& canvas_views() const override { return views; }
+  const EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
-
-  History& history() override { return hist; }
-  const std::vector<UndoEntry>& steps() const { return hist.undo_stack(); }
-  void show_error(const Error& error) override { errors.push_back(error.message()); }
-  void notify() override {
-    ++notified;
-    if (body && !sync_queued) {
-      sync_queued = true;
-      QTimer::singleShot(0, body, [this] {
-        sync_queued = false;
-        body->sync();
-      });
-    }
+  std::vector<std::filesystem::path> files_of_items(const std::vector<Id>&) const override {
+    return {};
   }
-  void focus_workspace() override { ++focused; }
-  void open_item_editor(const Id& item) override { opened.push_back(item); }
-  void add_paths(const std::vector<std::filesystem::path>& paths,
-                 std::optional<Point> drop_point) override {
+  ImageLru& image_lru() const override { return lru; }
+  CardImage card_image(const Item& item) const override {
+    const size_t queued = book.queue.size();
+    CardImage image = card_image_source(book, item, asset_path(lib, item));
+    if (book.queue.size() != queued) frame();
+    return image;
+  }
+
+  // ---- what the user did ----
+  void notify() override { frame(); }
+  void select(std::vector<Id> ids, std::optional<Id> from) override {
+    sel = std::move(ids);
+    anchor = std::move(from);
+  }
+  void open_item(const Id& item) override { opened.push_back(item); }
+  void item_menu(const Id& item, const std::string& element_id, QPoint) override {
+    menus.push_back({item, element_id});
+  }
+  void files_dropped(const std::vector<std::filesystem::path>& paths,
+                     std::optional<Point> drop_point) override {
     added.push_back({paths, drop_point});
     (void)hist.step(
         "Add",
@@ -88,11 +93,27 @@ class FakeHost : public BoardHost {
         },
         StepOptions::dropped_at(drop_point));
   }
-  void item_context_menu(const Id& item, const std::string& element_id, QPoint) override {
-    menus.push_back({item, element_id});
+  void set_canvas_view(const Id& board, std::optional<View> v) override {
+    if (v) {
+      views[board] = *v;
+    } else {
+      views.erase(board);
+    }
+    prefs_dirty = true;
   }
-  std::vector<std::filesystem::path> files_of_item_drag(const ItemDrag&) override { return {}; }
+  void set_grid_zoom(float z) override {
+    zoom = z;
+    ++prefs_saved;
+  }
+  void set_sort(SortOrder order) override {
+    sort_order = order;
+    ++prefs_saved;
+  }
   void empty_state_action(EmptyStateAction action) override { actions.push_back(action); }
+  void focus_content() override { ++focused; }
+
+  const std::vector<UndoEntry>& steps() const { return hist.undo_stack(); }
+  void show_error(const Error& error) { errors.push_back(error.message()); }
 
   // The library-changed pass: the revision, the selection of live items, placement.
   void library_changed() {
@@ -101,7 +122,7 @@ class FakeHost : public BoardHost {
       const Item* it = lib.item(id);
       return !it || it->in_trash();
     });
-    ctl.place_new_canvas_items();
+    ctl.place_new_canvas_items(lib);
     notify();
   }
   void undo() { ASSERT_TRUE(hist.undo()); }
@@ -111,7 +132,7 @@ class FakeHost : public BoardHost {
     ctl.view_switched();
     sel.clear();
     anchor.reset();
-    ctl.place_new_canvas_items();
+    ctl.place_new_canvas_items(lib);
     notify();
   }
 
@@ -149,6 +170,7 @@ class FakeHost : public BoardHost {
   TempDir tmp;
   Library lib;
   History hist{lib};
+  HistoryBoardEdits edits{hist, lib};
   uint64_t rev = 0;
   MainView view_ = MainView::all_items();
   std::string search;
@@ -161,20 +183,34 @@ class FakeHost : public BoardHost {
   CanvasViewMap views;
   bool prefs_dirty = false;
   int prefs_saved = 0;
-  EnrichBook book;
-  ImageLru lru{60};
+  mutable EnrichBook book;  // a card's picture asked for queues its making
+  mutable ImageLru lru{60};
   std::optional<Id> fetching;
 
   std::vector<std::string> errors;
-  int notified = 0, focused = 0;
+  mutable int notified = 0;
+  int focused = 0;
   std::vector<Id> opened;
   std::vector<std::pair<std::vector<std::filesystem::path>, std::optional<Point>>> added;
   std::vector<std::pair<Id, std::string>> menus;
   std::vector<EmptyStateAction> actions;
   // The board body's controller, as the board page makes it.
-  BoardController ctl{*this};
+  BoardController ctl{*this, *this, edits};
   BoardBody* body = nullptr;
-  bool sync_queued = false;
+  mutable bool sync_queued = false;
+
+ private:
+  // A coalesced sync of the body, as the window's refresh does.
+  void frame() const {
+    ++notified;
+    if (body && !sync_queued) {
+      sync_queued = true;
+      QTimer::singleShot(0, body, [this] {
+        sync_queued = false;
+        body->sync();
+      });
+    }
+  }
 };
 
 }  // namespace tessarine::testing_support

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "board/board_controller.hpp"
+#include "board/history_board_edits.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "home/board_card_actions.hpp"
 #include "home/home_empty_state.hpp"
@@ -221,7 +222,8 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   const Id n = note(b, "n");
   // The board body, joined to the workspace as the window joins it.
   WindowHost host(*ws);
-  BoardController body(host);
+  HistoryBoardEdits edits(ws->history(), ws->library);
+  BoardController body(host, host, edits);
   host.attach(body);
   ws->set_view(MainView::board_view(b));
   EXPECT_EQ(ws->prefs.lastBoard, b);

@@ -13,6 +13,7 @@
 #include "adding_fixture.hpp"
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
+#include "board/history_board_edits.hpp"
 #include "home/boards_home.hpp"
 #include "home/home_empty_state.hpp"
 #include "main_window/window_host.hpp"
@@ -90,7 +91,8 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
   const Id shown = board("Shown");
   ws->view = MainView::board_view(shown);
   WindowHost host(*ws);
-  BoardController controller(host);
+  HistoryBoardEdits edits(ws->history(), ws->library);
+  BoardController controller(host, host, edits);
   BoardBody body(controller);
   body.resize(800, 600);
 
@@ -124,7 +126,8 @@ TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   ws->view = MainView::board_view(canvas);
   ws->prefs.canvasViews[canvas] = View{-40, 10, 2};
   WindowHost host(*ws);
-  BoardController controller(host);
+  HistoryBoardEdits edits(ws->history(), ws->library);
+  BoardController controller(host, host, edits);
   // The body lies below a bar of the window, as it does below the title bar.
   QWidget page;
   page.resize(900, 700);

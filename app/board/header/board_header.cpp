@@ -14,7 +14,6 @@
 #include "board/header/header_button.hpp"
 #include "board/header/layout_switch.hpp"
 #include "i18n/i18n.hpp"
-#include "main_window/window_host.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
@@ -30,8 +29,8 @@ constexpr SortOrder kSortOrders[] = {SortOrder::Custom, SortOrder::Newest, SortO
 
 }  // namespace
 
-BoardHeader::BoardHeader(WindowHost& host, BoardController& board, QWidget* parent)
-    : QWidget(parent), host_(host), board_(board), ws_(&host.workspace()) {
+BoardHeader::BoardHeader(Workspace& workspace, BoardController& board, QWidget* parent)
+    : QWidget(parent), board_(board), ws_(&workspace) {
   setObjectName(QStringLiteral("board-header"));
   // As high as its rows need at its width (the filter row wraps); the body takes the rest.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -44,7 +43,7 @@ BoardHeader::BoardHeader(WindowHost& host, BoardController& board, QWidget* pare
   sort_ = new HeaderButton("sort", "arrow-up-down", HeaderButton::Size::Compact, this);
   zoom_out_ = new HeaderButton("zoom-out", "minus", HeaderButton::Size::Compact, this);
   zoom_in_ = new HeaderButton("zoom-in", "plus", HeaderButton::Size::Compact, this);
-  filters_ = new FilterRow(host.workspace(), this);
+  filters_ = new FilterRow(workspace, this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(32, px(1.25), 32, px(0.75));
@@ -105,7 +104,7 @@ void BoardHeader::open_sort_menu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("sort-menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const SortOrder current = shown_ ? shown_->sort : host_.sort();
+  const SortOrder current = shown_ ? shown_->sort : board_.source().sort();
   QPointer<Workspace> ws = ws_;
   for (SortOrder order : kSortOrders) {
     QAction* entry = menu->addAction(qstr(sort_label(order)));

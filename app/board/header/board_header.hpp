@@ -4,9 +4,11 @@
 // boards home, the rows / free canvas switch, Tidy Up and fit (on a canvas) or the sort menu,
 // and zoom out / in; below it the filter row (tag chips and the colour filter).
 //
-// It holds no state of its own: sync() reads the window's state after the body has laid its
-// list out, and every control acts on the workspace. A frame that changes nothing the header
-// shows leaves its widgets alone.
+// It holds no state of its own: sync() reads what the board shows through the body's controller
+// after the body has laid its list out. The rows / canvas switch, Tidy Up and fit act through
+// that controller (so they are the board's own edits); back, zoom, sort, renaming and the
+// filters act on the workspace. A frame that changes nothing the header shows leaves its
+// widgets alone.
 
 #include <QMenu>
 #include <QPointer>
@@ -24,13 +26,12 @@ class BoardTitle;
 class FilterRow;
 class HeaderButton;
 class LayoutSwitch;
-class WindowHost;
 class Workspace;
 
 class BoardHeader : public QWidget {
   Q_OBJECT
  public:
-  BoardHeader(WindowHost& host, BoardController& board, QWidget* parent = nullptr);
+  BoardHeader(Workspace& workspace, BoardController& board, QWidget* parent = nullptr);
 
   void sync();
 
@@ -57,7 +58,6 @@ class BoardHeader : public QWidget {
   void show_texts(const HeaderState& next);
   void show_controls(const HeaderState& next);
 
-  WindowHost& host_;
   BoardController& board_;
   QPointer<Workspace> ws_;
   HeaderCounts counts_;

@@ -9,20 +9,18 @@ namespace tessarine {
 class BoardBody;
 class BoardController;
 class BoardHeader;
-class WindowHost;
+class Workspace;
 
 class BoardPage : public QWidget {
   Q_OBJECT
  public:
-  BoardPage(WindowHost& host, QWidget* parent = nullptr);
+  // The header acts on the workspace; both act through the body's controller.
+  BoardPage(BoardController& controller, Workspace& workspace, QWidget* parent = nullptr);
 
   BoardHeader* header() const { return header_; }
   BoardBody* body() const { return body_; }
-  // The controller of the body, which the header acts through too.
-  BoardController& controller() const { return *controller_; }
 
  private:
-  BoardController* controller_;
   BoardHeader* header_;
   BoardBody* body_;
 };

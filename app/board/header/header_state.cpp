@@ -48,11 +48,11 @@ const std::vector<std::pair<ColorFamily, size_t>>& HeaderCounts::colour_counts(
 }
 
 HeaderState header_state(const BoardController& board_controller, HeaderCounts& counts) {
-  BoardHost& host = board_controller.host();
+  const BoardSource& source = board_controller.source();
   HeaderState s;
   s.language = current_language();
-  const MainView& view = host.view();
-  const Library& lib = host.library();
+  const MainView& view = source.view();
+  const Library& lib = source.library();
   s.board_mode = view.is_board();
   const Board* board = s.board_mode ? find_board(lib, view.board) : nullptr;
   if (s.board_mode) s.board = view.board;
@@ -65,14 +65,14 @@ HeaderState header_state(const BoardController& board_controller, HeaderCounts& 
     s.title = std::string(ui_text(TextId::AllItems));
   }
   const JustifiedLayout* cache = board_controller.layout();
-  s.count = item_count_text(cache ? cache->ids.size() : 0, host.search_text());
-  if (s.canvas()) s.zoom = zoom_percent_text(board_view(host, view.board));
-  s.sort = host.sort();
+  s.count = item_count_text(cache ? cache->ids.size() : 0, source.search_text());
+  if (s.canvas()) s.zoom = zoom_percent_text(board_view(source, view.board));
+  s.sort = source.sort();
 
-  s.tag_filter = host.tag_filter();
+  s.tag_filter = source.tag_filter();
   if (board) {
     s.tag_row = true;
-    const auto& tag_counts = counts.tag_counts(lib, host.revision(), board->id);
+    const auto& tag_counts = counts.tag_counts(lib, source.revision(), board->id);
     for (const Tag* tag : sorted_tags(board->tags)) {
       auto it = tag_counts.find(tag->id);
       s.tags.push_back({tag->id, tag->title, tag->color, it == tag_counts.end() ? 0 : it->second,
@@ -82,10 +82,10 @@ HeaderState header_state(const BoardController& board_controller, HeaderCounts& 
 
   // A board that is not found shows no filter row at all.
   if (board || !s.board_mode) {
-    const std::optional<ColorFamily> chosen = host.colour_filter();
-    for (const auto& [family, n] : counts.colour_counts(lib, host.revision(), view.board_id()))
+    const std::optional<ColorFamily> chosen = source.colour_filter();
+    for (const auto& [family, n] : counts.colour_counts(lib, source.revision(), view.board_id()))
       s.colours.push_back({family, n, chosen == family});
-    s.backlog = host.enrich_book().colour_backlog;
+    s.backlog = source.enrich_book().colour_backlog;
     s.colour_row = !s.colours.empty() || s.backlog > 0;
   }
   return s;

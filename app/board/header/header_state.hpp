@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/board_host.hpp"
+#include "board/board_source.hpp"
 #include "i18n/language.hpp"
 
 namespace tessarine {

@@ -1,0 +1,29 @@
+#pragma once
+// The undoable edits the board views ask for: each one is one step of the library's undo
+// history, made by the owner. The views decide what changes (the rectangles, the order, the
+// layout); the owner records and writes it, and shows a failure.
+
+#include <utility>
+#include <vector>
+
+#include "tessarine/library/model.hpp"
+
+namespace tessarine {
+
+class BoardEdits {
+ public:
+  virtual ~BoardEdits() = default;
+
+  // Cards dragged on the canvas, with their new rectangles ("Move").
+  virtual void move_canvas_items(const std::vector<std::pair<Id, CanvasRect>>& rects) = 0;
+  // One card resized by its handle ("Resize").
+  virtual void resize_canvas_item(const Id& item, const CanvasRect& rect) = 0;
+  // Dropped cards put directly before `before` in the board's custom order ("Reorder").
+  virtual void reorder_items(const Id& before, const std::vector<Id>& items) = 0;
+  // A board switched between rows and canvas ("Change Layout").
+  virtual void set_board_layout(const Id& board, BoardLayout layout) = 0;
+  // Every card of a canvas board taken off its place, to be laid out again ("Tidy Up").
+  virtual void tidy_up_canvas(const Id& board) = 0;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,37 @@
+#include "board/history_board_edits.hpp"
+
+#include "i18n/i18n.hpp"
+#include "tessarine/board/canvas_layout_edits.hpp"
+#include "tessarine/board/reorder.hpp"
+#include "tessarine/library/edits.hpp"
+#include "workspace/history.hpp"
+
+namespace tessarine {
+
+void HistoryBoardEdits::move_canvas_items(const std::vector<std::pair<Id, CanvasRect>>& rects) {
+  (void)history_.step(std::string(ui_text(TextId::LabelMove)),
+                      [&] { return set_canvas_rects(library_, rects); });
+}
+
+void HistoryBoardEdits::resize_canvas_item(const Id& item, const CanvasRect& rect) {
+  (void)history_.step(std::string(ui_text(TextId::LabelResize)), [&] {
+    return set_canvas_rects(library_, {{item, rect}});
+  });
+}
+
+void HistoryBoardEdits::reorder_items(const Id& before, const std::vector<Id>& items) {
+  (void)history_.step(std::string(ui_text(TextId::LabelReorder)),
+                      [&] { return reorder_before(library_, before, items); });
+}
+
+void HistoryBoardEdits::set_board_layout(const Id& board, BoardLayout layout) {
+  (void)history_.step(std::string(ui_text(TextId::LabelChangeLayout)),
+                      [&] { return store_board_layout(library_, board, layout); });
+}
+
+void HistoryBoardEdits::tidy_up_canvas(const Id& board) {
+  (void)history_.step(std::string(ui_text(TextId::TidyUp)),
+                      [&] { return clear_canvas_rects(library_, board); });
+}
+
+}  // namespace tessarine
