@@ -35,7 +35,7 @@ struct WindowScene {
   }
 
   void show(MainView view) {
-    ws->view = view;
+    ws->view_state().set_view(view);
     ws->notify();
     QApplication::processEvents();
   }

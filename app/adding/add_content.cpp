@@ -34,7 +34,7 @@ void show_skipped(Workspace& ws, const std::vector<std::string>& messages) {
 }  // namespace
 
 std::optional<Id> board_for_new_items(Workspace& ws) {
-  if (ws.view.is_board()) return ws.view.board;
+  if (ws.view_state().view().is_board()) return ws.view_state().view().board;
   const std::string_view inbox = ui_text(TextId::Inbox);
   if (auto found = find_inbox_board(ws.library, inbox)) return found;
 
@@ -61,8 +61,7 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::opt
 
 void finish_add(Workspace& ws, AddResult result) {
   if (!result.added.empty()) {
-    ws.selection = result.added;
-    ws.selection_anchor = result.added.front();
+    ws.selection().set(result.added, result.added.front());
     emit ws.list_to_top();
     ws.notify();
   }
@@ -117,7 +116,7 @@ void new_note(Workspace& ws) {
     return {};
   });
   if (!added) return;
-  ws.selection = {*added};
+  ws.selection().set({*added});
   emit ws.list_to_top();
   ws.notify();
   if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, *added);

@@ -23,7 +23,8 @@ void trash_board_step(Workspace& workspace, const Id& board_id) {
     return trash_board(workspace.library, board_id, when);
   });
   if (!status) return;
-  if (workspace.view == MainView::board_view(board_id)) workspace.set_view(MainView::boards());
+  if (workspace.view_state().view() == MainView::board_view(board_id))
+    workspace.set_view(MainView::boards());
   workspace.show_toast(ToastKind::Info,
                        fill_placeholders(ui_text(TextId::TitleMovedToTrash), {{"title", title}}));
 }

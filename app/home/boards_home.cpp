@@ -77,7 +77,8 @@ BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
 
 void BoardsHome::sync() {
   if (!workspace_ || !isVisible()) return;
-  if (workspace_->revision != synced_revision_ || workspace_->search_text != synced_search_) {
+  if (workspace_->revision != synced_revision_ ||
+      workspace_->view_state().search_text() != synced_search_) {
     rebuild();
   } else {
     // The language or the appearance may have changed: titles and colours are read again.
@@ -93,10 +94,10 @@ void BoardsHome::sync() {
 void BoardsHome::rebuild() {
   Workspace& ws = *workspace_;
   synced_revision_ = ws.revision;
-  synced_search_ = ws.search_text;
+  synced_search_ = ws.view_state().search_text();
   BoardFactsMap facts = board_card_facts(ws.library);
   sections_.clear();
-  for (HomeSection& hs : home_sections(ws.library, ws.search_text)) {
+  for (HomeSection& hs : home_sections(ws.library, ws.view_state().search_text())) {
     Section section{hs.kind, section_title(hs.kind), {}};
     section.cards.reserve(hs.boards.size());
     for (const Board* board : hs.boards) {
@@ -174,8 +175,8 @@ std::optional<QRectF> BoardsHome::rect_of(const std::string& element_id) const {
 // ---- painting ----
 
 void BoardsHome::paintEvent(QPaintEvent* event) {
-  if (workspace_ &&
-      (workspace_->revision != synced_revision_ || workspace_->search_text != synced_search_)) {
+  if (workspace_ && (workspace_->revision != synced_revision_ ||
+                     workspace_->view_state().search_text() != synced_search_)) {
     rebuild();
   }
   QPainter p(viewport());

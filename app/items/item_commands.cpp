@@ -42,7 +42,7 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
     ws.detail->deleteLater();
     ws.detail = nullptr;
   }
-  ws.selection.clear();
+  ws.selection().clear_ids();
   // The removed cards may have held the focus: it goes back to the content, not the window.
   ws.focus_content();
   const std::string text = ids.size() == 1 ? std::string(ui_text(TextId::MovedToTrashUndo))
@@ -56,14 +56,15 @@ void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) 
   Status moved = ws.history().step(std::string(ui_text(TextId::MoveToBoard)),
                                    [&] { return move_items_to_board(ws.library, ids, target); });
   if (!moved) return;
-  ws.selection.clear();
+  ws.selection().clear_ids();
   const std::string what = plural(TextId::NItems, ids.size());
   ws.show_toast(ToastKind::Info, fill_placeholders(ui_text(TextId::MovedWhatToBoard),
                                                    {{"what", what}, {"board", title}}));
 }
 
 void copy_items(Workspace& ws) {
-  const std::vector<Id> ids = ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection;
+  const std::vector<Id> ids =
+      ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection().ids();
   CopiedItems copied = copy_content(ws.library, ids);
   if (copied.content.entries.empty()) return;
   write_to_clipboard(copied.content);

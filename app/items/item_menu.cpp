@@ -119,12 +119,11 @@ void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& i
 QMenu* build_item_menu(Workspace& ws, const Id& item_id, QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("item-menu"));
-  if (std::find(ws.selection.begin(), ws.selection.end(), item_id) == ws.selection.end()) {
-    ws.selection = {item_id};
-    ws.selection_anchor = item_id;
+  if (!ws.selection().contains(item_id)) {
+    ws.selection().select(item_id);
     ws.notify();
   }
-  const std::vector<Id> targets = ws.selection;
+  const std::vector<Id> targets = ws.selection().ids();
   const Item* found = ws.library.item(item_id);
   if (!found) return menu;
   const Item item = *found;

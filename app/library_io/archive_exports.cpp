@@ -29,7 +29,8 @@ void ask_destination(Workspace& ws, const TransferPanels& panels, const std::str
 }  // namespace
 
 void export_board(Workspace& ws, const TransferPanels& panels) {
-  const Board* board = ws.view.is_board() ? ws.library.board(ws.view.board) : nullptr;
+  const Board* board =
+      ws.view_state().view().is_board() ? ws.library.board(ws.view_state().view().board) : nullptr;
   if (!board) {
     ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::OpenBoardToExport)));
     return;

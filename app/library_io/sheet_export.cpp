@@ -41,12 +41,13 @@ SheetKindLabels kind_labels() {
 std::optional<SheetJob> shown_sheet_job(const Workspace& ws) {
   const JustifiedLayout* layout = ws.shown_list();
   // A layout kept from another view is not what the window shows.
-  if (!ws.view.shows_items() || !layout || !(layout->key.view == ws.view) || layout->ids.empty()) {
+  if (!ws.view_state().view().shows_items() || !layout ||
+      !(layout->key.view == ws.view_state().view()) || layout->ids.empty()) {
     return std::nullopt;
   }
   SheetRequest request;
-  if (ws.view.is_board()) {
-    const Board* board = ws.library.board(ws.view.board);
+  if (ws.view_state().view().is_board()) {
+    const Board* board = ws.library.board(ws.view_state().view().board);
     request.title = board ? board->title : std::string();
   } else {
     request.title = std::string(ui_text(TextId::AllItems));

@@ -13,12 +13,11 @@ void show_board(Workspace& ws, const Id& board) {
     ws.detail = nullptr;
   }
   MainView next = MainView::board_view(board);
-  if (!(ws.view == next)) {
-    ws.view = next;
-    ws.tag_filter = TagFilter::all();
-    ws.colour_filter.reset();
-    ws.selection.clear();
-    ws.selection_anchor.reset();
+  if (!(ws.view_state().view() == next)) {
+    ws.view_state().set_view(next);
+    ws.view_state().set_tag_filter(TagFilter::all());
+    ws.view_state().set_colour_filter(std::nullopt);
+    ws.selection().clear();
     emit ws.view_switched();
     ws.prefs.lastBoard = board;
     save_prefs(ws.prefs, ws.data_dir);

@@ -18,7 +18,7 @@ namespace {
 // The trash command's ids: the opened item alone, else the selection (its edits not saved).
 std::vector<Id> items_to_delete(const Workspace& ws) {
   if (ws.detail) return {ws.detail->item_id};
-  return ws.selection;
+  return ws.selection().ids();
 }
 
 void delete_selection(Workspace& ws) { move_to_trash(ws, items_to_delete(ws)); }

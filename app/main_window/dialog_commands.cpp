@@ -26,7 +26,8 @@ void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& 
   dispatcher.on(root, Command::AddLink, with([](Workspace& w) { open_add_link_dialog(w); }));
   dispatcher.on(root, Command::Settings, with([](Workspace& w) { open_settings_dialog(w); }));
   dispatcher.on(root, Command::RenameBoard, with([](Workspace& w) {
-                  if (w.view.is_board()) open_rename_board_dialog(w, w.view.board);
+                  if (w.view_state().view().is_board())
+                    open_rename_board_dialog(w, w.view_state().view().board);
                 }));
 }
 

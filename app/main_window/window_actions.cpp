@@ -18,11 +18,11 @@ void escape(Workspace& ws) {
     closing->hide();
     closing->deleteLater();
     ws.focus_content();
-  } else if (!ws.search_text.empty()) {
+  } else if (!ws.view_state().search_text().empty()) {
     if (ws.search_input) ws.search_input->clear();
-    ws.search_text.clear();
+    ws.view_state().set_search_text({});
   } else {
-    ws.selection.clear();
+    ws.selection().clear_ids();
   }
   ws.notify();
 }
@@ -30,26 +30,26 @@ void escape(Workspace& ws) {
 void select_all(WorkspaceView& view) {
   Workspace* ws = view.workspace();
   if (!ws) return;
-  if (!ws->view.shows_items()) return;
+  if (!ws->view_state().view().shows_items()) return;
   // The list as the shown view has it now, even when the last frame is older than the search
   // text or a change of the library.
   view.board_body()->sync(float(view.content()->width()), float(view.content()->height()));
   const JustifiedLayout* list = view.board_body()->controller().layout();
-  ws->selection = list ? list->ids : std::vector<Id>{};
+  ws->selection().set(list ? list->ids : std::vector<Id>{});
   ws->notify();
 }
 
 void open_selection(Workspace& ws) {
-  if (ws.selection.empty() || !ws.hooks.open_item_editor) return;
-  const Id first = ws.selection.front();
+  if (ws.selection().empty() || !ws.hooks.open_item_editor) return;
+  const Id first = ws.selection().ids().front();
   ws.hooks.open_item_editor(ws, first);
 }
 
 void toggle_canvas(WorkspaceView& view) {
   Workspace* ws = view.workspace();
-  if (!ws || !ws->view.is_board()) return;
+  if (!ws || !ws->view_state().view().is_board()) return;
   const BoardLayout next = ws->canvas_board() ? BoardLayout::Grid : BoardLayout::Canvas;
-  view.board_body()->controller().set_board_layout(ws->view.board, next);
+  view.board_body()->controller().set_board_layout(ws->view_state().view().board, next);
 }
 
 }  // namespace tessarine

@@ -26,13 +26,15 @@ void WindowHost::attach(BoardController& board) {
 
 const Library& WindowHost::library() const { return ws_.library; }
 uint64_t WindowHost::revision() const { return ws_.revision; }
-const MainView& WindowHost::view() const { return ws_.view; }
-const std::string& WindowHost::search_text() const { return ws_.search_text; }
-const TagFilter& WindowHost::tag_filter() const { return ws_.tag_filter; }
-std::optional<ColorFamily> WindowHost::colour_filter() const { return ws_.colour_filter; }
-const std::vector<Id>& WindowHost::selection() const { return ws_.selection; }
-const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selection_anchor; }
-float WindowHost::grid_zoom() const { return ws_.prefs.zoom; }
+const MainView& WindowHost::view() const { return ws_.view_state().view(); }
+const std::string& WindowHost::search_text() const { return ws_.view_state().search_text(); }
+const TagFilter& WindowHost::tag_filter() const { return ws_.view_state().tag_filter(); }
+std::optional<ColorFamily> WindowHost::colour_filter() const {
+  return ws_.view_state().colour_filter();
+}
+const std::vector<Id>& WindowHost::selection() const { return ws_.selection().ids(); }
+const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selection().anchor(); }
+float WindowHost::grid_zoom() const { return ws_.view_state().zoom(); }
 SortOrder WindowHost::sort() const { return ws_.prefs.sort; }
 const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs.canvasViews; }
 const EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
@@ -58,8 +60,7 @@ CardImage WindowHost::card_image(const Item& item) const {
 void WindowHost::notify() { ws_.notify(); }
 
 void WindowHost::select(std::vector<Id> ids, std::optional<Id> anchor) {
-  ws_.selection = std::move(ids);
-  ws_.selection_anchor = std::move(anchor);
+  ws_.selection().set(std::move(ids), std::move(anchor));
 }
 
 void WindowHost::open_item(const Id& item) {
@@ -86,7 +87,7 @@ void WindowHost::set_canvas_view(const Id& board, std::optional<View> view) {
 }
 
 void WindowHost::set_grid_zoom(float zoom) {
-  ws_.prefs.zoom = zoom;
+  ws_.view_state().set_zoom(zoom);
   save_prefs(ws_.prefs, ws_.data_dir);
 }
 

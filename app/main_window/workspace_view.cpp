@@ -138,7 +138,7 @@ QWidget* WorkspaceView::page(MainView::Kind kind) const {
 
 void WorkspaceView::show_page() {
   if (!workspace_) return;
-  QWidget* shown = page(workspace_->view.kind);
+  QWidget* shown = page(workspace_->view_state().view().kind);
   if (pages_->currentWidget() != shown) pages_->setCurrentWidget(shown);
 }
 
@@ -151,7 +151,7 @@ void WorkspaceView::render() {
   // The board body lays its list out for the content's size, and a canvas board shown for the
   // first time stores the view that fits it: only the size the window's layout gives counts,
   // never the placeholder size of a widget not laid out yet.
-  if (ws->view.shows_items() && content_->isVisible()) {
+  if (ws->view_state().view().shows_items() && content_->isVisible()) {
     if (QLayout* top = window()->layout()) top->activate();
     layout()->activate();
     board_body_->sync(float(content_->width()), float(content_->height()));

@@ -158,7 +158,7 @@ ToolbarButton* TitleBar::trash() const { return trash_drop_->button(); }
 
 void TitleBar::sync(const Workspace& ws) {
   const Palette pal = tessarine::palette();
-  const MainView& view = ws.view;
+  const MainView& view = ws.view_state().view();
 
   new_board_->setText(ui_qtext(TextId::NewBoard));
   set_text_tooltip(new_board_, tooltip_with_keys(TextId::NewBoard, "shift-cmd-n"));

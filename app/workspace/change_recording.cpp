@@ -102,7 +102,8 @@ void Workspace::zoom_by(double step) {
     if (hooks.zoom_canvas) hooks.zoom_canvas(*this, 1.0 + 1.5 * step);
     return;
   }
-  prefs.zoom = std::clamp(static_cast<float>(prefs.zoom + step), kMinGridZoom, kMaxGridZoom);
+  view_state_->set_zoom(
+      std::clamp(static_cast<float>(view_state_->zoom() + step), kMinGridZoom, kMaxGridZoom));
   save_prefs(prefs, data_dir);
   notify();
 }

@@ -22,14 +22,13 @@ void Workspace::close_detail() {
 
 void Workspace::set_view(const MainView& next) {
   close_detail();
-  if (!(next == view)) {
-    view = next;
-    tag_filter = TagFilter::all();
-    colour_filter.reset();
-    selection.clear();
-    selection_anchor.reset();
+  if (!(next == view_state_->view())) {
+    view_state_->set_view(next);
+    view_state_->set_tag_filter(TagFilter::all());
+    view_state_->set_colour_filter(std::nullopt);
+    selection_->clear();
     emit view_switched();
-    prefs.lastBoard = view.board_id();
+    prefs.lastBoard = next.board_id();
     save_prefs(prefs, data_dir);
   }
   if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);

@@ -16,12 +16,12 @@ void show_opened_library(Workspace& ws, Library library) {
   ws.clear_history();
   ws.watcher.reset();
   ws.watch_library();
-  ws.view = MainView::boards();
+  ws.view_state().set_view(MainView::boards());
   if (ws.detail) {
     ws.detail->deleteLater();
     ws.detail = nullptr;
   }
-  ws.selection.clear();
+  ws.selection().clear_ids();
   ws.purge_expired_trash();
   ws.library_changed();
 }

@@ -32,10 +32,17 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
       snapshot_dirty(!setup.from_snapshot),
       window_(window) {
   setObjectName(QStringLiteral("workspace-state"));
+  MainView view = MainView::boards();
   if (prefs.lastBoard) {
     const Board* board = library.board(*prefs.lastBoard);
     if (board && !board->in_trash()) view = MainView::board_view(board->id);
   }
+  view_state_ = new ViewState(view, prefs.zoom, this);
+  selection_ = new Selection(this);
+  connect(view_state_, &ViewState::changed, this, &Workspace::notify);
+  connect(selection_, &Selection::changed, this, &Workspace::notify);
+  // The grid zoom is also a preference; whoever changes it saves the preferences.
+  connect(view_state_, &ViewState::zoom_changed, this, [this](float zoom) { prefs.zoom = zoom; });
   enrich.thumbs_dir = cache_dir / "thumbs";
   enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
   image_lru = new ImageLru(kImageCacheSize, this);
@@ -47,8 +54,8 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   search_input->setPlaceholderText(qstr(ui_text(TextId::Search)));
   search_input->hide();  // until the window's header places it
   connect(search_input, &QLineEdit::textChanged, this, [this](const QString& text) {
-    search_text = text.toStdString();
-    selection.clear();
+    view_state_->set_search_text(text.toStdString());
+    selection_->clear_ids();
     notify();
   });
 }
@@ -69,34 +76,36 @@ void Workspace::library_changed() {
   snapshot_dirty = true;
   last_change = std::chrono::steady_clock::now();
 
-  std::erase_if(selection, [&](const Id& id) {
+  selection_->remove_missing([&](const Id& id) {
     const Item* item = library.item(id);
     return !item || item->in_trash();
   });
 
   if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
 
-  if (colour_filter) {
+  ViewState& vs = *view_state_;
+  if (const auto colour_filter = vs.colour_filter()) {
     std::optional<Id> board;
-    if (view.is_board()) board = view.board;
+    if (vs.view().is_board()) board = vs.view().board;
     auto counts = color_family_counts(library, board);
     bool present = std::any_of(counts.begin(), counts.end(),
                                [&](const auto& c) { return c.first == *colour_filter; });
-    if (!present) colour_filter.reset();
+    if (!present) vs.set_colour_filter(std::nullopt);
   }
 
-  if (view.is_board()) {
-    const Board* board = library.board(view.board);
+  const TagFilter tag_filter = vs.tag_filter();
+  if (vs.view().is_board()) {
+    const Board* board = library.board(vs.view().board);
     if (!board || board->in_trash()) {
-      view = MainView::boards();
-      if (tag_filter.kind == TagFilter::Kind::Tag) tag_filter = TagFilter::all();
+      vs.set_view(MainView::boards());
+      if (tag_filter.kind == TagFilter::Kind::Tag) vs.set_tag_filter(TagFilter::all());
     } else if (tag_filter.kind == TagFilter::Kind::Tag) {
       bool known = std::any_of(board->tags.begin(), board->tags.end(),
                                [&](const Tag& t) { return t.id == tag_filter.tag; });
-      if (!known) tag_filter = TagFilter::all();
+      if (!known) vs.set_tag_filter(TagFilter::all());
     }
   } else if (tag_filter.kind == TagFilter::Kind::Tag) {
-    tag_filter = TagFilter::all();
+    vs.set_tag_filter(TagFilter::all());
   }
 
   if (detail) {
@@ -113,6 +122,7 @@ void Workspace::library_changed() {
 }
 
 std::optional<Id> Workspace::canvas_board() const {
+  const MainView& view = view_state_->view();
   if (!view.is_board()) return std::nullopt;
   const Board* board = library.board(view.board);
   if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;

@@ -35,6 +35,8 @@
 #include "ui/entity.hpp"
 #include "workspace/detail_view.hpp"
 #include "workspace/history.hpp"
+#include "workspace/selection.hpp"
+#include "workspace/view_state.hpp"
 
 class QLineEdit;
 class QTimer;
@@ -110,13 +112,13 @@ class Workspace : public Entity {
   ChangedPaths changed_paths;
 
   // ---- view state ----
-  MainView view;
-  TagFilter tag_filter;
-  std::optional<ColorFamily> colour_filter;
-  std::string search_text;
+  // The shown view, its filters, the search text and the grid zoom.
+  ViewState& view_state() { return *view_state_; }
+  const ViewState& view_state() const { return *view_state_; }
+  // The selected items and the anchor of range selection.
+  Selection& selection() { return *selection_; }
+  const Selection& selection() const { return *selection_; }
   QPointer<QLineEdit> search_input;
-  std::vector<Id> selection;
-  std::optional<Id> selection_anchor;
   QPointer<DetailView> detail;
   // The home of the window's keyboard focus: the content element, given the focus back whenever
   // its holder goes away.
@@ -211,6 +213,8 @@ class Workspace : public Entity {
   void connect_history();
 
   History* history_ = nullptr;
+  ViewState* view_state_ = nullptr;
+  Selection* selection_ = nullptr;
   std::shared_ptr<const JustifiedLayout> shown_list_;
   QPointer<QWidget> window_;
   QTimer* ticker_ = nullptr;

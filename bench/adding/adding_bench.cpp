@@ -97,7 +97,7 @@ void BM_DropJoinOnTheMainThread(benchmark::State& state) {
     join_added_items(*s.ws, AddRequest{paths, s.board, std::nullopt}, std::move(copy),
                      std::move(result));
     state.PauseTiming();
-    if (s.ws->history().undo_stack().size() != 1 || s.ws->selection.size() != paths.size())
+    if (s.ws->history().undo_stack().size() != 1 || s.ws->selection().ids().size() != paths.size())
       state.SkipWithError("the drop is not one step");
     s.forget(added);
     state.ResumeTiming();

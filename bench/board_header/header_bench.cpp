@@ -38,7 +38,7 @@ struct Scene : bench::WindowScene {
 
   ItemQuery query() const {
     ItemQuery q;
-    q.board = ws->view.board_id();
+    q.board = ws->view_state().view().board_id();
     q.sort = ws->prefs.sort;
     return q;
   }

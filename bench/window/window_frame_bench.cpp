@@ -34,7 +34,7 @@ void BM_WholeRefresh(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), view_of(state.range(1)));
   for (auto _ : state) {
     // What a click that changes only the selection costs the window.
-    scene.ws->selection.clear();
+    scene.ws->selection().clear_ids();
     scene.ws->notify();
     QApplication::processEvents();
   }

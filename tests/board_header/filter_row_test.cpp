@@ -78,7 +78,7 @@ TEST_F(FilterTest, TagChipsInTagOrderCountTheBoardsLiveItemsWhateverTheSearch) {
   EXPECT_TRUE(same_rgb(chip_of(late)->dot(), 0x5BC0EB));
   EXPECT_TRUE(same_rgb(chip_of(early)->dot(), 0x888888));  // unreadable colour: grey
 
-  ws->search_text = "dog";
+  ws->view_state().set_search_text("dog");
   ws->notify();
   settle();
   EXPECT_EQ(listed(), 0u);
@@ -95,7 +95,7 @@ TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
   give_tags(a, {t});
   ws->library_changed();
   show(MainView::board_view(b));
-  ws->selection = {a};
+  ws->selection().set({a});
 
   struct Step {
     const char* chip;
@@ -113,13 +113,13 @@ TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
   };
   for (const Step& s : steps) {
     click(element(s.chip));
-    EXPECT_EQ(ws->tag_filter.kind, s.expected) << s.chip;
+    EXPECT_EQ(ws->view_state().tag_filter().kind, s.expected) << s.chip;
     EXPECT_EQ(listed(), s.listed) << s.chip;
     EXPECT_EQ(count_text(), item_count_text(s.listed, ""));
     EXPECT_EQ(element<FilterChip>(s.chip)->selected(),
               s.expected != TagFilter::Kind::All || std::string(s.chip) == "tag-any")
         << s.chip;
-    EXPECT_EQ(ws->selection, std::vector<Id>{a});
+    EXPECT_EQ(ws->selection().ids(), std::vector<Id>{a});
   }
 }
 
@@ -142,17 +142,17 @@ TEST_F(FilterTest, ColourSwatchesCountFamiliesAndToggleTheFilter) {
   EXPECT_EQ(element("color-Red")->toolTip(), tip("Red · 2"));
   EXPECT_EQ(element("color-Gray")->toolTip(), tip("Gray · 1"));
 
-  ws->selection = {red_blue};
+  ws->selection().set({red_blue});
   click(element("color-Blue"));
-  EXPECT_TRUE(ws->colour_filter == ColorFamily::Blue);
-  EXPECT_TRUE(ws->selection.empty());
+  EXPECT_TRUE(ws->view_state().colour_filter() == ColorFamily::Blue);
+  EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_EQ(listed(), 1u);
   EXPECT_EQ(count_text(), "1 item");
   EXPECT_TRUE(element<ColourSwatch>("color-Blue")->state().selected);
   EXPECT_FALSE(element<ColourSwatch>("color-Red")->state().selected);
 
   click(element("color-Blue"));
-  EXPECT_FALSE(ws->colour_filter.has_value());
+  EXPECT_FALSE(ws->view_state().colour_filter().has_value());
   EXPECT_EQ(listed(), 3u);
 
   // All Items counts every board's pictures and shows the colours without the tag chips.
@@ -213,7 +213,7 @@ TEST_F(FilterTest, FramesReuseTheChips) {
   ASSERT_TRUE(chip);
   const HeaderState before = *header()->shown();
 
-  ws->selection = {a};
+  ws->selection().set({a});
   ws->notify();
   settle();
   EXPECT_TRUE(*header()->shown() == before);

@@ -39,7 +39,7 @@ TEST_F(HeaderTest, EachViewShowsItsControls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A missing board cannot be shown through set_view's checks; the header still copes.
-    ws->view = c.view;
+    ws->view_state().set_view(c.view);
     ws->notify();
     settle();
     EXPECT_TRUE(shown("board-header"));
@@ -128,8 +128,8 @@ TEST_F(HeaderTest, CountIsTheBodysListUnderSearchAndFilters) {
   };
   show(MainView::board_view(b));
   for (const Case& c : cases) {
-    ws->search_text = c.search;
-    ws->tag_filter = c.filter;
+    ws->view_state().set_search_text(c.search);
+    ws->view_state().set_tag_filter(c.filter);
     ws->notify();
     settle();
     EXPECT_EQ(count_text(), c.expected) << c.search;
@@ -142,7 +142,7 @@ TEST_F(HeaderTest, BackShowsTheBoardsHome) {
   const Id b = board("Moods");
   show(MainView::board_view(b));
   click(header()->back());
-  EXPECT_EQ(ws->view.kind, MainView::Kind::Boards);
+  EXPECT_EQ(ws->view_state().view().kind, MainView::Kind::Boards);
 }
 
 TEST_F(HeaderTest, LayoutSwitchIsOneUndoStepAndTheCurrentLayoutNone) {
@@ -173,7 +173,7 @@ TEST_F(HeaderTest, SortMenuMarksTheOrderAndSavesTheChoiceAtOnce) {
   build();
   const Id b = board("Moods");
   show(MainView::board_view(b));
-  ws->selection = {note(b, "a")};
+  ws->selection().set({note(b, "a")});
   ws->library_changed();
   settle();
 
@@ -198,7 +198,7 @@ TEST_F(HeaderTest, SortMenuMarksTheOrderAndSavesTheChoiceAtOnce) {
   EXPECT_EQ(ws->prefs.sort, SortOrder::Oldest);
   EXPECT_NE(read_text(data_dir() / "prefs.json").find("\"oldest\""), std::string::npos);
   EXPECT_EQ(header()->sort()->text(), "Oldest first");
-  EXPECT_EQ(ws->selection.size(), 1u);  // the choice leaves the selection alone
+  EXPECT_EQ(ws->selection().ids().size(), 1u);  // the choice leaves the selection alone
 
   header()->open_sort_menu();
   ASSERT_TRUE(header()->sort_menu());
@@ -223,7 +223,7 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
   const Case cases[] = {
       {1.0f, true, 1.15f}, {1.95f, true, 2.0f}, {0.7f, false, 0.6f}, {0.6f, false, 0.6f}};
   for (const Case& c : cases) {
-    ws->prefs.zoom = c.start;
+    ws->view_state().set_zoom(c.start);
     click(c.in ? header()->zoom_in() : header()->zoom_out());
     EXPECT_NEAR(ws->prefs.zoom, c.expected, 1e-5) << c.start;
   }
@@ -376,7 +376,7 @@ TEST_F(HeaderTest, HugeSearchCountIsCutByTheTitleBlockNotTheButtons) {
   show(MainView::board_view(b));
   const QRect sort_before(header()->sort()->mapTo(header(), QPoint(0, 0)),
                           header()->sort()->size());
-  ws->search_text = std::string(500, 'W');
+  ws->view_state().set_search_text(std::string(500, 'W'));
   ws->notify();
   settle();
   EXPECT_EQ(count_text(), "0 matches for “" + std::string(500, 'W') + "”");

@@ -66,12 +66,12 @@ TEST_F(BoardsHomeTest, FavouritesShowTwiceAndTheStarDoesNotOpenTheBoard) {
   click(home->viewport(), centre_of("All-star-" + f));
   settle(home);
   EXPECT_FALSE(lib().board(fav)->favorite);
-  EXPECT_EQ(ws->view, MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), MainView::boards());
   EXPECT_EQ(undo_label(), "Change");
   EXPECT_FALSE(home->rect_of("Starred-board-" + f));
 
   click(home->viewport(), centre_of("All-board-" + plain.str()));
-  EXPECT_EQ(ws->view, MainView::board_view(plain));
+  EXPECT_EQ(ws->view_state().view(), MainView::board_view(plain));
 }
 
 TEST_F(BoardsHomeTest, WelcomeAndNoMatchStates) {
@@ -123,7 +123,7 @@ TEST_F(BoardsHomeTest, TrashingABoardFromItsMenu) {
   put_in_trash(before, 10);
   ws->set_view(MainView::board_view(b));
   trash_board_step(*ws, b);
-  EXPECT_EQ(ws->view, MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), MainView::boards());
   EXPECT_TRUE(lib().board(b)->deletedAt);
   EXPECT_TRUE(lib().item(live)->trashedWithBoard);
   EXPECT_FALSE(lib().item(before)->trashedWithBoard);
@@ -227,20 +227,20 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   host.attach(body);
   ws->set_view(MainView::board_view(b));
   EXPECT_EQ(ws->prefs.lastBoard, b);
-  ws->selection = {n};
-  ws->selection_anchor = n;
-  ws->tag_filter = TagFilter::untagged();
+  ws->selection().set({n});
+  ws->selection().set_anchor(n);
+  ws->view_state().set_tag_filter(TagFilter::untagged());
   body.set_grid_offset(300);
   // The same view again changes nothing.
   ws->set_view(MainView::board_view(b));
-  EXPECT_EQ(ws->selection, std::vector<Id>{n});
+  EXPECT_EQ(ws->selection().ids(), std::vector<Id>{n});
   EXPECT_EQ(body.grid_scroll().offset, 300);
 
   ws->set_view(MainView::trash());
-  EXPECT_EQ(ws->view, MainView::trash());
-  EXPECT_TRUE(ws->selection.empty());
-  EXPECT_FALSE(ws->selection_anchor);
-  EXPECT_EQ(ws->tag_filter, TagFilter::all());
+  EXPECT_EQ(ws->view_state().view(), MainView::trash());
+  EXPECT_TRUE(ws->selection().ids().empty());
+  EXPECT_FALSE(ws->selection().anchor());
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
   EXPECT_EQ(body.grid_scroll().offset, 0);
   EXPECT_FALSE(ws->prefs.lastBoard);
   EXPECT_FALSE(load_prefs(data_dir()).lastBoard) << "the shown view is saved at once";

@@ -42,7 +42,7 @@ TEST_F(DialogsTest, NewBoardFromBlanksIsUntitledShownAndUndoable) {
   EXPECT_FALSE(d->isVisible());
   const Board* created = board_titled("Untitled Board");
   ASSERT_TRUE(created);
-  EXPECT_EQ(ws->view, MainView::board_view(created->id));
+  EXPECT_EQ(ws->view_state().view(), MainView::board_view(created->id));
   EXPECT_TRUE(std::filesystem::exists(board_json_path(lib().root, created->id)));
   EXPECT_EQ(undo_label(), "New Board");
   const Id id = created->id;

@@ -67,7 +67,7 @@ class ExportTest : public TransferTest {
     RowSizes sizes;
     LayoutInputs inputs;
     inputs.revision = ws->revision;
-    inputs.view = ws->view;
+    inputs.view = ws->view_state().view();
     inputs.content_width = 1200;
     std::optional<JustifiedLayout> layout;
     refresh_layout_cache(layout, sizes, lib(), inputs);
@@ -78,7 +78,7 @@ class ExportTest : public TransferTest {
 TEST_F(ExportTest, BoardArchiveNeedsAShownBoard) {
   open();
   board("b");
-  ws->view = MainView::boards();
+  ws->view_state().set_view(MainView::boards());
   export_board(*ws, fake.panels());
   EXPECT_TRUE(fake.saved.empty());
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Open a board to export it."});
@@ -88,7 +88,7 @@ TEST_F(ExportTest, BoardArchiveUnderItsSafeNameAndNeverOverAnExistingOne) {
   open();
   Id b = board("Plans: A/B?");
   note(b, "n");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   fake.save_answer = downloads() / "chosen";
 
   export_board(*ws, fake.panels());
@@ -110,7 +110,7 @@ TEST_F(ExportTest, BoardArchiveUnderItsSafeNameAndNeverOverAnExistingOne) {
 TEST_F(ExportTest, CancelledSavePanelWritesNothing) {
   open();
   Id b = board("b");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   export_board(*ws, fake.panels());
   export_library(*ws, fake.panels());
   EXPECT_EQ(fake.saved.size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(ExportTest, SheetsAreRefusedWithoutABoardWithItems) {
       {MainView::board_view(empty), false},  // no layout yet
   };
   for (const Case& c : cases) {
-    ws->view = c.view;
+    ws->view_state().set_view(c.view);
     ws->set_shown_list(nullptr);
     if (c.laid_out) lay_out();
     export_sheet(*ws, SheetFormat::Pdf, fake.panels());
@@ -198,7 +198,7 @@ TEST_F(ExportTest, SheetsAreWrittenInTheBackgroundAsReadablePdfAndPng) {
   for (int i = 0; i < 3; ++i) picture_item(b, strfmt("p{}", i), 60 + 20 * i, 40);
   note(b, "Plan", "## Plan\n- milk");
   bookmark(b, "A site", "https://www.example.com/page");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   lay_out();
 
   struct Case {
@@ -249,7 +249,7 @@ TEST_F(ExportTest, CanvasBoardSheetIsOnePageAroundItsPlacedCards) {
     lib().items.insert_or_assign(n, Cow<Item>(item));
   }
   note(b, "not placed");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   lay_out();
   std::optional<SheetJob> job = shown_sheet_job(*ws);
   ASSERT_TRUE(job);
@@ -270,7 +270,7 @@ TEST_F(ExportTest, SheetThatCannotBeWrittenSaysSoAndLeavesNothing) {
   open();
   Id b = board("b");
   note(b, "n", "text");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   lay_out();
   const fs::path blocker = downloads() / "a file";
   std::ofstream(blocker) << "x";

@@ -99,7 +99,8 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 1 board with 2 items"});
   EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty())
       << "the history is cleared";
-  EXPECT_TRUE(ws->view == MainView::board_view(trip->id)) << "the newest board is shown";
+  EXPECT_TRUE(ws->view_state().view() == MainView::board_view(trip->id))
+      << "the newest board is shown";
   EXPECT_EQ(ws->prefs.lastBoard, trip->id);
 
   // The import is on disk: the library read from its folder again holds it too.
@@ -130,7 +131,7 @@ TEST_F(ImportRunTest, FailedImportsChangeNothingAndSayWhy) {
     Id mine = board("Mine");
     Id n = note(mine, "old");
     edit_title(n, "renamed");
-    ws->view = MainView::board_view(mine);
+    ws->view_state().set_view(MainView::board_view(mine));
     const size_t boards_before = lib().boards.size();
     const size_t items_before = lib().items.size();
 
@@ -143,7 +144,7 @@ TEST_F(ImportRunTest, FailedImportsChangeNothingAndSayWhy) {
     EXPECT_EQ(lib().boards.size(), boards_before);
     EXPECT_EQ(lib().items.size(), items_before);
     EXPECT_EQ(ws->history().undo_stack().size(), 1u) << "a failed import keeps the history";
-    EXPECT_TRUE(ws->view == MainView::board_view(mine));
+    EXPECT_TRUE(ws->view_state().view() == MainView::board_view(mine));
     fs::remove_all(root());
   }
 }
@@ -189,7 +190,7 @@ TEST_F(ImportRunTest, FolderWithoutTheEarlierDatabaseIsRefusedBeforeAnythingStar
 TEST_F(ImportRunTest, ImportThatAddsNoBoardKeepsTheView) {
   open();
   board("Mine");
-  ws->view = MainView::boards();
+  ws->view_state().set_view(MainView::boards());
   // An old-format library whose moodboards folder is empty: a success that adds nothing.
   const fs::path old_library = home.path() / "old";
   fixture::write_file(old_library / "library.json", R"({"schemaVersion": 1})");
@@ -198,7 +199,7 @@ TEST_F(ImportRunTest, ImportThatAddsNoBoardKeepsTheView) {
   start_import(*ws, old_library);
   wait_idle();
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 0 boards with 0 items"});
-  EXPECT_TRUE(ws->view == MainView::boards());
+  EXPECT_TRUE(ws->view_state().view() == MainView::boards());
 }
 
 TEST_F(ImportRunTest, EditsMadeWhileAnImportRunsAreKept) {
@@ -268,7 +269,7 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
 TEST_F(ImportRunTest, AnswersArrivingAfterTheWindowClosedAreDropped) {
   open();
   Id b = board("b");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   fake.defer = true;
   fake.open_answer = std::vector<fs::path>{board_archive("Late")};
   fake.save_answer = home.path() / "late";

@@ -24,16 +24,16 @@ class LibrarySwitchTest : public TransferTest {
     shown_board = board("Here");
     Id n = note(shown_board, "a note");
     edit_title(n, "renamed");
-    ws->view = MainView::board_view(shown_board);
-    ws->selection = {n};
+    ws->view_state().set_view(MainView::board_view(shown_board));
+    ws->selection().set({n});
   }
 
   // After a switch: the other library is shown from the boards home with no history.
   void expect_switched_to(const fs::path& new_root) {
     EXPECT_EQ(lib().root, new_root);
     EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty());
-    EXPECT_TRUE(ws->view == MainView::boards());
-    EXPECT_TRUE(ws->selection.empty());
+    EXPECT_TRUE(ws->view_state().view() == MainView::boards());
+    EXPECT_TRUE(ws->selection().ids().empty());
     EXPECT_EQ(ws->prefs.libraryPath, new_root);
     EXPECT_EQ(load_prefs(data_dir()).libraryPath, new_root) << "the preferences were saved";
     ASSERT_TRUE(ws->watcher);
@@ -110,7 +110,7 @@ TEST_F(LibrarySwitchTest, RefusalsLeaveTheWindowAsItWas) {
     switch_library_folder(*ws, c.chosen);
     EXPECT_EQ(lib().root, root());
     EXPECT_EQ(ws->history().undo_stack().size(), 1u);
-    EXPECT_TRUE(ws->view == MainView::board_view(shown_board));
+    EXPECT_TRUE(ws->view_state().view() == MainView::board_view(shown_board));
     EXPECT_FALSE(ws->prefs.libraryPath);
     ASSERT_EQ(toasts().size(), toasts_before + 1);
     EXPECT_EQ(toasts().back().kind, ToastKind::Error);

@@ -49,11 +49,11 @@ TEST_F(CommandsTest, ButtonsRunTheirCommandsAndListeners) {
   EXPECT_EQ(calls, (std::vector<std::string>{"tessarine::ImportArchive", "tessarine::NewBoard"}));
 
   element<QAbstractButton>("trash")->click();
-  EXPECT_EQ(w.view, MainView::trash());
+  EXPECT_EQ(w.view_state().view(), MainView::trash());
   element<QAbstractButton>("seg-items")->click();
-  EXPECT_EQ(w.view, MainView::all_items());
+  EXPECT_EQ(w.view_state().view(), MainView::all_items());
   element<QAbstractButton>("seg-boards")->click();
-  EXPECT_EQ(w.view, MainView::boards());
+  EXPECT_EQ(w.view_state().view(), MainView::boards());
 }
 
 TEST_F(CommandsTest, ViewCommandsSwitchAndResetTheView) {
@@ -62,29 +62,29 @@ TEST_F(CommandsTest, ViewCommandsSwitchAndResetTheView) {
   const Id a = note(b, "a");
   show(MainView::board_view(b));
   EXPECT_EQ(load_prefs(data_dir()).lastBoard, b) << "the shown board is remembered";
-  w.selection = {a};
-  w.selection_anchor = a;
-  w.tag_filter = TagFilter::untagged();
+  w.selection().set({a});
+  w.selection().set_anchor(a);
+  w.view_state().set_tag_filter(TagFilter::untagged());
   root->board_body()->controller().set_grid_offset(300);
 
   EXPECT_TRUE(run(Command::ShowAllItems));
-  EXPECT_EQ(w.view, MainView::all_items());
-  EXPECT_TRUE(w.selection.empty());
-  EXPECT_FALSE(w.selection_anchor);
-  EXPECT_EQ(w.tag_filter, TagFilter::all());
+  EXPECT_EQ(w.view_state().view(), MainView::all_items());
+  EXPECT_TRUE(w.selection().ids().empty());
+  EXPECT_FALSE(w.selection().anchor());
+  EXPECT_EQ(w.view_state().tag_filter(), TagFilter::all());
   EXPECT_EQ(root->board_body()->controller().grid_scroll().offset, 0);
   EXPECT_EQ(load_prefs(data_dir()).lastBoard, std::nullopt);
   EXPECT_TRUE(root->content()->hasFocus() || !window->isActiveWindow());
 
   // The same view again keeps the selection.
-  w.selection = {a};
+  w.selection().set({a});
   EXPECT_TRUE(run(Command::ShowAllItems));
-  EXPECT_EQ(w.selection, std::vector<Id>{a});
+  EXPECT_EQ(w.selection().ids(), std::vector<Id>{a});
 
   EXPECT_TRUE(run(Command::ShowTrash));
-  EXPECT_EQ(w.view, MainView::trash());
+  EXPECT_EQ(w.view_state().view(), MainView::trash());
   EXPECT_TRUE(run(Command::ShowBoards));
-  EXPECT_EQ(w.view, MainView::boards());
+  EXPECT_EQ(w.view_state().view(), MainView::boards());
 }
 
 TEST_F(CommandsTest, SwitchingViewsSavesTheOpenItemsEditsFirst) {
@@ -105,23 +105,23 @@ TEST_F(CommandsTest, EscapeClosesTheItemThenClearsTheSearchThenTheSelection) {
   const Id a = note(b, "before");
   show(MainView::board_view(b));
   type_search("bef");
-  w.selection = {a};
+  w.selection().set({a});
   QPointer<DetailView> detail = new FakeDetail({a, "typed", "", "", ""});
   w.detail = detail;
 
   EXPECT_TRUE(run(Command::Escape));
   EXPECT_FALSE(w.detail) << "only the item closes";
   EXPECT_EQ(lib().item(a)->title, "before") << "its unsaved edits are not committed";
-  EXPECT_EQ(w.search_text, "bef");
-  EXPECT_EQ(w.selection, std::vector<Id>{a});
+  EXPECT_EQ(w.view_state().search_text(), "bef");
+  EXPECT_EQ(w.selection().ids(), std::vector<Id>{a});
 
   EXPECT_TRUE(run(Command::Escape));
-  EXPECT_EQ(w.search_text, "");
+  EXPECT_EQ(w.view_state().search_text(), "");
   EXPECT_EQ(search()->text(), "");
 
-  w.selection = {a};
+  w.selection().set({a});
   EXPECT_TRUE(run(Command::Escape));
-  EXPECT_TRUE(w.selection.empty());
+  EXPECT_TRUE(w.selection().ids().empty());
 }
 
 TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
@@ -137,13 +137,15 @@ TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
 
   EXPECT_TRUE(run(Command::SelectAll));
   ASSERT_TRUE(w.shown_list());
-  EXPECT_EQ(w.selection, w.shown_list()->ids);
-  EXPECT_EQ(std::set<Id>(w.selection.begin(), w.selection.end()), (std::set<Id>{a, b, c}));
+  EXPECT_EQ(w.selection().ids(), w.shown_list()->ids);
+  EXPECT_EQ(std::set<Id>(w.selection().ids().begin(), w.selection().ids().end()),
+            (std::set<Id>{a, b, c}));
 
   // The search is applied at once, before the next frame.
   search()->setText("ap");
   EXPECT_TRUE(run(Command::SelectAll));
-  EXPECT_EQ(std::set<Id>(w.selection.begin(), w.selection.end()), (std::set<Id>{a, c}));
+  EXPECT_EQ(std::set<Id>(w.selection().ids().begin(), w.selection().ids().end()),
+            (std::set<Id>{a, c}));
 
   // The boards home and the trash show no items: the list of the board seen last is not
   // selected behind the user's back.
@@ -151,7 +153,7 @@ TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
   for (MainView view : {MainView::boards(), MainView::trash()}) {
     show(view);
     EXPECT_TRUE(run(Command::SelectAll));
-    EXPECT_TRUE(w.selection.empty()) << int(view.kind);
+    EXPECT_TRUE(w.selection().ids().empty()) << int(view.kind);
   }
 }
 
@@ -161,9 +163,9 @@ TEST_F(CommandsTest, EnterOpensTheFirstSelectedItem) {
   const Id first = note(b, "first");
   const Id second = note(b, "second");
   show(MainView::board_view(b));
-  w.selection = {second, first};
+  w.selection().set({second, first});
   EXPECT_TRUE(run(Command::OpenSelection));
-  w.selection.clear();
+  w.selection().clear_ids();
   EXPECT_TRUE(run(Command::OpenSelection));
   EXPECT_EQ(calls, std::vector<std::string>{"open " + second.str()});
 }

@@ -282,7 +282,7 @@ TEST_F(FrameTest, CanvasShownAtStartIsFittedToTheLaidOutContent) {
   Prefs prefs;
   prefs.lastBoard = wall;
   Workspace& w = open(prefs);
-  ASSERT_EQ(w.view, MainView::board_view(wall));
+  ASSERT_EQ(w.view_state().view(), MainView::board_view(wall));
   root = new WorkspaceView(&w, std::chrono::steady_clock::now());
   window->setCentralWidget(root);
   window->resize(1280, 840);

@@ -69,7 +69,7 @@ TEST_F(BuildTest, FirstStartCreatesTheDefaultLibrary) {
   EXPECT_EQ(window->windowTitle(), "Tessarine");
   EXPECT_TRUE(fs::exists(manifest_path(default_root())));
   EXPECT_EQ(w.library.root, default_root());
-  EXPECT_EQ(w.view, MainView::boards());
+  EXPECT_EQ(w.view_state().view(), MainView::boards());
   EXPECT_TRUE(w.snapshot_dirty);
   EXPECT_TRUE(w.watcher);
   EXPECT_TRUE(toasts().empty());

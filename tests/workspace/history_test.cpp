@@ -162,12 +162,12 @@ TEST_F(HistoryTest, UndoingAnAdditionPutsTheItemIntoTheTrash) {
     added = note(b, "added");
     return Status();
   }));
-  ws->selection = {added};
+  ws->selection().set({added});
 
   ws->undo_change();
   ASSERT_NE(lib().item(added), nullptr);
   EXPECT_TRUE(lib().item(added)->in_trash());
-  EXPECT_TRUE(ws->selection.empty()) << "trashed items leave the selection";
+  EXPECT_TRUE(ws->selection().ids().empty()) << "trashed items leave the selection";
   ws->redo_change();
   EXPECT_FALSE(lib().item(added)->in_trash());
 }
@@ -306,7 +306,7 @@ TEST_F(HistoryTest, GridZoomStepsAreClampedAndSavedAtOnce) {
   };
   for (const Case& c :
        {Case{1.95f, 0.15, 2.0f}, Case{0.7f, -0.15, 0.6f}, Case{1.0f, 0.15, 1.15f}}) {
-    ws->prefs.zoom = c.from;
+    ws->view_state().set_zoom(c.from);
     ws->zoom_by(c.step);
     EXPECT_FLOAT_EQ(ws->prefs.zoom, c.to);
     EXPECT_FLOAT_EQ(load_prefs(data_dir()).zoom, c.to);
@@ -318,7 +318,7 @@ TEST_F(HistoryTest, ZoomOnACanvasBoardGoesToTheCanvas) {
   canvas.layout = BoardLayout::Canvas;
   ASSERT_TRUE(save_board(lib(), canvas));
   lib().boards.insert_or_assign(b, Cow<Board>(canvas));
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   std::vector<double> factors;
   ws->hooks.zoom_canvas = [&](Workspace&, double f) { factors.push_back(f); };
   const float zoom = ws->prefs.zoom;

@@ -40,13 +40,13 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
     Prefs prefs;
     prefs.lastBoard = c.last;
     open(prefs);
-    EXPECT_EQ(ws->view, c.view);
+    EXPECT_EQ(ws->view_state().view(), c.view);
   }
   EXPECT_EQ(ws->revision, 0u);
   EXPECT_TRUE(ws->snapshot_dirty);
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(ws->image_lru->capacity(), 60u);
-  EXPECT_EQ(ws->tag_filter, TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
 }
 
 TEST_F(WorkspaceTest, TypingASearchEmptiesTheSelectionEveryTime) {
@@ -56,10 +56,10 @@ TEST_F(WorkspaceTest, TypingASearchEmptiesTheSelectionEveryTime) {
   ASSERT_TRUE(ws->search_input);
   EXPECT_EQ(ws->search_input->placeholderText(), "Search");
   for (const char* typed : {"a", "ab", "ab "}) {
-    ws->selection = {n};
+    ws->selection().set({n});
     ws->search_input->setText(typed);
-    EXPECT_EQ(ws->search_text, typed);
-    EXPECT_TRUE(ws->selection.empty());
+    EXPECT_EQ(ws->view_state().search_text(), typed);
+    EXPECT_TRUE(ws->selection().ids().empty());
   }
 }
 
@@ -71,38 +71,39 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   Id trashed = note(b, "trashed");
   Id tag = *ensure_tag(lib(), b, "red");
 
-  ws->view = MainView::board_view(b);
-  ws->tag_filter = TagFilter::tag_filter(tag);
-  ws->selection = {trashed, kept, Id::random()};
+  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_tag_filter(TagFilter::tag_filter(tag));
+  ws->selection().set({trashed, kept, Id::random()});
   put_in_trash(trashed, 10);
   const uint64_t revision = ws->revision;
   ws->snapshot_dirty = false;
   ws->library_changed();
   EXPECT_EQ(ws->revision, revision + 1);
   EXPECT_TRUE(ws->snapshot_dirty);
-  EXPECT_EQ(ws->selection, std::vector<Id>{kept});
-  EXPECT_EQ(ws->tag_filter, TagFilter::tag_filter(tag)) << "a tag of the shown board stays";
+  EXPECT_EQ(ws->selection().ids(), std::vector<Id>{kept});
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::tag_filter(tag))
+      << "a tag of the shown board stays";
 
   // A tag filter does not survive leaving the board; Untagged does.
-  ws->view = MainView::all_items();
+  ws->view_state().set_view(MainView::all_items());
   ws->library_changed();
-  EXPECT_EQ(ws->tag_filter, TagFilter::all());
-  ws->tag_filter = TagFilter::untagged();
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  ws->view_state().set_tag_filter(TagFilter::untagged());
   ws->library_changed();
-  EXPECT_EQ(ws->tag_filter, TagFilter::untagged());
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::untagged());
 
   // A tag of another board is not kept on this one.
-  ws->view = MainView::board_view(b);
-  ws->tag_filter = TagFilter::tag_filter(*ensure_tag(lib(), other, "blue"));
+  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_tag_filter(TagFilter::tag_filter(*ensure_tag(lib(), other, "blue")));
   ws->library_changed();
-  EXPECT_EQ(ws->tag_filter, TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
 
   // The shown board went into the trash: back to the boards home.
-  ws->tag_filter = TagFilter::tag_filter(tag);
+  ws->view_state().set_tag_filter(TagFilter::tag_filter(tag));
   put_board_in_trash(b, 20);
   ws->library_changed();
-  EXPECT_EQ(ws->view, MainView::boards());
-  EXPECT_EQ(ws->tag_filter, TagFilter::all());
+  EXPECT_EQ(ws->view_state().view(), MainView::boards());
+  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
 }
 
 TEST_F(WorkspaceTest, ColourFilterIsClearedWhenNoItemOfItsFamilyIsLeft) {
@@ -111,13 +112,13 @@ TEST_F(WorkspaceTest, ColourFilterIsClearedWhenNoItemOfItsFamilyIsLeft) {
   Item red = Item::create(b, ItemKind::Image);
   red.asset = Asset{"r.png", "image/png", 1, 1, 1, {"E02020"}, 0, false};
   Id r = *add_prepared_item(lib(), red, std::nullopt);
-  ws->view = MainView::board_view(b);
-  ws->colour_filter = ColorFamily::Red;
+  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_colour_filter(ColorFamily::Red);
   ws->library_changed();
-  EXPECT_EQ(ws->colour_filter, ColorFamily::Red);
+  EXPECT_EQ(ws->view_state().colour_filter(), ColorFamily::Red);
   put_in_trash(r, 1);
   ws->library_changed();
-  EXPECT_EQ(ws->colour_filter, std::nullopt);
+  EXPECT_EQ(ws->view_state().colour_filter(), std::nullopt);
 }
 
 TEST_F(WorkspaceTest, DetailViewIsDroppedWithItsItemElseSynced) {

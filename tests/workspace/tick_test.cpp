@@ -64,7 +64,7 @@ TEST_F(TickTest, OutsideRewriteIsTakenOnceHoweverOftenReported) {
 }
 
 TEST_F(TickTest, ShownBoardFoundInTheTrashReturnsToTheBoardsHome) {
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   Board trashed = *lib().board(b);
   trashed.deletedAt = 1;
   const fs::path file = board_json_path(root(), b);
@@ -72,7 +72,7 @@ TEST_F(TickTest, ShownBoardFoundInTheTrashReturnsToTheBoardsHome) {
   age_file(file);
   report({file});
   workspace_tick(*ws);
-  EXPECT_EQ(ws->view, MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), MainView::boards());
 }
 
 TEST_F(TickTest, LostEventsFallBackToARescanByStamps) {

@@ -27,11 +27,11 @@ TEST_F(AddingTest, DroppedFilesGoToANewInboxAsOneStepAndAreSelectedInOrder) {
                             [](const auto& entry) { return entry.second->title == "Inbox"; });
   ASSERT_NE(inbox, lib().boards.end());
   EXPECT_EQ(labels(), (std::vector<std::string>{"Change", "Add"}));
-  ASSERT_EQ(ws->selection.size(), 3u);
-  EXPECT_EQ(ws->selection_anchor, ws->selection[0]);
-  EXPECT_EQ(lib().item(ws->selection[0])->title, "a");
-  EXPECT_EQ(lib().item(ws->selection[2])->kind, ItemKind::Note);
-  for (const Id& id : ws->selection) EXPECT_EQ(lib().item(id)->board, inbox->first);
+  ASSERT_EQ(ws->selection().ids().size(), 3u);
+  EXPECT_EQ(ws->selection().anchor(), ws->selection().ids()[0]);
+  EXPECT_EQ(lib().item(ws->selection().ids()[0])->title, "a");
+  EXPECT_EQ(lib().item(ws->selection().ids()[2])->kind, ItemKind::Note);
+  for (const Id& id : ws->selection().ids()) EXPECT_EQ(lib().item(id)->board, inbox->first);
   // The archive's import starts in the background and reports on its own.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
@@ -47,18 +47,18 @@ TEST_F(AddingTest, DroppedFilesGoToANewInboxAsOneStepAndAreSelectedInOrder) {
   add_paths(*ws, {a});
   wait_for_adds();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Change", "Add", "Add"}));
-  EXPECT_EQ(lib().item(ws->selection[0])->board, inbox->first);
+  EXPECT_EQ(lib().item(ws->selection().ids()[0])->board, inbox->first);
 }
 
 TEST_F(AddingTest, TheShownBoardOrTheTargetReceivesTheItems) {
   start();
   const Id shown = board("Shown"), target = board("Target");
-  ws->view = MainView::board_view(shown);
+  ws->view_state().set_view(MainView::board_view(shown));
   add_paths(*ws, {file("x.txt", "x")});
   add_paths(*ws, {file("y.txt", "y")}, target);
   wait_for_adds();
-  ASSERT_EQ(ws->selection.size(), 1u);
-  EXPECT_EQ(lib().item(ws->selection[0])->board, target);
+  ASSERT_EQ(ws->selection().ids().size(), 1u);
+  EXPECT_EQ(lib().item(ws->selection().ids()[0])->board, target);
   size_t on_shown = 0;
   for (const auto& [id, item] : lib().items) on_shown += item->board == shown;
   EXPECT_EQ(on_shown, 1u);
@@ -68,13 +68,13 @@ TEST_F(AddingTest, TheShownBoardOrTheTargetReceivesTheItems) {
 TEST_F(AddingTest, ACanvasDropPointPlacesTheItemsAfterTheWorkIsDone) {
   start();
   const Id canvas = canvas_board("Canvas");
-  ws->view = MainView::board_view(canvas);
+  ws->view_state().set_view(MainView::board_view(canvas));
   add_paths(*ws, {file("a.png", kPng)}, std::nullopt, Point{500, 600});
   // A second drop while the first is worked: each keeps its own point.
   add_paths(*ws, {file("b.png", kPng)}, std::nullopt, Point{-300, 40});
   wait_for_adds();
-  ASSERT_EQ(ws->selection.size(), 1u);
-  const Item& second = *lib().item(ws->selection[0]);
+  ASSERT_EQ(ws->selection().ids().size(), 1u);
+  const Item& second = *lib().item(ws->selection().ids()[0]);
   ASSERT_TRUE(second.canvas);
   EXPECT_EQ(second.canvas->x, -300);
   EXPECT_EQ(second.canvas->y, 40);
@@ -122,7 +122,7 @@ TEST_F(AddingTest, AThousandMixedEntriesAreOneStepWithOneMessageEach) {
             (std::vector<std::string>{"Skipped 300 items. 3: folders are not supported"}));
 
   // One undo takes the whole drop back.
-  const std::vector<Id> added = ws->selection;
+  const std::vector<Id> added = ws->selection().ids();
   ASSERT_EQ(added.size(), pictures);
   ws->undo_change();
   for (const Id& id : added) EXPECT_TRUE(lib().item(id)->in_trash());

@@ -89,7 +89,7 @@ class DropsTest : public AddingTest {
 TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
   start();
   const Id shown = board("Shown");
-  ws->view = MainView::board_view(shown);
+  ws->view_state().set_view(MainView::board_view(shown));
   WindowHost host(*ws);
   HistoryBoardEdits edits(ws->history(), ws->library);
   BoardController controller(host, host, edits);
@@ -123,7 +123,7 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
 TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   start();
   const Id canvas = canvas_board("Canvas");
-  ws->view = MainView::board_view(canvas);
+  ws->view_state().set_view(MainView::board_view(canvas));
   ws->prefs.canvasViews[canvas] = View{-40, 10, 2};
   WindowHost host(*ws);
   HistoryBoardEdits edits(ws->history(), ws->library);

@@ -37,7 +37,7 @@ TEST_F(AddingTest, TrashingSaysHowManyWentAndHowToUndo) {
   const Id b = board("B");
   const Id one = note(b, "one"), two = note(b, "two"), three = note(b, "three"),
            four = note(b, "4");
-  ws->selection = {one, two};
+  ws->selection().set({one, two});
   auto* detail = new FakeDetail;
   detail->item_id = one;
   ws->detail = detail;
@@ -47,7 +47,7 @@ TEST_F(AddingTest, TrashingSaysHowManyWentAndHowToUndo) {
   EXPECT_EQ(toast_texts(ToastKind::Info),
             (std::vector<std::string>{"Moved to Trash. Ctrl+Z to undo",
                                       "Moved 3 items to Trash. Ctrl+Z to undo"}));
-  EXPECT_TRUE(ws->selection.empty());
+  EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_FALSE(ws->detail);
   EXPECT_TRUE(lib().item(three)->in_trash());
   EXPECT_EQ(labels(), (std::vector<std::string>{"Move to Trash", "Move to Trash"}));
@@ -63,11 +63,11 @@ TEST_F(AddingTest, MovingCountsEveryIdGivenAndNamesTheBoard) {
   start();
   const Id a = board("A"), b = board("Target");
   const Id moving = note(a, "m"), staying = note(b, "s");
-  ws->selection = {moving, staying};
+  ws->selection().set({moving, staying});
   move_to_board(*ws, {moving, staying}, b);
   EXPECT_EQ(toast_texts(ToastKind::Info), (std::vector<std::string>{"Moved 2 items to Target"}));
   EXPECT_EQ(lib().item(moving)->board, b);
-  EXPECT_TRUE(ws->selection.empty());
+  EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_EQ(labels(), (std::vector<std::string>{"Move to Board"}));
   ws->undo_change();
   EXPECT_EQ(lib().item(moving)->board, a);
@@ -80,7 +80,7 @@ TEST_F(AddingTest, CopyTakesTheOpenedItemElseTheSelection) {
   start();
   const Id b = board("B");
   const Id plan = note(b, "  Plan ", "x"), link = bookmark(b, "", "https://example.com/");
-  ws->selection = {plan, link, Id::random()};
+  ws->selection().set({plan, link, Id::random()});
   copy_items(*ws);
   EXPECT_EQ(clipboard_text(), "Plan\n\nx\n\nhttps://example.com/");
 
@@ -93,7 +93,7 @@ TEST_F(AddingTest, CopyTakesTheOpenedItemElseTheSelection) {
   EXPECT_TRUE(ws->history().undo_stack().empty());
 
   ws->detail = nullptr;
-  ws->selection = {Id::random()};
+  ws->selection().set({Id::random()});
   copy_items(*ws);
   EXPECT_EQ(toasts().size(), 2u) << "nothing to copy says nothing";
 }
@@ -102,10 +102,10 @@ TEST_F(AddingTest, DuplicateIsOneStepAndKeepsTheSelection) {
   start();
   const Id b = board("B");
   const Id n = note(b, "Sunset");
-  ws->selection = {n};
+  ws->selection().set({n});
   duplicate_items(*ws, n);
   EXPECT_EQ(labels(), (std::vector<std::string>{"Duplicate"}));
-  EXPECT_EQ(ws->selection, (std::vector<Id>{n}));
+  EXPECT_EQ(ws->selection().ids(), (std::vector<Id>{n}));
   EXPECT_EQ(lib().items.size(), 2u);
   duplicate_items(*ws, Id::random());
   EXPECT_EQ(toast_texts(ToastKind::Error), (std::vector<std::string>{"item not found"}));
@@ -114,7 +114,7 @@ TEST_F(AddingTest, DuplicateIsOneStepAndKeepsTheSelection) {
 TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   start();
   const Id b = board("B");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   const Id n = note(b, "", "n");
   Keymap keymap;
   keymap.add(input_key_bindings());
@@ -139,7 +139,7 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   // In the search field the menu's Delete leaves the selection alone.
   search->setFocus();
   QApplication::processEvents();
-  ws->selection = {n};
+  ws->selection().set({n});
   dispatcher.dispatch(Command::DeleteSelection);
   EXPECT_FALSE(lib().item(n)->in_trash());
 
@@ -149,7 +149,7 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   EXPECT_EQ(clipboard_text(), "n");
   EXPECT_TRUE(dispatcher.dispatch(Command::Paste));
   EXPECT_EQ(labels(), (std::vector<std::string>{"Paste"}));
-  ws->selection = {n};
+  ws->selection().set({n});
   EXPECT_TRUE(dispatcher.dispatch(Command::DeleteSelection));
   EXPECT_TRUE(lib().item(n)->in_trash());
   search->setFocus();

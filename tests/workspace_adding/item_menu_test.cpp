@@ -56,19 +56,19 @@ TEST_F(AddingTest, OneItemsMenuAndASelectionsMenu) {
   const Id red = *ensure_tag(lib(), a, "Red");
   ASSERT_TRUE(toggle_tag(lib(), {n1, n2}, red));
 
-  ws->selection = {n1, n2};
+  ws->selection().set({n1, n2});
   std::unique_ptr<QMenu> single(build_item_menu(*ws, link, nullptr));
-  EXPECT_EQ(ws->selection, (std::vector<Id>{link}));
-  EXPECT_EQ(ws->selection_anchor, link);
+  EXPECT_EQ(ws->selection().ids(), (std::vector<Id>{link}));
+  EXPECT_EQ(ws->selection().anchor(), link);
   EXPECT_EQ(entries(single.get()),
             (std::vector<std::string>{"Open", "Open in Browser", "Copy Link", "Use Preview Image",
                                       "Use Page Screenshot", "Duplicate", "-", "Copy",
                                       "Tags {Red;-;New Tag…;}", "-", "Move to Trash"}));
 
   const Id b = board("B");
-  ws->selection = {n1, n2, link};
+  ws->selection().set({n1, n2, link});
   std::unique_ptr<QMenu> several(build_item_menu(*ws, n2, nullptr));
-  EXPECT_EQ(ws->selection.size(), 3u);
+  EXPECT_EQ(ws->selection().ids().size(), 3u);
   EXPECT_EQ(entries(several.get()),
             (std::vector<std::string>{"Copy 3 Items", "-", "Tags {Red;-;New Tag…;}",
                                       "Move to Board {B;}", "-", "Move 3 Items to Trash"}));
@@ -150,7 +150,7 @@ TEST_F(AddingTest, NewTagFromTheMenuGivesTheTypedTagToTheTargets) {
   start();
   const Id a = board("A");
   const Id n1 = note(a, "one"), n2 = note(a, "two");
-  ws->selection = {n1, n2};
+  ws->selection().set({n1, n2});
   std::unique_ptr<QMenu> menu(build_item_menu(*ws, n1, nullptr));
   find_action(menu.get(), "Add Tag…")->trigger();
   auto* dialog = window->findChild<InputDialog*>();

@@ -27,7 +27,7 @@ QMimeData* text_and_picture(const std::string& text, bool with_picture) {
 TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
   start();
   const Id b = board("Board");
-  ws->view = MainView::board_view(b);
+  ws->view_state().set_view(MainView::board_view(b));
   struct Case {
     const char* what;
     QMimeData* content;
@@ -55,8 +55,8 @@ TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
     }
     ASSERT_EQ(ws->history().undo_stack().size(), steps + 1);
     EXPECT_EQ(ws->history().undo_stack().back().label, "Paste");
-    ASSERT_EQ(ws->selection.size(), 1u);
-    const Item& item = *lib().item(ws->selection[0]);
+    ASSERT_EQ(ws->selection().ids().size(), 1u);
+    const Item& item = *lib().item(ws->selection().ids()[0]);
     EXPECT_EQ(item.kind, *c.kind);
     EXPECT_EQ(item.board, b);
     if (item.kind == ItemKind::Image) {
@@ -76,21 +76,21 @@ TEST_F(AddingTest, PastedFilesAreAddedAsADrop) {
   paste_clipboard(*ws);
   wait_for_adds();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Change", "Add"}));
-  ASSERT_EQ(ws->selection.size(), 1u);
-  EXPECT_EQ(lib().item(ws->selection[0])->title, "a");
+  ASSERT_EQ(ws->selection().ids().size(), 1u);
+  EXPECT_EQ(lib().item(ws->selection().ids()[0])->title, "a");
 }
 
 TEST_F(AddingTest, ANewNoteIsSelectedAndOpened) {
   start();
   const Id b = board("Board");
-  ws->view = MainView::board_view(b);
-  ws->selection_anchor = Id::random();
-  const auto anchor = ws->selection_anchor;
+  ws->view_state().set_view(MainView::board_view(b));
+  ws->selection().set_anchor(Id::random());
+  const auto anchor = ws->selection().anchor();
   new_note(*ws);
-  ASSERT_EQ(ws->selection.size(), 1u);
-  EXPECT_EQ(opened, ws->selection);
-  EXPECT_EQ(ws->selection_anchor, anchor);
-  EXPECT_EQ(lib().item(ws->selection[0])->kind, ItemKind::Note);
+  ASSERT_EQ(ws->selection().ids().size(), 1u);
+  EXPECT_EQ(opened, ws->selection().ids());
+  EXPECT_EQ(ws->selection().anchor(), anchor);
+  EXPECT_EQ(lib().item(ws->selection().ids()[0])->kind, ItemKind::Note);
   EXPECT_EQ(labels(), (std::vector<std::string>{"New Note"}));
 }
 

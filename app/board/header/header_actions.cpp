@@ -12,19 +12,19 @@ void set_sort(Workspace& ws, SortOrder order) {
 }
 
 void set_tag_filter(Workspace& ws, const TagFilter& chosen) {
-  if (chosen.kind == TagFilter::Kind::Tag && ws.tag_filter == chosen)
-    ws.tag_filter = TagFilter::all();
+  if (chosen.kind == TagFilter::Kind::Tag && ws.view_state().tag_filter() == chosen)
+    ws.view_state().set_tag_filter(TagFilter::all());
   else
-    ws.tag_filter = chosen;
+    ws.view_state().set_tag_filter(chosen);
   ws.notify();
 }
 
 void toggle_colour_filter(Workspace& ws, ColorFamily family) {
-  if (ws.colour_filter == family)
-    ws.colour_filter.reset();
+  if (ws.view_state().colour_filter() == family)
+    ws.view_state().set_colour_filter(std::nullopt);
   else
-    ws.colour_filter = family;
-  ws.selection.clear();
+    ws.view_state().set_colour_filter(family);
+  ws.selection().clear_ids();
   ws.notify();
 }
 
