@@ -130,6 +130,8 @@ class BoardController : public QObject {
   // The zoom commands: on a canvas board the canvas zooms by 1 + 1.5 x step; otherwise the
   // grid zoom changes by `step` within 0.6 .. 2.0 and is saved at once.
   void zoom_by(float step);
+  // The chosen sort order, saved at once; selection, filters and search stay.
+  void choose_sort(SortOrder order);
 
   // ---- the rows' cards (grid_ops.cpp) ----
   // A click on a card of the rows view: selection by modifiers; a double click opens the item.

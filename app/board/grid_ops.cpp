@@ -1,4 +1,5 @@
-// Clicks on the cards of the rows view and reordering a board by dropping cards on a card.
+// Clicks on the cards of the rows view, the list's sort, and reordering a board by dropping
+// cards on a card.
 
 #include <algorithm>
 
@@ -26,6 +27,11 @@ void BoardController::on_grid_card_click(const Id& item, int click_count, Pointe
 
 bool BoardController::grid_accepts_drop() const {
   return src_.view().is_board() && src_.search_text().empty();
+}
+
+void BoardController::choose_sort(SortOrder order) {
+  intents_.set_sort(order);
+  intents_.notify();
 }
 
 void BoardController::reorder_on_drop(const Id& target, const ItemDrag& drag) {

@@ -2,6 +2,8 @@
 
 #include "adding/add_content.hpp"
 #include "board/board_controller.hpp"
+#include "board/board_dialogs.hpp"
+#include "board/header/header_actions.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/item_moves.hpp"
@@ -120,5 +122,17 @@ void WindowHost::empty_state_action(EmptyStateAction action) {
 }
 
 void WindowHost::focus_content() { ws_.focus_content(); }
+
+void WindowHost::show_boards() { ws_.set_view(MainView::boards()); }
+
+void WindowHost::rename_board(const Id& board) { open_rename_board_dialog(ws_, board); }
+
+void WindowHost::choose_tag_filter(const TagFilter& chosen) { set_tag_filter(ws_, chosen); }
+
+void WindowHost::toggle_colour_filter(ColorFamily family) {
+  tessarine::toggle_colour_filter(ws_, family);
+}
+
+void WindowHost::new_tag(const Id& board) { open_new_tag_dialog(ws_, board, {}); }
 
 }  // namespace tessarine

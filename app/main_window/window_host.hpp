@@ -1,17 +1,19 @@
 #pragma once
 // The board views' owner in the real main window: what they show, read from the workspace,
-// and what the user did in them, applied to the workspace (its selection, preferences, item
-// editor and menus, adding). Their undoable edits go through the workspace's history.
+// and what the user did in them and in the board header, applied to the workspace (its
+// selection, view and filters, preferences, item editor and menus, adding, the board dialogs).
+// Their undoable edits go through the workspace's history.
 
 #include "board/board_intents.hpp"
 #include "board/board_source.hpp"
+#include "board/header/header_intents.hpp"
 
 namespace tessarine {
 
 class BoardController;
 class Workspace;
 
-class WindowHost : public BoardSource, public BoardIntents {
+class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents {
  public:
   explicit WindowHost(Workspace& workspace);
 
@@ -50,6 +52,13 @@ class WindowHost : public BoardSource, public BoardIntents {
   void set_sort(SortOrder order) override;
   void empty_state_action(EmptyStateAction action) override;
   void focus_content() override;
+
+  // ---- what the user did in the header ----
+  void show_boards() override;
+  void rename_board(const Id& board) override;
+  void choose_tag_filter(const TagFilter& chosen) override;
+  void toggle_colour_filter(ColorFamily family) override;
+  void new_tag(const Id& board) override;
 
  private:
   Workspace& ws_;

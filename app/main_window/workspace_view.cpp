@@ -91,7 +91,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   edits_ = std::make_unique<HistoryBoardEdits>(workspace->history(), workspace->library);
   board_controller_ = new BoardController(*host_, *host_, *edits_, this);
   host_->attach(*board_controller_);
-  board_page_ = new BoardPage(*board_controller_, *workspace, content_);
+  board_page_ = new BoardPage(*board_controller_, *host_, content_);
   board_body_ = board_page_->body();
   pages_->addWidget(boards_page_);
   pages_->addWidget(board_page_);

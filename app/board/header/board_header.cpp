@@ -7,16 +7,14 @@
 
 #include "blocks/page_heading.hpp"
 #include "board/board_controller.hpp"
-#include "board/board_dialogs.hpp"
 #include "board/header/board_title.hpp"
 #include "board/header/filter_row.hpp"
-#include "board/header/header_actions.hpp"
 #include "board/header/header_button.hpp"
+#include "board/header/header_intents.hpp"
 #include "board/header/layout_switch.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -29,8 +27,8 @@ constexpr SortOrder kSortOrders[] = {SortOrder::Custom, SortOrder::Newest, SortO
 
 }  // namespace
 
-BoardHeader::BoardHeader(Workspace& workspace, BoardController& board, QWidget* parent)
-    : QWidget(parent), board_(board), ws_(&workspace) {
+BoardHeader::BoardHeader(HeaderIntents& intents, BoardController& board, QWidget* parent)
+    : QWidget(parent), board_(board), intents_(intents) {
   setObjectName(QStringLiteral("board-header"));
   // As high as its rows need at its width (the filter row wraps); the body takes the rest.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -43,7 +41,7 @@ BoardHeader::BoardHeader(Workspace& workspace, BoardController& board, QWidget* 
   sort_ = new HeaderButton("sort", "arrow-up-down", HeaderButton::Size::Compact, this);
   zoom_out_ = new HeaderButton("zoom-out", "minus", HeaderButton::Size::Compact, this);
   zoom_in_ = new HeaderButton("zoom-in", "plus", HeaderButton::Size::Compact, this);
-  filters_ = new FilterRow(workspace, this);
+  filters_ = new FilterRow(intents, this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(32, px(1.25), 32, px(0.75));
@@ -68,34 +66,25 @@ BoardHeader::BoardHeader(Workspace& workspace, BoardController& board, QWidget* 
 }
 
 void BoardHeader::connect_controls() {
-  QPointer<Workspace> ws = ws_;
   BoardController* board = &board_;
   auto on = [this](QAbstractButton* button, std::function<void()> body) {
     connect(button, &QAbstractButton::clicked, this, std::move(body));
   };
-  on(back_, [ws] {
-    if (ws) ws->set_view(MainView::boards());
-  });
+  on(back_, [this] { intents_.show_boards(); });
   for (LayoutSwitchButton* button : {switch_->grid(), switch_->canvas()}) {
-    on(button, [this, ws, board, button] {
-      if (ws && shown_ && shown_->board) board->set_board_layout(*shown_->board, button->layout());
+    on(button, [this, board, button] {
+      if (shown_ && shown_->board) board->set_board_layout(*shown_->board, button->layout());
     });
   }
-  on(tidy_, [ws, board] {
-    if (ws) board->tidy_up_canvas();
-  });
-  on(fit_, [this, ws, board] {
+  on(tidy_, [board] { board->tidy_up_canvas(); });
+  on(fit_, [this, board] {
     // The content is the page the header and the body share.
     const QWidget* content = parentWidget() ? parentWidget() : this;
-    if (ws) board->fit_canvas_to_window(float(content->width()), float(content->height()));
+    board->fit_canvas_to_window(float(content->width()), float(content->height()));
   });
   on(sort_, [this] { open_sort_menu(); });
-  on(zoom_out_, [ws] {
-    if (ws) ws->zoom_by(-0.15);
-  });
-  on(zoom_in_, [ws] {
-    if (ws) ws->zoom_by(0.15);
-  });
+  on(zoom_out_, [board] { board->zoom_by(-0.15f); });
+  on(zoom_in_, [board] { board->zoom_by(0.15f); });
   title_->set_on_double_click(nullptr);
 }
 
@@ -105,14 +94,12 @@ void BoardHeader::open_sort_menu() {
   menu->setObjectName(QStringLiteral("sort-menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const SortOrder current = shown_ ? shown_->sort : board_.source().sort();
-  QPointer<Workspace> ws = ws_;
+  BoardController* board = &board_;
   for (SortOrder order : kSortOrders) {
     QAction* entry = menu->addAction(qstr(sort_label(order)));
     entry->setCheckable(true);
     entry->setChecked(order == current);
-    connect(entry, &QAction::triggered, menu, [ws, order] {
-      if (ws) set_sort(*ws, order);
-    });
+    connect(entry, &QAction::triggered, menu, [board, order] { board->choose_sort(order); });
   }
   sort_menu_ = menu;
   menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height() + 4)));
@@ -131,10 +118,7 @@ void BoardHeader::show_texts(const HeaderState& next) {
   title_->set_texts(next.emoji ? qstr(*next.emoji) : QString(), qstr(next.title), qstr(next.count));
   if (!shown_ || shown_->board != next.board) {
     if (next.board) {
-      QPointer<Workspace> ws = ws_;
-      title_->set_on_double_click([ws, board = *next.board] {
-        if (ws) open_rename_board_dialog(*ws, board);
-      });
+      title_->set_on_double_click([this, board = *next.board] { intents_.rename_board(board); });
     } else {
       title_->set_on_double_click(nullptr);
     }

@@ -5,10 +5,9 @@
 // and zoom out / in; below it the filter row (tag chips and the colour filter).
 //
 // It holds no state of its own: sync() reads what the board shows through the body's controller
-// after the body has laid its list out. The rows / canvas switch, Tidy Up and fit act through
-// that controller (so they are the board's own edits); back, zoom, sort, renaming and the
-// filters act on the workspace. A frame that changes nothing the header shows leaves its
-// widgets alone.
+// after the body has laid its list out. The rows / canvas switch, Tidy Up, fit, the sort and the
+// zoom act through that controller; going back, renaming and the filters are told to the
+// header's owner. A frame that changes nothing the header shows leaves its widgets alone.
 
 #include <QMenu>
 #include <QPointer>
@@ -24,14 +23,14 @@ namespace tessarine {
 class BoardController;
 class BoardTitle;
 class FilterRow;
+class HeaderIntents;
 class HeaderButton;
 class LayoutSwitch;
-class Workspace;
 
 class BoardHeader : public QWidget {
   Q_OBJECT
  public:
-  BoardHeader(Workspace& workspace, BoardController& board, QWidget* parent = nullptr);
+  BoardHeader(HeaderIntents& intents, BoardController& board, QWidget* parent = nullptr);
 
   void sync();
 
@@ -59,7 +58,7 @@ class BoardHeader : public QWidget {
   void show_controls(const HeaderState& next);
 
   BoardController& board_;
-  QPointer<Workspace> ws_;
+  HeaderIntents& intents_;
   HeaderCounts counts_;
   std::optional<HeaderState> shown_;
 

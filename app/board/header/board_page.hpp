@@ -9,13 +9,13 @@ namespace tessarine {
 class BoardBody;
 class BoardController;
 class BoardHeader;
-class Workspace;
+class HeaderIntents;
 
 class BoardPage : public QWidget {
   Q_OBJECT
  public:
-  // The header acts on the workspace; both act through the body's controller.
-  BoardPage(BoardController& controller, Workspace& workspace, QWidget* parent = nullptr);
+  // Both act through the body's controller; the header tells `header_intents` the rest.
+  BoardPage(BoardController& controller, HeaderIntents& header_intents, QWidget* parent = nullptr);
 
   BoardHeader* header() const { return header_; }
   BoardBody* body() const { return body_; }

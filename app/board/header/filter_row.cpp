@@ -3,18 +3,16 @@
 #include <QPainter>
 #include <cmath>
 
-#include "board/board_dialogs.hpp"
 #include "board/header/colour_filter.hpp"
 #include "board/header/filter_chip.hpp"
 #include "board/header/flow_layout.hpp"
-#include "board/header/header_actions.hpp"
 #include "board/header/header_button.hpp"
+#include "board/header/header_intents.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
 #include "theme/palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -24,15 +22,12 @@ int px(double rems) { return int(std::lround(rem(rems))); }
 
 }  // namespace
 
-FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), ws_(&workspace) {
+FilterRow::FilterRow(HeaderIntents& intents, QWidget* parent) : QWidget(parent), intents_(intents) {
   setObjectName(QStringLiteral("filter-row"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   flow_ = new FlowLayout(this, px(0.375));
-  QPointer<Workspace> ws = ws_;
-  auto choose = [ws](TagFilter filter) {
-    return [ws, filter] {
-      if (ws) set_tag_filter(*ws, filter);
-    };
+  auto choose = [this](TagFilter filter) {
+    return [this, filter] { intents_.choose_tag_filter(filter); };
   };
   any_ = new FilterChip(this);
   any_->setObjectName(QStringLiteral("tag-any"));
@@ -42,13 +37,10 @@ FilterRow::FilterRow(Workspace& workspace, QWidget* parent) : QWidget(parent), w
   connect(untagged_, &QAbstractButton::clicked, this, choose(TagFilter::untagged()));
   new_tag_ = new HeaderButton("new-tag", "plus", HeaderButton::Size::ExtraSmall, this);
   connect(new_tag_, &QAbstractButton::clicked, this, [this] {
-    if (ws_ && board_) open_new_tag_dialog(*ws_, *board_, {});
+    if (board_) intents_.new_tag(*board_);
   });
   colours_ = new ColourFilterRow(
-      [ws](ColorFamily family) {
-        if (ws) toggle_colour_filter(*ws, family);
-      },
-      this);
+      [this](ColorFamily family) { intents_.toggle_colour_filter(family); }, this);
   for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
                      static_cast<QWidget*>(new_tag_), static_cast<QWidget*>(colours_)})
     flow_->addWidget(w);
@@ -81,7 +73,7 @@ void FilterRow::sync_tags(const HeaderState& s) {
   while (tags_.size() < wanted) {
     auto* chip = new FilterChip(this);
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-      if (ws_ && chip->tag()) set_tag_filter(*ws_, TagFilter::tag_filter(*chip->tag()));
+      if (chip->tag()) intents_.choose_tag_filter(TagFilter::tag_filter(*chip->tag()));
     });
     // Tag chips stand after "Untagged" (index 1) and before the new-tag button.
     flow_->addWidget(chip);

@@ -6,7 +6,6 @@
 //
 // Its widgets are kept from one frame to the next and only changed where the state differs.
 
-#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -18,12 +17,12 @@ class ColourFilterRow;
 class FilterChip;
 class FlowLayout;
 class HeaderButton;
-class Workspace;
+class HeaderIntents;
 
 class FilterRow : public QWidget {
   Q_OBJECT
  public:
-  FilterRow(Workspace& workspace, QWidget* parent = nullptr);
+  FilterRow(HeaderIntents& intents, QWidget* parent = nullptr);
 
   void sync(const HeaderState& state);
 
@@ -36,7 +35,7 @@ class FilterRow : public QWidget {
  private:
   void sync_tags(const HeaderState& state);
 
-  QPointer<Workspace> ws_;
+  HeaderIntents& intents_;
   std::optional<Id> board_;
   FlowLayout* flow_;
   FilterChip* any_;

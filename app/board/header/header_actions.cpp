@@ -1,15 +1,8 @@
 #include "board/header/header_actions.hpp"
 
-#include "store/prefs.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
-
-void set_sort(Workspace& ws, SortOrder order) {
-  ws.prefs.sort = order;
-  save_prefs(ws.prefs, ws.data_dir);
-  ws.notify();
-}
 
 void set_tag_filter(Workspace& ws, const TagFilter& chosen) {
   if (chosen.kind == TagFilter::Kind::Tag && ws.view_state().tag_filter() == chosen)

@@ -1,5 +1,5 @@
 #pragma once
-// What the header's sort menu and filter controls change on the workspace.
+// What the header's filter controls change on the workspace, for the header's owner.
 
 #include <optional>
 
@@ -9,10 +9,6 @@
 namespace tessarine {
 
 class Workspace;
-
-// The chosen sort order, written to the preferences file at once; selection, filters and
-// search stay.
-void set_sort(Workspace& workspace, SortOrder order);
 
 // All and Untagged choose themselves; a tag's chip chooses the tag, or All when it is the
 // chosen one already. The selection stays.
