@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <cmath>
 
+#include "blocks/blocks_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
@@ -55,9 +56,12 @@ QWidget* page_heading(const QString& title, const QString& secondary, QWidget* p
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(static_cast<int>(std::lround(rem(0.5))));
-  layout->addWidget(label(title, 22, 28, QFont::DemiBold, row), 0, Qt::AlignBottom);
-  QLabel* second = label(secondary, 13, 18, QFont::Normal, row);
+  layout->setSpacing(static_cast<int>(std::lround(rem(blocks_style::kHeadingGapRem))));
+  layout->addWidget(label(title, blocks_style::kHeadingTitleSize, blocks_style::kHeadingTitleLine,
+                          QFont::DemiBold, row),
+                    0, Qt::AlignBottom);
+  QLabel* second = label(secondary, blocks_style::kHeadingSecondSize,
+                         blocks_style::kHeadingSecondLine, QFont::Normal, row);
   QPalette p = second->palette();
   p.setColor(QPalette::WindowText, tessarine::palette().q(PaletteRole::SecondaryText));
   second->setPalette(p);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "board/board_controller.hpp"
+#include "board/board_style.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/canvas_view.hpp"
 #include "board/empty_state.hpp"
@@ -43,8 +44,8 @@ class MarqueeOverlay : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(at, QSizeF(band.width, band.height)).adjusted(0.5, 0.5, -0.5, -0.5), 3,
-                      3);
+    p.drawRoundedRect(QRectF(at, QSizeF(band.width, band.height)).adjusted(0.5, 0.5, -0.5, -0.5),
+                      board_style::kMarqueeRadius, board_style::kMarqueeRadius);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "board/board_style.hpp"
 #include "board/card_painter.hpp"
 #include "ui/rem.hpp"
 
@@ -18,13 +19,13 @@ QColor faded(QColor c, qreal factor) {
 void tag_dots(QPainter& p, const QRectF& rect, const std::vector<QColor>& colors,
               const Palette& palette) {
   if (colors.empty()) return;
-  qreal x = rect.left() + rem(0.5);
-  const qreal y = rect.top() + rem(0.5);
+  qreal x = rect.left() + rem(board_style::kTagDotInsetRem);
+  const qreal y = rect.top() + rem(board_style::kTagDotInsetRem);
   p.setPen(QPen(palette.q(PaletteRole::RaisedSurface), 1));
   for (const QColor& c : colors) {
     p.setBrush(c);
-    p.drawEllipse(QRectF(x + 0.5, y + 0.5, 8, 8));
-    x += 9 + rem(0.25);
+    p.drawEllipse(QRectF(x + 0.5, y + 0.5, board_style::kTagDotSize, board_style::kTagDotSize));
+    x += board_style::kTagDotStep + rem(board_style::kTagDotGapRem);
   }
 }
 
@@ -54,7 +55,7 @@ void paint_card_shadow(QPainter& p, const QRectF& rect, qreal radius) {
 
 void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const CardLook& look,
                       const Palette& palette, bool drop_mark) {
-  const qreal radius = 10;
+  const qreal radius = board_style::kGridCardRadius;
   QColor border =
       look.selected ? palette.q(PaletteRole::Accent) : faded(palette.q(PaletteRole::Border), 0.6);
   if (look.hovered)
@@ -65,11 +66,14 @@ void paint_grid_frame(QPainter& p, CardPainter& icons, const QRectF& rect, const
   if (drop_mark) paint_drop_mark(p, rect, radius, palette);
   tag_dots(p, rect, look.tag_colors, palette);
   if (look.selected) {
-    const QRectF mark(rect.right() - rem(0.5) - 20, rect.top() + rem(0.5), 20, 20);
+    const qreal size = board_style::kCheckMarkSize;
+    const qreal inset = rem(board_style::kCheckMarkInsetRem);
+    const QRectF mark(rect.right() - inset - size, rect.top() + inset, size, size);
     p.setPen(Qt::NoPen);
     p.setBrush(palette.q(PaletteRole::Accent));
     p.drawEllipse(mark);
-    icons.draw_icon(p, "check", mark, 12, palette.q(PaletteRole::TextOnAccent));
+    icons.draw_icon(p, "check", mark, board_style::kCheckMarkIconSize,
+                    palette.q(PaletteRole::TextOnAccent));
   }
 }
 
@@ -78,7 +82,8 @@ void paint_drop_mark(QPainter& p, const QRectF& rect, qreal radius, const Palett
   QPainterPath shape;
   shape.addRoundedRect(rect, radius, radius);
   p.setClipPath(shape);
-  p.fillRect(QRectF(rect.left(), rect.top(), 4, rect.height()), palette.q(PaletteRole::Accent));
+  p.fillRect(QRectF(rect.left(), rect.top(), board_style::kDropMarkWidth, rect.height()),
+             palette.q(PaletteRole::Accent));
   p.restore();
 }
 
@@ -100,15 +105,19 @@ void paint_canvas_frame(QPainter& p, const QRectF& rect, qreal radius, const Car
 }
 
 QRectF resize_handle_rect(const QRectF& card) {
-  return QRectF(card.right() - 18, card.bottom() - 18, 18, 18);
+  const qreal side = board_style::kResizeHandleArea;
+  return QRectF(card.right() - side, card.bottom() - side, side, side);
 }
 
 void paint_resize_handle(QPainter& p, const QRectF& card, const Palette& palette) {
-  const QRectF area = resize_handle_rect(card).adjusted(3, 3, -3, -3);
-  const QRectF square(area.right() - 10, area.bottom() - 10, 10, 10);
+  const qreal inset = board_style::kResizeHandleInset;
+  const qreal side = board_style::kResizeHandleSquare;
+  const QRectF area = resize_handle_rect(card).adjusted(inset, inset, -inset, -inset);
+  const QRectF square(area.right() - side, area.bottom() - side, side, side);
   p.setPen(QPen(palette.q(PaletteRole::TextOnAccent), 1));
   p.setBrush(palette.q(PaletteRole::Accent));
-  p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  const qreal radius = board_style::kResizeHandleRadius;
+  p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 }  // namespace tessarine

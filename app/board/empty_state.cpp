@@ -9,6 +9,7 @@
 #include "assets/assets.hpp"
 #include "board/board_intents.hpp"
 #include "board/board_source.hpp"
+#include "board/board_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "ui/qt_text.hpp"
@@ -39,8 +40,8 @@ EmptyState::EmptyState(BoardIntents& intents, QWidget* parent)
     : QWidget(parent), intents_(intents) {
   setObjectName(QStringLiteral("empty-state"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 80);
-  column->setSpacing(int(rem(0.75)));
+  column->setContentsMargins(0, 0, 0, board_style::kEmptyBottomMargin);
+  column->setSpacing(int(rem(board_style::kEmptyGapRem)));
   column->addStretch(1);
   icon_ = new QLabel(this);
   icon_->setAlignment(Qt::AlignCenter);
@@ -55,8 +56,8 @@ EmptyState::EmptyState(BoardIntents& intents, QWidget* parent)
   text_->setWordWrap(true);
   buttons_ = new QWidget(this);
   auto* row = new QHBoxLayout(buttons_);
-  row->setContentsMargins(0, int(rem(0.5)), 0, 0);
-  row->setSpacing(int(rem(0.5)));
+  row->setContentsMargins(0, int(rem(board_style::kEmptyButtonsTopRem)), 0, 0);
+  row->setSpacing(int(rem(board_style::kEmptyButtonGapRem)));
   column->addWidget(icon_, 0, Qt::AlignHCenter);
   column->addWidget(title_, 0, Qt::AlignHCenter);
   column->addWidget(text_, 0, Qt::AlignHCenter);
@@ -84,8 +85,10 @@ QPushButton* EmptyState::button(const char* id, const char* icon_name, QString l
   b->setObjectName(QString::fromLatin1(id));
   b->setFocusPolicy(Qt::NoFocus);
   if (icon_name) {
-    const QPixmap pm = render_svg(icon(icon_name), QSize(16, 16),
-                                  tessarine::palette().q(PaletteRole::Text), devicePixelRatioF());
+    const QPixmap pm =
+        render_svg(icon(icon_name),
+                   QSize(board_style::kEmptyButtonIconSize, board_style::kEmptyButtonIconSize),
+                   tessarine::palette().q(PaletteRole::Text), devicePixelRatioF());
     b->setIcon(QIcon(pm));
   }
   return b;
@@ -95,7 +98,8 @@ void EmptyState::show_kind(Kind kind) {
   kind_ = kind;
   const Palette pal = tessarine::palette();
   const bool filtered = kind == Kind::Filtered;
-  icon_->setPixmap(render_svg(icon(filtered ? "search-x" : "images"), QSize(40, 40),
+  icon_->setPixmap(render_svg(icon(filtered ? "search-x" : "images"),
+                              QSize(board_style::kEmptyIconSize, board_style::kEmptyIconSize),
                               pal.q(PaletteRole::FaintText), devicePixelRatioF()));
   switch (kind) {
     case Kind::Filtered:

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "board/board_style.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
@@ -19,11 +20,7 @@ bool is_item_drag(const QMimeData* mime) {
 
 namespace {
 
-constexpr int kPreviewMaxWidth = 260;
-const QPoint kPreviewOffset(14, 14);
-// Room around the label's box for its shadow.
-constexpr int kShadowSide = 6;
-constexpr int kShadowBottom = 12;
+const QPoint kPreviewOffset(board_style::kDragPreviewOffset, board_style::kDragPreviewOffset);
 
 QFont preview_font() { return card_font(rem(0.875), QFont::DemiBold); }
 
@@ -31,19 +28,23 @@ QSize box_size(const QString& label) {
   const QFontMetricsF metrics(preview_font());
   // Rounded up: a box cut short by a fraction of a pixel would cut the label with "…".
   const qreal text = std::ceil(metrics.horizontalAdvance(label)) + 1;
-  const int w = int(std::min<qreal>(text + 2 * rem(0.75), kPreviewMaxWidth));
-  return {std::max(w, 40), int(std::ceil(metrics.height() + 2 * rem(0.375)))};
+  const int w = int(std::min<qreal>(text + 2 * rem(0.75), board_style::kDragPreviewMaxWidth));
+  return {std::max(w, board_style::kDragPreviewMinWidth),
+          int(std::ceil(metrics.height() + 2 * rem(0.375)))};
 }
 
 QSize preview_size(const QString& label) {
-  return box_size(label) + QSize(2 * kShadowSide, kShadowSide + kShadowBottom);
+  return box_size(label) + QSize(2 * board_style::kDragShadowSide,
+                                 board_style::kDragShadowSide + board_style::kDragShadowBottom);
 }
 
 // The label on the accent, white, over a soft two-layer shadow.
 void paint_preview(QPainter& p, const QRectF& area, const QString& label) {
   const Palette pal = palette();
-  const QRectF box(area.topLeft() + QPointF(kShadowSide, kShadowSide), QSizeF(box_size(label)));
-  const qreal radius = rem(0.5);
+  const QRectF box(
+      area.topLeft() + QPointF(board_style::kDragShadowSide, board_style::kDragShadowSide),
+      QSizeF(box_size(label)));
+  const qreal radius = rem(board_style::kDragPreviewRadiusRem);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 4; ++i) {
@@ -67,7 +68,8 @@ DragPreview::DragPreview(QString label, QWidget* window)
 }
 
 void DragPreview::follow(QPoint global) {
-  move(parentWidget()->mapFromGlobal(global) + kPreviewOffset - QPoint(kShadowSide, kShadowSide));
+  move(parentWidget()->mapFromGlobal(global) + kPreviewOffset -
+       QPoint(board_style::kDragShadowSide, board_style::kDragShadowSide));
   raise();
   show();
 }

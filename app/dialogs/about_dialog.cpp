@@ -6,6 +6,7 @@
 #include "assets/assets.hpp"
 #include "dialogs/app_version.hpp"
 #include "dialogs/dialog_parts.hpp"
+#include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
@@ -16,23 +17,24 @@ QDialog* open_about_dialog(QWidget* window) {
   auto* dialog = new QDialog(window);
   dialog->setObjectName(QStringLiteral("about-dialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setFixedWidth(360);
+  dialog->setFixedWidth(dialog_style::kAboutWidth);
   auto* column = new QVBoxLayout(dialog);
-  const int pad = static_cast<int>(rem(1));
+  const int pad = static_cast<int>(rem(dialog_style::kAboutPaddingRem));
   column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(static_cast<int>(rem(0.5)));
+  column->setSpacing(static_cast<int>(rem(dialog_style::kAboutGapRem)));
   column->setAlignment(Qt::AlignHCenter);
 
   auto* picture = new QLabel(dialog);
   picture->setObjectName(QStringLiteral("about-icon"));
   QPixmap icon = application_picture();
   if (!icon.isNull()) {
-    icon = icon.scaled(96 * dialog->devicePixelRatio(), 96 * dialog->devicePixelRatio(),
+    const int side = dialog_style::kAboutIconSize;
+    icon = icon.scaled(side * dialog->devicePixelRatio(), side * dialog->devicePixelRatio(),
                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
     icon.setDevicePixelRatio(dialog->devicePixelRatio());
   }
   picture->setPixmap(icon);
-  picture->setFixedSize(96, 96);
+  picture->setFixedSize(dialog_style::kAboutIconSize, dialog_style::kAboutIconSize);
   column->addWidget(picture, 0, Qt::AlignHCenter);
 
   auto* name = new QLabel(QStringLiteral("Tessarine"), dialog);
@@ -43,9 +45,9 @@ QDialog* open_about_dialog(QWidget* window) {
   name->setFont(font);
   column->addWidget(name, 0, Qt::AlignHCenter);
 
-  auto* version =
-      dialog_text(qstr(fill_placeholders(ui_text(TextId::VersionV), {{"v", kAppVersion}})), 13,
-                  static_cast<int>(PaletteRole::SecondaryText), dialog);
+  auto* version = dialog_text(
+      qstr(fill_placeholders(ui_text(TextId::VersionV), {{"v", kAppVersion}})),
+      dialog_style::kBodyTextSize, static_cast<int>(PaletteRole::SecondaryText), dialog);
   version->setObjectName(QStringLiteral("about-version"));
   column->addWidget(version, 0, Qt::AlignHCenter);
 

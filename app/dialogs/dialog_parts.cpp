@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 
@@ -16,7 +17,7 @@ QLabel* dialog_title(const QString& title, QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   QFont font = label->font();
-  font.setPixelSize(16);
+  font.setPixelSize(dialog_style::kTitleTextSize);
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
   return label;
@@ -39,13 +40,13 @@ QPushButton* dialog_button(const char* element_id, const QString& label, QWidget
   auto* button = new QPushButton(label, parent);
   button->setObjectName(QString::fromLatin1(element_id));
   button->setAutoDefault(false);
-  button->setMinimumHeight(28);
+  button->setMinimumHeight(dialog_style::kButtonMinHeight);
   return button;
 }
 
 QHBoxLayout* dialog_footer(std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout();
-  row->setSpacing(8);
+  row->setSpacing(dialog_style::kButtonGap);
   row->addStretch(1);
   for (QPushButton* b : buttons) row->addWidget(b);
   return row;
@@ -56,21 +57,20 @@ QHBoxLayout* dialog_footer(std::initializer_list<QPushButton*> buttons) {
 namespace tessarine {
 
 QVBoxLayout* button_rows(const std::vector<QPushButton*>& buttons, int width) {
-  constexpr int kGap = 8;
   auto* rows = new QVBoxLayout();
-  rows->setSpacing(kGap);
+  rows->setSpacing(dialog_style::kButtonGap);
   QHBoxLayout* row = nullptr;
   int used = 0;
   for (QPushButton* b : buttons) {
     const int w = b->sizeHint().width();
-    if (!row || used + kGap + w > width) {
+    if (!row || used + dialog_style::kButtonGap + w > width) {
       if (row) row->addStretch(1);
       row = new QHBoxLayout();
-      row->setSpacing(kGap);
+      row->setSpacing(dialog_style::kButtonGap);
       rows->addLayout(row);
       used = 0;
     } else {
-      used += kGap;
+      used += dialog_style::kButtonGap;
     }
     // A single button wider than the row is narrowed, its text cut by the style.
     b->setMaximumWidth(width);

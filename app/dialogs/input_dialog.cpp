@@ -8,6 +8,7 @@
 
 #include "blocks/page_heading.hpp"
 #include "dialogs/dialog_parts.hpp"
+#include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "workspace/workspace.hpp"
 
@@ -18,11 +19,12 @@ InputDialog::InputDialog(Workspace& workspace, InputDialogSpec spec, QWidget* wi
   setObjectName(QStringLiteral("input-dialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(spec_.title);
-  setFixedWidth(kWidth);
+  setFixedWidth(dialog_style::kInputWidth);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 18, 20, 16);
-  column->setSpacing(14);
+  column->setContentsMargins(dialog_style::kMarginSide, dialog_style::kMarginTop,
+                             dialog_style::kMarginSide, dialog_style::kMarginBottom);
+  column->setSpacing(dialog_style::kInputGap);
   column->addWidget(dialog_title(spec_.title, this));
 
   input_ = new QLineEdit(this);

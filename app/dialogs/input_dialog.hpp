@@ -25,8 +25,6 @@ struct InputDialogSpec {
 class InputDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 420;
-
   InputDialog(Workspace& workspace, InputDialogSpec spec, QWidget* window);
 
   QLineEdit* input() const { return input_; }

@@ -20,6 +20,7 @@
 #include "enrich/image_lru.hpp"
 #include "home/board_card_actions.hpp"
 #include "home/home_empty_state.hpp"
+#include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/library/assets.hpp"
 #include "theme/kit_theme.hpp"
@@ -212,19 +213,23 @@ void BoardsHome::paint_heading(QPainter& p, const Section& section, float y) {
   const Palette pal = tessarine::palette();
   const qreal x = layout_.metrics().padding_x;
   const qreal h = layout_.metrics().heading_height;
-  const qreal max_width = std::min<qreal>(600, viewport()->width() - 2 * x);
-  QFont title_font = card_font(22, QFont::DemiBold);
+  const qreal max_width =
+      std::min<qreal>(home_style::kHeadingMaxWidth, viewport()->width() - 2 * x);
+  QFont title_font = card_font(home_style::kHeadingTitleSize, QFont::DemiBold);
   const QString count = qstr(plural(TextId::NBoards, section.cards.size()));
-  QFont count_font = card_font(13);
+  QFont count_font = card_font(home_style::kHeadingCountSize);
   const qreal count_width = QFontMetricsF(count_font).horizontalAdvance(count) + 1;
-  const qreal gap = rem(0.5);
+  const qreal gap = rem(home_style::kHeadingGapRem);
   const qreal title_width = std::min(QFontMetricsF(title_font).horizontalAdvance(section.title) + 1,
                                      max_width - count_width - gap);
   draw_line(p, QRectF(x, y, std::max<qreal>(0, title_width), h), section.title, title_font,
             pal.q(PaletteRole::Text));
   // The two lines share their bottom, as the page heading's do.
-  draw_line(p, QRectF(x + title_width + gap, y + h - 18 - 2, count_width, 18), count, count_font,
-            pal.q(PaletteRole::SecondaryText));
+  const qreal count_line = home_style::kHeadingCountLine;
+  draw_line(p,
+            QRectF(x + title_width + gap, y + h - count_line - home_style::kHeadingCountDrop,
+                   count_width, count_line),
+            count, count_font, pal.q(PaletteRole::SecondaryText));
 }
 
 void BoardsHome::paint_card(QPainter& p, const Section& section, const Card& card, const QRectF& r,
@@ -294,11 +299,12 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
   const Palette pal = tessarine::palette();
   if (hovered && !drop_target) {
     // Two soft shadows below the card: one wide and low, one close.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < home_style::kHoverShadowLayers; ++i) {
       QColor shade(0, 0, 0, 6);
       p.setPen(Qt::NoPen);
       p.setBrush(shade);
-      p.drawRoundedRect(r.adjusted(-i + 3, 10 - i + 3, i - 3, i + 1), 12 + i, 12 + i);
+      p.drawRoundedRect(r.adjusted(-i + 3, 10 - i + 3, i - 3, i + 1), home_style::kCardRadius + i,
+                        home_style::kCardRadius + i);
     }
   }
   QColor background = pal.q(PaletteRole::RaisedSurface);
@@ -311,7 +317,8 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
   }
   p.setPen(QPen(border, 1));
   p.setBrush(background);
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), home_style::kCardRadius,
+                    home_style::kCardRadius);
 
   const Bounds card_bounds{static_cast<float>(r.x()), static_cast<float>(r.y()),
                            static_cast<float>(r.width()), static_cast<float>(r.height())};
@@ -319,29 +326,33 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
 
   // The info row: title line and count line on the left, the star at the right.
   const QRectF star = qrect(layout_.star_rect(card_bounds));
-  const qreal inset = 8 + rem(0.25);
+  const qreal inset = home_style::kInfoInset + rem(home_style::kInfoInsetRem);
+  const qreal title_line = home_style::kCardTitleLine;
+  const qreal count_line = home_style::kCardCountLine;
   const qreal text_left = r.left() + inset;
-  const qreal text_right = star.left() - rem(0.5);
-  const qreal count_top = r.bottom() - inset - 16;
-  const qreal title_top = count_top - rem(0.125) - 18;
-  QFont title_font = card_font(14, QFont::Medium);
+  const qreal text_right = star.left() - rem(home_style::kStarGapRem);
+  const qreal count_top = r.bottom() - inset - count_line;
+  const qreal title_top = count_top - rem(home_style::kCardLineGapRem) - title_line;
+  QFont title_font = card_font(home_style::kCardTitleSize, QFont::Medium);
   qreal title_left = text_left;
   if (card.board.emoji && !card.board.emoji->empty() && card.preview) {
     const QString emoji = qstr(*card.board.emoji);
     const qreal w = std::min(QFontMetricsF(title_font).horizontalAdvance(emoji) + 1,
                              std::max<qreal>(0, text_right - title_left));
-    draw_line(p, QRectF(title_left, title_top, w, 18), emoji, title_font, pal.q(PaletteRole::Text));
-    title_left += w + rem(0.375);
+    draw_line(p, QRectF(title_left, title_top, w, title_line), emoji, title_font,
+              pal.q(PaletteRole::Text));
+    title_left += w + rem(home_style::kEmojiGapRem);
   }
-  draw_line(p, QRectF(title_left, title_top, std::max<qreal>(0, text_right - title_left), 18),
+  draw_line(p,
+            QRectF(title_left, title_top, std::max<qreal>(0, text_right - title_left), title_line),
             qstr(card.board.title), title_font, pal.q(PaletteRole::Text));
-  draw_line(p, QRectF(text_left, count_top, std::max<qreal>(0, text_right - text_left), 16),
+  draw_line(p, QRectF(text_left, count_top, std::max<qreal>(0, text_right - text_left), count_line),
             qstr(plural(TextId::NItems, card.live_items)), card_font(rem(0.75)),
             pal.q(PaletteRole::SecondaryText));
 
   const QColor star_colour =
       card.board.favorite ? pal.q(PaletteRole::Highlight) : pal.q(PaletteRole::FaintText);
-  const int icon_size = 16;
+  const int icon_size = home_style::kStarIconSize;
   p.drawPixmap(QPointF(star.center().x() - icon_size / 2.0, star.center().y() - icon_size / 2.0),
                icon_pixmap("star", icon_size, star_colour));
   return complete;
@@ -351,7 +362,7 @@ bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& p
                                const QRectF& frame) {
   const Palette pal = tessarine::palette();
   QPainterPath clip;
-  clip.addRoundedRect(frame, 7, 7);
+  clip.addRoundedRect(frame, home_style::kPictureRadius, home_style::kPictureRadius);
   p.save();
   p.setClipPath(clip, Qt::IntersectClip);
   p.fillRect(frame, pal.q(PaletteRole::SecondSurface));
@@ -378,14 +389,15 @@ bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& p
   }
   if (!drawn) {
     if (card.board.emoji && !card.board.emoji->empty()) {
-      QFont font = card_font(44);
+      QFont font = card_font(home_style::kPlaceholderEmojiSize);
       p.setFont(font);
       p.setPen(pal.q(PaletteRole::Text));
       p.drawText(frame, Qt::AlignCenter, qstr(*card.board.emoji));
     } else {
       const char* name = card.live_items > 0 ? "sticky-note" : "images";
-      p.drawPixmap(QPointF(frame.center().x() - 20, frame.center().y() - 20),
-                   icon_pixmap(name, 40, pal.q(PaletteRole::FaintText)));
+      const int side = home_style::kPlaceholderIconSize;
+      p.drawPixmap(QPointF(frame.center().x() - side / 2, frame.center().y() - side / 2),
+                   icon_pixmap(name, side, pal.q(PaletteRole::FaintText)));
     }
   }
   p.restore();

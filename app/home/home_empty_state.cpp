@@ -9,6 +9,7 @@
 #include "assets/assets.hpp"
 #include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
+#include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "ui/wrapped_label.hpp"
@@ -36,7 +37,7 @@ QPushButton* action_button(const char* id, QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setObjectName(QString::fromLatin1(id));
   button->setCursor(Qt::PointingHandCursor);
-  button->setMinimumHeight(30);
+  button->setMinimumHeight(home_style::kEmptyButtonMinHeight);
   return button;
 }
 
@@ -46,23 +47,24 @@ HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("boards-home-empty"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(32, 32, 32, 32);
-  column->setSpacing(8);
+  const int margin = home_style::kEmptyMargin;
+  column->setContentsMargins(margin, margin, margin, margin);
+  column->setSpacing(home_style::kEmptyGap);
   column->addStretch(2);
   icon_ = new QLabel(this);
   icon_->setAlignment(Qt::AlignCenter);
   column->addWidget(icon_);
-  title_ = centred_label(18, QFont::DemiBold, this);
+  title_ = centred_label(home_style::kEmptyTitleSize, QFont::DemiBold, this);
   title_->setObjectName(QStringLiteral("empty-title"));
   column->addWidget(title_);
-  text_ = centred_label(13, QFont::Normal, this);
+  text_ = centred_label(home_style::kEmptyTextSize, QFont::Normal, this);
   text_->setObjectName(QStringLiteral("empty-text"));
   column->addWidget(text_, 0, Qt::AlignHCenter);
 
   buttons_ = new QWidget(this);
   auto* row = new QHBoxLayout(buttons_);
-  row->setContentsMargins(0, 8, 0, 0);
-  row->setSpacing(8);
+  row->setContentsMargins(0, home_style::kEmptyButtonsTop, 0, 0);
+  row->setSpacing(home_style::kEmptyGap);
   new_board_ = action_button("first-board", buttons_);
   import_ = action_button("first-import", buttons_);
   row->addStretch(1);
@@ -82,7 +84,8 @@ HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
 void HomeEmptyState::show_for(bool searching) {
   searching_ = searching;
   const Palette pal = tessarine::palette();
-  icon_->setPixmap(render_svg(icon(searching ? "search-x" : "layout-dashboard"), QSize(40, 40),
+  icon_->setPixmap(render_svg(icon(searching ? "search-x" : "layout-dashboard"),
+                              QSize(home_style::kEmptyIconSize, home_style::kEmptyIconSize),
                               pal.q(PaletteRole::FaintText), devicePixelRatioF()));
   if (searching) {
     title_->setText(ui_qtext(TextId::NoBoardsMatch));
@@ -98,8 +101,9 @@ void HomeEmptyState::show_for(bool searching) {
   title_palette.setColor(QPalette::WindowText, pal.q(PaletteRole::Text));
   title_->setPalette(title_palette);
   new_board_->setText(ui_qtext(TextId::NewBoard));
-  new_board_->setIcon(QIcon(
-      render_svg(icon("plus"), QSize(16, 16), pal.q(PaletteRole::Text), devicePixelRatioF())));
+  new_board_->setIcon(QIcon(render_svg(
+      icon("plus"), QSize(home_style::kEmptyButtonIconSize, home_style::kEmptyButtonIconSize),
+      pal.q(PaletteRole::Text), devicePixelRatioF())));
   import_->setText(ui_qtext(TextId::ImportFromTessarine));
   buttons_->setVisible(!searching);
   fit_text();

@@ -20,6 +20,7 @@
 #include "library_io/transfer_panels.hpp"
 #include "platform/platform.hpp"
 #include "settings/default_library.hpp"
+#include "settings/settings_style.hpp"
 #include "store/library_location.hpp"
 #include "tessarine/library/query.hpp"
 #include "theme/apply_theme.hpp"
@@ -41,9 +42,9 @@ QPushButton* icon_button(const char* id, const char* icon_name, const QString& l
                          QWidget* parent) {
   QPushButton* button = dialog_button(id, label, parent);
   if (icon_name) {
-    button->setIcon(
-        QIcon(render_svg(icon(icon_name), QSize(16, 16), tessarine::palette().q(PaletteRole::Text),
-                         parent->devicePixelRatioF())));
+    button->setIcon(QIcon(render_svg(
+        icon(icon_name), QSize(settings_style::kButtonIconSize, settings_style::kButtonIconSize),
+        tessarine::palette().q(PaletteRole::Text), parent->devicePixelRatioF())));
   }
   return button;
 }
@@ -69,7 +70,7 @@ SettingsDialog::SettingsDialog(Workspace& workspace)
     : QDialog(workspace.window()), workspace_(&workspace) {
   setObjectName(QStringLiteral("settings-dialog"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedWidth(kWidth);
+  setFixedWidth(settings_style::kWidth);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   // In a small window the content scrolls rather than being squeezed.
@@ -86,7 +87,7 @@ QWidget* SettingsDialog::section(const QString& heading) {
   auto* box = new QWidget(content_);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
+  column->setSpacing(settings_style::kInSectionGap);
   QLabel* title = dialog_text(heading, static_cast<int>(std::lround(rem(0.75))),
                               static_cast<int>(PaletteRole::FaintText), box);
   QFont font = title->font();
@@ -109,10 +110,11 @@ void SettingsDialog::rebuild() {
     content_->deleteLater();
   }
   content_ = new QWidget();
-  content_->setFixedWidth(kWidth - kScrollBarRoom);
+  content_->setFixedWidth(settings_style::kContentWidth);
   column_ = new QVBoxLayout(content_);
-  column_->setContentsMargins(24, 20, 24, 20);
-  column_->setSpacing(20);
+  column_->setContentsMargins(settings_style::kMarginSide, settings_style::kMarginTopBottom,
+                              settings_style::kMarginSide, settings_style::kMarginTopBottom);
+  column_->setSpacing(settings_style::kSectionGap);
   column_->addWidget(dialog_title(ui_qtext(TextId::Settings), content_));
   const int secondary = static_cast<int>(PaletteRole::SecondaryText);
 
@@ -132,7 +134,8 @@ void SettingsDialog::rebuild() {
   path_line->setObjectName(QStringLiteral("library-path"));
   path_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lib_column->addWidget(path_line);
-  lib_column->addWidget(dialog_text(ui_qtext(TextId::LibrarySyncHint), 13, secondary, library));
+  lib_column->addWidget(dialog_text(ui_qtext(TextId::LibrarySyncHint),
+                                    settings_style::kHintTextSize, secondary, library));
   auto* move =
       icon_button("move-lib", "folder-input", ui_qtext(TextId::MoveOrOpenLibrary), library);
   auto* show = icon_button("show-lib", "folder-open", ui_qtext(TextId::ShowInFolder), library);
@@ -144,22 +147,23 @@ void SettingsDialog::rebuild() {
     lib_buttons.push_back(local);
     connect(local, &QPushButton::clicked, this, &SettingsDialog::use_default_library);
   }
-  lib_column->addLayout(button_rows(lib_buttons, kWidth - kScrollBarRoom - 48));
+  lib_column->addLayout(button_rows(lib_buttons, settings_style::kButtonRowWidth));
 
   // Import & Backup.
   QWidget* backup = section(ui_qtext(TextId::ImportAndBackup));
   auto* backup_column = static_cast<QVBoxLayout*>(backup->layout());
   auto* import = dialog_button("import-t1", ui_qtext(TextId::ImportTessarine1Menu), backup);
   auto* export_lib = dialog_button("export-lib", ui_qtext(TextId::ExportLibraryMenu), backup);
-  backup_column->addLayout(button_rows({import, export_lib}, kWidth - kScrollBarRoom - 48));
-  backup_column->addWidget(dialog_text(ui_qtext(TextId::ImportBackupHint), 12, secondary, backup));
+  backup_column->addLayout(button_rows({import, export_lib}, settings_style::kButtonRowWidth));
+  backup_column->addWidget(dialog_text(ui_qtext(TextId::ImportBackupHint),
+                                       settings_style::kSmallHintTextSize, secondary, backup));
   connect(import, &QPushButton::clicked, this, &SettingsDialog::import_earlier);
   connect(export_lib, &QPushButton::clicked, this, &SettingsDialog::export_library);
 
   // Appearance.
   QWidget* look = section(ui_qtext(TextId::Appearance));
   auto* look_row = new QHBoxLayout();
-  look_row->setSpacing(8);
+  look_row->setSpacing(settings_style::kAppearanceGap);
   for (auto [value, text] : {std::pair{Appearance::System, TextId::AppearanceSystem},
                              std::pair{Appearance::Light, TextId::AppearanceLight},
                              std::pair{Appearance::Dark, TextId::AppearanceDark}}) {
@@ -180,9 +184,9 @@ void SettingsDialog::rebuild() {
   auto* dropdown = new QPushButton(own ? qstr(*own) : ui_qtext(TextId::SameAsSystem), language);
   dropdown->setObjectName(QStringLiteral("language"));
   dropdown->setAutoDefault(false);
-  dropdown->setIcon(
-      QIcon(render_svg(icon("chevron-down"), QSize(14, 14),
-                       tessarine::palette().q(PaletteRole::SecondaryText), devicePixelRatioF())));
+  dropdown->setIcon(QIcon(render_svg(
+      icon("chevron-down"), QSize(settings_style::kMenuArrowSize, settings_style::kMenuArrowSize),
+      tessarine::palette().q(PaletteRole::SecondaryText), devicePixelRatioF())));
   dropdown->setLayoutDirection(Qt::RightToLeft);  // the chevron after the label
   connect(dropdown, &QPushButton::clicked, this, &SettingsDialog::open_language_menu);
   auto* language_row = new QHBoxLayout();
@@ -203,13 +207,14 @@ void SettingsDialog::rebuild() {
 
   // Wrapped texts need the height their lines take at this width, which a plain size hint
   // does not give.
-  const int width = kWidth - kScrollBarRoom;
+  const int width = settings_style::kContentWidth;
   int height = column_->hasHeightForWidth() ? column_->totalHeightForWidth(width)
                                             : content_->sizeHint().height();
   content_->resize(width, height);
   scroll_->setWidget(content_);
-  if (QWidget* window = parentWidget()) height = std::min(height, window->height() - 32);
-  setFixedHeight(std::max(200, height));
+  if (QWidget* window = parentWidget())
+    height = std::min(height, window->height() - settings_style::kWindowRoom);
+  setFixedHeight(std::max(settings_style::kMinHeight, height));
 }
 
 void SettingsDialog::open_language_menu() {

@@ -21,10 +21,6 @@ class Workspace;
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 520;
-  // Kept free at the right for the scroll bar of a small window.
-  static constexpr int kScrollBarRoom = 14;
-
   explicit SettingsDialog(Workspace& workspace);
 
   // Builds the content again from the workspace.

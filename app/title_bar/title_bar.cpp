@@ -12,6 +12,7 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/library/query.hpp"
 #include "theme/palette.hpp"
+#include "title_bar/title_bar_style.hpp"
 #include "title_bar/toolbar_button.hpp"
 #include "title_bar/trash_drop.hpp"
 #include "title_bar/view_switcher.hpp"
@@ -28,7 +29,7 @@ class BusyStatus : public QWidget {
   explicit BusyStatus(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("busy-status"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setMaximumWidth(TitleBar::kBusyMaxWidth);
+    setMaximumWidth(title_bar_style::kBusyMaxWidth);
     QFont small = font();
     small.setPixelSize(int(std::lround(rem(0.75))));
     setFont(small);
@@ -42,7 +43,7 @@ class BusyStatus : public QWidget {
   const QString& text() const { return text_; }
 
   QSize sizeHint() const override {
-    return {std::min(fontMetrics().horizontalAdvance(text_) + 2, TitleBar::kBusyMaxWidth),
+    return {std::min(fontMetrics().horizontalAdvance(text_) + 2, title_bar_style::kBusyMaxWidth),
             fontMetrics().height()};
   }
   QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
@@ -107,7 +108,7 @@ TitleBar::TitleBar(QLineEdit* search, std::function<void(std::vector<Id>)> trash
                    QWidget* parent)
     : QWidget(parent), search_(search) {
   setObjectName(QStringLiteral("title-bar"));
-  setFixedHeight(kHeight);
+  setFixedHeight(title_bar_style::kTitleBarHeight);
   setAutoFillBackground(false);
 
   switcher_ = new ViewSwitcher(this);
@@ -117,14 +118,14 @@ TitleBar::TitleBar(QLineEdit* search, std::function<void(std::vector<Id>)> trash
 
   search_box_ = new QWidget(this);
   search_box_->setObjectName(QStringLiteral("search-box"));
-  search_box_->setMinimumWidth(kSearchMinWidth);
-  search_box_->setMaximumWidth(kSearchWidth);
+  search_box_->setMinimumWidth(title_bar_style::kSearchMinWidth);
+  search_box_->setMaximumWidth(title_bar_style::kSearchWidth);
   search_box_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* search_layout = new QHBoxLayout(search_box_);
   search_layout->setContentsMargins(0, 0, 0, 0);
   search_->setParent(search_box_);
   search_->setClearButtonEnabled(true);
-  search_->setFixedHeight(ToolbarButton::kHeight);
+  search_->setFixedHeight(title_bar_style::kToolbarButtonHeight);
   install_input_context_menu(search_);
   search_icon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
   search_layout->addWidget(search_);
@@ -136,8 +137,8 @@ TitleBar::TitleBar(QLineEdit* search, std::function<void(std::vector<Id>)> trash
   trash_drop_ = new TrashDrop(std::move(trash_dropped), this);
 
   row_ = new QHBoxLayout(this);
-  const int gap = int(std::lround(rem(0.5)));
-  const int side = int(std::lround(rem(0.75)));
+  const int gap = int(std::lround(rem(title_bar_style::kTitleBarGapRem)));
+  const int side = int(std::lround(rem(title_bar_style::kTitleBarSideRem)));
   row_->setContentsMargins(side, 0, side, 0);
   row_->setSpacing(gap);
   row_->addWidget(new_board_, 0, Qt::AlignVCenter);
@@ -188,8 +189,9 @@ void TitleBar::sync(const Workspace& ws) {
   }
   busy_->setVisible(!busy.isEmpty());
 
-  search_icon_->setIcon(QIcon(render_svg(icon("search"), QSize(14, 14),
-                                         pal.q(PaletteRole::SecondaryText), devicePixelRatioF())));
+  search_icon_->setIcon(QIcon(render_svg(
+      icon("search"), QSize(title_bar_style::kSearchIconSize, title_bar_style::kSearchIconSize),
+      pal.q(PaletteRole::SecondaryText), devicePixelRatioF())));
 
   switcher_->sync(view.kind == MainView::Kind::AllItems,
                   view.kind == MainView::Kind::Boards || view.kind == MainView::Kind::Board);

@@ -26,11 +26,6 @@ class Workspace;
 class TitleBar : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 44;
-  static constexpr int kSearchWidth = 220;
-  static constexpr int kSearchMinWidth = 120;
-  static constexpr int kBusyMaxWidth = 240;
-
   // `search` is the workspace's search input; the bar holds it from now on.
   TitleBar(QLineEdit* search, std::function<void(std::vector<Id>)> trash_dropped,
            QWidget* parent = nullptr);

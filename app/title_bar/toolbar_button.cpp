@@ -4,14 +4,10 @@
 
 #include "assets/assets.hpp"
 #include "theme/palette.hpp"
+#include "title_bar/title_bar_style.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
-
-namespace {
-constexpr int kPadding = 6;  // around the icon; a label adds its own room on the right
-constexpr int kLabelGap = 6;
-}  // namespace
 
 ToolbarButton::ToolbarButton(const char* element_id, std::string icon_name, QWidget* parent)
     : QAbstractButton(parent), icon_name_(std::move(icon_name)) {
@@ -29,9 +25,12 @@ void ToolbarButton::set_selected(bool selected) {
 }
 
 QSize ToolbarButton::sizeHint() const {
-  int width = kPadding + kIconSize + kPadding;
-  if (!text().isEmpty()) width += kLabelGap + fontMetrics().horizontalAdvance(text()) + 2;
-  return {std::max(width, kHeight), kHeight};
+  int width = title_bar_style::kToolbarPadding + title_bar_style::kToolbarIconSize +
+              title_bar_style::kToolbarPadding;
+  if (!text().isEmpty())
+    width += title_bar_style::kToolbarLabelGap + fontMetrics().horizontalAdvance(text()) + 2;
+  return {std::max(width, title_bar_style::kToolbarButtonHeight),
+          title_bar_style::kToolbarButtonHeight};
 }
 
 void ToolbarButton::paintEvent(QPaintEvent*) {
@@ -42,23 +41,29 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
   if (selected_ || isDown()) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::AccentTint));
-    p.drawRoundedRect(box, 6, 6);
+    p.drawRoundedRect(box, title_bar_style::kToolbarRadius, title_bar_style::kToolbarRadius);
   } else if (underMouse()) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::SecondSurface));
-    p.drawRoundedRect(box, 6, 6);
+    p.drawRoundedRect(box, title_bar_style::kToolbarRadius, title_bar_style::kToolbarRadius);
   }
   const QColor ink = pal.q(selected_ ? PaletteRole::Accent : PaletteRole::Text);
-  const int icon_y = (height() - kIconSize) / 2;
-  const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(kIconSize, kIconSize), ink,
-                                     devicePixelRatioF());
+  const int icon_y = (height() - title_bar_style::kToolbarIconSize) / 2;
+  const QPixmap picture =
+      render_svg(tessarine::icon(icon_name_),
+                 QSize(title_bar_style::kToolbarIconSize, title_bar_style::kToolbarIconSize), ink,
+                 devicePixelRatioF());
   const bool labelled = !text().isEmpty();
-  const int icon_x = labelled ? kPadding : (width() - kIconSize) / 2;
+  const int icon_x = labelled ? title_bar_style::kToolbarPadding
+                              : (width() - title_bar_style::kToolbarIconSize) / 2;
   p.drawPixmap(icon_x, icon_y, picture);
   if (labelled) {
     p.setPen(ink);
-    const QRect label_box(icon_x + kIconSize + kLabelGap, 0,
-                          width() - (icon_x + kIconSize + kLabelGap) - 2, height());
+    const QRect label_box(
+        icon_x + title_bar_style::kToolbarIconSize + title_bar_style::kToolbarLabelGap, 0,
+        width() - (icon_x + title_bar_style::kToolbarIconSize + title_bar_style::kToolbarLabelGap) -
+            2,
+        height());
     p.drawText(label_box, Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(text(), Qt::ElideRight, label_box.width()));
   }

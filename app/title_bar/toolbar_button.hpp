@@ -10,9 +10,6 @@ namespace tessarine {
 class ToolbarButton : public QAbstractButton {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 28;
-  static constexpr int kIconSize = 16;
-
   ToolbarButton(const char* element_id, std::string icon_name, QWidget* parent = nullptr);
 
   void set_selected(bool selected);

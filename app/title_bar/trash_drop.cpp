@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "theme/palette.hpp"
+#include "title_bar/title_bar_style.hpp"
 #include "title_bar/toolbar_button.hpp"
 #include "ui/rem.hpp"
 
@@ -45,7 +46,7 @@ void TrashDrop::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(tint);
-  const qreal radius = rem(0.375);
+  const qreal radius = rem(title_bar_style::kTrashDropRadiusRem);
   p.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 

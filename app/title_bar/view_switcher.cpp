@@ -5,6 +5,7 @@
 
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
+#include "title_bar/title_bar_style.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
@@ -36,9 +37,9 @@ void Segment::set_selected(bool selected) {
 }
 
 QSize Segment::sizeHint() const {
-  const int padding = int(std::lround(rem(1)));
+  const int padding = int(std::lround(rem(title_bar_style::kSegmentPaddingRem)));
   return {padding + fontMetrics().horizontalAdvance(text()) + padding,
-          ViewSwitcher::kHeight - 2 * ViewSwitcher::kPadding};
+          title_bar_style::kSwitcherHeight - 2 * title_bar_style::kSwitcherPadding};
 }
 
 void Segment::paintEvent(QPaintEvent*) {
@@ -50,18 +51,19 @@ void Segment::paintEvent(QPaintEvent*) {
     // The two soft layers of the shadow, then the accent.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 20));
-    p.drawRoundedRect(box.translated(0, 1), 6, 6);
+    const qreal radius = title_bar_style::kSegmentRadius;
+    p.drawRoundedRect(box.translated(0, 1), radius, radius);
     p.setBrush(QColor(0, 0, 0, 13));
-    p.drawRoundedRect(box.adjusted(-0.5, 0, 0.5, 1.5), 6.5, 6.5);
+    p.drawRoundedRect(box.adjusted(-0.5, 0, 0.5, 1.5), radius + 0.5, radius + 0.5);
     p.setBrush(pal.q(PaletteRole::Accent));
-    p.drawRoundedRect(box, 6, 6);
+    p.drawRoundedRect(box, radius, radius);
   }
   const PaletteRole ink = selected_      ? PaletteRole::TextOnAccent
                           : underMouse() ? PaletteRole::Text
                                          : PaletteRole::SecondaryText;
   p.setPen(pal.q(ink));
   p.setFont(font());
-  const int padding = int(std::lround(rem(1)));
+  const int padding = int(std::lround(rem(title_bar_style::kSegmentPaddingRem)));
   const QRect label = rect().adjusted(padding / 2, 0, -padding / 2, 0);
   p.drawText(label, Qt::AlignCenter,
              fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
@@ -88,15 +90,18 @@ void ViewSwitcher::sync(bool items_selected, bool boards_selected) {
 }
 
 QSize ViewSwitcher::sizeHint() const {
-  return {kPadding + items_->sizeHint().width() + kGap + boards_->sizeHint().width() + kPadding,
-          kHeight};
+  return {title_bar_style::kSwitcherPadding + items_->sizeHint().width() +
+              title_bar_style::kSwitcherGap + boards_->sizeHint().width() +
+              title_bar_style::kSwitcherPadding,
+          title_bar_style::kSwitcherHeight};
 }
 
 void ViewSwitcher::resizeEvent(QResizeEvent*) {
-  const int inner = height() - 2 * kPadding;
-  items_->setGeometry(kPadding, kPadding, items_->sizeHint().width(), inner);
-  boards_->setGeometry(items_->geometry().right() + 1 + kGap, kPadding, boards_->sizeHint().width(),
-                       inner);
+  const int inner = height() - 2 * title_bar_style::kSwitcherPadding;
+  items_->setGeometry(title_bar_style::kSwitcherPadding, title_bar_style::kSwitcherPadding,
+                      items_->sizeHint().width(), inner);
+  boards_->setGeometry(items_->geometry().right() + 1 + title_bar_style::kSwitcherGap,
+                       title_bar_style::kSwitcherPadding, boards_->sizeHint().width(), inner);
 }
 
 void ViewSwitcher::paintEvent(QPaintEvent*) {
@@ -105,7 +110,8 @@ void ViewSwitcher::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(pal.q(PaletteRole::Border), 1));
   p.setBrush(pal.q(PaletteRole::RaisedSurface));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), title_bar_style::kSwitcherRadius,
+                    title_bar_style::kSwitcherRadius);
 }
 
 }  // namespace tessarine

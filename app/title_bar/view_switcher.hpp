@@ -27,10 +27,6 @@ class Segment : public QAbstractButton {
 class ViewSwitcher : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 26;
-  static constexpr int kPadding = 2;
-  static constexpr int kGap = 2;
-
   explicit ViewSwitcher(QWidget* parent);
 
   Segment* items() const { return items_; }

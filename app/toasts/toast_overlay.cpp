@@ -15,6 +15,7 @@
 #include "tessarine/base/log.hpp"
 #include "theme/kit_theme.hpp"
 #include "theme/palette.hpp"
+#include "toasts/toast_style.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
@@ -26,7 +27,8 @@ class ToastCard : public QWidget {
   ToastCard(const ToastRecord& record, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toast"));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setContentsMargins(toast_style::kPaddingSide, toast_style::kPaddingTopBottom,
+                               toast_style::kPaddingSide, toast_style::kPaddingTopBottom);
     layout->addWidget(render_toast_content(record, this));
   }
 
@@ -36,7 +38,8 @@ class ToastCard : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), toast_style::kRadius,
+                        toast_style::kRadius);
     painter.fillPath(path, p.q(PaletteRole::PopoverSurface));
     painter.setPen(p.q(PaletteRole::Border));
     painter.drawPath(path);
@@ -53,17 +56,17 @@ int window_top_inset(QWidget* window) {
 class ToastIcon : public QWidget {
  public:
   ToastIcon(ToastKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
-    setFixedSize(16, 20);
+    setFixedSize(toast_style::kIconSize, toast_style::kIconBoxHeight);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     // The colour is read at each paint, so a change of appearance shows at once.
-    QPixmap pixmap =
-        render_svg(SvgElement{"icons/" + std::string(toast_icon_name(kind_)) + ".svg"},
-                   QSize(16, 16), toast_icon_color(kind_, kit_theme()), devicePixelRatioF());
-    painter.drawPixmap(0, 2, pixmap);
+    QPixmap pixmap = render_svg(SvgElement{"icons/" + std::string(toast_icon_name(kind_)) + ".svg"},
+                                QSize(toast_style::kIconSize, toast_style::kIconSize),
+                                toast_icon_color(kind_, kit_theme()), devicePixelRatioF());
+    painter.drawPixmap(0, toast_style::kIconTop, pixmap);
   }
 
  private:
@@ -75,7 +78,7 @@ QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(static_cast<int>(std::lround(rem(0.625))));
+  layout->setSpacing(static_cast<int>(std::lround(rem(toast_style::kIconGapRem))));
   layout->setAlignment(Qt::AlignTop);
   layout->addWidget(new ToastIcon(record.kind, row), 0, Qt::AlignTop);
   // Rich text only for the 20 px line height; the message itself is escaped.
@@ -89,7 +92,7 @@ QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
   message->setMinimumWidth(0);
   message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QFont font = message->font();
-  font.setPixelSize(13);
+  font.setPixelSize(toast_style::kTextSize);
   message->setFont(font);
   layout->addWidget(message, 1, Qt::AlignTop);
   return row;
@@ -153,17 +156,19 @@ void ToastOverlay::relayout() {
   auto* window = parentWidget();
   if (!window) return;
   int y = 0;
-  const int width = std::min(kWidth, std::max(0, window->width() - 2 * kMargin));
+  const int width =
+      std::min(toast_style::kWidth, std::max(0, window->width() - 2 * toast_style::kMargin));
   for (QWidget* card : cards_) {
     if (!card->isVisible()) continue;
     int height = card->heightForWidth(width);
     if (height <= 0) height = card->sizeHint().height();
     card->setGeometry(0, y, width, height);
-    y += height + kGap;
+    y += height + toast_style::kGap;
   }
   // The overlay covers only its toasts, so the rest of the window keeps its pointer events.
-  setGeometry(window->width() - kMargin - width, kMargin + window_top_inset(window), width,
-              std::max(0, y - kGap));
+  setGeometry(window->width() - toast_style::kMargin - width,
+              toast_style::kMargin + window_top_inset(window), width,
+              std::max(0, y - toast_style::kGap));
   if (y == 0) hide();
 }
 

@@ -15,9 +15,6 @@ class ToastOverlay : public QWidget {
  public:
   static constexpr int kDismissMs = 5000;
   static constexpr int kMaxShown = 10;
-  static constexpr int kWidth = 360;
-  static constexpr int kMargin = 16;
-  static constexpr int kGap = 8;
 
   // The overlay of `window`, made on first use.
   static ToastOverlay* of(QWidget* window);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_parts.hpp"
+#include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/palette.hpp"
 #include "trash/trash_actions.hpp"
@@ -18,14 +19,15 @@ QDialog* confirm_empty_trash(Workspace& workspace) {
   dialog->setObjectName(QStringLiteral("confirm-dialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(ui_qtext(TextId::EmptyTrashQuestion));
-  dialog->setFixedWidth(400);
+  dialog->setFixedWidth(dialog_style::kConfirmWidth);
   auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(20, 18, 20, 16);
-  column->setSpacing(10);
+  column->setContentsMargins(dialog_style::kMarginSide, dialog_style::kMarginTop,
+                             dialog_style::kMarginSide, dialog_style::kMarginBottom);
+  column->setSpacing(dialog_style::kConfirmGap);
   column->addWidget(dialog_title(ui_qtext(TextId::EmptyTrashQuestion), dialog));
-  column->addWidget(dialog_text(ui_qtext(TextId::EmptyTrashWarning), 13,
+  column->addWidget(dialog_text(ui_qtext(TextId::EmptyTrashWarning), dialog_style::kBodyTextSize,
                                 static_cast<int>(PaletteRole::SecondaryText), dialog));
-  column->addSpacing(6);
+  column->addSpacing(dialog_style::kConfirmFooterTop);
   auto* cancel = dialog_button("cancel", ui_qtext(TextId::Cancel), dialog);
   auto* ok = dialog_button("ok", ui_qtext(TextId::EmptyTrash), dialog);
   column->addLayout(dialog_footer({cancel, ok}));

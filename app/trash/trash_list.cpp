@@ -16,6 +16,7 @@
 #include "theme/kit_theme.hpp"
 #include "theme/palette.hpp"
 #include "trash/trash_actions.hpp"
+#include "trash/trash_style.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 #include "workspace/workspace.hpp"
@@ -25,7 +26,6 @@ namespace tessarine {
 namespace {
 
 constexpr int64_t kThirtyDaysMs = 2'592'000'000;
-constexpr qreal kButtonHeight = 26;
 
 std::string row_id(const TrashEntry& e) {
   return (e.kind == TrashEntry::Kind::Board ? "b-" : "i-") + e.id.str();
@@ -67,7 +67,10 @@ TrashList::TrashList(Workspace& workspace, QWidget* parent)
 
 float TrashList::row_height() const {
   // The padding above and below, over the taller of the two text lines and the buttons.
-  return static_cast<float>(std::ceil(rem(0.5) * 2 + std::max<qreal>(18 + 16, kButtonHeight)));
+  return static_cast<float>(
+      std::ceil(rem(trash_style::kRowPaddingRem) * 2 +
+                std::max<qreal>(trash_style::kTitleLine + trash_style::kSecondLine,
+                                trash_style::kButtonHeight)));
 }
 
 void TrashList::sync() {
@@ -97,12 +100,13 @@ void TrashList::sync() {
 }
 
 void TrashList::relayout() {
-  const qreal total = row_height() * static_cast<qreal>(entries_.size()) + rem(1.5);
+  const qreal total =
+      row_height() * static_cast<qreal>(entries_.size()) + rem(trash_style::kListBottomRem);
   verticalScrollBar()->setRange(
       0, std::max(0, static_cast<int>(std::ceil(total)) - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(static_cast<int>(row_height()));
-  empty_->setGeometry(rect().adjusted(0, 56, 0, 0));
+  empty_->setGeometry(rect().adjusted(0, trash_style::kEmptyTextTop, 0, 0));
 }
 
 void TrashList::resizeEvent(QResizeEvent* event) {
@@ -117,14 +121,17 @@ void TrashList::scrollContentsBy(int, int) {
 }
 
 std::pair<QRectF, QRectF> TrashList::button_rects(const QRectF& row) const {
-  const QFont font = card_font(13, QFont::Medium);
+  const QFont font = card_font(trash_style::kTextSize, QFont::Medium);
   const QFontMetricsF m(font);
-  const qreal pad = rem(0.75);
-  const qreal purge_w = m.horizontalAdvance(ui_qtext(TextId::DeleteNow)) + 20;
-  const qreal restore_w = m.horizontalAdvance(ui_qtext(TextId::Restore)) + 20;
-  const qreal y = row.center().y() - kButtonHeight / 2;
-  QRectF purge(row.right() - pad - purge_w, y, purge_w, kButtonHeight);
-  QRectF restore(purge.left() - rem(0.75) - restore_w, y, restore_w, kButtonHeight);
+  const qreal pad = rem(trash_style::kRowInsetRem);
+  const qreal purge_w =
+      m.horizontalAdvance(ui_qtext(TextId::DeleteNow)) + trash_style::kButtonTextRoom;
+  const qreal restore_w =
+      m.horizontalAdvance(ui_qtext(TextId::Restore)) + trash_style::kButtonTextRoom;
+  const qreal y = row.center().y() - trash_style::kButtonHeight / 2;
+  QRectF purge(row.right() - pad - purge_w, y, purge_w, trash_style::kButtonHeight);
+  QRectF restore(purge.left() - rem(trash_style::kRowGapRem) - restore_w, y, restore_w,
+                 trash_style::kButtonHeight);
   return {restore, purge};
 }
 
@@ -132,7 +139,7 @@ std::optional<TrashList::Hit> TrashList::hit_at(QPointF point) const {
   const float top = static_cast<float>(verticalScrollBar()->value());
   auto row = row_at(entries_.size(), 0, row_height(), static_cast<float>(point.y()) + top);
   if (!row) return std::nullopt;
-  const qreal pad = rem(1);
+  const qreal pad = rem(trash_style::kListSideRem);
   if (point.x() < pad || point.x() >= viewport()->width() - pad) return std::nullopt;
   const QRectF r(pad, static_cast<qreal>(*row) * row_height() - top, viewport()->width() - 2 * pad,
                  row_height());
@@ -174,10 +181,11 @@ void TrashList::paintEvent(QPaintEvent* event) {
   painted_.clear();
   if (entries_.empty()) {
     const QPixmap trash =
-        render_svg(icon("trash"), QSize(40, 40), tessarine::palette().q(PaletteRole::FaintText),
-                   devicePixelRatioF());
+        render_svg(icon("trash"), QSize(trash_style::kEmptyIconSize, trash_style::kEmptyIconSize),
+                   tessarine::palette().q(PaletteRole::FaintText), devicePixelRatioF());
     const QPointF centre = QRectF(viewport()->rect()).center();
-    p.drawPixmap(QPointF(centre.x() - 20, centre.y() - 20), trash);
+    const int half = trash_style::kEmptyIconSize / 2;
+    p.drawPixmap(QPointF(centre.x() - half, centre.y() - half), trash);
     return;
   }
   p.setRenderHint(QPainter::Antialiasing);
@@ -186,7 +194,7 @@ void TrashList::paintEvent(QPaintEvent* event) {
   auto [from, to] =
       visible_rows(entries_.size(), 0, h, top, top + static_cast<float>(viewport()->height()));
   const int64_t now = now_ms();
-  const qreal pad = rem(1);
+  const qreal pad = rem(trash_style::kListSideRem);
   for (size_t i = from; i < to; ++i) {
     const QRectF r(pad, static_cast<qreal>(i) * h - top, viewport()->width() - 2 * pad, h);
     paint_row(p, i, r, now);
@@ -228,23 +236,24 @@ void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now
   if (index % 2 == 1) {
     p.setPen(Qt::NoPen);
     p.setBrush(with_alpha(pal.q(PaletteRole::RaisedSurface), 0.5));
-    p.drawRoundedRect(r, rem(0.5), rem(0.5));
+    p.drawRoundedRect(r, rem(trash_style::kStripeRadiusRem), rem(trash_style::kStripeRadiusRem));
   }
-  const qreal pad_x = rem(0.75);
-  const qreal icon_size = 16;
+  const qreal pad_x = rem(trash_style::kRowInsetRem);
+  const qreal icon_size = trash_style::kRowIconSize;
   p.drawPixmap(QPointF(r.left() + pad_x, r.center().y() - icon_size / 2),
                icon_pixmap(e.kind == TrashEntry::Kind::Board ? "layout-grid" : "file",
                            pal.q(PaletteRole::SecondaryText)));
   auto [restore, purge] = button_rects(r);
-  const qreal text_left = r.left() + pad_x + icon_size + rem(0.75);
-  const qreal text_width = std::max<qreal>(0, restore.left() - rem(0.75) - text_left);
+  const qreal gap = rem(trash_style::kRowGapRem);
+  const qreal text_left = r.left() + pad_x + icon_size + gap;
+  const qreal text_width = std::max<qreal>(0, restore.left() - gap - text_left);
   auto [title, second] = row_texts(e, now);
-  const qreal block = 18 + 16;
-  const qreal y = r.center().y() - block / 2;
-  draw_line(p, QRectF(text_left, y, text_width, 18), title, card_font(13, QFont::Medium),
-            pal.q(PaletteRole::Text));
-  draw_line(p, QRectF(text_left, y + 18, text_width, 16), second, card_font(rem(0.75)),
-            pal.q(PaletteRole::SecondaryText));
+  const qreal title_line = trash_style::kTitleLine, second_line = trash_style::kSecondLine;
+  const qreal y = r.center().y() - (title_line + second_line) / 2;
+  draw_line(p, QRectF(text_left, y, text_width, title_line), title,
+            card_font(trash_style::kTextSize, QFont::Medium), pal.q(PaletteRole::Text));
+  draw_line(p, QRectF(text_left, y + title_line, text_width, second_line), second,
+            card_font(rem(0.75)), pal.q(PaletteRole::SecondaryText));
   const bool hover_restore = hover_ && hover_->row == index && hover_->part == Part::Restore;
   const bool hover_purge = hover_ && hover_->row == index && hover_->part == Part::Purge;
   paint_button(p, restore, ui_qtext(TextId::Restore), true, hover_restore);
@@ -259,13 +268,15 @@ void TrashList::paint_button(QPainter& p, const QRectF& r, const QString& label,
   if (primary) {
     p.setPen(QPen(pal.q(PaletteRole::Border), 1));
     p.setBrush(hovered ? pal.q(PaletteRole::SecondSurface) : pal.q(PaletteRole::RaisedSurface));
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), trash_style::kButtonRadius,
+                      trash_style::kButtonRadius);
   } else if (hovered) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::SecondSurface));
-    p.drawRoundedRect(r, 6, 6);
+    p.drawRoundedRect(r, trash_style::kButtonRadius, trash_style::kButtonRadius);
   }
-  draw_line(p, r, label, card_font(13, QFont::Medium), pal.q(PaletteRole::Text), Qt::AlignHCenter);
+  draw_line(p, r, label, card_font(trash_style::kTextSize, QFont::Medium), pal.q(PaletteRole::Text),
+            Qt::AlignHCenter);
 }
 
 QPixmap TrashList::icon_pixmap(const char* name, const QColor& color) {
@@ -274,7 +285,8 @@ QPixmap TrashList::icon_pixmap(const char* name, const QColor& color) {
       QStringLiteral("%1/%2/%3").arg(QLatin1String(name)).arg(color.rgba()).arg(dpr);
   auto it = icons_.find(key);
   if (it != icons_.end()) return *it;
-  QPixmap pixmap = render_svg(icon(name), QSize(16, 16), color, dpr);
+  QPixmap pixmap = render_svg(
+      icon(name), QSize(trash_style::kRowIconSize, trash_style::kRowIconSize), color, dpr);
   icons_.insert(key, pixmap);
   return pixmap;
 }

@@ -12,6 +12,7 @@
 #include "theme/palette.hpp"
 #include "trash/empty_trash_dialog.hpp"
 #include "trash/trash_list.hpp"
+#include "trash/trash_style.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -20,11 +21,12 @@ TrashPage::TrashPage(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(&workspace) {
   setObjectName(QStringLiteral("trash-page"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 24, 16, 0);
-  column->setSpacing(16);
+  column->setContentsMargins(trash_style::kPageSideMargin, trash_style::kPageTopMargin,
+                             trash_style::kPageSideMargin, 0);
+  column->setSpacing(trash_style::kPageGap);
   header_ = new QHBoxLayout();
-  header_->setContentsMargins(16, 0, 16, 0);
-  header_->setSpacing(12);
+  header_->setContentsMargins(trash_style::kHeaderSideMargin, 0, trash_style::kHeaderSideMargin, 0);
+  header_->setSpacing(trash_style::kHeaderGap);
   empty_ = dialog_button("empty-trash", QString(), this);
   empty_->setCursor(Qt::PointingHandCursor);
   header_->addStretch(1);

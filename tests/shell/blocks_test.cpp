@@ -13,6 +13,7 @@
 #include "qt_app.hpp"
 #include "theme/kit_theme.hpp"
 #include "toasts/toast_overlay.hpp"
+#include "toasts/toast_style.hpp"
 #include "ui/background.hpp"
 #include "ui/entity.hpp"
 
@@ -56,7 +57,7 @@ TEST(Toasts, StackNewestFirstLogAndGoAway) {
   EXPECT_LT(shown[0]->y(), shown[1]->y()) << "newest on top";
   EXPECT_EQ(shown[0]->findChild<QLabel*>("toast-message")->accessibleName(), "<b>second</b>");
   // At the window's top right.
-  EXPECT_EQ(overlay->geometry().right(), window.width() - ToastOverlay::kMargin - 1);
+  EXPECT_EQ(overlay->geometry().right(), window.width() - toast_style::kMargin - 1);
 
   for (int i = 0; i < ToastOverlay::kMaxShown + 3; ++i)
     overlay->push(toast(ToastKind::Warning, "w"));

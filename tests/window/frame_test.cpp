@@ -10,6 +10,7 @@
 #include "i18n/i18n.hpp"
 #include "theme/apply_theme.hpp"
 #include "theme/palette.hpp"
+#include "title_bar/title_bar_style.hpp"
 #include "title_bar/trash_drop.hpp"
 #include "window_fixture.hpp"
 
@@ -186,7 +187,7 @@ TEST_F(FrameTest, TitleBarFitsAtTheSmallestWindowWithLongTexts) {
         EXPECT_FALSE(r.intersects(other)) << id << " overlaps " << other_id;
       placed.emplace_back(id, r);
     }
-    EXPECT_LE(element("busy-status")->width(), TitleBar::kBusyMaxWidth);
+    EXPECT_LE(element("busy-status")->width(), title_bar_style::kBusyMaxWidth);
   }
   element<QLineEdit>("search")->clear();
 }

@@ -7,6 +7,7 @@
 
 #include "blocks/page_heading.hpp"
 #include "board/board_controller.hpp"
+#include "board/board_style.hpp"
 #include "board/header/board_title.hpp"
 #include "board/header/filter_row.hpp"
 #include "board/header/header_button.hpp"
@@ -44,10 +45,12 @@ BoardHeader::BoardHeader(HeaderIntents& intents, BoardController& board, QWidget
   filters_ = new FilterRow(intents, this);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(32, px(1.25), 32, px(0.75));
-  column->setSpacing(px(0.75));
+  column->setContentsMargins(board_style::kHeaderSideMargin, px(board_style::kHeaderTopMarginRem),
+                             board_style::kHeaderSideMargin,
+                             px(board_style::kHeaderBottomMarginRem));
+  column->setSpacing(px(board_style::kHeaderGapRem));
   auto* row = new QHBoxLayout();
-  row->setSpacing(px(0.75));
+  row->setSpacing(px(board_style::kHeaderGapRem));
   row->addWidget(back_, 0, Qt::AlignVCenter);
   row->addWidget(title_, 0, Qt::AlignVCenter);
   row->addStretch(1);

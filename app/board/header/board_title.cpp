@@ -5,17 +5,13 @@
 #include <QPainter>
 #include <cmath>
 
+#include "board/board_style.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
 
 namespace {
-
-constexpr int kEmojiSize = 20;
-constexpr int kTitleSize = 22;
-constexpr int kCountSize = 13;
-constexpr int kCountLine = 18;
 
 QFont sized(const QFont& base, int pixels, QFont::Weight weight) {
   QFont font = base;
@@ -36,13 +32,13 @@ void draw_line(QPainter& p, const QRect& box, const QFont& font, const QString& 
 BoardTitle::BoardTitle(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("board-title"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setFixedHeight(kHeight);
-  emoji_font_ = sized(font(), kEmojiSize, QFont::Normal);
-  title_font_ = sized(font(), kTitleSize, QFont::DemiBold);
-  count_font_ = sized(font(), kCountSize, QFont::Normal);
+  setFixedHeight(board_style::kTitleHeight);
+  emoji_font_ = sized(font(), board_style::kTitleEmojiSize, QFont::Normal);
+  title_font_ = sized(font(), board_style::kTitleTextSize, QFont::DemiBold);
+  count_font_ = sized(font(), board_style::kTitleCountSize, QFont::Normal);
 }
 
-int BoardTitle::gap() const { return int(std::lround(rem(0.5))); }
+int BoardTitle::gap() const { return int(std::lround(rem(board_style::kTitleGapRem))); }
 
 void BoardTitle::set_texts(const QString& emoji, const QString& title, const QString& count) {
   if (emoji == emoji_ && title == title_ && count == count_) return;
@@ -67,7 +63,7 @@ BoardTitle::Parts BoardTitle::parts() const {
   Parts parts;
   int x = 0;
   if (!emoji_.isEmpty()) {
-    parts.emoji = QRect(x, 0, emoji_metrics.horizontalAdvance(emoji_), kHeight);
+    parts.emoji = QRect(x, 0, emoji_metrics.horizontalAdvance(emoji_), board_style::kTitleHeight);
     x = parts.emoji.right() + 1 + gap();
   }
   const int count_width = count_metrics.horizontalAdvance(count_);
@@ -76,9 +72,10 @@ BoardTitle::Parts BoardTitle::parts() const {
   const int title_width = parts.shown_title.isEmpty()
                               ? 0
                               : std::min(room, title_metrics.horizontalAdvance(parts.shown_title));
-  parts.title = QRect(x, 0, title_width, kHeight);
+  parts.title = QRect(x, 0, title_width, board_style::kTitleHeight);
   x += title_width + gap();
-  parts.count = QRect(x, kHeight - kCountLine, count_width, kCountLine);
+  parts.count = QRect(x, board_style::kTitleHeight - board_style::kTitleCountLine, count_width,
+                      board_style::kTitleCountLine);
   return parts;
 }
 
@@ -90,7 +87,7 @@ QSize BoardTitle::sizeHint() const {
   int width =
       title_metrics.horizontalAdvance(title_) + 1 + gap() + count_metrics.horizontalAdvance(count_);
   if (!emoji_.isEmpty()) width += emoji_metrics.horizontalAdvance(emoji_) + gap();
-  return {width, kHeight};
+  return {width, board_style::kTitleHeight};
 }
 
 void BoardTitle::paintEvent(QPaintEvent*) {

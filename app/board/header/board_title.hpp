@@ -7,13 +7,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "board/board_style.hpp"
+
 namespace tessarine {
 
 class BoardTitle : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 28;
-
   explicit BoardTitle(QWidget* parent = nullptr);
 
   // An empty emoji draws none. Repaints only what changed.
@@ -34,7 +34,7 @@ class BoardTitle : public QWidget {
   Parts parts() const;
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return {0, kHeight}; }
+  QSize minimumSizeHint() const override { return {0, board_style::kTitleHeight}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

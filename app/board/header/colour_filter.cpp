@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "blocks/page_heading.hpp"
+#include "board/board_style.hpp"
 #include "board/header/header_texts.hpp"
 #include "theme/palette.hpp"
 #include "ui/qt_text.hpp"
@@ -56,12 +57,13 @@ class Divider : public QWidget {
  public:
   explicit Divider(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("filter-divider"));
-    setFixedSize(px(0.375) + 1 + px(0.5), 16);
+    setFixedSize(px(board_style::kDividerLeftRoomRem) + 1 + px(board_style::kDividerRightRoomRem),
+                 board_style::kDividerHeight);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(QRect(px(0.375), 0, 1, height()),
+    QPainter(this).fillRect(QRect(px(board_style::kDividerLeftRoomRem), 0, 1, height()),
                             tessarine::palette().q(PaletteRole::Border));
   }
 
@@ -74,7 +76,7 @@ class Divider : public QWidget {
 ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
-  setFixedSize(kSize, kSize);
+  setFixedSize(board_style::kSwatchSize, board_style::kSwatchSize);
 }
 
 void ColourSwatch::show_state(const ColourSwatchState& state) {
@@ -99,10 +101,11 @@ void ColourSwatch::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
-  const double inset = (kSize - kDotSize) / 2.0;
+  const double inset = (board_style::kSwatchSize - board_style::kSwatchDotSize) / 2.0;
   p.setPen(QPen(pal.q(PaletteRole::StrongBorder), 1));
   p.setBrush(QColor::fromRgb(QRgb(colour_family_swatch(state_.family))));
-  p.drawEllipse(QRectF(inset, inset, kDotSize, kDotSize).adjusted(0.5, 0.5, -0.5, -0.5));
+  p.drawEllipse(QRectF(inset, inset, board_style::kSwatchDotSize, board_style::kSwatchDotSize)
+                    .adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 ColourFilterRow::ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidget* parent)
@@ -111,7 +114,7 @@ ColourFilterRow::ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidge
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(0, 0, 0, 0);
-  row_->setSpacing(int(std::lround(rem(0.25))));
+  row_->setSpacing(int(std::lround(rem(board_style::kSwatchGapRem))));
   divider_ = new Divider(this);
   row_->addWidget(divider_, 0, Qt::AlignVCenter);
   backlog_ = new BacklogText(this);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/board_style.hpp"
 #include "board/header/header_state.hpp"
 
 class QHBoxLayout;
@@ -17,15 +18,12 @@ namespace tessarine {
 class ColourSwatch : public QAbstractButton {
   Q_OBJECT
  public:
-  static constexpr int kSize = 22;
-  static constexpr int kDotSize = 14;
-
   explicit ColourSwatch(QWidget* parent = nullptr);
 
   void show_state(const ColourSwatchState& state);
   const ColourSwatchState& state() const { return state_; }
 
-  QSize sizeHint() const override { return {kSize, kSize}; }
+  QSize sizeHint() const override { return {board_style::kSwatchSize, board_style::kSwatchSize}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

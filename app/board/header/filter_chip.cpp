@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "board/board_style.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
 
@@ -52,21 +53,21 @@ void FilterChip::set_selected(bool selected) {
   update();
 }
 
-int FilterChip::padding() const { return int(std::lround(rem(0.625))); }
-int FilterChip::gap() const { return int(std::lround(rem(0.375))); }
+int FilterChip::padding() const { return int(std::lround(rem(board_style::kChipPaddingRem))); }
+int FilterChip::gap() const { return int(std::lround(rem(board_style::kChipGapRem))); }
 
 int FilterChip::fixed_width() const {
   int width = 2 * padding();
-  if (dot_) width += kDotSize + gap();
+  if (dot_) width += board_style::kChipDotSize + gap();
   if (count_) width += gap() + fontMetrics().horizontalAdvance(QString::number(*count_));
   return width;
 }
 
 QSize FilterChip::sizeHint() const {
-  return {fixed_width() + fontMetrics().horizontalAdvance(label_) + 1, kHeight};
+  return {fixed_width() + fontMetrics().horizontalAdvance(label_) + 1, board_style::kChipHeight};
 }
 
-QSize FilterChip::minimumSizeHint() const { return {fixed_width(), kHeight}; }
+QSize FilterChip::minimumSizeHint() const { return {fixed_width(), board_style::kChipHeight}; }
 
 QString FilterChip::shown_label() const {
   const int room = std::max(0, width() - fixed_width());
@@ -92,8 +93,9 @@ void FilterChip::paintEvent(QPaintEvent*) {
   if (dot_) {
     p.setPen(Qt::NoPen);
     p.setBrush(*dot_);
-    p.drawEllipse(QRectF(x, (height() - kDotSize) / 2.0, kDotSize, kDotSize));
-    x += kDotSize + gap();
+    p.drawEllipse(QRectF(x, (height() - board_style::kChipDotSize) / 2.0, board_style::kChipDotSize,
+                         board_style::kChipDotSize));
+    x += board_style::kChipDotSize + gap();
   }
   const QString shown = shown_label();
   const int label_width = fontMetrics().horizontalAdvance(shown);

@@ -14,9 +14,6 @@ namespace tessarine {
 class FilterChip : public QAbstractButton {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 24;
-  static constexpr int kDotSize = 8;
-
   explicit FilterChip(QWidget* parent = nullptr);
 
   // A tag chip ("tag-{id}"); All and Untagged chips have no tag.

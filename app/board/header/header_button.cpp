@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include "assets/assets.hpp"
+#include "board/board_style.hpp"
 #include "theme/palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {
-
-namespace {
-constexpr int kCompactHeight = 28;
-constexpr int kSmallHeight = 24;
-constexpr int kPadding = 7;
-constexpr int kGap = 5;
-}  // namespace
 
 HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size size,
                            QWidget* parent)
@@ -29,14 +23,18 @@ HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size s
   setFont(small);
 }
 
-int HeaderButton::icon_size() const { return size_ == Size::Compact ? 16 : 14; }
+int HeaderButton::icon_size() const {
+  return size_ == Size::Compact ? board_style::kButtonCompactIconSize
+                                : board_style::kButtonSmallIconSize;
+}
 
 QSize HeaderButton::sizeHint() const {
-  const int height = size_ == Size::Compact ? kCompactHeight : kSmallHeight;
-  int width = kPadding * 2;
+  const int height =
+      size_ == Size::Compact ? board_style::kButtonCompactHeight : board_style::kButtonSmallHeight;
+  int width = board_style::kButtonPadding * 2;
   if (!icon_name_.empty()) width += icon_size();
   if (!text().isEmpty()) {
-    if (!icon_name_.empty()) width += kGap;
+    if (!icon_name_.empty()) width += board_style::kButtonLabelGap;
     width += fontMetrics().horizontalAdvance(text()) + 1;
   }
   return {std::max(width, height), height};
@@ -49,21 +47,22 @@ void HeaderButton::paintEvent(QPaintEvent*) {
   if (underMouse() || isDown()) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(isDown() ? PaletteRole::Border : PaletteRole::SecondSurface));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), board_style::kButtonRadius,
+                      board_style::kButtonRadius);
   }
   const QColor ink = pal.q(PaletteRole::Text);
   const bool labelled = !text().isEmpty();
   const bool iconic = !icon_name_.empty();
-  int x = iconic && !labelled ? (width() - icon_size()) / 2 : kPadding;
+  int x = iconic && !labelled ? (width() - icon_size()) / 2 : board_style::kButtonPadding;
   if (iconic) {
     const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(icon_size(), icon_size()),
                                        ink, devicePixelRatioF());
     p.drawPixmap(x, (height() - icon_size()) / 2, picture);
-    x += icon_size() + kGap;
+    x += icon_size() + board_style::kButtonLabelGap;
   }
   label_cut_ = false;
   if (labelled) {
-    const QRect box(x, 0, std::max(0, width() - x - kPadding + 1), height());
+    const QRect box(x, 0, std::max(0, width() - x - board_style::kButtonPadding + 1), height());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
     label_cut_ = shown != text();
     p.setPen(ink);

@@ -5,14 +5,10 @@
 
 #include "assets/assets.hpp"
 #include "blocks/page_heading.hpp"
+#include "board/board_style.hpp"
 #include "theme/palette.hpp"
 
 namespace tessarine {
-
-namespace {
-constexpr int kButtonWidth = 28;
-constexpr int kIconSize = 14;
-}  // namespace
 
 LayoutSwitchButton::LayoutSwitchButton(const char* element_id, std::string icon_name,
                                        BoardLayout layout, QWidget* parent)
@@ -25,7 +21,8 @@ LayoutSwitchButton::LayoutSwitchButton(const char* element_id, std::string icon_
 }
 
 QSize LayoutSwitchButton::sizeHint() const {
-  return {kButtonWidth, LayoutSwitch::kHeight - 2 * LayoutSwitch::kPadding};
+  return {board_style::kSwitchButtonWidth,
+          board_style::kSwitchHeight - 2 * board_style::kSwitchPadding};
 }
 
 void LayoutSwitchButton::set_current(bool current) {
@@ -41,28 +38,31 @@ void LayoutSwitchButton::paintEvent(QPaintEvent*) {
   if (current_) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(PaletteRole::Accent));
-    p.drawRoundedRect(QRectF(rect()), 5, 5);
+    p.drawRoundedRect(QRectF(rect()), board_style::kSwitchButtonRadius,
+                      board_style::kSwitchButtonRadius);
   }
   const PaletteRole ink = current_       ? PaletteRole::TextOnAccent
                           : underMouse() ? PaletteRole::Text
                                          : PaletteRole::SecondaryText;
-  const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(kIconSize, kIconSize),
-                                     pal.q(ink), devicePixelRatioF());
-  p.drawPixmap((width() - kIconSize) / 2, (height() - kIconSize) / 2, picture);
+  const int side = board_style::kSwitchIconSize;
+  const QPixmap picture =
+      render_svg(tessarine::icon(icon_name_), QSize(side, side), pal.q(ink), devicePixelRatioF());
+  p.drawPixmap((width() - side) / 2, (height() - side) / 2, picture);
 }
 
 LayoutSwitch::LayoutSwitch(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("layout-switch"));
-  setFixedHeight(kHeight);
+  setFixedHeight(board_style::kSwitchHeight);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  row->setSpacing(2);
+  const int padding = board_style::kSwitchPadding;
+  row->setContentsMargins(padding, padding, padding, padding);
+  row->setSpacing(board_style::kSwitchGap);
   grid_ = new LayoutSwitchButton("layout-grid", "layout-grid", BoardLayout::Grid, this);
   canvas_ = new LayoutSwitchButton("layout-canvas", "layout-dashboard", BoardLayout::Canvas, this);
   row->addWidget(grid_);
   row->addWidget(canvas_);
-  setFixedWidth(2 * kPadding + 2 * kButtonWidth + 2);
+  setFixedWidth(2 * padding + 2 * board_style::kSwitchButtonWidth + board_style::kSwitchGap);
 }
 
 void LayoutSwitch::show_layout(BoardLayout layout) {
@@ -81,7 +81,8 @@ void LayoutSwitch::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(pal.q(PaletteRole::Border), 1));
   p.setBrush(pal.q(PaletteRole::RaisedSurface));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), board_style::kSwitchRadius,
+                    board_style::kSwitchRadius);
 }
 
 }  // namespace tessarine

@@ -35,9 +35,6 @@ class LayoutSwitchButton : public QAbstractButton {
 class LayoutSwitch : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kHeight = 24;
-  static constexpr int kPadding = 2;
-
   explicit LayoutSwitch(QWidget* parent = nullptr);
 
   LayoutSwitchButton* grid() const { return grid_; }
