@@ -47,9 +47,14 @@ void paint_card_shadow(QPainter& p, const QRectF& rect, qreal radius) {
   p.save();
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 14));
-  p.drawRoundedRect(rect.translated(0, 4).adjusted(1, 1, -1, 2), radius + 2, radius + 2);
+  p.drawRoundedRect(rect.translated(0, board_style::kShadowFarDrop)
+                        .adjusted(1, 1, -1, board_style::kShadowFarGrow),
+                    radius + board_style::kShadowFarGrow, radius + board_style::kShadowFarGrow);
   p.setBrush(QColor(0, 0, 0, 18));
-  p.drawRoundedRect(rect.translated(0, 2).adjusted(2, 0, -2, 0), radius, radius);
+  p.drawRoundedRect(
+      rect.translated(0, board_style::kShadowNearDrop)
+          .adjusted(board_style::kShadowNearInset, 0, -board_style::kShadowNearInset, 0),
+      radius, radius);
   p.restore();
 }
 
@@ -98,7 +103,7 @@ void paint_canvas_frame(QPainter& p, const QRectF& rect, qreal radius, const Car
   p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
   if (show_tags) tag_dots(p, rect, look.tag_colors, palette);
   if (look.selected) {
-    p.setPen(QPen(palette.q(PaletteRole::Accent), 2));
+    p.setPen(QPen(palette.q(PaletteRole::Accent), board_style::kCanvasSelectedRing));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "assets/assets.hpp"
+#include "board/board_style.hpp"
 #include "enrich/image_lru.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/board/note_preview.hpp"
@@ -96,12 +97,14 @@ void CardPainter::bare_card(QPainter& p, const QRectF& r, const Item& item,
   const QColor color = item.kind == ItemKind::Note || item.kind == ItemKind::Bookmark
                            ? palette.q(PaletteRole::Accent)
                            : palette.q(PaletteRole::FaintText);
-  const int side = int(std::min({14.0, r.width() - 4, r.height() - 4}));
-  if (side >= 6) draw_icon(p, name, r, side, color);
+  const int side = int(std::min({board_style::kBareIconSize, r.width() - board_style::kBareIconRoom,
+                                 r.height() - board_style::kBareIconRoom}));
+  if (side >= board_style::kBareIconMinSize) draw_icon(p, name, r, side, color);
 }
 
 void CardPainter::missing_image(QPainter& p, const QRectF& r, const Palette& palette) {
-  draw_icon(p, "image-off", r, 16, palette.q(PaletteRole::FaintText));
+  draw_icon(p, "image-off", r, board_style::kMissingImageIconSize,
+            palette.q(PaletteRole::FaintText));
 }
 
 bool CardPainter::picture(QPainter& p, const QRectF& r, const Item& item, const std::string& path) {
@@ -136,22 +139,26 @@ void CardPainter::image_card(QPainter& p, const QRectF& r, const Item& item,
       break;
   }
   if (item.title.empty()) return;
-  QFont font = card_font(rem(0.75));
+  QFont font = card_font(rem(board_style::kCaptionTextRem));
   const qreal line = QFontMetricsF(font).height();
-  const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
+  const qreal bar_pad = rem(board_style::kCaptionPadYRem);
+  const QRectF bar(r.left(), r.bottom() - line - 2 * bar_pad, r.width(), line + 2 * bar_pad);
   p.fillRect(bar, black(0.45));
-  draw_line(p, bar.adjusted(rem(0.5), 0, -rem(0.5), 0), qstr(item.title), font, Qt::white);
+  const qreal side = rem(board_style::kCaptionPadXRem);
+  draw_line(p, bar.adjusted(side, 0, -side, 0), qstr(item.title), font, Qt::white);
 }
 
 void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
                                 const CardImage& picture_source, const Palette& palette,
                                 bool fetching) {
   const QString host = qstr(url_host(item.url).value_or(""));
-  const QFont title_font = card_font(rem(0.875), QFont::Medium);
-  const QFont small = card_font(rem(0.75));
+  const QFont title_font = card_font(rem(board_style::kLinkTitleTextRem), QFont::Medium);
+  const QFont small = card_font(rem(board_style::kLinkHostTextRem));
   const qreal title_h = QFontMetricsF(title_font).height();
-  const qreal small_h = std::max(QFontMetricsF(small).height(), 11.0);
-  const qreal lower_h = 2 * rem(0.5) + title_h + rem(0.125) + small_h;
+  const qreal small_h = std::max(QFontMetricsF(small).height(), qreal(board_style::kLinkIconSize));
+  const qreal pad_y = rem(board_style::kLinkInfoPadYRem);
+  const qreal line_gap = rem(board_style::kLinkLineGapRem);
+  const qreal lower_h = 2 * pad_y + title_h + line_gap + small_h;
 
   p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
   const QRectF upper(r.left(), r.top(), r.width(), std::max(r.height() - lower_h, 0.0));
@@ -166,24 +173,29 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
     shown = true;
   }
   if (!shown) {
-    const qreal block = 28 + rem(0.25) + small_h;
+    const int globe = board_style::kLinkGlobeSize;
+    const qreal globe_gap = rem(board_style::kLinkGlobeGapRem);
+    const qreal block = globe + globe_gap + small_h;
     const qreal top = upper.center().y() - block / 2;
-    draw_icon(p, fetching ? "loader" : "globe", QRectF(upper.left(), top, upper.width(), 28), 28,
-              palette.q(PaletteRole::Accent));
-    draw_line(p, QRectF(upper.left(), top + 28 + rem(0.25), upper.width(), small_h), host, small,
+    draw_icon(p, fetching ? "loader" : "globe", QRectF(upper.left(), top, upper.width(), globe),
+              globe, palette.q(PaletteRole::Accent));
+    draw_line(p, QRectF(upper.left(), top + globe + globe_gap, upper.width(), small_h), host, small,
               palette.q(PaletteRole::SecondaryText), Qt::AlignHCenter);
   }
   p.restore();
   const QRectF lower = QRectF(r.left(), upper.bottom(), r.width(), r.bottom() - upper.bottom())
-                           .adjusted(rem(0.625), rem(0.5), -rem(0.625), -rem(0.5));
+                           .adjusted(rem(board_style::kLinkInfoPadXRem), pad_y,
+                                     -rem(board_style::kLinkInfoPadXRem), -pad_y);
   draw_line(p, QRectF(lower.left(), lower.top(), lower.width(), title_h), qstr(shown_title(item)),
             title_font, palette.q(PaletteRole::Text));
-  const qreal row_top = lower.top() + title_h + rem(0.125);
-  draw_icon(p, "link", QRectF(lower.left(), row_top, 11, small_h), 11,
+  const qreal row_top = lower.top() + title_h + line_gap;
+  const int link = board_style::kLinkIconSize;
+  const qreal link_gap = rem(board_style::kLinkIconGapRem);
+  draw_icon(p, "link", QRectF(lower.left(), row_top, link, small_h), link,
             palette.q(PaletteRole::SecondaryText));
-  draw_line(p,
-            QRectF(lower.left() + 11 + rem(0.25), row_top, lower.width() - 11 - rem(0.25), small_h),
-            host, small, palette.q(PaletteRole::SecondaryText));
+  draw_line(
+      p, QRectF(lower.left() + link + link_gap, row_top, lower.width() - link - link_gap, small_h),
+      host, small, palette.q(PaletteRole::SecondaryText));
 }
 
 void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
@@ -196,17 +208,19 @@ void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
     case CardImage::Kind::Pending:
       break;
     case CardImage::Kind::None:
-      draw_icon(p, "file", r, 28, palette.q(PaletteRole::FaintText));
+      draw_icon(p, "file", r, board_style::kDocumentIconSize, palette.q(PaletteRole::FaintText));
       break;
   }
   QString badge = QStringLiteral("PDF");
   if (item.asset && item.asset->pages > 0)
     badge += QStringLiteral(" · ") + qstr(plural(TextId::NPages, item.asset->pages));
-  const QFont font = card_font(rem(0.75));
+  const QFont font = card_font(rem(board_style::kCaptionTextRem));
   const qreal line = QFontMetricsF(font).height();
-  const QRectF bar(r.left(), r.bottom() - line - 2 * rem(0.375), r.width(), line + 2 * rem(0.375));
+  const qreal bar_pad = rem(board_style::kCaptionPadYRem);
+  const QRectF bar(r.left(), r.bottom() - line - 2 * bar_pad, r.width(), line + 2 * bar_pad);
   p.fillRect(bar, black(0.6));
-  const QRectF inner = bar.adjusted(rem(0.5), 0, -rem(0.5), 0);
+  const qreal side = rem(board_style::kCaptionPadXRem);
+  const QRectF inner = bar.adjusted(side, 0, -side, 0);
   const qreal badge_w = std::min(QFontMetricsF(font).horizontalAdvance(badge) + 1, inner.width());
   p.save();
   p.setOpacity(0.8);
@@ -214,7 +228,8 @@ void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
             Qt::white);
   p.restore();
   draw_line(p,
-            QRectF(inner.left(), inner.top(), std::max(inner.width() - badge_w - rem(0.5), 0.0),
+            QRectF(inner.left(), inner.top(),
+                   std::max(inner.width() - badge_w - rem(board_style::kBadgeGapRem), 0.0),
                    inner.height()),
             qstr(shown_title(item)), font, Qt::white);
 }
@@ -223,22 +238,25 @@ void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
                             const Palette& palette) {
   p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
   const NotePreview preview = note_preview(item);
-  const QRectF inner = r.adjusted(rem(0.75), rem(0.75), -rem(0.75), -rem(0.75));
+  const qreal pad = rem(board_style::kNotePaddingRem);
+  const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
   qreal y = inner.top();
-  draw_icon(p, "sticky-note", QRectF(inner.left(), y, 14, 14), 14, palette.q(PaletteRole::Accent));
-  y += 14 + rem(0.375);
+  const int icon = board_style::kNoteIconSize;
+  draw_icon(p, "sticky-note", QRectF(inner.left(), y, icon, icon), icon,
+            palette.q(PaletteRole::Accent));
+  y += icon + rem(board_style::kNoteGapRem);
   if (preview.title && !preview.title->empty()) {
-    const QFont title_font = card_font(rem(1), QFont::DemiBold);
+    const QFont title_font = card_font(rem(board_style::kNoteTitleTextRem), QFont::DemiBold);
     y += draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y),
                       qstr(*preview.title), title_font, palette.q(PaletteRole::Text), 2,
                       QFontMetricsF(title_font).height());
-    y += rem(0.375);
+    y += rem(board_style::kNoteGapRem);
   }
   const QString body = preview.empty_note ? ui_qtext(TextId::EmptyNote) : qstr(preview.body);
   if (body.isEmpty()) return;
   draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y), body,
-               card_font(rem(0.875)), palette.q(PaletteRole::SecondaryText),
-               note_body_lines(float(r.height())), 18);
+               card_font(rem(board_style::kNoteBodyTextRem)), palette.q(PaletteRole::SecondaryText),
+               note_body_lines(float(r.height())), board_style::kNoteBodyLine);
 }
 
 }  // namespace tessarine

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <functional>
 
+#include "board/board_style.hpp"
 #include "enrich/image_lru.hpp"
 #include "i18n/current_language.hpp"
 #include "theme/kit_theme.hpp"
@@ -110,7 +111,7 @@ const QPixmap* CardRenderer::ensure(qreal dpr, QSize size, quint64 key, Paint&& 
 void CardRenderer::paint_grid(QPainter& cp, const QRectF& r, const Item& item,
                               const CardImage& picture, const CardLook& look, bool fetching) {
   const Palette pal = palette();
-  begin_card(cp, r, 10, pal);
+  begin_card(cp, r, board_style::kGridCardRadius, pal);
   painter_.paint(cp, r, item, picture, pal, fetching);
   end_card(cp);
   paint_grid_frame(cp, painter_, r, look, pal, false);
@@ -130,20 +131,21 @@ void CardRenderer::grid_card(QPainter& p, const QRect& rect, const Item& item,
                              const CardImage& picture, const CardLook& look, bool fetching,
                              bool drop_mark) {
   const qreal dpr = p.device()->devicePixelRatioF();
-  if (look.selected) paint_card_shadow(p, rect, 10);
-  const Key k = key(Frame::Grid, rect, 10, item, picture, look, fetching, true, dpr);
+  if (look.selected) paint_card_shadow(p, rect, board_style::kGridCardRadius);
+  const Key k = key(Frame::Grid, rect, board_style::kGridCardRadius, item, picture, look, fetching,
+                    true, dpr);
   auto paint = [&](QPainter& cp, const QRectF& r) {
     paint_grid(cp, r, item, picture, look, fetching);
   };
   if (const QPixmap* pm = ensure(dpr, rect.size(), k.hash, paint)) {
-    draw_card(p, rect.topLeft(), *pm, 10);
+    draw_card(p, rect.topLeft(), *pm, board_style::kGridCardRadius);
   } else {
     p.save();
     p.translate(rect.topLeft());
     paint(p, QRectF(0, 0, rect.width(), rect.height()));
     p.restore();
   }
-  if (drop_mark) paint_drop_mark(p, rect, 10, palette());
+  if (drop_mark) paint_drop_mark(p, rect, board_style::kGridCardRadius, palette());
 }
 
 void CardRenderer::canvas_card(QPainter& p, const QRect& rect, qreal radius, const Item& item,
@@ -167,7 +169,8 @@ void CardRenderer::canvas_card(QPainter& p, const QRect& rect, qreal radius, con
 void CardRenderer::prepare_grid_card(qreal dpr, const QRect& rect, const Item& item,
                                      const CardImage& picture, const CardLook& look,
                                      bool fetching) {
-  const Key k = key(Frame::Grid, rect, 10, item, picture, look, fetching, true, dpr);
+  const Key k = key(Frame::Grid, rect, board_style::kGridCardRadius, item, picture, look, fetching,
+                    true, dpr);
   if (k.loading) return;
   ensure(dpr, rect.size(), k.hash,
          [&](QPainter& cp, const QRectF& r) { paint_grid(cp, r, item, picture, look, fetching); });

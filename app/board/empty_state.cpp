@@ -48,7 +48,7 @@ EmptyState::EmptyState(BoardIntents& intents, QWidget* parent)
   title_ = new QLabel(this);
   title_->setAlignment(Qt::AlignCenter);
   QFont title_font = title_->font();
-  title_font.setPixelSize(int(rem(1.125)));
+  title_font.setPixelSize(int(rem(board_style::kEmptyTitleTextRem)));
   title_font.setWeight(QFont::DemiBold);
   title_->setFont(title_font);
   text_ = new QLabel(this);
@@ -129,7 +129,10 @@ void EmptyState::resizeEvent(QResizeEvent* event) {
   fit_text();
 }
 
-void EmptyState::fit_text() { fit_wrapped_label(text_, width() - 64, 380); }
+void EmptyState::fit_text() {
+  fit_wrapped_label(text_, width() - board_style::kEmptyTextSideRoom,
+                    board_style::kEmptyTextMaxWidth);
+}
 
 void EmptyState::paintEvent(QPaintEvent*) {}
 

@@ -22,15 +22,16 @@ namespace {
 
 const QPoint kPreviewOffset(board_style::kDragPreviewOffset, board_style::kDragPreviewOffset);
 
-QFont preview_font() { return card_font(rem(0.875), QFont::DemiBold); }
+QFont preview_font() { return card_font(rem(board_style::kDragPreviewTextRem), QFont::DemiBold); }
 
 QSize box_size(const QString& label) {
   const QFontMetricsF metrics(preview_font());
   // Rounded up: a box cut short by a fraction of a pixel would cut the label with "…".
   const qreal text = std::ceil(metrics.horizontalAdvance(label)) + 1;
-  const int w = int(std::min<qreal>(text + 2 * rem(0.75), board_style::kDragPreviewMaxWidth));
+  const int w = int(std::min<qreal>(text + 2 * rem(board_style::kDragPreviewPadXRem),
+                                    board_style::kDragPreviewMaxWidth));
   return {std::max(w, board_style::kDragPreviewMinWidth),
-          int(std::ceil(metrics.height() + 2 * rem(0.375)))};
+          int(std::ceil(metrics.height() + 2 * rem(board_style::kDragPreviewPadYRem)))};
 }
 
 QSize preview_size(const QString& label) {
@@ -47,14 +48,17 @@ void paint_preview(QPainter& p, const QRectF& area, const QString& label) {
   const qreal radius = rem(board_style::kDragPreviewRadiusRem);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < board_style::kDragShadowLayers; ++i) {
     p.setBrush(QColor(0, 0, 0, 7));
-    p.drawRoundedRect(box.translated(0, 2 + 2 * i).adjusted(-i, -i + 2, i, i), radius + i,
-                      radius + i);
+    const int drop = board_style::kDragShadowDrop;
+    p.drawRoundedRect(box.translated(0, drop + drop * i)
+                          .adjusted(-i, -i + board_style::kDragShadowTopInset, i, i),
+                      radius + i, radius + i);
   }
   p.setBrush(pal.q(PaletteRole::Accent));
   p.drawRoundedRect(box, radius, radius);
-  draw_line(p, box.adjusted(rem(0.75), 0, -rem(0.75), 0), label, preview_font(),
+  const qreal pad = rem(board_style::kDragPreviewPadXRem);
+  draw_line(p, box.adjusted(pad, 0, -pad, 0), label, preview_font(),
             pal.q(PaletteRole::TextOnAccent));
 }
 

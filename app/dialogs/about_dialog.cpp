@@ -40,7 +40,7 @@ QDialog* open_about_dialog(QWidget* window) {
   auto* name = new QLabel(QStringLiteral("Tessarine"), dialog);
   name->setObjectName(QStringLiteral("about-name"));
   QFont font = name->font();
-  font.setPixelSize(static_cast<int>(rem(1.25)));
+  font.setPixelSize(static_cast<int>(rem(dialog_style::kAboutNameTextRem)));
   font.setWeight(QFont::Bold);
   name->setFont(font);
   column->addWidget(name, 0, Qt::AlignHCenter);
@@ -51,9 +51,9 @@ QDialog* open_about_dialog(QWidget* window) {
   version->setObjectName(QStringLiteral("about-version"));
   column->addWidget(version, 0, Qt::AlignHCenter);
 
-  auto* notice =
-      dialog_text(QStringLiteral("© 2026 The Tessarine makers"), static_cast<int>(rem(0.75)),
-                  static_cast<int>(PaletteRole::FaintText), dialog);
+  auto* notice = dialog_text(QStringLiteral("© 2026 The Tessarine makers"),
+                             static_cast<int>(rem(dialog_style::kAboutNoticeTextRem)),
+                             static_cast<int>(PaletteRole::FaintText), dialog);
   notice->setObjectName(QStringLiteral("about-notice"));
   column->addWidget(notice, 0, Qt::AlignHCenter);
   dialog->open();

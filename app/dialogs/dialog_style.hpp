@@ -30,5 +30,7 @@ inline constexpr int kAboutWidth = 360;
 inline constexpr double kAboutPaddingRem = 1;
 inline constexpr double kAboutGapRem = 0.5;
 inline constexpr int kAboutIconSize = 96;
+inline constexpr double kAboutNameTextRem = 1.25;
+inline constexpr double kAboutNoticeTextRem = 0.75;
 
 }  // namespace tessarine::dialog_style

@@ -303,8 +303,10 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
       QColor shade(0, 0, 0, 6);
       p.setPen(Qt::NoPen);
       p.setBrush(shade);
-      p.drawRoundedRect(r.adjusted(-i + 3, 10 - i + 3, i - 3, i + 1), home_style::kCardRadius + i,
-                        home_style::kCardRadius + i);
+      const int inset = home_style::kHoverShadowInset;
+      p.drawRoundedRect(
+          r.adjusted(-i + inset, home_style::kHoverShadowDrop - i + inset, i - inset, i + 1),
+          home_style::kCardRadius + i, home_style::kCardRadius + i);
     }
   }
   QColor background = pal.q(PaletteRole::RaisedSurface);
@@ -347,8 +349,8 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
             QRectF(title_left, title_top, std::max<qreal>(0, text_right - title_left), title_line),
             qstr(card.board.title), title_font, pal.q(PaletteRole::Text));
   draw_line(p, QRectF(text_left, count_top, std::max<qreal>(0, text_right - text_left), count_line),
-            qstr(plural(TextId::NItems, card.live_items)), card_font(rem(0.75)),
-            pal.q(PaletteRole::SecondaryText));
+            qstr(plural(TextId::NItems, card.live_items)),
+            card_font(rem(home_style::kCardCountTextRem)), pal.q(PaletteRole::SecondaryText));
 
   const QColor star_colour =
       card.board.favorite ? pal.q(PaletteRole::Highlight) : pal.q(PaletteRole::FaintText);

@@ -114,7 +114,9 @@ void HomeEmptyState::resizeEvent(QResizeEvent* event) {
   fit_text();
 }
 
-void HomeEmptyState::fit_text() { fit_wrapped_label(text_, width() - 64, 440); }
+void HomeEmptyState::fit_text() {
+  fit_wrapped_label(text_, width() - 2 * home_style::kEmptyMargin, home_style::kEmptyTextMaxWidth);
+}
 
 void HomeEmptyState::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -18,11 +18,14 @@ inline constexpr double kHeadingGapRem = 0.5;
 inline constexpr int kCardRadius = 12;
 inline constexpr int kPictureRadius = 7;
 inline constexpr int kHoverShadowLayers = 6;
+inline constexpr int kHoverShadowInset = 3;  // the innermost layer's, at the sides and top
+inline constexpr int kHoverShadowDrop = 10;
 inline constexpr int kInfoInset = 8;  // plus kInfoInsetRem: room around the title and count
 inline constexpr double kInfoInsetRem = 0.25;
 inline constexpr int kCardTitleSize = 14;
 inline constexpr int kCardTitleLine = 18;
 inline constexpr int kCardCountLine = 16;
+inline constexpr double kCardCountTextRem = 0.75;
 inline constexpr double kCardLineGapRem = 0.125;
 inline constexpr double kEmojiGapRem = 0.375;
 inline constexpr double kStarGapRem = 0.5;
@@ -39,5 +42,6 @@ inline constexpr int kEmptyIconSize = 40;
 inline constexpr int kEmptyButtonIconSize = 16;
 inline constexpr int kEmptyTitleSize = 18;
 inline constexpr int kEmptyTextSize = 13;
+inline constexpr int kEmptyTextMaxWidth = 440;
 
 }  // namespace tessarine::home_style

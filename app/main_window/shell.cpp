@@ -10,6 +10,7 @@
 #include "main_window/adding_commands.hpp"
 #include "main_window/build_main_window.hpp"
 #include "main_window/dialog_commands.hpp"
+#include "main_window/main_window_style.hpp"
 #include "main_window/window_bounds.hpp"
 #include "menus/install_menus.hpp"
 #include "platform/platform.hpp"
@@ -91,8 +92,8 @@ void Shell::open_main_window() {
   WindowOptions options;
   options.bounds = main_window_bounds(screen);
   options.display_origin = display ? display->desktop_origin() : QPoint();
-  options.min_width = kMainWindowMinWidth;
-  options.min_height = kMainWindowMinHeight;
+  options.min_width = main_window_style::kMinWidth;
+  options.min_height = main_window_style::kMinHeight;
   options.title = QStringLiteral("Tessarine");
   options.app_id = QString::fromLatin1(kAppId);
   auto window = platform_.open_window(options);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "main_window/main_window_style.hpp"
+
 namespace tessarine {
 
 Bounds main_window_bounds(const std::optional<Bounds>& display) {
-  if (!display) return {0, 0, kMainWindowWidth, kMainWindowHeight};
-  float w = std::min(kMainWindowWidth, display->width);
-  float h = std::min(kMainWindowHeight, display->height);
+  if (!display) return {0, 0, main_window_style::kOpenWidth, main_window_style::kOpenHeight};
+  float w = std::min(main_window_style::kOpenWidth, display->width);
+  float h = std::min(main_window_style::kOpenHeight, display->height);
   return {display->x + display->width * 0.5f - w * 0.5f,
           display->y + display->height * 0.5f - h * 0.5f, w, h};
 }

@@ -88,8 +88,9 @@ QWidget* SettingsDialog::section(const QString& heading) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(settings_style::kInSectionGap);
-  QLabel* title = dialog_text(heading, static_cast<int>(std::lround(rem(0.75))),
-                              static_cast<int>(PaletteRole::FaintText), box);
+  QLabel* title =
+      dialog_text(heading, static_cast<int>(std::lround(rem(settings_style::kHeadingTextRem))),
+                  static_cast<int>(PaletteRole::FaintText), box);
   QFont font = title->font();
   font.setWeight(QFont::DemiBold);
   title->setFont(font);
@@ -123,14 +124,16 @@ void SettingsDialog::rebuild() {
   auto* lib_column = static_cast<QVBoxLayout*>(library->layout());
   const std::string counts = plural(TextId::NBoards, sorted_boards(ws.library).size()) + ", " +
                              plural(TextId::NItems, visible_item_count(ws.library));
-  QLabel* count_line = dialog_text(qstr(counts), static_cast<int>(std::lround(rem(0.875))),
-                                   static_cast<int>(PaletteRole::Text), library);
+  QLabel* count_line =
+      dialog_text(qstr(counts), static_cast<int>(std::lround(rem(settings_style::kCountsTextRem))),
+                  static_cast<int>(PaletteRole::Text), library);
   count_line->setObjectName(QStringLiteral("library-counts"));
   lib_column->addWidget(count_line);
   const bool is_default = is_default_library(ws.library.root, ws.data_dir);
   QLabel* path_line = dialog_text(is_default ? ui_qtext(TextId::LibraryIsLocal)
                                              : QString::fromStdString(ws.library.root.string()),
-                                  static_cast<int>(std::lround(rem(0.75))), secondary, library);
+                                  static_cast<int>(std::lround(rem(settings_style::kPathTextRem))),
+                                  secondary, library);
   path_line->setObjectName(QStringLiteral("library-path"));
   path_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lib_column->addWidget(path_line);
@@ -197,8 +200,9 @@ void SettingsDialog::rebuild() {
   // Footer and Done.
   const std::string footer =
       "Tessarine " + std::string(kAppVersion) + " · " + std::string(ui_text(TextId::PrivacyNote));
-  QLabel* footer_line = dialog_text(qstr(footer), static_cast<int>(std::lround(rem(0.75))),
-                                    static_cast<int>(PaletteRole::FaintText), content_);
+  QLabel* footer_line =
+      dialog_text(qstr(footer), static_cast<int>(std::lround(rem(settings_style::kFooterTextRem))),
+                  static_cast<int>(PaletteRole::FaintText), content_);
   footer_line->setObjectName(QStringLiteral("settings-footer"));
   column_->addWidget(footer_line);
   auto* done = dialog_button("done", ui_qtext(TextId::Done), content_);

@@ -20,7 +20,11 @@ inline constexpr int kAppearanceGap = 8;  // between the appearance buttons
 inline constexpr int kContentWidth = kWidth - kScrollBarRoom;
 inline constexpr int kButtonRowWidth = kContentWidth - 2 * kMarginSide;
 
-// Texts and icons.
+// Texts and icons. Names ending in Rem are multiples of the root text size (ui/rem.hpp).
+inline constexpr double kHeadingTextRem = 0.75;  // a section's heading
+inline constexpr double kCountsTextRem = 0.875;  // the library's boards and items
+inline constexpr double kPathTextRem = 0.75;     // where the library is
+inline constexpr double kFooterTextRem = 0.75;
 inline constexpr int kHintTextSize = 13;
 inline constexpr int kSmallHintTextSize = 12;
 inline constexpr int kButtonIconSize = 16;

@@ -31,7 +31,7 @@ class BusyStatus : public QWidget {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumWidth(title_bar_style::kBusyMaxWidth);
     QFont small = font();
-    small.setPixelSize(int(std::lround(rem(0.75))));
+    small.setPixelSize(int(std::lround(rem(title_bar_style::kBusyTextRem))));
     setFont(small);
   }
 
@@ -43,7 +43,8 @@ class BusyStatus : public QWidget {
   const QString& text() const { return text_; }
 
   QSize sizeHint() const override {
-    return {std::min(fontMetrics().horizontalAdvance(text_) + 2, title_bar_style::kBusyMaxWidth),
+    return {std::min(fontMetrics().horizontalAdvance(text_) + title_bar_style::kLabelEndRoom,
+                     title_bar_style::kBusyMaxWidth),
             fontMetrics().height()};
   }
   QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }

@@ -28,7 +28,8 @@ QSize ToolbarButton::sizeHint() const {
   int width = title_bar_style::kToolbarPadding + title_bar_style::kToolbarIconSize +
               title_bar_style::kToolbarPadding;
   if (!text().isEmpty())
-    width += title_bar_style::kToolbarLabelGap + fontMetrics().horizontalAdvance(text()) + 2;
+    width += title_bar_style::kToolbarLabelGap + fontMetrics().horizontalAdvance(text()) +
+             title_bar_style::kLabelEndRoom;
   return {std::max(width, title_bar_style::kToolbarButtonHeight),
           title_bar_style::kToolbarButtonHeight};
 }
@@ -62,7 +63,7 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
     const QRect label_box(
         icon_x + title_bar_style::kToolbarIconSize + title_bar_style::kToolbarLabelGap, 0,
         width() - (icon_x + title_bar_style::kToolbarIconSize + title_bar_style::kToolbarLabelGap) -
-            2,
+            title_bar_style::kLabelEndRoom,
         height());
     p.drawText(label_box, Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(text(), Qt::ElideRight, label_box.width()));

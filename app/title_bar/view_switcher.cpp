@@ -15,7 +15,7 @@ namespace {
 
 QFont segment_font(const QFont& base) {
   QFont font = base;
-  font.setPixelSize(int(std::lround(rem(0.875))));
+  font.setPixelSize(int(std::lround(rem(title_bar_style::kSegmentTextRem))));
   font.setWeight(QFont::Medium);
   return font;
 }

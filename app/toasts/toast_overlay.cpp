@@ -81,9 +81,10 @@ QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
   layout->setSpacing(static_cast<int>(std::lround(rem(toast_style::kIconGapRem))));
   layout->setAlignment(Qt::AlignTop);
   layout->addWidget(new ToastIcon(record.kind, row), 0, Qt::AlignTop);
-  // Rich text only for the 20 px line height; the message itself is escaped.
-  auto* message = new QLabel(QStringLiteral("<div style=\"line-height: 20px\">%1</div>")
-                                 .arg(QString::fromStdString(record.message).toHtmlEscaped()),
+  // Rich text only for the line height; the message itself is escaped.
+  auto* message = new QLabel(QStringLiteral("<div style=\"line-height: %1px\">%2</div>")
+                                 .arg(QString::number(toast_style::kMessageLine),
+                                      QString::fromStdString(record.message).toHtmlEscaped()),
                              row);
   message->setObjectName(QStringLiteral("toast-message"));
   message->setAccessibleName(QString::fromStdString(record.message));

@@ -253,7 +253,7 @@ void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now
   draw_line(p, QRectF(text_left, y, text_width, title_line), title,
             card_font(trash_style::kTextSize, QFont::Medium), pal.q(PaletteRole::Text));
   draw_line(p, QRectF(text_left, y + title_line, text_width, second_line), second,
-            card_font(rem(0.75)), pal.q(PaletteRole::SecondaryText));
+            card_font(rem(trash_style::kSecondTextRem)), pal.q(PaletteRole::SecondaryText));
   const bool hover_restore = hover_ && hover_->row == index && hover_->part == Part::Restore;
   const bool hover_purge = hover_ && hover_->row == index && hover_->part == Part::Purge;
   paint_button(p, restore, ui_qtext(TextId::Restore), true, hover_restore);

@@ -23,6 +23,7 @@ inline constexpr int kRowIconSize = 16;
 inline constexpr int kTitleLine = 18;
 inline constexpr int kSecondLine = 16;
 inline constexpr int kTextSize = 13;
+inline constexpr double kSecondTextRem = 0.75;
 
 // The row's buttons.
 inline constexpr int kButtonHeight = 26;

@@ -105,7 +105,7 @@ void BoardHeader::open_sort_menu() {
     connect(entry, &QAction::triggered, menu, [board, order] { board->choose_sort(order); });
   }
   sort_menu_ = menu;
-  menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height() + 4)));
+  menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height() + board_style::kSortMenuGap)));
 }
 
 void BoardHeader::sync() {

@@ -21,7 +21,7 @@ class BacklogText : public QWidget {
   explicit BacklogText(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("colour-backlog"));
     QFont small = font();
-    small.setPixelSize(int(std::lround(rem(0.75))));
+    small.setPixelSize(int(std::lround(rem(board_style::kBacklogTextRem))));
     setFont(small);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
@@ -47,7 +47,7 @@ class BacklogText : public QWidget {
   }
 
  private:
-  int left() const { return int(std::lround(rem(0.25))); }
+  int left() const { return int(std::lround(rem(board_style::kBacklogGapRem))); }
   QString text_;
 };
 
@@ -97,7 +97,7 @@ void ColourSwatch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (state_.selected) {
-    p.setPen(QPen(pal.q(PaletteRole::Accent), 2));
+    p.setPen(QPen(pal.q(PaletteRole::Accent), board_style::kSwatchSelectedRing));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
   }

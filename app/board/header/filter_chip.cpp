@@ -15,7 +15,7 @@ FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   QFont small = font();
-  small.setPixelSize(int(std::lround(rem(0.75))));
+  small.setPixelSize(int(std::lround(rem(board_style::kChipTextRem))));
   setFont(small);
 }
 

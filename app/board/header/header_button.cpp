@@ -19,7 +19,9 @@ HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size s
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   QFont small = font();
-  small.setPixelSize(int(std::lround(rem(size == Size::Compact ? 0.8125 : 0.75))));
+  small.setPixelSize(
+      int(std::lround(rem(size == Size::Compact ? board_style::kButtonCompactTextRem
+                                                : board_style::kButtonSmallTextRem))));
   setFont(small);
 }
 
