@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "adding/add_queue.hpp"
 #include "i18n/i18n.hpp"
 #include "library_io/import_run.hpp"
 #include "platform/clipboard.hpp"
@@ -10,13 +9,18 @@
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/adding/inbox.hpp"
 #include "tessarine/adding/paste_plan.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/library/edits.hpp"
+#include "tessarine/library/paths.hpp"
 #include "tessarine/library/web_address.hpp"
+#include "workspace/add_queue.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
 
 namespace {
+
+constexpr std::string_view kLog = "Tessarine::workspace";
 
 // The one notice for everything skipped: the first message, with the count when there are more.
 void show_skipped(Workspace& ws, const std::vector<std::string>& messages) {
@@ -56,7 +60,53 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::opt
     for (const std::filesystem::path& path : paths) remove_own_drop_file(path);
     return;
   }
-  AddQueue::of(ws).push(AddRequest{std::move(paths), *board, drop_point});
+  ws.add_queue().push(AddRequest{std::move(paths), *board, drop_point});
+}
+
+void join_added_items(Workspace& ws, const AddRequest& request, const Library& worked,
+                      AddResult result) {
+  Library& shown = ws.library;
+  if (shown.root != worked.root) {
+    // Another library was opened meanwhile; the items belong to the folder they were written to.
+    log::warn(kLog, "adding files: the library changed before {} items were added",
+              result.added.size());
+    return;
+  }
+  std::vector<Id> joining;
+  for (const Id& id : result.added) {
+    const Item* item = worked.item(id);
+    if (item && shown.board(item->board)) joining.push_back(id);
+  }
+  // The watcher may have read a new item file already: the step still creates the item, so
+  // that undoing it puts the item into the trash.
+  for (const Id& id : joining) shown.items.erase(id);
+  // The point belongs to the board it was dropped on; shown elsewhere, the cards are placed as
+  // any new card is when that board is shown.
+  const StepOptions options = StepOptions::dropped_at(
+      ws.canvas_board() == request.board ? request.drop_point : std::nullopt);
+  (void)ws.history().step(
+      std::string(ui_text(TextId::Add)),
+      [&]() -> Status {
+        for (const Id& id : joining) {
+          const Item* item = worked.item(id);
+          const std::string rel = item_rel_path(item->board, id);
+          if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
+            shown.stamps.insert_or_assign(rel, stamp->second);
+          }
+          shown.items.insert_or_assign(id, worked.items.at(id));
+        }
+        return {};
+      },
+      options);
+  finish_add(ws, std::move(result));
+}
+
+void connect_add_queue(Workspace& ws) {
+  QObject::connect(
+      &ws.add_queue(), &AddQueue::worked, &ws,
+      [&ws](const AddRequest& request, const Library& worked, const AddResult& result) {
+        join_added_items(ws, request, worked, result);
+      });
 }
 
 void finish_add(Workspace& ws, AddResult result) {

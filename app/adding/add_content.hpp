@@ -16,6 +16,8 @@
 namespace tessarine {
 
 class Workspace;
+struct AddRequest;
+struct Library;
 
 // The shown board; else the Inbox, created (as its own undo step) when there is none. None
 // when it could not be created (an Error notice says why).
@@ -28,6 +30,14 @@ std::optional<Id> board_for_new_items(Workspace& ws);
 void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths,
                std::optional<Id> target = std::nullopt,
                std::optional<Point> drop_point = std::nullopt);
+
+// Puts the items a drop added to `worked` (a copy of the shown library taken when the drop's
+// work started) into the shown library as one undo step "Add", then finishes the add.
+void join_added_items(Workspace& ws, const AddRequest& request, const Library& worked,
+                      AddResult result);
+// Joins every drop the workspace's add queue worked into the shown library. The window's
+// construction connects it once.
+void connect_add_queue(Workspace& ws);
 
 // The common end of every adding operation, after its undo step.
 void finish_add(Workspace& ws, AddResult result);

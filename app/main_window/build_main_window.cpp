@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "adding/add_content.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/window_commands.hpp"
 #include "main_window/workspace_view.hpp"
@@ -96,6 +97,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
                                                  std::move(opened.library), opened.from_snapshot},
                                   window);
   install_work_while_drawing(*workspace);
+  connect_add_queue(*workspace);
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
   if (dispatcher) install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window));

@@ -110,6 +110,7 @@ void Shell::open_main_window() {
         if (!main_window_) return;
         Workspace* workspace =
             build_main_window(main_window_, &platform_, launch_, dispatcher_.get(), snapshot_);
+        workspace_ = workspace;
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
         install_adding_commands(*dispatcher_, *workspace);
         install_shell_services(*this, *workspace);
@@ -118,10 +119,9 @@ void Shell::open_main_window() {
   platform_.on_appearance_changed([this] {
     // Only "system" changes with the desktop; a fixed choice is applied again as it is. Once
     // the window has its workspace, its preferences hold the choice.
-    Workspace* workspace = main_window_ ? main_window_->findChild<Workspace*>() : nullptr;
-    apply_theme(workspace ? workspace->prefs.appearance : appearance_,
+    apply_theme(workspace_ ? workspace_->prefs.appearance : appearance_,
                 platform_.window_appearance());
-    if (workspace) workspace->notify();
+    if (workspace_) workspace_->notify();
   });
 }
 

@@ -15,6 +15,7 @@
 class QMainWindow;
 
 namespace tessarine {
+class Workspace;
 
 class Platform;
 class SnapshotPrefetch;
@@ -51,6 +52,8 @@ class Shell : public QObject {
   std::unique_ptr<Dispatcher> dispatcher_;
   Appearance appearance_ = Appearance::System;
   QPointer<QMainWindow> main_window_;
+  // The main window's workspace, once its content is built.
+  QPointer<Workspace> workspace_;
   std::chrono::steady_clock::time_point launch_;
 };
 

@@ -99,12 +99,6 @@ QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
   return row;
 }
 
-ToastOverlay* ToastOverlay::of(QWidget* window) {
-  if (auto* existing = window->findChild<ToastOverlay*>(QString(), Qt::FindDirectChildrenOnly))
-    return existing;
-  return new ToastOverlay(window);
-}
-
 ToastOverlay::ToastOverlay(QWidget* window) : QWidget(window) {
   setObjectName(QStringLiteral("notifications"));
   setAttribute(Qt::WA_TransparentForMouseEvents, false);

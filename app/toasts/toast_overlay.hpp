@@ -16,8 +16,8 @@ class ToastOverlay : public QWidget {
   static constexpr int kDismissMs = 5000;
   static constexpr int kMaxShown = 10;
 
-  // The overlay of `window`, made on first use.
-  static ToastOverlay* of(QWidget* window);
+  // Over `window`'s top right corner; it goes with the window.
+  explicit ToastOverlay(QWidget* window);
 
   void push(const Toast& toast);
   // Every toast pushed, in order.
@@ -29,7 +29,6 @@ class ToastOverlay : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit ToastOverlay(QWidget* window);
   void relayout();
 
   std::vector<ToastRecord> log_;

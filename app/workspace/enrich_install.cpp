@@ -43,7 +43,6 @@ void install_work_while_drawing(Workspace& ws) {
     fetch_metadata(w, ids);
   };
   ws.hooks.queue_page_snapshot = [](Workspace& w, const Id& id) { queue_page_snapshot(w, id); };
-  link_previews(ws);
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));
 }
 

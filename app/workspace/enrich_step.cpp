@@ -93,9 +93,7 @@ void start_work_while_drawing(Workspace& ws) {
 }
 
 void apply_enrich_results(Workspace& ws, std::vector<EnrichResult> results, bool run_ended) {
-  auto* queue = ws.findChild<EnrichResultsQueue*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!queue) queue = new EnrichResultsQueue(&ws);
-  queue->add(std::move(results), run_ended);
+  ws.enrich_results().add(std::move(results), run_ended);
 }
 
 EnrichResultsQueue::EnrichResultsQueue(Workspace* ws) : QObject(ws), ws_(ws) {

@@ -25,11 +25,6 @@ LinkPreviews::LinkPreviews(Workspace* workspace)
 
 LinkPreviews::~LinkPreviews() = default;
 
-LinkPreviews& link_previews(Workspace& ws) {
-  if (auto* made = ws.findChild<LinkPreviews*>(QString(), Qt::FindDirectChildrenOnly)) return *made;
-  return *new LinkPreviews(&ws);
-}
-
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty() || offline_mode()) return;
   for (const Id& id : ids) {
@@ -38,7 +33,7 @@ void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
     if (!item) continue;
     ws.metadata_in_flight.insert(id);
     Workspace* target = &ws;
-    link_previews(ws).fetches().start(item->url, &ws, [target, id](Result<LinkMetadata> fetched) {
+    ws.link_previews().fetches().start(item->url, &ws, [target, id](Result<LinkMetadata> fetched) {
       apply_fetched_metadata(*target, id, std::move(fetched));
     });
   }

@@ -23,8 +23,8 @@ namespace tessarine {
 class MetadataFetches;
 class Workspace;
 
-// The machinery behind a workspace's links: the fetch pool and the screenshot taker. It lives as
-// a child of the workspace; running fetches stop when it goes.
+// The machinery behind a workspace's links: the fetch pool and the screenshot taker. The
+// workspace owns it; running fetches stop when it goes.
 class LinkPreviews final : public QObject {
   Q_OBJECT
  public:
@@ -42,9 +42,6 @@ class LinkPreviews final : public QObject {
  private:
   std::unique_ptr<MetadataFetches> fetches_;
 };
-
-// The workspace's link machinery, made on first use.
-LinkPreviews& link_previews(Workspace& ws);
 
 // Starts one background fetch for each id that names an item and has none running yet.
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids);

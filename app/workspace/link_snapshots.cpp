@@ -56,10 +56,10 @@ void run_page_snapshot(Workspace& ws) {
   ws.snapshot_running = true;
   ws.metadata_in_flight.insert(*id);
   Workspace* target = &ws;
-  link_previews(ws).photograph(address, qpath(ws.cache_dir / "snapshots"), *id, &ws,
-                               [target, id = *id](std::optional<QByteArray> jpeg) {
-                                 apply_page_snapshot(*target, id, std::move(jpeg));
-                               });
+  ws.link_previews().photograph(address, qpath(ws.cache_dir / "snapshots"), *id, &ws,
+                                [target, id = *id](std::optional<QByteArray> jpeg) {
+                                  apply_page_snapshot(*target, id, std::move(jpeg));
+                                });
   ws.notify();  // the card shows the link loading
 }
 

@@ -9,7 +9,9 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/query.hpp"
 #include "toasts/toast_overlay.hpp"
+#include "workspace/add_queue.hpp"
 #include "workspace/enrich_step.hpp"
+#include "workspace/link_previews.hpp"
 
 namespace tessarine {
 
@@ -46,6 +48,10 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   enrich.thumbs_dir = cache_dir / "thumbs";
   enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
   image_lru = new ImageLru(kImageCacheSize, this);
+  if (window) toasts_ = new ToastOverlay(window);
+  add_queue_ = new AddQueue(library, this);
+  enrich_results_ = new EnrichResultsQueue(this);
+  link_previews_ = new LinkPreviews(this);
   history_ = new History(library, this);
   connect_history();
 
@@ -129,9 +135,11 @@ std::optional<Id> Workspace::canvas_board() const {
   return board->id;
 }
 
+ToastOverlay* Workspace::toasts() const { return toasts_; }
+
 void Workspace::show_toast(ToastKind kind, std::string message) {
   log::debug(kLog, "toast ({}): {}", toast_kind_name(kind), message);
-  if (window_) ToastOverlay::of(window_)->push(toast(kind, std::move(message)));
+  if (toasts_) toasts_->push(toast(kind, std::move(message)));
 }
 
 void Workspace::refresh() {

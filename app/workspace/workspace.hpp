@@ -44,7 +44,11 @@ class QWidget;
 
 namespace tessarine {
 
+class AddQueue;
+class EnrichResultsQueue;
 class FocusHome;
+class LinkPreviews;
+class ToastOverlay;
 class Workspace;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
@@ -146,6 +150,16 @@ class Workspace : public Entity {
   WorkspaceHooks hooks;
 
   QWidget* window() const { return window_; }
+  // The notices over the window (none without a window).
+  ToastOverlay* toasts() const;
+
+  // ---- background queues ----
+  // Drops waiting to be added, worked one after the other off the main thread.
+  AddQueue& add_queue() { return *add_queue_; }
+  // Enrichment results waiting for their turn on the main thread.
+  EnrichResultsQueue& enrich_results() { return *enrich_results_; }
+  // Link metadata fetches and page screenshots.
+  LinkPreviews& link_previews() { return *link_previews_; }
 
   // ---- change recording, undo and redo ----
   // The undo history of the library: every undoable edit is one of its steps. Its failures
@@ -217,6 +231,10 @@ class Workspace : public Entity {
   Selection* selection_ = nullptr;
   std::shared_ptr<const JustifiedLayout> shown_list_;
   QPointer<QWidget> window_;
+  QPointer<ToastOverlay> toasts_;
+  AddQueue* add_queue_ = nullptr;
+  EnrichResultsQueue* enrich_results_ = nullptr;
+  LinkPreviews* link_previews_ = nullptr;
   QTimer* ticker_ = nullptr;
 };
 

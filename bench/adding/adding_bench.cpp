@@ -9,10 +9,10 @@
 #include <fstream>
 #include <memory>
 
-#include "adding/add_queue.hpp"
 #include "library_generator.hpp"
 #include "tessarine/adding/add_files.hpp"
 #include "tessarine/library/edits.hpp"
+#include "workspace/add_queue.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;

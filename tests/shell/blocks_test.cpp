@@ -45,8 +45,7 @@ TEST(Toasts, StackNewestFirstLogAndGoAway) {
   QMainWindow window;
   window.resize(800, 600);
   window.show();
-  ToastOverlay* overlay = ToastOverlay::of(&window);
-  EXPECT_EQ(ToastOverlay::of(&window), overlay);
+  ToastOverlay* overlay = new ToastOverlay(&window);
   overlay->push(toast(ToastKind::Info, "first"));
   overlay->push(toast(ToastKind::Error, "<b>second</b>"));
   ASSERT_EQ(overlay->log().size(), 2u);

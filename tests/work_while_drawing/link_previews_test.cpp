@@ -52,8 +52,8 @@ struct FakeCamera {
   std::vector<std::string> taken;  // every address photographed, in order
 
   void install(Workspace& ws) {
-    link_previews(ws).photograph = [this](const QString& address, const QString&, const Id&,
-                                          QObject*, PageSnapshotJpeg done) {
+    ws.link_previews().photograph = [this](const QString& address, const QString&, const Id&,
+                                           QObject*, PageSnapshotJpeg done) {
       taken.push_back(address.toStdString());
       shots.push_back({address.toStdString(), std::move(done)});
     };

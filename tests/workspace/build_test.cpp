@@ -49,7 +49,7 @@ class BuildTest : public ::testing::Test {
                            read_ahead);
     return *ws;
   }
-  std::vector<ToastRecord> toasts() const { return ToastOverlay::of(window.get())->log(); }
+  std::vector<ToastRecord> toasts() const { return ws->toasts()->log(); }
 
   // A library on disk with one board and one note, and a snapshot of it in the cache folder.
   Library make_library(const fs::path& root, bool snapshot) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../store_fixture/disk_library.hpp"
+#include "adding/add_content.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/paths.hpp"
@@ -62,6 +63,8 @@ class WorkspaceTest : public ::testing::Test {
     ws = new Workspace(
         WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot},
         window.get());
+    // As the window's construction does: drops join the shown library.
+    connect_add_queue(*ws);
     return *ws;
   }
 
@@ -128,8 +131,8 @@ class WorkspaceTest : public ::testing::Test {
   }
 
   std::vector<ToastRecord> toasts() const {
-    if (!window) return {};
-    return ToastOverlay::of(window.get())->log();
+    if (!ws) return {};
+    return ws->toasts()->log();
   }
 };
 

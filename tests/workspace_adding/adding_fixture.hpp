@@ -6,8 +6,9 @@
 #include <QTest>
 
 #include "../workspace/workspace_fixture.hpp"
-#include "adding/add_queue.hpp"
+#include "adding/add_content.hpp"
 #include "tessarine/board/canvas_placement.hpp"
+#include "workspace/add_queue.hpp"
 
 namespace tessarine::test {
 
@@ -41,7 +42,7 @@ class AddingTest : public WorkspaceTest {
 
   // Every queued drop has joined the shown library.
   void wait_for_adds() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !AddQueue::of(*ws).busy(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ws->add_queue().busy(); }, 30000));
   }
 
   std::vector<std::string> labels() const {

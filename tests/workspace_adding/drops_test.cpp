@@ -198,7 +198,7 @@ TEST_F(DropsTest, DropsStillWaitingWhenTheWindowGoesLeaveNoDropFiles) {
   second.push_back(*write_drop_file("png", kPng));
   add_paths(*ws, first, target);
   add_paths(*ws, second, target);  // waits for the first
-  ASSERT_TRUE(AddQueue::of(*ws).busy());
+  ASSERT_TRUE(ws->add_queue().busy());
   window.reset();  // the workspace goes with its window
   // The drop being worked finishes its files off the main thread.
   EXPECT_TRUE(QTest::qWaitFor([&] { return drop_files().empty(); }, 30000));

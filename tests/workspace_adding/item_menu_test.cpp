@@ -114,8 +114,8 @@ TEST_F(AddingTest, ALinksPictureEntriesMarkWhereItsPictureCameFromAndAskForItAga
   }
 
   std::vector<std::string> photographed;
-  link_previews(*ws).photograph = [&](const QString& address, const QString&, const Id&, QObject*,
-                                      PageSnapshotJpeg) {
+  ws->link_previews().photograph = [&](const QString& address, const QString&, const Id&, QObject*,
+                                       PageSnapshotJpeg) {
     photographed.push_back(address.toStdString());
   };
   std::unique_ptr<QMenu> menu(build_item_menu(*ws, preview, nullptr));
