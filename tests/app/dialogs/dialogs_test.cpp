@@ -1,0 +1,186 @@
+// The one-input dialogs, the Add Link input's first text, and the About dialog.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "board/board_dialogs.hpp"
+#include "dialogs/about_dialog.hpp"
+#include "dialogs/input_dialog.hpp"
+#include "support/views_fixture.hpp"
+#include "tessarine/library/edits.hpp"
+#include "tessarine/library/paths.hpp"
+
+namespace tessarine::test {
+namespace {
+
+class DialogsTest : public ViewsTest {
+ protected:
+  InputDialog* dialog() { return open_dialog<InputDialog>("input-dialog"); }
+  const Board* board_titled(const std::string& title) {
+    for (const auto& [id, b] : lib().boards) {
+      if (b->title == title) return &*b;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(DialogsTest, NewBoardFromBlanksIsUntitledShownAndUndoable) {
+  open();
+  window->show();
+  open_new_board_dialog(*ws);
+  InputDialog* d = dialog();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->windowTitle(), "New Board");
+  EXPECT_EQ(d->input()->placeholderText(), "Board name");
+  EXPECT_EQ(d->findChild<QPushButton*>("ok")->text(), "Create");
+  EXPECT_EQ(d->findChild<QPushButton*>("cancel")->text(), "Cancel");
+  EXPECT_EQ(d->width(), 420);
+  QTest::keyClicks(d->input(), "   ");
+  EXPECT_TRUE(lib().boards.empty());  // typing never confirms
+  QTest::keyClick(d->input(), Qt::Key_Return);
+  EXPECT_FALSE(d->isVisible());
+  const Board* created = board_titled("Untitled Board");
+  ASSERT_TRUE(created);
+  EXPECT_EQ(ws->view_state().view(), MainView::board_view(created->id));
+  EXPECT_TRUE(std::filesystem::exists(board_json_path(lib().root, created->id)));
+  EXPECT_EQ(undo_label(), "New Board");
+  const Id id = created->id;
+  ws->undo_change();
+  EXPECT_TRUE(lib().board(id)->deletedAt);
+
+  open_new_board_dialog(*ws);
+  d = dialog();
+  QTest::keyClicks(d->input(), "  Ideas ");
+  d->findChild<QPushButton*>("cancel")->click();
+  EXPECT_FALSE(board_titled("Ideas"));
+  open_new_board_dialog(*ws);
+  d = dialog();
+  QTest::keyClicks(d->input(), "  Ideas ");
+  d->findChild<QPushButton*>("ok")->click();
+  EXPECT_TRUE(board_titled("Ideas"));
+}
+
+TEST_F(DialogsTest, RenameStartsWithTheTitleAndReportsAVanishedBoard) {
+  open();
+  window->show();
+  const Id b = board("Old name");
+  open_rename_board_dialog(*ws, b);
+  InputDialog* d = dialog();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->input()->text(), "Old name");
+  EXPECT_EQ(d->input()->selectedText(), "Old name");  // typing replaces it
+  QTest::keyClicks(d->input(), "New name");
+  QTest::keyClick(d->input(), Qt::Key_Enter);
+  EXPECT_EQ(lib().board(b)->title, "New name");
+  EXPECT_EQ(undo_label(), "Change");
+
+  const size_t steps = ws->history().undo_stack().size();
+  confirm_rename_board(*ws, b, "   ");  // blank: nothing happens
+  EXPECT_EQ(lib().board(b)->title, "New name");
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
+
+  open_rename_board_dialog(*ws, b);
+  d = dialog();
+  ASSERT_TRUE(purge_board(lib(), b));  // gone while the dialog was open
+  d->confirm();
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back().message, "board not found");
+  EXPECT_FALSE(open_rename_board_dialog(*ws, Id::random()));
+}
+
+TEST_F(DialogsTest, EmojiDialogSetsAndRemoves) {
+  open();
+  window->show();
+  const Id b = board("Garden");
+  open_board_emoji_dialog(*ws, b);
+  InputDialog* d = dialog();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->windowTitle(), "Board Emoji");
+  EXPECT_FALSE(d->input()->placeholderText().contains("{keys}"));
+  d->input()->insert(QString::fromUtf8(" 🌿 "));
+  d->confirm();
+  EXPECT_EQ(lib().board(b)->emoji, "🌿");
+  open_board_emoji_dialog(*ws, b);
+  d = dialog();
+  EXPECT_EQ(d->input()->text(), QString::fromUtf8("🌿"));
+  d->input()->clear();
+  d->confirm();
+  EXPECT_FALSE(lib().board(b)->emoji);
+}
+
+TEST(AddLinkInitialText, OnlyAWebAddressIsTaken) {
+  struct Case {
+    std::string clipboard, initial;
+  };
+  for (const Case& c : std::vector<Case>{{"  https://example.com/a  ", "https://example.com/a"},
+                                         {"http://example.com", "http://example.com"},
+                                         {"example.com", ""},
+                                         {"some words", ""},
+                                         {"", ""},
+                                         {"ftp://example.com", ""}}) {
+    EXPECT_EQ(add_link_initial_text(c.clipboard), c.initial) << c.clipboard;
+  }
+}
+
+TEST_F(DialogsTest, AddLinkHandsTheTextOnAndAboutShowsTheVersion) {
+  open();
+  window->show();
+  open_add_link_dialog(*ws);
+  InputDialog* d = dialog();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->windowTitle(), "Add Link");
+  d->input()->setText("not a link");
+  d->confirm();
+  EXPECT_FALSE(d->isVisible());
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back().message, "That does not look like a web address.");
+
+  open_about_dialog(window.get());
+  auto* about = open_dialog<QDialog>("about-dialog");
+  ASSERT_TRUE(about);
+  EXPECT_EQ(about->findChild<QLabel*>("about-version")->text(), "Version 2.0.0");
+  EXPECT_EQ(about->findChild<QLabel*>("about-name")->text(), "Tessarine");
+  EXPECT_EQ(about->width(), 360);
+}
+
+}  // namespace
+}  // namespace tessarine::test
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(DialogsTest, NewTagReusesATitleInOtherCaseAndTagsOnlyItemsLackingIt) {
+  open();
+  window->show();
+  const Id b = board("Board");
+  const Id first = note(b, "first");
+  const Id second = note(b, "second");
+  confirm_new_tag(*ws, b, {first}, "Blue");
+  ASSERT_EQ(lib().board(b)->tags.size(), 1u);
+  const Id tag = lib().board(b)->tags[0].id;
+  EXPECT_EQ(lib().item(first)->tagIds, std::vector<Id>{tag});
+  EXPECT_EQ(undo_label(), "Change");
+
+  // "BLUE" is the same tag; the first item keeps it (never toggled off), the second gets it.
+  open_new_tag_dialog(*ws, b, {first, second, Id::random()});
+  InputDialog* d = dialog();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->windowTitle(), "New Tag");
+  EXPECT_EQ(d->input()->placeholderText(), "Tag name");
+  d->input()->setText("  BLUE ");
+  d->confirm();
+  EXPECT_EQ(lib().board(b)->tags.size(), 1u);
+  EXPECT_EQ(lib().item(first)->tagIds, std::vector<Id>{tag});
+  EXPECT_EQ(lib().item(second)->tagIds, std::vector<Id>{tag});
+
+  const size_t steps = ws->history().undo_stack().size();
+  confirm_new_tag(*ws, b, {first}, "   ");
+  EXPECT_EQ(ws->history().undo_stack().size(), steps);
+  // No items: the tag is only made sure of.
+  confirm_new_tag(*ws, b, {}, "Green");
+  EXPECT_EQ(lib().board(b)->tags.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tessarine::test

@@ -1,0 +1,76 @@
+// The edits a board card makes: star, emoji and title, each written before it is kept.
+
+#include "tessarine/library/board_card_edits.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/disk_library.hpp"
+#include "tessarine/library/paths.hpp"
+#include "tessarine/library/record_reader.hpp"
+
+namespace tessarine {
+namespace {
+
+using fixture::DiskLibrary;
+
+TEST(EmojiFromInput, TrimsAndKeepsAtMostFourCharacters) {
+  struct Case {
+    std::string typed;
+    std::optional<std::string> emoji;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"  🎨🌿  ", "🎨🌿"},
+           {"🍎🍐🍊🍋🍌", "🍎🍐🍊🍋"},
+           {"\u3000🎨\u00a0", "🎨"},  // Unicode white space, not only ASCII
+           {"", std::nullopt},
+           {" \t\n", std::nullopt},
+           // A flag is two scalar values: four of them keep two flags.
+           {"🇩🇪🇫🇷🇯🇵", "🇩🇪🇫🇷"},
+       }) {
+    EXPECT_EQ(emoji_from_input(c.typed), c.emoji) << c.typed;
+  }
+}
+
+TEST(BoardCardEdits, WriteFirstThenKeep) {
+  DiskLibrary d;
+  const Id id = d.board("Plans").id;
+  const TimeMs before = d.lib.board(id)->updatedAt;
+
+  ASSERT_TRUE(toggle_board_star(d.lib, id));
+  EXPECT_TRUE(d.lib.board(id)->favorite);
+  ASSERT_TRUE(set_board_emoji(d.lib, id, " 🌿 "));
+  EXPECT_EQ(d.lib.board(id)->emoji, "🌿");
+  ASSERT_TRUE(rename_board(d.lib, id, "Garden"));
+  auto stored = parse_board(fixture::read_file(board_json_path(d.lib.root, id)));
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->favorite);
+  EXPECT_EQ(stored->emoji, "🌿");
+  EXPECT_EQ(stored->title, "Garden");
+  EXPECT_GE(stored->updatedAt, before);
+
+  ASSERT_TRUE(set_board_emoji(d.lib, id, "   "));
+  EXPECT_FALSE(d.lib.board(id)->emoji);
+  ASSERT_TRUE(toggle_board_star(d.lib, id));
+  EXPECT_FALSE(d.lib.board(id)->favorite);
+
+  for (Status s :
+       {toggle_board_star(d.lib, Id::random()), set_board_emoji(d.lib, Id::random(), "x"),
+        rename_board(d.lib, Id::random(), "x")}) {
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), "board not found");
+  }
+}
+
+TEST(BoardCardEdits, AFailedWriteKeepsTheBoardAsItWas) {
+  DiskLibrary d;
+  const Id id = d.board("Plans").id;
+  // The board's file cannot be replaced while a folder stands at its place.
+  std::filesystem::remove(board_json_path(d.lib.root, id));
+  std::filesystem::create_directories(board_json_path(d.lib.root, id) / "blocker");
+  Status s = toggle_board_star(d.lib, id);
+  EXPECT_FALSE(s);
+  EXPECT_FALSE(d.lib.board(id)->favorite);
+}
+
+}  // namespace
+}  // namespace tessarine

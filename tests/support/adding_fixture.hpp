@@ -1,0 +1,62 @@
+#pragma once
+// A workspace with the adding operations' hooks recorded, and waiting for background adds.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "adding/add_content.hpp"
+#include "support/workspace_fixture.hpp"
+#include "tessarine/board/canvas_placement.hpp"
+#include "workspace/add_queue.hpp"
+
+namespace tessarine::test {
+
+inline const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0",
+                              29);
+
+class AddingTest : public WorkspaceTest {
+ protected:
+  fixture::TempFolder src;
+  std::vector<std::vector<Id>> fetched;
+  std::vector<Id> opened;
+
+  Workspace& start() {
+    Workspace& w = open();
+    w.hooks.fetch_metadata = [this](Workspace&, const std::vector<Id>& ids) {
+      fetched.push_back(ids);
+    };
+    w.hooks.open_item_editor = [this](Workspace&, const Id& id) { opened.push_back(id); };
+    w.hooks.place_new_canvas_items = [](Workspace& ws, std::optional<Point> drop_point) {
+      if (auto board = ws.canvas_board())
+        place_new_canvas_items(ws.library, *board, drop_point, CanvasPlacementView{});
+    };
+    return w;
+  }
+
+  std::filesystem::path file(const std::string& name, const std::string& content) {
+    std::filesystem::path p = src.path() / name;
+    fixture::write_file(p, content);
+    return p;
+  }
+
+  // Every queued drop has joined the shown library.
+  void wait_for_adds() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ws->add_queue().busy(); }, 30000));
+  }
+
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const UndoEntry& e : ws->history().undo_stack()) out.push_back(e.label);
+    return out;
+  }
+
+  std::vector<std::string> toast_texts(ToastKind kind) const {
+    std::vector<std::string> out;
+    for (const ToastRecord& t : toasts())
+      if (t.kind == kind) out.push_back(t.message);
+    return out;
+  }
+};
+
+}  // namespace tessarine::test

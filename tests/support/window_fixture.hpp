@@ -1,0 +1,106 @@
+#pragma once
+// The main window's frame over a workspace in a private folder: the root view in a window of
+// 1280 x 840 (offscreen), a dispatcher with the application's key bindings, and the calls the
+// window made of the hooks that other parts of the window install.
+
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/default_bindings.hpp"
+#include "commands/dispatcher.hpp"
+#include "main_window/window_commands.hpp"
+#include "main_window/workspace_view.hpp"
+#include "platform/window_ops.hpp"
+#include "support/workspace_fixture.hpp"
+#include "title_bar/title_bar.hpp"
+#include "title_bar/toolbar_button.hpp"
+#include "title_bar/view_switcher.hpp"
+
+namespace tessarine::test {
+
+// An open item whose inputs hold fixed texts.
+class FakeDetail : public DetailView {
+ public:
+  explicit FakeDetail(DetailEdits typed) : edits(std::move(typed)) { item_id = edits.item_id; }
+  DetailEdits read_detail_inputs() const override { return edits; }
+  DetailEdits edits;
+};
+
+class WindowTest : public WorkspaceTest {
+ protected:
+  Keymap keymap;
+  std::unique_ptr<Dispatcher> dispatcher;
+  WorkspaceView* root = nullptr;
+  std::vector<std::string> calls;  // what the window asked of other parts, in order
+
+  Workspace& build(QSize size = {1280, 840}) {
+    Workspace& w = open();
+    root = new WorkspaceView(&w, std::chrono::steady_clock::now());
+    window->setCentralWidget(root);
+    keymap.add(input_key_bindings());
+    keymap.add(app_key_bindings());
+    dispatcher = std::make_unique<Dispatcher>(keymap);
+    install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window.get()));
+    record_hooks(w);
+    window->resize(size);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    settle();
+    ws->focus_content();
+    return w;
+  }
+
+  void TearDown() override {
+    dispatcher.reset();
+    WorkspaceTest::TearDown();
+  }
+
+  // Lets the coalesced refresh and the layouts run.
+  void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+
+  void show(MainView view) {
+    ws->set_view(view);
+    settle();
+  }
+
+  // Runs a command as a key press would: along the focus path from the content.
+  bool run(Command command) {
+    ws->focus_content();
+    const bool ran = dispatcher->dispatch(command);
+    settle();
+    return ran;
+  }
+
+  TitleBar* bar() const { return root->title_bar(); }
+
+  // Stands in for the handlers other parts of the window register on the root.
+  void record_commands(std::initializer_list<Command> commands) {
+    for (Command c : commands)
+      dispatcher->on(root, c, [this, c] { calls.push_back(std::string(command_name(c))); });
+  }
+
+  template <typename W = QWidget>
+  W* element(const char* id) const {
+    return window->findChild<W*>(QString::fromLatin1(id));
+  }
+
+  // Whether the element is drawn in the window now.
+  bool shown(const char* id) const {
+    QWidget* w = element(id);
+    return w && w->isVisibleTo(window.get());
+  }
+
+ private:
+  void record_hooks(Workspace& w) {
+    w.hooks.open_item_editor = [this](Workspace&, const Id& id) {
+      calls.push_back("open " + id.str());
+    };
+  }
+};
+
+}  // namespace tessarine::test
