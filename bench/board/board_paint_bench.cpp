@@ -91,7 +91,7 @@ struct Scene {
   void settle() {
     for (int i = 0; i < 3; ++i) {
       body.render(&frame);
-      host.lru->wait_for_loads();
+      host.lru.wait_for_loads();
       QApplication::processEvents();
     }
   }

@@ -12,7 +12,7 @@ namespace {
 
 class PrefetchTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_app(); }
+  static void SetUpTestSuite() { tessarine::test::qt_app(); }  // fonts need the application
   void SetUp() override {
     for (int i = 0; i < 6; ++i) {
       const QRgb c = qRgb(40 * i, 255 - 40 * i, 100);

@@ -20,7 +20,7 @@ constexpr QRgb kPlaceholder = 0xFFECECEA;
 
 class SheetBadInput : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_app(); }
+  static void SetUpTestSuite() { tessarine::test::qt_app(); }  // fonts need the application
   void SetUp() override {
     const char* old = std::getenv("TMPDIR");
     if (old) old_tmpdir_ = old;
@@ -124,8 +124,8 @@ TEST_F(SheetBadInput, SheetsWithoutASize) {
   auto st = write_sheet(rows_job({}), dir.path() / "", SheetFormat::Pdf);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "the output path has no file name");
-  EXPECT_TRUE(dir.entries().empty());
-  EXPECT_TRUE(shared.entries().empty());
+  EXPECT_TRUE(list_dir(dir.path()).empty());
+  EXPECT_TRUE(list_dir(shared.path()).empty());
 }
 
 TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
@@ -148,9 +148,9 @@ TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
       EXPECT_EQ(st.error().message(), c.error) << c.name;
     }
   }
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.pdf"});
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken.pdf"});
   EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
-  EXPECT_TRUE(shared.entries().empty()) << "no temporary file is left behind";
+  EXPECT_TRUE(list_dir(shared.path()).empty()) << "no temporary file is left behind";
 
   // No temporary file can be made anywhere.
   ::setenv("TMPDIR", (shared / "gone").c_str(), 1);
@@ -170,7 +170,7 @@ TEST_F(SheetBadInput, ReadOnlyFolder) {
   EXPECT_EQ(st.error().message(), "cannot write " + (locked / "sheet.pdf").string() +
                                       ": Permission denied (os error 13)");
   EXPECT_TRUE(fs::is_empty(locked));
-  EXPECT_TRUE(shared.entries().empty());
+  EXPECT_TRUE(list_dir(shared.path()).empty());
 }
 
 }  // namespace

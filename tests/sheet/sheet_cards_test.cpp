@@ -27,7 +27,7 @@ QRgb under_caption(QRgb c) {
 
 class SheetCards : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_app(); }
+  static void SetUpTestSuite() { tessarine::test::qt_app(); }  // fonts need the application
 
   QImage render_png(const SheetJob& job) {
     const auto out = dir / "cards.png";

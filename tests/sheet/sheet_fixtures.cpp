@@ -10,37 +10,6 @@
 
 namespace sheet_test {
 
-void ensure_app() {
-  static int argc = 1;
-  static char name[] = "test_sheet";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app =
-      QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tessarine-sheet-XXXXXX").string();
-  path_ = ::mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (const auto& e : fs::recursive_directory_iterator(path_, ec)) {
-    if (e.is_directory())
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
-}
-
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 fs::path make_picture(const fs::path& path, int w, int h, QRgb left, QRgb right) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(left);

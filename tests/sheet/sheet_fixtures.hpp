@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures of the sheet tests: a Qt application for fonts, a temporary folder, pictures made on
-// the spot, and the poppler tools that read the written sheets back.
+// Fixtures of the sheet tests: pictures made on the spot and the poppler tools that read the
+// written sheets back.
 
 #include <gtest/gtest.h>
 
@@ -9,27 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "support/qt_app.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/export/sheet_job.hpp"
 
 namespace sheet_test {
 
 namespace fs = std::filesystem;
 
-// A QGuiApplication for the whole test program (fonts need one).
-void ensure_app();
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  // Names of the entries of the folder, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  fs::path path_;
-};
+using tessarine::test::list_dir;
+using tessarine::test::TempDir;
 
 // A picture of `w` x `h` in two halves (left `left`, right `right`), saved in the format its
 // extension names.

@@ -16,7 +16,7 @@ namespace {
 
 class WriteSheet : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_app(); }
+  static void SetUpTestSuite() { tessarine::test::qt_app(); }  // fonts need the application
   TempDir dir;
 };
 
@@ -178,7 +178,7 @@ TEST_F(WriteSheet, ReplacesAnExistingFileAndLeavesNothingElse) {
   }
   ASSERT_TRUE(write_sheet(rows_job(note_rows({240})), out, SheetFormat::Pdf));
   EXPECT_EQ(pdf_info(out).pages, 1);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"board.pdf"});
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"board.pdf"});
 }
 
 TEST_F(WriteSheet, SheetsWrittenAtOnceDoNotMeet) {
@@ -191,7 +191,7 @@ TEST_F(WriteSheet, SheetsWrittenAtOnceDoNotMeet) {
   }
   for (auto& t : threads) t.join();
   for (const auto& r : results) EXPECT_TRUE(r);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.png"});
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"same.png"});
 }
 
 }  // namespace

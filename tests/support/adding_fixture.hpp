@@ -17,7 +17,7 @@ inline const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01
 
 class AddingTest : public WorkspaceTest {
  protected:
-  fixture::TempFolder src;
+  test::TempDir src;
   std::vector<std::vector<Id>> fetched;
   std::vector<Id> opened;
 

@@ -15,6 +15,10 @@
 
 namespace tessarine::testing_support {
 
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
 class EditsTest : public ::testing::Test {
  protected:
   EditsTest();

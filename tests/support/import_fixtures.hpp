@@ -1,5 +1,5 @@
 #pragma once
-// Shared fixture helpers of the import tests: temporary folders, files, SQLite scripts and
+// Shared fixture helpers of the import and export tests: SQLite scripts, archives and
 // a snapshot of a folder's bytes to prove a source was left unchanged.
 
 #include <gtest/gtest.h>
@@ -15,39 +15,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_dir.hpp"
 #include "tessarine/base/id.hpp"
 #include "tessarine/library/model.hpp"
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("tessarine-test-" + tessarine::Id::random().str());
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
-
-inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(f.good()) << p;
-}
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tessarine::test::read_file;
+using tessarine::test::TempDir;
+using tessarine::test::write_file;
 
 // Runs a script on the database (created when missing), in rollback-journal mode unless the
 // script changes it.
@@ -134,7 +108,7 @@ struct TempLibrary {
   TempDir dir;
   tessarine::Library lib;
   TempLibrary() {
-    lib.root = dir.path / "library";
+    lib.root = dir.path() / "library";
     std::filesystem::create_directories(lib.root);
     lib.manifest.id = tessarine::Id::random();
   }

@@ -15,6 +15,7 @@
 
 #include "adding/add_content.hpp"
 #include "support/disk_library.hpp"
+#include "support/qt_app.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/paths.hpp"
@@ -22,14 +23,6 @@
 #include "workspace/workspace.hpp"
 
 namespace tessarine::test {
-
-inline QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "test_workspace";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // Moves a file's time on, so that its stamp differs from the recorded one even when the
 // kernel's clock did not tick since the program's own write.
@@ -40,7 +33,7 @@ inline void age_file(const std::filesystem::path& path) {
 
 class WorkspaceTest : public ::testing::Test {
  protected:
-  fixture::TempFolder home;
+  test::TempDir home;
   std::unique_ptr<QMainWindow> window;
   QPointer<Workspace> ws;
 

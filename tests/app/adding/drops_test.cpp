@@ -34,7 +34,7 @@ std::unique_ptr<QMimeData> picture_data(const char* type, const std::string& byt
 
 class DropsTest : public AddingTest {
  protected:
-  fixture::TempFolder tmp;
+  test::TempDir tmp;
   ScopedEnv env{{"TMPDIR", tmp.path().c_str()}};
 
   std::vector<fs::path> drop_files() const {

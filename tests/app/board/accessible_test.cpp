@@ -12,7 +12,7 @@
 #include "board/board_body.hpp"
 #include "board/canvas_view.hpp"
 #include "board/rows_view.hpp"
-#include "fake_host.hpp"
+#include "support/fake_board_host.hpp"
 #include "i18n/labels.hpp"
 #include "main_window/accessible_views.hpp"
 
@@ -54,14 +54,14 @@ class AccessibleBoardTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AccessibleBoardTest, RowsListTheVisibleCardsByTitle) {
-  const Id b = host.board();
+  const Id b = host.add_board();
   std::vector<Id> ids;
   for (int i = 0; i < 60; ++i) {
     ids.push_back(
-        host.item(b, ItemKind::Image, i, 1500, 1000, std::nullopt, "Picture " + std::to_string(i)));
+        host.add_card(b, ItemKind::Image, i, 1500, 1000, std::nullopt, "Picture " + std::to_string(i)));
   }
   // An untitled note shows its kind's fallback title.
-  ids.push_back(host.item(b, ItemKind::Note, 61));
+  ids.push_back(host.add_card(b, ItemKind::Note, 61));
   host.show(MainView::board_view(b));
   settle();
   auto* rows = body->findChild<RowsView*>();
@@ -102,10 +102,10 @@ TEST_F(AccessibleBoardTest, RowsListTheVisibleCardsByTitle) {
 }
 
 TEST_F(AccessibleBoardTest, CanvasListsItsCards) {
-  const Id b = host.board("Canvas", BoardLayout::Canvas);
-  host.item(b, ItemKind::Image, 0, 300, 200, CanvasRect{100, 100, 300, 200, 1}, "Left");
-  host.item(b, ItemKind::Image, 1, 300, 200, CanvasRect{500, 100, 300, 200, 2}, "Right");
-  host.item(b, ItemKind::Image, 2, 300, 200, CanvasRect{90000, 90000, 300, 200, 3}, "Far away");
+  const Id b = host.add_board("Canvas", BoardLayout::Canvas);
+  host.add_card(b, ItemKind::Image, 0, 300, 200, CanvasRect{100, 100, 300, 200, 1}, "Left");
+  host.add_card(b, ItemKind::Image, 1, 300, 200, CanvasRect{500, 100, 300, 200, 2}, "Right");
+  host.add_card(b, ItemKind::Image, 2, 300, 200, CanvasRect{90000, 90000, 300, 200, 3}, "Far away");
   host.views[b] = View{0, 0, 1};
   host.show(MainView::board_view(b));
   settle();

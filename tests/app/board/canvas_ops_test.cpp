@@ -16,11 +16,11 @@ namespace {
 class CanvasOpsTest : public ::testing::Test {
  protected:
   FakeHost host;
-  Id b = host.board("Moodboard");
+  Id b = host.add_board("Moodboard");
   std::vector<Id> squares;
 
   void SetUp() override {
-    for (int i = 0; i < 5; ++i) squares.push_back(host.item(b, ItemKind::Image, i, 800, 800));
+    for (int i = 0; i < 5; ++i) squares.push_back(host.add_card(b, ItemKind::Image, i, 800, 800));
     host.show(MainView::board_view(b));
   }
   // A frame of the body for a 1280 x 840 window.
@@ -44,7 +44,7 @@ TEST_F(CanvasOpsTest, SwitchingToCanvasPlacesItemsInOneUndoableStep) {
     EXPECT_EQ(rect(squares[i]).h, 240);
     EXPECT_EQ(rect(squares[i]).z, int64_t(i) + 1);
   }
-  host.undo();
+  ASSERT_TRUE(host.undo());
   EXPECT_EQ(host.lib.board(b)->layout, BoardLayout::Grid);
   for (const Id& id : squares) EXPECT_FALSE(host.lib.item(id)->canvas);
 

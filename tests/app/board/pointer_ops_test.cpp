@@ -17,10 +17,10 @@ const PointerModifiers kPlain{}, kCtrl{true, false}, kShift{false, true};
 class CanvasPointerTest : public ::testing::Test {
  protected:
   FakeHost host;
-  Id b = host.board("Canvas", BoardLayout::Canvas);
-  Id A = host.item(b, ItemKind::Image, 0, 300, 200, CanvasRect{10, 0, 300, 200, 5});
-  Id B = host.item(b, ItemKind::Image, 1, 300, 200, CanvasRect{20, 300, 300, 200, 1});
-  Id C = host.item(b, ItemKind::Note, 2, 0, 0, CanvasRect{30, 600, 300, 200, 3});
+  Id b = host.add_board("Canvas", BoardLayout::Canvas);
+  Id A = host.add_card(b, ItemKind::Image, 0, 300, 200, CanvasRect{10, 0, 300, 200, 5});
+  Id B = host.add_card(b, ItemKind::Image, 1, 300, 200, CanvasRect{20, 300, 300, 200, 1});
+  Id C = host.add_card(b, ItemKind::Note, 2, 0, 0, CanvasRect{30, 600, 300, 200, 3});
 
   void SetUp() override {
     host.show(MainView::board_view(b));
@@ -146,9 +146,9 @@ TEST_F(CanvasPointerTest, BackgroundClickWithModifiersKeepsTheSelection) {
 
 TEST(RowsPointer, ScreenRectsAndBandOverRows) {
   FakeHost host;
-  const Id b = host.board();
+  const Id b = host.add_board();
   std::vector<Id> ids;
-  for (int i = 0; i < 30; ++i) ids.push_back(host.item(b, ItemKind::Image, i, 1000, 1000));
+  for (int i = 0; i < 30; ++i) ids.push_back(host.add_card(b, ItemKind::Image, i, 1000, 1000));
   host.show(MainView::board_view(b));
   host.ctl.sync_layout(1076);  // layout width 1000: four squares of 210 fit, the fifth fills
   host.ctl.measure_grid({0, 150, 1076, 400}, 0);
@@ -172,9 +172,9 @@ TEST(RowsPointer, ScreenRectsAndBandOverRows) {
 
 TEST(GridOps, ReorderByDrop) {
   FakeHost host;
-  const Id b = host.board();
-  const Id A = host.item(b, ItemKind::Note, 1), B = host.item(b, ItemKind::Note, 2),
-           C = host.item(b, ItemKind::Note, 3);
+  const Id b = host.add_board();
+  const Id A = host.add_card(b, ItemKind::Note, 1), B = host.add_card(b, ItemKind::Note, 2),
+           C = host.add_card(b, ItemKind::Note, 3);
   host.sort_order = SortOrder::Title;
 
   host.show(MainView::all_items());
@@ -206,8 +206,8 @@ TEST(GridOps, ReorderByDrop) {
 
 TEST(GridOps, ClicksOpenOnDoubleClick) {
   FakeHost host;
-  const Id b = host.board();
-  const Id A = host.item(b, ItemKind::Note, 1), B = host.item(b, ItemKind::Note, 2);
+  const Id b = host.add_board();
+  const Id A = host.add_card(b, ItemKind::Note, 1), B = host.add_card(b, ItemKind::Note, 2);
   host.show(MainView::board_view(b));
   host.sel = {A, B};
   host.ctl.on_grid_card_click(B, 2, {});

@@ -94,9 +94,9 @@ std::string card(const Id& id) { return "card-" + id.str(); }
 std::string canvas_card(const Id& id) { return "canvas-card-" + id.str(); }
 
 TEST_F(BodyTest, RowsSelectByClicks) {
-  const Id b = host.board();
+  const Id b = host.add_board();
   std::vector<Id> ids;
-  for (int i = 0; i < 12; ++i) ids.push_back(host.item(b, ItemKind::Image, i, 1500, 1000));
+  for (int i = 0; i < 12; ++i) ids.push_back(host.add_card(b, ItemKind::Image, i, 1500, 1000));
   host.show(MainView::board_view(b));
   settle();
   ASSERT_EQ(body->content(), BoardBody::Content::Rows);
@@ -123,10 +123,10 @@ TEST_F(BodyTest, RowsSelectByClicks) {
 }
 
 TEST_F(BodyTest, RowsReorderByDraggingACardOntoAnother) {
-  const Id b = host.board();
-  const Id A = host.item(b, ItemKind::Note, 1, 0, 0, std::nullopt, "A");
-  host.item(b, ItemKind::Note, 2, 0, 0, std::nullopt, "B");
-  const Id C = host.item(b, ItemKind::Note, 3, 0, 0, std::nullopt, "C");
+  const Id b = host.add_board();
+  const Id A = host.add_card(b, ItemKind::Note, 1, 0, 0, std::nullopt, "A");
+  host.add_card(b, ItemKind::Note, 2, 0, 0, std::nullopt, "B");
+  const Id C = host.add_card(b, ItemKind::Note, 3, 0, 0, std::nullopt, "C");
   host.show(MainView::board_view(b));
   settle();
   drag(rect_of(card(C)).center(), rect_of(card(A)).center());
@@ -143,9 +143,9 @@ TEST_F(BodyTest, RowsReorderByDraggingACardOntoAnother) {
 
 class CanvasBodyTest : public BodyTest {
  protected:
-  Id b = host.board("Canvas", BoardLayout::Canvas);
-  Id A = host.item(b, ItemKind::Image, 0, 300, 200, CanvasRect{100, 100, 300, 200, 1});
-  Id N = host.item(b, ItemKind::Note, 1, 0, 0, CanvasRect{500, 100, 200, 200, 2}, "Plans");
+  Id b = host.add_board("Canvas", BoardLayout::Canvas);
+  Id A = host.add_card(b, ItemKind::Image, 0, 300, 200, CanvasRect{100, 100, 300, 200, 1});
+  Id N = host.add_card(b, ItemKind::Note, 1, 0, 0, CanvasRect{500, 100, 200, 200, 2}, "Plans");
 
   void SetUp() override {
     BodyTest::SetUp();
@@ -197,8 +197,8 @@ TEST_F(CanvasBodyTest, BandSelectsAndWheelPans) {
 
 TEST_F(CanvasBodyTest, CardsFarOutsideAreNotDrawn) {
   // The canvas is 1280 wide: a card ending 40 left of it is drawn, 41 left is not.
-  const Id near = host.item(b, ItemKind::Image, 2, 100, 100, CanvasRect{-140, 0, 100, 100, 3});
-  const Id far = host.item(b, ItemKind::Image, 3, 100, 100, CanvasRect{-141, 0, 100, 100, 4});
+  const Id near = host.add_card(b, ItemKind::Image, 2, 100, 100, CanvasRect{-140, 0, 100, 100, 3});
+  const Id far = host.add_card(b, ItemKind::Image, 3, 100, 100, CanvasRect{-141, 0, 100, 100, 4});
   settle();
   EXPECT_TRUE(body->element_rect(canvas_card(near)));
   EXPECT_FALSE(body->element_rect(canvas_card(far)));
@@ -224,7 +224,7 @@ TEST_F(BodyTest, EmptyStates) {
                        "empty-note"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.board && host.lib.boards.empty()) host.board();
+    if (c.board && host.lib.boards.empty()) host.add_board();
     host.search = c.search ? "x" : "";
     host.show(MainView::all_items());
     settle();
@@ -244,14 +244,14 @@ TEST_F(BodyTest, EmptyStates) {
 TEST_F(BodyTest, BadInputStillDraws) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   constexpr float inf = std::numeric_limits<float>::infinity();
-  const Id b = host.board("Odd", BoardLayout::Canvas);
+  const Id b = host.add_board("Odd", BoardLayout::Canvas);
   const std::string long_title(10000, 'w');
-  const Id bad = host.item(b, ItemKind::Image, 0, 0, 0, CanvasRect{nan, nan, nan, nan, 1});
-  host.item(b, ItemKind::Image, 1, 0, 0, CanvasRect{inf, -inf, inf, 10, 2});
-  const Id huge = host.item(b, ItemKind::Note, 2, 0, 0, CanvasRect{-1e30f, -1e30f, 3e30f, 3e30f, 3},
-                            long_title);
-  host.item(b, ItemKind::Bookmark, 3, 0, 0, CanvasRect{0, 0, 300, 200, 4}, long_title);
-  host.item(b, ItemKind::Document, 4, 0, 1000, CanvasRect{400, 0, 300, 200, 5}, long_title);
+  const Id bad = host.add_card(b, ItemKind::Image, 0, 0, 0, CanvasRect{nan, nan, nan, nan, 1});
+  host.add_card(b, ItemKind::Image, 1, 0, 0, CanvasRect{inf, -inf, inf, 10, 2});
+  const Id huge = host.add_card(b, ItemKind::Note, 2, 0, 0,
+                                CanvasRect{-1e30f, -1e30f, 3e30f, 3e30f, 3}, long_title);
+  host.add_card(b, ItemKind::Bookmark, 3, 0, 0, CanvasRect{0, 0, 300, 200, 4}, long_title);
+  host.add_card(b, ItemKind::Document, 4, 0, 1000, CanvasRect{400, 0, 300, 200, 5}, long_title);
   host.views[b] = View{0, 0, 0};  // zoom 0 from a preferences file
   host.show(MainView::board_view(b));
   settle();
@@ -275,7 +275,7 @@ TEST_F(BodyTest, BadInputStillDraws) {
 // Pictures whose size is unknown, that are empty or a single pixel, or not pictures at all, and
 // grid zooms a preferences file may hold: every card is laid out at a size the rows can show.
 TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
-  const Id b = host.board("Odd");
+  const Id b = host.add_board("Odd");
   const auto dir = assets_dir(host.lib.root, b);
   struct Picture {
     const char* name;
@@ -297,7 +297,7 @@ TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
   };
   std::vector<Id> ids;
   for (const Picture& pic : pictures) {
-    const Id id = host.item(b, ItemKind::Image, double(ids.size()), 1, 1);
+    const Id id = host.add_card(b, ItemKind::Image, double(ids.size()), 1, 1);
     Item it = *host.lib.item(id);
     it.asset->width = pic.w;
     it.asset->height = pic.h;

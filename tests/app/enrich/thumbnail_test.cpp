@@ -207,11 +207,3 @@ TEST_F(Thumbnails, WorkersMakeThumbnailsPagesAndPalettes) {
 }
 
 }  // namespace
-
-// One application for the area's program: the thumbnails need a QGuiApplication, the picture
-// cache's queued results a running event loop of any kind.
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

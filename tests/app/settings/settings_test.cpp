@@ -46,7 +46,7 @@ TEST_F(SettingsTest, TheDefaultLibraryAndAnotherFolder) {
   d->reject();
 
   // Elsewhere: the path shows and the way back is offered.
-  fixture::TempFolder other;
+  test::TempDir other;
   switch_library_folder(*ws, other.path());
   const auto root = other.path() / "Tessarine Library";
   EXPECT_EQ(ws->library.root, root);

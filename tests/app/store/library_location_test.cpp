@@ -30,7 +30,7 @@ TEST(LibraryLocation, SwitchingStoresThePathAndTheDefaultStoresNothing) {
 }
 
 TEST(LibraryLocation, StartUpUsesAnExistingAbsolutePathElseTheDefault) {
-  fixture::ScratchDir dir;
+  test::TempDir dir;
   const fs::path data = dir.path() / "data";
   const fs::path chosen = dir.path() / "chosen";
   fs::create_directories(chosen);

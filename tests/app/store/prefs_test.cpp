@@ -8,7 +8,7 @@
 #include "scratch.hpp"
 
 using namespace tessarine;
-using fixture::ScratchDir;
+using test::TempDir;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(Prefs, AbsentValuesAreWrittenAsNull) {
 }
 
 TEST(Prefs, BadFilesGiveTheDefaultsAsAWhole) {
-  ScratchDir dir;
+  TempDir dir;
   EXPECT_TRUE(is_defaults(load_prefs(dir.path())));
   const std::string cases[] = {
       R"({"sort": "Newest", "language": "de"})",
@@ -191,7 +191,7 @@ TEST(Prefs, LenientFormsAndSaneValues) {
 }
 
 TEST(Prefs, SaveWritesAtOnceAndAFailedSaveKeepsTheOldFile) {
-  ScratchDir dir;
+  TempDir dir;
   fixture::LogCapture log;
   std::filesystem::path data = dir.path() / "not yet" / "data";
   Prefs p;

@@ -26,7 +26,7 @@ namespace {
 
 class BuildTest : public ::testing::Test {
  protected:
-  fixture::TempFolder home;
+  test::TempDir home;
   std::unique_ptr<QMainWindow> window;
   QPointer<Workspace> ws;
 

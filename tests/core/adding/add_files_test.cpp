@@ -20,7 +20,7 @@ const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x0
 class AddFilesTest : public ::testing::Test {
  protected:
   fixture::DiskLibrary disk;
-  fixture::TempFolder src;
+  test::TempDir src;
   ScopedEnv env{{"TMPDIR", src.path().c_str()}};
   Id board = disk.board("Board").id;
 

@@ -9,8 +9,8 @@ namespace tessarine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
-using testing_support::write_file;
+using test::TempDir;
+using test::write_file;
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0');
 

@@ -12,9 +12,9 @@ namespace tessarine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
 
 mode_t mode_of(const fs::path& path) {
   struct stat st {};
@@ -110,7 +110,7 @@ TEST_F(DropFolderTest, RefusesAFolderThatIsNotPrivate) {
         << written.error().message();
     // A refused folder uses up no number.
     EXPECT_EQ(drop_files_numbered(), before);
-    EXPECT_TRUE(testing_support::list_dir(tmp / "elsewhere").empty());
+    EXPECT_TRUE(test::list_dir(tmp / "elsewhere").empty());
   }
 }
 

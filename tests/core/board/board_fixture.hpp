@@ -19,6 +19,10 @@
 
 namespace tessarine::testing_support {
 
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
 class BoardTest : public ::testing::Test {
  protected:
   BoardTest() { lib.root = tmp / "lib"; }

@@ -50,8 +50,8 @@ class ArchiveExport : public ::testing::Test {
     pic.order = -2.5;
     pic.tagIds = {b.tags[1].id, b.tags[0].id};
     pic.canvas = CanvasRect{10, 20, 300, 200, 3};
-    write_file(out.path / "in.png", make_png(8, 6));
-    pic_item = *add_prepared_item(source.lib, pic, AssetSource(out.path / "in.png"));
+    write_file(out.path() / "in.png", make_png(8, 6));
+    pic_item = *add_prepared_item(source.lib, pic, AssetSource(out.path() / "in.png"));
 
     Item note = Item::create(trip, ItemKind::Note);
     note.text = "# Notes\nline";
@@ -61,14 +61,14 @@ class ArchiveExport : public ::testing::Test {
     Item gone = Item::create(trip, ItemKind::Image);
     gone.title = "Trashed";
     gone.deletedAt = 5;
-    write_file(out.path / "gone.png", make_png(2, 2));
-    trashed_item = *add_prepared_item(source.lib, gone, AssetSource(out.path / "gone.png"));
+    write_file(out.path() / "gone.png", make_png(2, 2));
+    trashed_item = *add_prepared_item(source.lib, gone, AssetSource(out.path() / "gone.png"));
 
     Item lost = Item::create(trip, ItemKind::Image);
     lost.title = "Lost file";
     lost.order = 9;
-    write_file(out.path / "lost.png", make_png(3, 3));
-    lost_item = *add_prepared_item(source.lib, lost, AssetSource(out.path / "lost.png"));
+    write_file(out.path() / "lost.png", make_png(3, 3));
+    lost_item = *add_prepared_item(source.lib, lost, AssetSource(out.path() / "lost.png"));
     fs::remove(*asset_path(source.lib, *source.lib.item(lost_item)));
 
     archive_board = *add_board(source.lib, Board::create("Archive"));
@@ -84,10 +84,10 @@ class ArchiveExport : public ::testing::Test {
 };
 
 TEST_F(ArchiveExport, BoardArchiveLayoutAndRoundTrip) {
-  auto dest = export_board_package(source.lib, trip, out.path / "Trip");
+  auto dest = export_board_package(source.lib, trip, out.path() / "Trip");
   ASSERT_TRUE(dest.ok()) << dest.error().message();
-  EXPECT_EQ(*dest, out.path / "Trip.moodboard");
-  EXPECT_FALSE(fs::exists(out.path / "Trip.moodboard-partial"));
+  EXPECT_EQ(*dest, out.path() / "Trip.moodboard");
+  EXPECT_FALSE(fs::exists(out.path() / "Trip.moodboard-partial"));
   EXPECT_TRUE(fs::is_regular_file(*dest / "board.json"));
   EXPECT_EQ(files_in(*dest / "items"), 3u);   // the trashed item is left out
   EXPECT_EQ(files_in(*dest / "assets"), 1u);  // and its picture; the lost file is passed over
@@ -128,15 +128,15 @@ TEST_F(ArchiveExport, BoardArchiveLayoutAndRoundTrip) {
   EXPECT_EQ(target.tag_titles(*copy, shore), (std::vector<std::string>{"Hills", "Sea"}));
   ASSERT_TRUE(shore.asset.has_value());
   EXPECT_EQ(shore.asset->width, 8u);
-  EXPECT_EQ(read_file(*asset_path(target.lib, shore)), read_file(out.path / "in.png"));
+  EXPECT_EQ(read_file(*asset_path(target.lib, shore)), read_file(out.path() / "in.png"));
   EXPECT_EQ(items[1]->text, "# Notes\nline");
   EXPECT_FALSE(items[2]->asset.has_value());
 }
 
 TEST_F(ArchiveExport, LibraryArchiveRoundTrip) {
-  auto done = export_library_package(source.lib, out.path / "Backup.zip");
+  auto done = export_library_package(source.lib, out.path() / "Backup.zip");
   ASSERT_TRUE(done.ok()) << done.error().message();
-  EXPECT_EQ(done->destination, out.path / "Backup.tessarinelib");
+  EXPECT_EQ(done->destination, out.path() / "Backup.tessarinelib");
   EXPECT_EQ(done->boards, 2u);
   EXPECT_TRUE(fs::is_directory(done->destination / "boards" / trip.str()));
   EXPECT_FALSE(fs::exists(done->destination / "boards" / trashed_board.str()));
@@ -153,14 +153,14 @@ TEST_F(ArchiveExport, LibraryArchiveRoundTrip) {
 
 TEST_F(ArchiveExport, EmptyLibraryWritesManifestAndEmptyBoards) {
   TempLibrary empty;
-  auto done = export_library_package(empty.lib, out.path / "Empty");
+  auto done = export_library_package(empty.lib, out.path() / "Empty");
   ASSERT_TRUE(done.ok()) << done.error().message();
   EXPECT_EQ(done->boards, 0u);
   EXPECT_EQ(files_in(done->destination / "boards"), 0u);
 }
 
 TEST_F(ArchiveExport, TrashedBoardExportedOutOfTheTrash) {
-  auto dest = export_board_package(source.lib, trashed_board, out.path / "T");
+  auto dest = export_board_package(source.lib, trashed_board, out.path() / "T");
   ASSERT_TRUE(dest.ok());
   TempLibrary target;
   ASSERT_TRUE(import::import_path(target.lib, *dest).ok());
@@ -168,13 +168,13 @@ TEST_F(ArchiveExport, TrashedBoardExportedOutOfTheTrash) {
 }
 
 TEST_F(ArchiveExport, ExistingDestinationsAreNeverReplaced) {
-  write_file(out.path / "File.moodboard", "mine");
-  fs::create_directories(out.path / "Dir.tessarinelib");
-  fs::create_symlink(out.path / "nowhere", out.path / "Link.moodboard");
+  write_file(out.path() / "File.moodboard", "mine");
+  fs::create_directories(out.path() / "Dir.tessarinelib");
+  fs::create_symlink(out.path() / "nowhere", out.path() / "Link.moodboard");
   const std::pair<fs::path, bool> cases[] = {
-      {out.path / "File.moodboard", true},
-      {out.path / "Dir.tessarinelib", false},
-      {out.path / "Link.moodboard", true},
+      {out.path() / "File.moodboard", true},
+      {out.path() / "Dir.tessarinelib", false},
+      {out.path() / "Link.moodboard", true},
   };
   for (const auto& [dest, board] : cases) {
     Status s = board ? Status(export_board_package(source.lib, trip, dest).error())
@@ -182,32 +182,32 @@ TEST_F(ArchiveExport, ExistingDestinationsAreNeverReplaced) {
     ASSERT_FALSE(s.ok()) << dest;
     EXPECT_EQ(s.error().message(), dest.string() + " already exists");
   }
-  EXPECT_EQ(read_file(out.path / "File.moodboard"), "mine");
-  EXPECT_TRUE(fs::is_empty(out.path / "Dir.tessarinelib"));
-  EXPECT_FALSE(fs::exists(out.path / "File.moodboard-partial"));
+  EXPECT_EQ(read_file(out.path() / "File.moodboard"), "mine");
+  EXPECT_TRUE(fs::is_empty(out.path() / "Dir.tessarinelib"));
+  EXPECT_FALSE(fs::exists(out.path() / "File.moodboard-partial"));
 }
 
 TEST_F(ArchiveExport, StalePartialIsRebuiltAndAFailedExportLeavesIt) {
-  write_file(out.path / "Trip.moodboard-partial" / "stale.txt", "old");
-  auto dest = export_board_package(source.lib, trip, out.path / "Trip.moodboard");
+  write_file(out.path() / "Trip.moodboard-partial" / "stale.txt", "old");
+  auto dest = export_board_package(source.lib, trip, out.path() / "Trip.moodboard");
   ASSERT_TRUE(dest.ok());
   EXPECT_FALSE(fs::exists(*dest / "stale.txt"));
 
-  auto missing = export_board_package(source.lib, Id::random(), out.path / "Nope");
+  auto missing = export_board_package(source.lib, Id::random(), out.path() / "Nope");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), "board not found");
-  EXPECT_FALSE(fs::exists(out.path / "Nope.moodboard"));
+  EXPECT_FALSE(fs::exists(out.path() / "Nope.moodboard"));
 
   // An asset that cannot be copied (here a folder in its place) ends the export; the partial
   // folder keeps what was written.
   fs::path asset = *asset_path(source.lib, *source.lib.item(pic_item));
   fs::remove(asset);
   fs::create_directories(asset / "inner");
-  auto failed = export_board_package(source.lib, trip, out.path / "Fail");
+  auto failed = export_board_package(source.lib, trip, out.path() / "Fail");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().chain().front(), "copying " + asset.string());
-  EXPECT_FALSE(fs::exists(out.path / "Fail.moodboard"));
-  EXPECT_TRUE(fs::is_regular_file(out.path / "Fail.moodboard-partial" / "board.json"));
+  EXPECT_FALSE(fs::exists(out.path() / "Fail.moodboard"));
+  EXPECT_TRUE(fs::is_regular_file(out.path() / "Fail.moodboard-partial" / "board.json"));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class ArchiveImport : public ::testing::Test {
 };
 
 TEST_F(ArchiveImport, BoardArchiveItemsFolderRules) {
-  ArchiveBuilder a(source.path / "Trip.moodboard");
+  ArchiveBuilder a(source.path() / "Trip.moodboard");
   Item tagged = a.note("tagged", 2);
   tagged.tagIds = {a.board.tags[1].id, Id::random(), a.board.tags[0].id};
   a.add(tagged);
@@ -99,17 +99,17 @@ TEST_F(ArchiveImport, BoardArchiveItemsFolderRules) {
 }
 
 TEST_F(ArchiveImport, HostileAssetNamesAndLinks) {
-  write_file(source.path / "secret.png", make_png(9, 9));
-  write_file(source.path / "x.png", make_png(9, 9));
-  ArchiveBuilder a(source.path / "Evil.moodboard");
+  write_file(source.path() / "secret.png", make_png(9, 9));
+  write_file(source.path() / "x.png", make_png(9, 9));
+  ArchiveBuilder a(source.path() / "Evil.moodboard");
   a.add(a.picture("up", "../x.png", 0));
-  a.add(a.picture("abs", (source.path / "secret.png").string(), 1));
+  a.add(a.picture("abs", (source.path() / "secret.png").string(), 1));
   a.add(a.picture("sub", "sub/x.png", 2));
   a.add(a.picture("link", "link.png", 3));
   a.add(a.picture("dirlink", "dir.png", 4));
   write_file(a.folder / "assets" / "sub" / "x.png", make_png(9, 9));
-  fs::create_symlink(source.path / "secret.png", a.folder / "assets" / "link.png");
-  fs::create_symlink(source.path, a.folder / "assets" / "dir.png");
+  fs::create_symlink(source.path() / "secret.png", a.folder / "assets" / "link.png");
+  fs::create_symlink(source.path(), a.folder / "assets" / "dir.png");
 
   auto r = import_path(target.lib, a.folder);
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -131,10 +131,10 @@ TEST_F(ArchiveImport, HostileAssetNamesAndLinks) {
 }
 
 TEST_F(ArchiveImport, LinkedAssetsFolderLeadingOutside) {
-  write_file(source.path / "pictures" / "holiday.png", make_png(9, 9));
-  ArchiveBuilder a(source.path / "Linked.moodboard");
+  write_file(source.path() / "pictures" / "holiday.png", make_png(9, 9));
+  ArchiveBuilder a(source.path() / "Linked.moodboard");
   a.add(a.picture("holiday", "holiday.png", 0));
-  fs::create_symlink(source.path / "pictures", a.folder / "assets");
+  fs::create_symlink(source.path() / "pictures", a.folder / "assets");
   auto r = import_path(target.lib, a.folder);
   ASSERT_TRUE(r.ok()) << r.error().message();
   ASSERT_EQ(r->messages.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(ArchiveImport, LinkedAssetsFolderLeadingOutside) {
 }
 
 TEST_F(ArchiveImport, LibraryFolders) {
-  fs::path lib = source.path / "Backup.tessarinelib";
+  fs::path lib = source.path() / "Backup.tessarinelib";
   write_file(lib / "library.json", R"({"schemaVersion": 2, "id": "x", "createdAt": 0})");
   ArchiveBuilder b1(lib / "boards" / "b-second", "Second");
   ArchiveBuilder b2(lib / "boards" / "a-first", "First");

@@ -18,7 +18,7 @@ class DocFolder : public ::testing::Test {
  protected:
   TempLibrary target;
   TempDir source;
-  fs::path folder = source.path / "Board";
+  fs::path folder = source.path() / "Board";
 
   Result<ImportReport> run(const std::string& doc) {
     write_file(folder / "moodboard.json", doc);
@@ -191,9 +191,9 @@ TEST_F(DocFolder, Items) {
 }
 
 TEST_F(DocFolder, AssetLinksLeadingOutsideAreRefused) {
-  write_file(source.path / "outside.png", make_png(4, 4));
+  write_file(source.path() / "outside.png", make_png(4, 4));
   fs::create_directories(folder / "assets");
-  fs::create_symlink(source.path / "outside.png", folder / "assets" / "link.png");
+  fs::create_symlink(source.path() / "outside.png", folder / "assets" / "link.png");
   fs::create_symlink("../../outside.png", folder / "assets" / "rel.png");
   write_file(folder / "assets" / "inside.png", make_png(2, 2));
   fs::create_symlink("inside.png", folder / "assets" / "ok.png");

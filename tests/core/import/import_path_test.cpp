@@ -29,7 +29,7 @@ class ImportPath : public ::testing::Test {
 };
 
 TEST_F(ImportPath, BoardJsonWinsOverLibraryJson) {
-  fs::path f = source.path / "both";
+  fs::path f = source.path() / "both";
   board_json(f, "Board wins");
   write_file(f / "library.json", R"({"schemaVersion": 2})");
   ASSERT_TRUE(import_path(target.lib, f).ok());
@@ -55,20 +55,20 @@ TEST_F(ImportPath, LibraryVersions) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    fs::path f = source.path / ("lib" + std::to_string(n++));
+    fs::path f = source.path() / ("lib" + std::to_string(n++));
     write_file(f / "library.json", c.manifest);
     if (c.boards_folder) fs::create_directories(f / "boards");
     std::string expected =
         c.outcome == "old" ? f.string() + " has no moodboards folder" : c.outcome;
     EXPECT_EQ(error_of(f), expected) << c.manifest;
   }
-  fs::path bad = source.path / "badjson";
+  fs::path bad = source.path() / "badjson";
   write_file(bad / "library.json", "{nope");
   EXPECT_EQ(error_of(bad).rfind((bad / "library.json").string() + " is not valid JSON: ", 0), 0u);
 }
 
 TEST_F(ImportPath, OldFormatLibrary) {
-  fs::path lib = source.path / "Old";
+  fs::path lib = source.path() / "Old";
   write_file(lib / "library.json", R"({"schemaVersion": 1})");
   fs::create_directories(lib / "moodboards");
   auto empty = import_path(target.lib, lib);
@@ -104,25 +104,25 @@ TEST_F(ImportPath, OldFormatLibrary) {
 }
 
 TEST_F(ImportPath, FoldersAndFilesOfNoKnownKind) {
-  fs::path empty = source.path / "empty";
+  fs::path empty = source.path() / "empty";
   fs::create_directories(empty);
   EXPECT_EQ(error_of(empty), empty.string() + " is not a Tessarine archive");
-  fs::path missing = source.path / "missing";
+  fs::path missing = source.path() / "missing";
   EXPECT_EQ(error_of(missing),
             "reading " + missing.string() + ": No such file or directory (os error 2)");
-  fs::path old = source.path / "old-no-moodboards";
+  fs::path old = source.path() / "old-no-moodboards";
   write_file(old / "library.json", "{}");
   write_file(old / "moodboards", "a file, not a folder");
   EXPECT_EQ(error_of(old), old.string() + " has no moodboards folder");
 }
 
 TEST_F(ImportPath, DocFolderAndDataFolderRoutes) {
-  fs::path d = source.path / "docfolder";
+  fs::path d = source.path() / "docfolder";
   doc(d, R"({"moodboard": {"title": "Doc"}})");
   ASSERT_TRUE(import_path(target.lib, d).ok());
   EXPECT_NE(target.board_titled("Doc"), nullptr);
 
-  fs::path data = source.path / "data";
+  fs::path data = source.path() / "data";
   exec_sql(data / "data.sqlite",
            "CREATE TABLE moodboards (id, title); CREATE TABLE items (id, moodboard_id);"
            "INSERT INTO moodboards VALUES (1, 'From db');");
@@ -131,7 +131,7 @@ TEST_F(ImportPath, DocFolderAndDataFolderRoutes) {
 }
 
 TEST_F(ImportPath, SpecialFilesDoNotHang) {
-  fs::path fifo = source.path / "pipe";
+  fs::path fifo = source.path() / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(error_of(fifo), "reading " + fifo.string() + ": not a regular file");
 }

@@ -45,7 +45,7 @@ class LegacyBoardFile : public ::testing::Test {
 
   Result<ImportReport> import_text(const std::string& bytes,
                                    const std::string& name = "Trip.moodboard") {
-    fs::path p = source.path / name;
+    fs::path p = source.path() / name;
     write_file(p, bytes);
     return import_path(target.lib, p);
   }
@@ -66,7 +66,7 @@ TEST_F(LegacyBoardFile, EveryStorageFormImportsAlike) {
   };
   for (const auto& [name, bytes] : forms) {
     TempLibrary fresh;
-    fs::path p = source.path / (std::string(name) + ".board");
+    fs::path p = source.path() / (std::string(name) + ".board");
     write_file(p, bytes);
     auto report = import_path(fresh.lib, p);
     ASSERT_TRUE(report.ok()) << name << ": " << report.error().message();
@@ -100,7 +100,7 @@ TEST_F(LegacyBoardFile, RefusedFiles) {
 
 TEST_F(LegacyBoardFile, HugeInputsAreRefusedWithBoundedMemory) {
   // A file of 1 GB (sparse, so the test itself stays small) is refused before it is read.
-  fs::path big = source.path / "big.moodboard";
+  fs::path big = source.path() / "big.moodboard";
   int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 1ll << 30), 0);

@@ -28,13 +28,13 @@ class LegacyDataFolder : public ::testing::Test {
   TempLibrary target;
   TempDir source;
   TempDir tmp;
-  fs::path data = source.path / "Tessarine";
+  fs::path data = source.path() / "Tessarine";
   fs::path db = data / "data.sqlite";
   std::string saved_tmpdir;
 
   void SetUp() override {
     if (const char* t = getenv("TMPDIR")) saved_tmpdir = t;
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    setenv("TMPDIR", tmp.path().c_str(), 1);
   }
   void TearDown() override {
     if (saved_tmpdir.empty())
@@ -47,7 +47,7 @@ class LegacyDataFolder : public ::testing::Test {
     write_file(data / "assets" / name, make_png(w, h));
   }
   Result<ImportReport> run() { return import_legacy_data_folder(target.lib, data); }
-  bool temp_is_empty() const { return fs::is_empty(tmp.path); }
+  bool temp_is_empty() const { return fs::is_empty(tmp.path()); }
 };
 
 TEST_F(LegacyDataFolder, BoardsItemsTagsPicturesAndMessagesInOrder) {
@@ -288,9 +288,9 @@ TEST_F(LegacyDataFolder, PictureLinkLeadingOutsideIsNotCopied) {
   exec_sql(db, std::string(kSchema) +
                    "INSERT INTO moodboards (id, title) VALUES (1, 'B');"
                    "INSERT INTO items (id, moodboard_id, klass) VALUES (5, 1, 'image');");
-  write_file(source.path / "secret.png", make_png(3, 3));
+  write_file(source.path() / "secret.png", make_png(3, 3));
   fs::create_directories(data / "assets");
-  fs::create_symlink(source.path / "secret.png", data / "assets" / "5.png");
+  fs::create_symlink(source.path() / "secret.png", data / "assets" / "5.png");
   auto report = run();
   ASSERT_TRUE(report.ok());
   ASSERT_EQ(report->messages.size(), 2u);

@@ -15,7 +15,7 @@ namespace {
 class LegacySqlite : public ::testing::Test {
  protected:
   TempDir dir;
-  fs::path db_path = dir.path / "data.sqlite";
+  fs::path db_path = dir.path() / "data.sqlite";
 
   LegacyConnection open_ro() {
     auto c = LegacyConnection::open(db_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);

@@ -1,3 +1,5 @@
+#include "tessarine/watch/library_watcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,19 +7,14 @@
 #include <set>
 #include <thread>
 
-#include "tessarine/watch/library_watcher.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("watch-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
+using test::TempDir;
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
@@ -39,23 +36,24 @@ std::set<fs::path> collect(WatchChannel& channel, const std::set<fs::path>& want
 
 TEST(LibraryWatcher, ReportsFilesAnywhereBelowTheRoot) {
   TempDir dir;
-  fs::create_directories(dir.path / "boards/b1/items");
+  fs::create_directories(dir.path() / "boards/b1/items");
   auto channel = std::make_shared<WatchChannel>();
-  auto watcher = LibraryWatcher::start(dir.path, channel);
+  auto watcher = LibraryWatcher::start(dir.path(), channel);
   ASSERT_TRUE(watcher) << watcher.error().message();
 
-  write(dir.path / "boards/b1/items/a.json", "{}");
-  fs::remove(dir.path / "boards/b1/items/a.json");
+  write(dir.path() / "boards/b1/items/a.json", "{}");
+  fs::remove(dir.path() / "boards/b1/items/a.json");
   // A whole folder copied in: files written before its watch existed are reported too.
-  fs::create_directories(dir.path / "incoming/items");
-  write(dir.path / "incoming/board.json", "{}");
-  write(dir.path / "incoming/items/x.json", "{}");
-  fs::rename(dir.path / "incoming", dir.path / "boards/b2");
-  write(dir.path / "boards/b2/items/y.json", "{}");
+  fs::create_directories(dir.path() / "incoming/items");
+  write(dir.path() / "incoming/board.json", "{}");
+  write(dir.path() / "incoming/items/x.json", "{}");
+  fs::rename(dir.path() / "incoming", dir.path() / "boards/b2");
+  write(dir.path() / "boards/b2/items/y.json", "{}");
 
-  std::set<fs::path> want = {dir.path / "boards/b1/items/a.json", dir.path / "boards/b2",
-                             dir.path / "boards/b2/board.json", dir.path / "boards/b2/items/x.json",
-                             dir.path / "boards/b2/items/y.json"};
+  std::set<fs::path> want = {dir.path() / "boards/b1/items/a.json", dir.path() / "boards/b2",
+                             dir.path() / "boards/b2/board.json",
+                             dir.path() / "boards/b2/items/x.json",
+                             dir.path() / "boards/b2/items/y.json"};
   auto seen = collect(*channel, want);
   for (const auto& p : want) EXPECT_TRUE(seen.count(p)) << p;
 }
@@ -65,11 +63,11 @@ TEST(LibraryWatcher, RefusesAMissingRootAndClosesItsChannelWhenDropped) {
   EXPECT_FALSE(LibraryWatcher::start("/nonexistent/library", channel));
 
   TempDir dir;
-  auto watcher = LibraryWatcher::start(dir.path, channel);
+  auto watcher = LibraryWatcher::start(dir.path(), channel);
   ASSERT_TRUE(watcher);
   watcher->reset();
   EXPECT_TRUE(channel->closed());
-  write(dir.path / "late.json", "{}");
+  write(dir.path() / "late.json", "{}");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(channel->drain().empty());
 }

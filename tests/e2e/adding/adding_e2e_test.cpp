@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
 #include "tessarine/library/assets.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/open.hpp"
@@ -48,48 +49,6 @@ QStringList files_below(const QString& dir, const QString& filter) {
   while (it.hasNext()) out << it.next();
   return out;
 }
-
-class Program {
- public:
-  Program(const QString& exe, const QStringList& args, const QProcessEnvironment& env) {
-    process_.setProcessEnvironment(env);
-    process_.start(exe, args);
-    EXPECT_TRUE(process_.waitForStarted(5000));
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  qint64 pid() const { return process_.processId(); }
-  QString output() {
-    out_ += QString::fromUtf8(process_.readAllStandardOutput());
-    return out_;
-  }
-  QString errors() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
-  bool wait_output(const QString& text, int ms = 10000) {
-    return wait_for(
-        [&] {
-          process_.waitForReadyRead(50);
-          return output().contains(text);
-        },
-        ms);
-  }
-  // Waiting on either channel reads both.
-  bool wait_errors(const QString& text, int ms = kPatience) {
-    return wait_for(
-        [&] {
-          process_.waitForReadyRead(50);
-          return errors().contains(text);
-        },
-        ms);
-  }
-
- private:
-  QProcess process_;
-  QString out_, err_;
-};
 
 // Where the first card of a board sits on the screen with the window at its
 // usual place.
@@ -172,11 +131,11 @@ std::vector<const tessarine::Item*> images_of(const tessarine::Library& lib) {
 TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
   Home home;
   home.env.insert("TESSARINE_DEBUG", "1");
-  Program app(TESSARINE_EXE, {}, home.env);
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
   const QString window = wait_window(app.pid(), kPatience);
-  ASSERT_FALSE(window.isEmpty()) << app.errors().toStdString();
+  ASSERT_FALSE(window.isEmpty()) << app.log().toStdString();
   // Keys pressed before the window's first frame could reach a window still being put together.
-  ASSERT_TRUE(app.wait_errors("first frame")) << app.errors().toStdString();
+  ASSERT_TRUE(app.wait_log("first frame", kPatience)) << app.log().toStdString();
 
   // xclip stays in the foreground (-quiet) and hands the text out until it is stopped.
   const QString link = QStringLiteral("https://example.com/a");
@@ -207,13 +166,13 @@ TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
   }
   EXPECT_TRUE(done) << "focus: " << xdotool_output({"getwindowfocus"}).toStdString() << " window "
                     << window.toStdString() << "\n"
-                    << app.errors().toStdString();
+                    << app.log().toStdString();
   clip.kill();
   clip.waitForFinished(2000);
 }
 
 // Drags the source window's files onto the point of the screen.
-void drag_onto(Program& source, int x, int y) {
+void drag_onto(RunningTessarine& source, int x, int y) {
   const QString window = wait_window(source.pid(), kPatience);
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(source.wait_output("ready"));
@@ -237,11 +196,11 @@ TEST(AddingE2E, APictureDraggedInFromAnotherProgramBecomesAnImageWithTheSameByte
   const QByteArray bytes = read_all(png);
   ASSERT_FALSE(bytes.isEmpty());
   home.with_board_shown("Drops");
-  Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
-  Program source(DRAG_SOURCE_EXE, {"1370", "830", png}, home.env);
+  RunningTessarine source(DRAG_SOURCE_EXE, {"1370", "830", png}, home.env, home.dir.path());
   drag_onto(source, 600, 500);
 
   QStringList pictures;
@@ -258,10 +217,10 @@ TEST(AddingE2E, ACardDraggedOutGivesTheOtherProgramItsOriginalFile) {
   Home home;
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/e2e/adding/dot.png");
   home.with_board_shown("Drops", png);
-  Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
   QThread::msleep(800);
-  Program target(DRAG_SOURCE_EXE, {"1380", "300", "--target"}, home.env);
+  RunningTessarine target(DRAG_SOURCE_EXE, {"1380", "300", "--target"}, home.env, home.dir.path());
   ASSERT_TRUE(target.wait_output("ready"));
   ASSERT_FALSE(wait_window(target.pid(), kPatience).isEmpty());
 
@@ -276,7 +235,7 @@ TEST(AddingE2E, ACardDraggedOutGivesTheOtherProgramItsOriginalFile) {
   QThread::msleep(300);
   xdotool({"mouseup", "1"});
 
-  ASSERT_TRUE(target.wait_output("dropped ")) << app.errors().toStdString();
+  ASSERT_TRUE(target.wait_output("dropped ")) << app.log().toStdString();
   const QString line = target.output().section("dropped ", 1).section('\n', 0, 0);
   EXPECT_TRUE(line.startsWith(home.library())) << line.toStdString();
   EXPECT_EQ(read_all(line), read_all(png));
@@ -290,7 +249,8 @@ bool drag_from_source_until(Home& home, const QStringList& args, int x, int y,
                             const std::function<bool()>& arrived) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     {
-      Program source(DRAG_SOURCE_EXE, QStringList{"1370", "830"} + args, home.env);
+      RunningTessarine source(DRAG_SOURCE_EXE, QStringList{"1370", "830"} + args, home.env,
+                              home.dir.path());
       drag_onto(source, x, y);
       if (source.output().contains("not taken")) std::fprintf(stderr, "the drop was not taken\n");
     }
@@ -312,8 +272,8 @@ TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolde
   const QString plain = home.dir.path() + "/plain.png";
   ASSERT_TRUE(picture.save(jpeg, "JPEG") && picture.save(plain, "PNG"));
   home.with_board_shown("Drops");
-  Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
   struct Case {
@@ -333,7 +293,7 @@ TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolde
     EXPECT_TRUE(drag_from_source_until(home, c.source, 600, 500, [&] {
       lib = home.read_library();
       return images_of(lib).size() == seen.size() + 1;
-    })) << app.errors().toStdString();
+    })) << app.log().toStdString();
     const tessarine::Item* added = nullptr;
     for (const tessarine::Item* item : images_of(lib))
       if (seen.insert(item->id.str()).second) added = item;
@@ -360,8 +320,8 @@ TEST(AddingE2E, PictureDataDroppedOnACanvasBoardLandsWhereItWasDropped) {
   Home home;
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/e2e/adding/dot.png");
   const tessarine::Id board = home.with_canvas_board_shown("Canvas");
-  Program app(TESSARINE_EXE, {}, home.env);
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.errors().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
   // Two drops 300 to the right and 100 down of each other; at zoom 1 their cards lie as far
@@ -374,7 +334,7 @@ TEST(AddingE2E, PictureDataDroppedOnACanvasBoardLandsWhereItWasDropped) {
       size_t placed = 0;
       for (const tessarine::Item* item : images_of(lib)) placed += item->canvas ? 1 : 0;
       return placed == rects.size() + 1;
-    })) << app.errors().toStdString();
+    })) << app.log().toStdString();
     for (const tessarine::Item* item : images_of(lib)) {
       EXPECT_EQ(item->board, board);
       if (!item->canvas) continue;

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <map>
 
 #include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
 
 using namespace tessarine::testing_support;
 
@@ -25,39 +27,27 @@ struct Rect {
 };
 
 // The demonstration window, its output and its window id.
+QProcessEnvironment demo_environment() {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  return env;
+}
+
 class Demo {
  public:
-  explicit Demo(const QStringList& args) {
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(BOARD_DEMO_EXE, args);
-    EXPECT_TRUE(process_.waitForStarted(5000));
-    EXPECT_TRUE(wait_out("ready", 20000)) << out_.toStdString();
+  explicit Demo(const QStringList& args)
+      : program_(BOARD_DEMO_EXE, args, demo_environment(), folder_.path()) {
+    EXPECT_TRUE(wait_out("ready", 20000)) << output().toStdString();
     static const QRegularExpression line(R"(rect (\d+) (\S+) (-?\d+) (-?\d+) (\d+) (\d+))");
-    for (const auto& m : line.globalMatch(out_)) {
+    for (const auto& m : line.globalMatch(output())) {
       rects[m.captured(1).toInt()] = {m.captured(3).toInt(), m.captured(4).toInt(),
                                       m.captured(5).toInt(), m.captured(6).toInt()};
     }
-    window = wait_window(process_.processId());
+    window = wait_window(program_.pid());
     focus(window);
   }
-  ~Demo() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
 
-  bool wait_out(const QString& text, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      process_.waitForReadyRead(50);
-      out_ += QString::fromUtf8(process_.readAllStandardOutput());
-      if (out_.contains(text)) return true;
-    }
-    return false;
-  }
+  bool wait_out(const QString& text, int ms = 5000) { return program_.wait_output(text, ms); }
   void move(int x, int y) {
     xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
     QThread::msleep(30);
@@ -78,14 +68,14 @@ class Demo {
     if (!key.isEmpty()) xdotool({"keyup", key});
     QThread::msleep(150);
   }
-  QString output() const { return out_; }
+  QString output() { return program_.output(); }
 
   std::map<int, Rect> rects;
   QString window;
 
  private:
-  QProcess process_;
-  QString out_;
+  QTemporaryDir folder_;  // its error output
+  RunningTessarine program_;
 };
 
 TEST(BoardE2E, CanvasDragBandAndResize) {

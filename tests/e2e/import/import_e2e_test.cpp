@@ -11,11 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/running_tessarine.hpp"
 #include "tessarine/export/archive_export.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/open.hpp"
 
 using namespace tessarine;
+using testing_support::RunningTessarine;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,12 +59,8 @@ TEST(OpenedFromOutside, BoardArchiveOnTheCommandLineIsImported) {
   env.insert("TESSARINE_DEBUG", "");
   env.remove("TESSARINE_LANG");
   env.insert("QT_QPA_PLATFORM", "xcb");
-  QProcess app;
-  app.setProcessEnvironment(env);
-  app.setWorkingDirectory(dir.path());
-  app.setStandardErrorFile(dir.path() + "/stderr.txt");
-  app.start(TESSARINE_EXE, {QString::fromStdString(archive->string())});
-  ASSERT_TRUE(app.waitForStarted(5000));
+  RunningTessarine app(TESSARINE_EXE, {QString::fromStdString(archive->string())}, env, dir.path());
+  ASSERT_TRUE(app.started());
 
   const fs::path library = base / "home" / "data" / "Tessarine Library";
   QElapsedTimer timer;
@@ -70,18 +68,15 @@ TEST(OpenedFromOutside, BoardArchiveOnTheCommandLineIsImported) {
   while (timer.elapsed() < 30000 && boards_holding(library, "Opened From Outside") == 0) {
     QThread::msleep(100);
   }
-  EXPECT_EQ(boards_holding(library, "Opened From Outside"), 1) << read_file(base / "stderr.txt");
+  EXPECT_EQ(boards_holding(library, "Opened From Outside"), 1) << app.log().toStdString();
   auto notice_logged = [&] {
-    return read_file(base / "stderr.txt").find("toast (info): Imported 1 board with 1 item") !=
+    return app.log().toStdString().find("toast (info): Imported 1 board with 1 item") !=
            std::string::npos;
   };
   while (timer.elapsed() < 30000 && !notice_logged()) QThread::msleep(100);
-  EXPECT_TRUE(notice_logged()) << read_file(base / "stderr.txt");
+  EXPECT_TRUE(notice_logged()) << app.log().toStdString();
   // The archive was read, never changed.
   EXPECT_TRUE(fs::exists(*archive / "board.json"));
-
-  app.kill();
-  app.waitForFinished(5000);
 }
 
 }  // namespace

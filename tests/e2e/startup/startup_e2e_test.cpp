@@ -12,66 +12,11 @@
 #include <memory>
 
 #include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
 
 using namespace tessarine::testing_support;
 
 namespace {
-
-// A running instance of a program with its error output collected in a file.
-class App {
- public:
-  App(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
-      const QString& dir)
-      : err_path_(dir + "/stderr-" + QString::number(++count_) + ".txt") {
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(dir);
-    process_.setStandardErrorFile(err_path_);
-    process_.start(exe, args);
-    EXPECT_TRUE(process_.waitForStarted(5000));
-  }
-  ~App() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  QString err() const {
-    QFile f(err_path_);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-  }
-  QString out() { return out_ += QString::fromUtf8(process_.readAllStandardOutput()); }
-  bool wait_err(const QString& text, int ms = 10000) const {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      if (err().contains(text)) return true;
-      QThread::msleep(50);
-    }
-    return false;
-  }
-  bool wait_out(const QString& text, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      process_.waitForReadyRead(50);
-      if (out().contains(text)) return true;
-    }
-    return false;
-  }
-  // Exit code, or -1 when it did not end in time.
-  int wait_exit(int ms = 5000) {
-    if (!process_.waitForFinished(ms)) return -1;
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -2;
-  }
-  qint64 pid() const { return process_.processId(); }
-
- private:
-  static inline int count_ = 0;
-  QProcess process_;
-  QString err_path_;
-  QString out_;
-};
 
 struct Home {
   QTemporaryDir dir;
@@ -87,7 +32,7 @@ struct Home {
 
 // Ctrl+Q until the program ends, its exit code or -1: with no window manager a key pressed
 // while the new window is still settling can be lost on a loaded machine.
-int quit_from_keyboard(App& app, const QString& window) {
+int quit_from_keyboard(RunningTessarine& app, const QString& window) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     focus(window);
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
@@ -100,25 +45,25 @@ int quit_from_keyboard(App& app, const QString& window) {
 
 TEST(Startup, OpensCentredWithItsTitleAndQuitsCleanly) {
   Home home;
-  App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
   QString window = wait_window(app.pid());
-  ASSERT_FALSE(window.isEmpty()) << app.err().toStdString();
+  ASSERT_FALSE(window.isEmpty()) << app.log().toStdString();
   EXPECT_EQ(xdotool_output({"getwindowname", window}), "Tessarine");
   QString geometry = xdotool_output({"getwindowgeometry", window});
   EXPECT_TRUE(geometry.contains("Position: 80,30")) << geometry.toStdString();
   EXPECT_TRUE(geometry.contains("Geometry: 1280x840")) << geometry.toStdString();
-  EXPECT_TRUE(app.wait_err("[DEBUG] launched in ")) << app.err().toStdString();
+  EXPECT_TRUE(app.wait_log("[DEBUG] launched in ")) << app.log().toStdString();
   EXPECT_EQ(quit_from_keyboard(app, window), 0);
 }
 
 TEST(Startup, LaunchLineOnlyUnderDebug) {
   Home home;
   home.env.remove("TESSARINE_DEBUG");
-  App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
   QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty());
   EXPECT_EQ(quit_from_keyboard(app, window), 0);
-  EXPECT_FALSE(app.err().contains("launched in"));
+  EXPECT_FALSE(app.log().contains("launched in"));
 }
 
 TEST(Startup, SmallScreenCutsTheWindow) {
@@ -154,10 +99,10 @@ TEST(Startup, BadSettingsStillStart) {
   for (const auto& c : cases) {
     Home home;
     c.prepare(home);
-    App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+    RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
     QString window = wait_window(app.pid());
-    ASSERT_FALSE(window.isEmpty()) << c.what << ": " << app.err().toStdString();
-    EXPECT_TRUE(app.wait_err("launched in")) << c.what;
+    ASSERT_FALSE(window.isEmpty()) << c.what << ": " << app.log().toStdString();
+    EXPECT_TRUE(app.wait_log("launched in")) << c.what;
     EXPECT_EQ(quit_from_keyboard(app, window), 0) << c.what;
   }
 }
@@ -168,31 +113,32 @@ TEST(Startup, HomeThatCannotHoldTheDefaultLibraryStops) {
   QFile f(home.dir.path() + "/plain-file");
   f.open(QIODevice::WriteOnly);
   home.env.insert("TESSARINE_HOME", f.fileName());
-  App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
   int code = app.wait_exit(10000);
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1) << "still running";
-  EXPECT_TRUE(app.err().contains("cannot create the default library")) << app.err().toStdString();
+  EXPECT_TRUE(app.log().contains("cannot create the default library")) << app.log().toStdString();
 }
 
 TEST(OpenFiles, CommandLineAndSecondInstanceReachTheRunningOne) {
   Home home;
-  App first(TESSARINE_EXE, {"a b.png", "/tmp/x%y.txt"}, home.env, home.dir.path());
+  RunningTessarine first(TESSARINE_EXE, {"a b.png", "/tmp/x%y.txt"}, home.env, home.dir.path());
   ASSERT_FALSE(wait_window(first.pid()).isEmpty());
-  EXPECT_TRUE(first.wait_err("queued for opening: " + home.dir.path() + "/a b.png"))
-      << first.err().toStdString();
-  EXPECT_TRUE(first.wait_err("queued for opening: /tmp/x%y.txt"));
+  EXPECT_TRUE(first.wait_log("queued for opening: " + home.dir.path() + "/a b.png"))
+      << first.log().toStdString();
+  EXPECT_TRUE(first.wait_log("queued for opening: /tmp/x%y.txt"));
 
-  App second(TESSARINE_EXE, {QString::fromUtf8("c\u20ac.txt")}, home.env, home.dir.path());
+  RunningTessarine second(TESSARINE_EXE, {QString::fromUtf8("c\u20ac.txt")}, home.env,
+                          home.dir.path());
   EXPECT_EQ(second.wait_exit(10000), 0);
   EXPECT_TRUE(
-      first.wait_err("queued for opening: " + home.dir.path() + QString::fromUtf8("/c\u20ac.txt")))
-      << first.err().toStdString();
-  EXPECT_FALSE(second.err().contains("launched in")) << "the second instance opened no window";
+      first.wait_log("queued for opening: " + home.dir.path() + QString::fromUtf8("/c\u20ac.txt")))
+      << first.log().toStdString();
+  EXPECT_FALSE(second.log().contains("launched in")) << "the second instance opened no window";
 
   // Another data folder is another application instance.
   Home other;
-  App third(TESSARINE_EXE, {}, other.env, other.dir.path());
+  RunningTessarine third(TESSARINE_EXE, {}, other.env, other.dir.path());
   EXPECT_FALSE(wait_window(third.pid()).isEmpty());
 }
 
@@ -208,10 +154,10 @@ TEST(Help, OpensItsAddressThroughTheDesktop) {
   opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   home.env.insert("PATH", bin + ":" + home.env.value("PATH"));
 
-  App app(TESSARINE_EXE, {}, home.env, home.dir.path());
+  RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
   QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty());
-  ASSERT_TRUE(app.wait_err("first frame in"));
+  ASSERT_TRUE(app.wait_log("first frame in"));
   QFile opened(home.dir.path() + "/opened.txt");
   // The Help menu is the last of the bar; its one entry is right below it. On a loaded machine a
   // click can be lost while the menu opens: the menu is closed and opened once more then.
@@ -223,10 +169,10 @@ TEST(Help, OpensItsAddressThroughTheDesktop) {
     xdotool({"mousemove", "--window", window, "380", "34", "click", "1"});
     wait_until([&] { return opened.exists(); }, 5000);
   }
-  ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << app.err().toStdString();
+  ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << app.log().toStdString();
   EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(), "https://tessarine.app/help");
   // The command notes its dispatch after it has run, so the line may follow the opener.
-  EXPECT_TRUE(app.wait_err("dispatched tessarine::Help")) << app.err().toStdString();
+  EXPECT_TRUE(app.wait_log("dispatched tessarine::Help")) << app.log().toStdString();
   EXPECT_EQ(quit_from_keyboard(app, window), 0);
 }
 
@@ -248,21 +194,21 @@ TEST(Keys, ShiftedBindingsWithRealKeyEvents) {
   };
   for (const char* where : {"--focus=note", "--focus=grid"}) {
     Home home;
-    App probe(KEY_PROBE_EXE, {where}, home.env, home.dir.path());
-    ASSERT_TRUE(probe.wait_out("ready")) << probe.err().toStdString();
+    RunningTessarine probe(KEY_PROBE_EXE, {where}, home.env, home.dir.path());
+    ASSERT_TRUE(probe.wait_output("ready")) << probe.log().toStdString();
     QString window = wait_window(probe.pid());
     ASSERT_FALSE(window.isEmpty());
     focus(window);
     for (const auto& c : cases) {
       if (std::string(c.focus) != where) continue;
       xdotool({"key", c.keys});
-      EXPECT_TRUE(probe.wait_out(c.expected, 5000)) << where << " " << c.keys << "\n"
-                                                    << probe.out().toStdString();
+      EXPECT_TRUE(probe.wait_output(c.expected, 5000)) << where << " " << c.keys << "\n"
+                                                       << probe.output().toStdString();
     }
     xdotool({"key", "ctrl+q"});
     EXPECT_EQ(probe.wait_exit(), 0);
     if (std::string(where) == "--focus=note") {
-      EXPECT_FALSE(probe.out().contains("ExportBoard")) << "the note editor's binding won";
+      EXPECT_FALSE(probe.output().contains("ExportBoard")) << "the note editor's binding won";
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "support/running_tessarine.hpp"
 #include "tessarine/library/edits.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
@@ -20,6 +21,7 @@
 #include "tessarine/library/snapshot.hpp"
 
 using namespace tessarine;
+using testing_support::RunningTessarine;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,47 +29,16 @@ namespace {
 // How long a change may take to show: one period of the pass (600 ms) and the pass itself.
 constexpr int kReflectMs = 1200;
 
-class RunningApp {
- public:
-  explicit RunningApp(const QString& home) : err_path_(home + "/stderr.txt") {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSARINE_HOME", home + "/home");
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_DEBUG", "1");
-    env.remove("TESSARINE_LANG");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(err_path_);
-    process_.start(TESSARINE_EXE, {});
-    EXPECT_TRUE(process_.waitForStarted(5000));
-  }
-  ~RunningApp() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  QString err() const {
-    QFile f(err_path_);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-  }
-  // The number of lines containing `text` so far.
-  int count(const QString& text) const { return err().count(text); }
-  // Waits until the log holds `text` more than `seen` times; the time it took, or -1.
-  qint64 wait_for(const QString& text, int seen, int ms) const {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      if (count(text) > seen) return t.elapsed();
-      QThread::msleep(10);
-    }
-    return -1;
-  }
-  bool running() const { return process_.state() == QProcess::Running; }
-
- private:
-  QString err_path_;
-  QProcess process_;
-};
+// The program with its home below `dir`, offline, with its debug lines.
+QProcessEnvironment program_environment(const QString& dir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARINE_HOME", dir + "/home");
+  env.insert("TESSARINE_OFFLINE", "1");
+  env.insert("TESSARINE_DEBUG", "1");
+  env.remove("TESSARINE_LANG");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  return env;
+}
 
 // The last "library changed on disk" line: boards and items of the shown library.
 std::pair<int, int> shown_counts(const QString& log) {
@@ -80,7 +51,9 @@ std::pair<int, int> shown_counts(const QString& log) {
   return last;
 }
 
-void age(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5)); }
+void age(const fs::path& p) {
+  fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
+}
 
 class WatchE2E : public ::testing::Test {
  protected:
@@ -114,8 +87,8 @@ class WatchE2E : public ::testing::Test {
 };
 
 TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
-  RunningApp app(dir.path());
-  ASSERT_GE(app.wait_for("watching library at ", 0, 10000), 0) << app.err().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, program_environment(dir.path()), dir.path());
+  ASSERT_GE(app.wait_count("watching library at ", 0, 10000), 0) << app.log().toStdString();
   const QString changed = "library changed on disk";
 
   // Rewritten.
@@ -123,7 +96,7 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
   rewritten.title = "rewritten elsewhere";
   int seen = app.count(changed);
   write_outside(rewritten);
-  qint64 took = app.wait_for(changed, seen, kReflectMs);
+  qint64 took = app.wait_count(changed, seen, kReflectMs);
   EXPECT_GE(took, 0) << "rewrite not reflected within " << kReflectMs << " ms";
 
   // Added.
@@ -132,19 +105,20 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
   added.url = "https://example.com/";
   seen = app.count(changed);
   write_outside(added);
-  EXPECT_GE(app.wait_for(changed, seen, kReflectMs), 0) << "addition not reflected";
-  EXPECT_EQ(shown_counts(app.err()), std::make_pair(1, 3));
+  EXPECT_GE(app.wait_count(changed, seen, kReflectMs), 0) << "addition not reflected";
+  EXPECT_EQ(shown_counts(app.log()), std::make_pair(1, 3));
 
   // Deleted.
   seen = app.count(changed);
   fs::remove(item_path(root, board, second));
-  EXPECT_GE(app.wait_for(changed, seen, kReflectMs), 0) << "deletion not reflected";
-  EXPECT_EQ(shown_counts(app.err()), std::make_pair(1, 2));
+  EXPECT_GE(app.wait_count(changed, seen, kReflectMs), 0) << "deletion not reflected";
+  EXPECT_EQ(shown_counts(app.log()), std::make_pair(1, 2));
 
   // Touched only: nothing changes.
   seen = app.count(changed);
   age(item_path(root, board, first));
-  EXPECT_LT(app.wait_for(changed, seen, 2 * kReflectMs), 0) << "a touch alone changed the library";
+  EXPECT_LT(app.wait_count(changed, seen, 2 * kReflectMs), 0)
+      << "a touch alone changed the library";
 
   // A whole board folder copied in.
   QTemporaryDir other_dir;
@@ -158,17 +132,18 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
   }
   seen = app.count(changed);
   fs::copy(board_dir(other->root, copied), board_dir(root, copied), fs::copy_options::recursive);
-  EXPECT_GE(app.wait_for(changed, seen, 2 * kReflectMs), 0);
+  EXPECT_GE(app.wait_count(changed, seen, 2 * kReflectMs), 0);
   QThread::msleep(700);  // items arriving after the folder are taken by the next pass
-  EXPECT_EQ(shown_counts(app.err()), std::make_pair(2, 5));
+  EXPECT_EQ(shown_counts(app.log()), std::make_pair(2, 5));
 
   // What the window holds reaches the snapshot once the library is quiet.
-  ASSERT_GE(app.wait_for("snapshot written", app.count("snapshot written"), 5000), 0);
+  ASSERT_GE(app.wait_count("snapshot written", app.count("snapshot written"), 5000), 0);
   QThread::msleep(100);
   std::optional<Snapshot> snapshot = load_snapshot(root.parent_path().parent_path() / "cache");
   ASSERT_TRUE(snapshot);
   bool found = false;
-  for (const SnapshotItem& item : snapshot->items) found = found || item.item->title == "rewritten elsewhere";
+  for (const SnapshotItem& item : snapshot->items)
+    found = found || item.item->title == "rewritten elsewhere";
   EXPECT_TRUE(found);
   EXPECT_EQ(snapshot->items.size(), 5u);
 
@@ -176,14 +151,14 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
 }
 
 TEST_F(WatchE2E, LibraryFolderDeletedWhileRunning) {
-  RunningApp app(dir.path());
-  ASSERT_GE(app.wait_for("watching library at ", 0, 10000), 0) << app.err().toStdString();
+  RunningTessarine app(TESSARINE_EXE, {}, program_environment(dir.path()), dir.path());
+  ASSERT_GE(app.wait_count("watching library at ", 0, 10000), 0) << app.log().toStdString();
   const int seen = app.count("library changed on disk");
   fs::remove_all(root);
-  EXPECT_GE(app.wait_for("library changed on disk", seen, 3000), 0);
-  EXPECT_EQ(shown_counts(app.err()), std::make_pair(0, 0)) << "nothing half-read is kept";
+  EXPECT_GE(app.wait_count("library changed on disk", seen, 3000), 0);
+  EXPECT_EQ(shown_counts(app.log()), std::make_pair(0, 0)) << "nothing half-read is kept";
   QThread::msleep(3000);  // a snapshot write and more passes over the missing folder
-  EXPECT_TRUE(app.running()) << app.err().toStdString();
+  EXPECT_TRUE(app.running()) << app.log().toStdString();
 }
 
 }  // namespace

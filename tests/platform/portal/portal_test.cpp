@@ -10,6 +10,7 @@
 #include "platform/appearance_portal.hpp"
 #include "platform/platform.hpp"
 #include "support/eventually.hpp"
+#include "support/qt_app.hpp"
 #include "theme/apply_theme.hpp"
 
 using namespace tessarine;
@@ -54,7 +55,7 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
   FakePortal* portal = nullptr;
   {
     // The portal must be on the bus before the platform looks for it.
-    static QApplication app(argc, argv);
+    tessarine::test::qt_app();
     portal = new FakePortal;
     ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(
         "/org/freedesktop/portal/desktop", portal, QDBusConnection::ExportAllSlots));

@@ -308,7 +308,7 @@ namespace {
 // The links still waiting when the window is built are fetched without anything else happening.
 TEST(StartUp, LinksWaitingForTheirMetadataAreFetchedOnceTheWindowIsBuilt) {
   qt_app();
-  fixture::TempFolder home;
+  test::TempDir home;
   ::setenv("TESSARINE_HOME", home.path().c_str(), 1);
   ::unsetenv("TESSARINE_OFFLINE");
   LocalHttpServer server([](const SeenRequest& r, Connection& c) {

@@ -34,7 +34,7 @@ TEST(SnapshotReopen, ALibraryFromTheSnapshotEqualsTheOneOpenedFromDisk) {
   auto opened = Library::open(d.lib.root);
   ASSERT_TRUE(opened) << opened.error().message();
 
-  fixture::TempFolder cache;
+  test::TempDir cache;
   write_snapshot(*opened, cache.path());
   auto snap = load_snapshot(cache.path());
   ASSERT_TRUE(snap);
@@ -48,7 +48,7 @@ TEST(SnapshotReopen, TheReopenDropsRecordsOfFilesThatAreGone) {
   const Id a = d.board("A").id;
   const Id kept = d.item(a, ItemKind::Note, "kept").id;
   const Id gone = d.item(a, ItemKind::Note, "gone").id;
-  fixture::TempFolder cache;
+  test::TempDir cache;
   write_snapshot(d.lib, cache.path());
   fs::remove(item_path(d.lib.root, a, gone));
 

@@ -98,7 +98,7 @@ TEST(Snapshot, RecordsAreCompactAndCarryTheirStamps) {
 TEST(Snapshot, ALibraryRebuiltFromTheFileEqualsTheOriginal) {
   DiskLibrary d;
   fill(d);
-  fixture::TempFolder cache;
+  test::TempDir cache;
   write_snapshot(d.lib, cache.path() / "cache");
   auto snap = load_snapshot(cache.path() / "cache");
   ASSERT_TRUE(snap);
@@ -271,7 +271,7 @@ TEST(Snapshot, NonFiniteNumbersNeverMakeTheFileUnusable) {
   i.order = INFINITY;
   i.canvas = CanvasRect{std::nanf(""), 0, 1, 1, 0};
   d.save(i);
-  fixture::TempFolder cache;
+  test::TempDir cache;
   write_snapshot(d.lib, cache.path());
   auto snap = load_snapshot(cache.path());
   ASSERT_TRUE(snap);
@@ -281,7 +281,7 @@ TEST(Snapshot, NonFiniteNumbersNeverMakeTheFileUnusable) {
 TEST(Snapshot, FailuresAreLoggedAndKeepThePreviousFile) {
   DiskLibrary d;
   d.item(d.board("b"));
-  fixture::TempFolder cache;
+  test::TempDir cache;
   write_snapshot(d.lib, cache.path());
   const std::string before = fixture::read_file(cache.path() / "library-snapshot.json");
   ASSERT_FALSE(before.empty());

@@ -6,10 +6,10 @@
 #include "tessarine/library/file_copy.hpp"
 
 using namespace tessarine;
-using testing_support::list_dir;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using test::list_dir;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
 namespace fs = std::filesystem;
 
 namespace {

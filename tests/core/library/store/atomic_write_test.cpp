@@ -7,12 +7,12 @@
 
 #include <cerrno>
 
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/library/file_stamp.hpp"
 
 using namespace tessarine;
-using tessarine::testing::read_text;
-using tessarine::testing::TempDir;
+using tessarine::test::read_file;
+using tessarine::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,7 +31,7 @@ TEST(AtomicWrite, CreatesTheFolderChainAndLeavesNoTemporaryFile) {
   fs::path target = tmp.path() / "a" / "b" / "file.json";
   ASSERT_TRUE(write_atomic(target, "first").ok());
   ASSERT_TRUE(write_atomic(target, "second").ok());
-  EXPECT_EQ(read_text(target), "second");
+  EXPECT_EQ(read_file(target), "second");
   EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"file.json"});
 }
 
@@ -80,7 +80,7 @@ TEST(AtomicWrite, PathsThatCannotBeWritten) {
     ASSERT_FALSE(r.ok()) << c.target;
     EXPECT_EQ(r.error().chain().front(), c.outer);
   }
-  EXPECT_EQ(read_text(file), "x");
+  EXPECT_EQ(read_file(file), "x");
 }
 
 TEST(AtomicWrite, ReadOnlyFolderFailsAtTheTemporaryFile) {
@@ -90,13 +90,13 @@ TEST(AtomicWrite, ReadOnlyFolderFailsAtTheTemporaryFile) {
   ASSERT_TRUE(write_atomic(dir / "f", "old").ok());
   ::chmod(tmp.path().c_str(), 0755);
   ::chmod(dir.c_str(), 0555);
-  std::string message = tessarine::testing::without_privileges([&] {
+  std::string message = tessarine::test::without_privileges([&] {
     auto r = write_atomic(dir / "f", "new");
     return r.ok() ? std::string("written") : r.error().message();
   });
   EXPECT_EQ(message.rfind("creating " + (dir / ".f.").string(), 0), 0u) << message;
   EXPECT_NE(message.find(".tmp: Permission denied (os error 13)"), std::string::npos) << message;
-  EXPECT_EQ(read_text(dir / "f"), "old");
+  EXPECT_EQ(read_file(dir / "f"), "old");
 }
 
 TEST(AtomicWrite, WhichFlushFailuresFailTheWrite) {

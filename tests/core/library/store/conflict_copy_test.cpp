@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 
 #include "log_capture.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/paths.hpp"
 #include "tessarine/library/record_json.hpp"
 
 using namespace tessarine;
+using tessarine::test::read_file;
+using tessarine::test::TempDir;
+using tessarine::test::write_file;
 using tessarine::testing::LogCapture;
-using tessarine::testing::read_text;
-using tessarine::testing::TempDir;
-using tessarine::testing::write_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,7 +35,7 @@ struct Fixture {
   // Writes `item` as a conflict copy of the original's file.
   fs::path put_copy(const Item& item, const std::string& stem_suffix = " 2") const {
     fs::path p = items() / (original.id.str() + stem_suffix + ".json");
-    write_text(p, item_json(item));
+    write_file(p, item_json(item));
     return p;
   }
   const Item* adopted(const Library& lib) const {
@@ -89,7 +89,7 @@ TEST(ConflictCopy, BecomesANewItemAndTheCopyIsRemoved) {
   EXPECT_FALSE(fs::exists(copy_path));
   const fs::path new_file = item_path(f.root, f.board.id, it->id);
   ASSERT_TRUE(fs::exists(new_file));
-  EXPECT_EQ(read_text(new_file), item_json(*it));
+  EXPECT_EQ(read_file(new_file), item_json(*it));
   EXPECT_TRUE(lib->stamps.count(item_rel_path(f.board.id, it->id)));
   EXPECT_FALSE(lib->stamps.count(relative_path(f.root, copy_path)));
   EXPECT_EQ(logs.lines(),
@@ -116,7 +116,7 @@ TEST(ConflictCopy, AssetFilesAreCopiedUnderTheNewId) {
   };
   for (const auto& c : cases) {
     Fixture f;
-    if (c.present) write_text(f.assets() / c.file, "picture bytes");
+    if (c.present) write_file(f.assets() / c.file, "picture bytes");
     Item copy = f.original;
     copy.asset = Asset{c.file, "image/jpeg", 10, 20, 13, {"FF0000"}, 0, false};
     f.put_copy(copy);
@@ -132,33 +132,33 @@ TEST(ConflictCopy, AssetFilesAreCopiedUnderTheNewId) {
     EXPECT_EQ(it->asset->file, it->id.str() + c.new_extension);
     EXPECT_EQ(it->asset->width, 10u);
     EXPECT_EQ(it->asset->colors, std::vector<std::string>{"FF0000"});
-    EXPECT_EQ(read_text(f.assets() / it->asset->file), "picture bytes");
-    EXPECT_EQ(read_text(f.assets() / c.file), "picture bytes");  // the original keeps its file
+    EXPECT_EQ(read_file(f.assets() / it->asset->file), "picture bytes");
+    EXPECT_EQ(read_file(f.assets() / c.file), "picture bytes");  // the original keeps its file
   }
 }
 
 TEST(ConflictCopy, UnreadableCopyStaysInPlace) {
   Fixture f;
   fs::path bad = f.items() / "notes.json";
-  write_text(bad, "{not json");
+  write_file(bad, "{not json");
   LogCapture logs;
   auto lib = Library::open(f.root);
   ASSERT_TRUE(lib.ok());
   EXPECT_EQ(lib->items.size(), 1u);
-  EXPECT_EQ(read_text(bad), "{not json");
+  EXPECT_EQ(read_file(bad), "{not json");
   EXPECT_TRUE(logs.lines().empty());
 }
 
 TEST(ConflictCopy, CopyThatCannotBeSavedStaysAndLeavesNoAssetBehind) {
   Fixture f;
-  write_text(f.assets() / "photo.jpg", "picture bytes");
+  write_file(f.assets() / "photo.jpg", "picture bytes");
   Item copy = f.original;
   copy.asset = Asset{"photo.jpg", "image/jpeg", 0, 0, 13, {}, 0, false};
   fs::path copy_path = f.put_copy(copy);
   for (fs::path p = f.assets(); p != f.tmp.path().parent_path(); p = p.parent_path())
     ::chmod(p.c_str(), 0777);
   ::chmod(f.items().c_str(), 0555);
-  std::string outcome = tessarine::testing::without_privileges([&] {
+  std::string outcome = tessarine::test::without_privileges([&] {
     auto lib = Library::open(f.root);
     if (!lib) return "open failed: " + lib.error().message();
     return std::to_string(lib->items.size());

@@ -4,16 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/library/file_stamp.hpp"
 #include "tessarine/library/paths.hpp"
 #include "tessarine/library/record_json.hpp"
 #include "tessarine/library/record_reader.hpp"
 
 using namespace tessarine;
-using tessarine::testing::read_text;
-using tessarine::testing::TempDir;
-using tessarine::testing::write_text;
+using tessarine::test::read_file;
+using tessarine::test::TempDir;
+using tessarine::test::write_file;
 namespace fs = std::filesystem;
 
 TEST(SaveRecords, WritesTheFileAndRecordsItsStamp) {
@@ -26,8 +26,8 @@ TEST(SaveRecords, WritesTheFileAndRecordsItsStamp) {
   ASSERT_TRUE(save_board(lib, board).ok());
   ASSERT_TRUE(save_item(lib, item).ok());
 
-  EXPECT_EQ(read_text(board_json_path(lib.root, board.id)), board_json(board));
-  EXPECT_EQ(read_text(item_path(lib.root, board.id, item.id)), item_json(item));
+  EXPECT_EQ(read_file(board_json_path(lib.root, board.id)), board_json(board));
+  EXPECT_EQ(read_file(item_path(lib.root, board.id, item.id)), item_json(item));
   EXPECT_EQ(lib.stamps.at(board_rel_path(board.id)),
             *file_stamp(board_json_path(lib.root, board.id)));
   EXPECT_EQ(lib.stamps.at(item_rel_path(board.id, item.id)),
@@ -80,7 +80,7 @@ TEST(SaveRecords, ReadOnlyBoardFolderFailsWithTheWholeChain) {
   for (fs::path p = dir.parent_path(); p != tmp.path().parent_path(); p = p.parent_path())
     ::chmod(p.c_str(), 0755);
   ::chmod(dir.c_str(), 0555);
-  std::string outcome = tessarine::testing::without_privileges([&] {
+  std::string outcome = tessarine::test::without_privileges([&] {
     Item changed = item;
     changed.title = "changed";
     auto r = save_item(lib, changed);
@@ -92,7 +92,7 @@ TEST(SaveRecords, ReadOnlyBoardFolderFailsWithTheWholeChain) {
   EXPECT_EQ(outcome.rfind("2|creating " + (dir / ".").string(), 0), 0u) << outcome;
   EXPECT_NE(outcome.find(".tmp: Permission denied (os error 13)|stamp kept"), std::string::npos)
       << outcome;
-  EXPECT_EQ(parse_item(read_text(item_path(lib.root, item.board, item.id)))->title, "");
+  EXPECT_EQ(parse_item(read_file(item_path(lib.root, item.board, item.id)))->title, "");
 }
 
 TEST(SaveRecords, StampedCopiesNeedARecordedStamp) {

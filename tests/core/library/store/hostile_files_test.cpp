@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "log_capture.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
@@ -16,9 +16,9 @@
 #include "tessarine/library/record_json.hpp"
 
 using namespace tessarine;
+using tessarine::test::TempDir;
+using tessarine::test::write_file;
 using tessarine::testing::LogCapture;
-using tessarine::testing::TempDir;
-using tessarine::testing::write_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +58,7 @@ TEST(HostileFiles, RecordsThatCannotBeRecordsAreSkippedAndTheRestLoads) {
       {"record, NUL and garbage",
        [](const fs::path& p) {
          Item it = Item::create(Id::random(), ItemKind::Note);
-         write_text(p, item_json(it) + std::string("\0garbage", 8));
+         write_file(p, item_json(it) + std::string("\0garbage", 8));
        },
        "unexpected NUL byte"},
   };
@@ -108,7 +108,7 @@ TEST(HostileFiles, RecordsThatCannotBeRecordsAreSkippedAndTheRestLoads) {
 
 TEST(HostileFiles, WholeFileReadsAreBoundedAndRefuseDevices) {
   TempDir tmp;
-  write_text(tmp.path() / "at-cap", std::string(100, 'x'));
+  write_file(tmp.path() / "at-cap", std::string(100, 'x'));
   make_sparse(tmp.path() / "over-cap", 101);
   fs::create_symlink("/dev/zero", tmp.path() / "zero");
   fs::create_symlink(tmp.path() / "at-cap", tmp.path() / "link-to-file");

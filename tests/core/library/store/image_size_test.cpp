@@ -8,7 +8,7 @@
 #include "support/temp_dir.hpp"
 
 using namespace tessarine;
-using testing_support::TempDir;
+using test::TempDir;
 
 namespace {
 
@@ -216,7 +216,7 @@ TEST(ImageSize, FileWithTheFrameFarBehindLargeSegments) {
   std::string content = kSoi;
   for (int i = 0; i < 6; ++i) content += jpeg_segment(0xE1, std::string(65533, 'x'));
   content += jpeg_frame(0xC0, 6000, 4000) + std::string(1000, '\0');
-  testing_support::write_file(dir / "big.jpg", content);
+  test::write_file(dir / "big.jpg", content);
   EXPECT_EQ(size_text(image_size_of_file(dir / "big.jpg")), "6000x4000");
   EXPECT_EQ(size_text(image_size_of_file(dir / "missing.jpg")), "none");
   EXPECT_EQ(size_text(image_size_of_file(dir.path())), "none");

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "log_capture.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/file_stamp.hpp"
 #include "tessarine/library/files.hpp"
@@ -15,10 +15,10 @@
 #include "tessarine/library/record_reader.hpp"
 
 using namespace tessarine;
+using tessarine::test::read_file;
+using tessarine::test::TempDir;
+using tessarine::test::write_file;
 using tessarine::testing::LogCapture;
-using tessarine::testing::read_text;
-using tessarine::testing::TempDir;
-using tessarine::testing::write_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,7 +63,7 @@ TEST(OpenLibrary, MissingFolderBecomesANewLibrary) {
   ASSERT_TRUE(lib.ok()) << lib.error().message();
   EXPECT_EQ(lib->root, root);
   EXPECT_TRUE(fs::is_directory(root / "boards"));
-  auto manifest = parse_manifest(read_text(root / "library.json"));
+  auto manifest = parse_manifest(read_file(root / "library.json"));
   ASSERT_TRUE(manifest.ok());
   EXPECT_EQ(manifest->schemaVersion, 2u);
   EXPECT_FALSE(manifest->id.is_nil());
@@ -95,7 +95,7 @@ TEST(OpenLibrary, Manifests) {
   };
   for (const auto& c : cases) {
     TempDir tmp;
-    write_text(tmp.path() / "library.json", c.manifest);
+    write_file(tmp.path() / "library.json", c.manifest);
     auto lib = Library::open(tmp.path());
     if (c.error.empty()) {
       EXPECT_TRUE(lib.ok()) << c.name;
@@ -117,7 +117,7 @@ TEST(OpenLibrary, Manifests) {
 
 TEST(OpenLibrary, FoldersThatCannotBeUsed) {
   TempDir tmp;
-  write_text(tmp.path() / "file", "x");
+  write_file(tmp.path() / "file", "x");
   auto on_file = Library::open(tmp.path() / "file");
   ASSERT_FALSE(on_file.ok());
   EXPECT_EQ(on_file.error().chain().front(),
@@ -162,21 +162,21 @@ TEST(OpenLibrary, EntriesThatAreNotBoardsOrItems) {
   const fs::path boards = boards_dir(f.root());
   const fs::path items = items_dir(f.root(), a.id);
   Board stray = Board::create("stray");
-  write_text(boards / "not-an-id" / "board.json", board_json(stray));
-  write_text(boards / Id::random().str(), "a file named by an id");
+  write_file(boards / "not-an-id" / "board.json", board_json(stray));
+  write_file(boards / Id::random().str(), "a file named by an id");
   fs::create_directories(boards / Id::random().str());  // no board.json
   fs::create_symlink(board_dir(f.root(), a.id), boards / Id::random().str());
   // An upper-case folder name is an id, but the board file is looked up by the written form.
   std::string upper = stray.id.str();
   for (char& c : upper) c = static_cast<char>(std::toupper(c));
-  write_text(boards / upper / "board.json", board_json(stray));
+  write_file(boards / upper / "board.json", board_json(stray));
 
   Item other = Item::create(a.id, ItemKind::Note);
-  write_text(items / ("." + other.id.str() + ".json"), item_json(other));
-  write_text(items / (".library.json.0f8fad5b-d9cb-469f-a165-70867728950e.tmp"), "partial");
-  write_text(items / (other.id.str() + ".txt"), item_json(other));
-  write_text(items / (other.id.str() + ".JSON"), item_json(other));
-  write_text(items / "README", "hello");
+  write_file(items / ("." + other.id.str() + ".json"), item_json(other));
+  write_file(items / (".library.json.0f8fad5b-d9cb-469f-a165-70867728950e.tmp"), "partial");
+  write_file(items / (other.id.str() + ".txt"), item_json(other));
+  write_file(items / (other.id.str() + ".JSON"), item_json(other));
+  write_file(items / "README", "hello");
 
   LogCapture logs;
   auto lib = Library::open(f.root());
@@ -192,16 +192,16 @@ TEST(OpenLibrary, FolderAndFileNamesDecideTheIds) {
   Board a = f.add_board("A");
   Board stored = a;
   stored.id = Id::random();
-  write_text(board_json_path(f.root(), a.id), board_json(stored));
+  write_file(board_json_path(f.root(), a.id), board_json(stored));
 
   Item it = Item::create(a.id, ItemKind::Image);
   Item stored_item = it;
   stored_item.id = Id::random();
-  write_text(item_path(f.root(), a.id, it.id), item_json(stored_item));
+  write_file(item_path(f.root(), a.id, it.id), item_json(stored_item));
   // An item file named by the id in another accepted form.
   Item braced = Item::create(a.id, ItemKind::Note);
   std::string braced_name = "{" + braced.id.str() + "}.json";
-  write_text(items_dir(f.root(), a.id) / braced_name, item_json(braced));
+  write_file(items_dir(f.root(), a.id) / braced_name, item_json(braced));
 
   auto lib = Library::open(f.root());
   ASSERT_TRUE(lib.ok());
@@ -235,13 +235,13 @@ TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
   std::map<std::string, std::string> written;  // path -> content
   for (const auto& b : bad) {
     fs::path p = items / (Id::random().str() + ".json");
-    write_text(p, b.content);
+    write_file(p, b.content);
     written[p.string()] = b.content;
   }
   // A null float reads as absent: that record is kept.
   std::string with_null = item_json(nulls);
   with_null.replace(with_null.find("\"order\": 0.0"), 12, "\"order\": null");
-  write_text(item_path(f.root(), a.id, nulls.id), with_null);
+  write_file(item_path(f.root(), a.id, nulls.id), with_null);
   std::map<std::string, std::optional<Stamp>> stamps_before;
   for (const auto& [p, c] : written) stamps_before[p] = file_stamp(p);
 
@@ -255,7 +255,7 @@ TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
   auto lines = logs.lines();
   EXPECT_EQ(lines.size(), std::size(bad));
   for (const auto& [p, content] : written) {
-    EXPECT_EQ(read_text(p), content);
+    EXPECT_EQ(read_file(p), content);
     EXPECT_EQ(file_stamp(p), stamps_before[p]);
     EXPECT_FALSE(lib->stamps.count(relative_path(f.root(), p)));
     std::string prefix =
@@ -280,7 +280,7 @@ TEST(OpenLibrary, UnreadableBoardLeavesOutItsItems) {
   Board b = f.add_board("B");
   f.add_item(b, "b1");
   const fs::path path = board_json_path(f.root(), b.id);
-  write_text(path, "{\"id\": 1}");
+  write_file(path, "{\"id\": 1}");
 
   LogCapture logs;
   auto lib = Library::open(f.root());
@@ -409,7 +409,7 @@ TEST(OpenLibrary, ReadOnlyLibraryOpensButEditsFail) {
   Item it = f.add_item(a, "before");
   for (fs::path p = items_dir(f.root(), a.id); p != f.tmp.path().parent_path(); p = p.parent_path())
     ::chmod(p.c_str(), 0555);
-  std::string outcome = tessarine::testing::without_privileges([&] {
+  std::string outcome = tessarine::test::without_privileges([&] {
     auto lib = Library::open(f.root());
     if (!lib) return "open failed: " + lib.error().message();
     Item changed = *lib->item(it.id);
@@ -452,7 +452,7 @@ TEST(ReadRecordFiles, ContextsNameThePath) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), "reading " + (tmp.path() / "x.json").string() +
                                            ": No such file or directory (os error 2)");
-  write_text(tmp.path() / "b.json", "{}");
+  write_file(tmp.path() / "b.json", "{}");
   auto bad = read_board_file(tmp.path() / "b.json");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message(), "parsing " + (tmp.path() / "b.json").string() +
@@ -468,15 +468,15 @@ TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
   const fs::path items = items_dir(f.root(), a.id);
   for (int i = 0; i < 1500; ++i) {
     if (i % 100 == 7) {
-      write_text(items / (Id::random().str() + ".json"), "{\"broken\": " + std::to_string(i));
+      write_file(items / (Id::random().str() + ".json"), "{\"broken\": " + std::to_string(i));
     } else {
       Item it = Item::create(i % 2 ? a.id : b.id, ItemKind::Note);
-      write_text(item_path(f.root(), it.board, it.id), item_json(it));
+      write_file(item_path(f.root(), it.board, it.id), item_json(it));
     }
   }
   std::vector<std::string> broken_in_order;
   for (auto& e : fs::directory_iterator(items)) {
-    if (read_text(e.path()).rfind("{\"broken\"", 0) == 0)
+    if (read_file(e.path()).rfind("{\"broken\"", 0) == 0)
       broken_in_order.push_back(e.path().string());
   }
 

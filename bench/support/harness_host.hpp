@@ -1,15 +1,19 @@
 #pragma once
-// An owner that runs the board views on their own, for the demonstration window, the
-// end-to-end test and the benchmarks: a library on disk, the state the views show, the real undo
-// history and edits, and a line written for every step, selection change and intent.
+// The one owner that runs the board views on their own: in the demonstration windows, the board
+// views' tests and end-to-end test, and the benchmarks. A library on disk, the state the views
+// show, the real undo history and edits, a record of every intent the views told, and, when
+// `report` is set, a line written for every step, error, selection change and intent.
 
 #include <QObject>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "board/board_controller.hpp"
 #include "board/board_intents.hpp"
 #include "board/board_source.hpp"
 #include "board/history_board_edits.hpp"
@@ -19,7 +23,6 @@
 namespace tessarine {
 
 class BoardBody;
-class BoardController;
 
 namespace harness {
 
@@ -42,7 +45,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   SortOrder sort() const override { return sort_order; }
   const CanvasViewMap& canvas_views() const override { return views; }
   const EnrichBook& enrich_book() const override { return book; }
-  bool is_fetching_metadata(const Id&) const override { return false; }
+  bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
   std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
   ImageLru& image_lru() const override { return *lru; }
   CardImage card_image(const Item& item) const override;
@@ -54,15 +57,25 @@ class HarnessHost : public BoardSource, public BoardIntents {
   void files_dropped(const std::vector<std::filesystem::path>& paths,
                      std::optional<Point> drop_point) override;
   void set_canvas_view(const Id& board, std::optional<View> view) override;
-  void set_grid_zoom(float z) override { zoom = z; }
-  void set_sort(SortOrder order) override { sort_order = order; }
-  void empty_state_action(EmptyStateAction) override {}
-  void focus_content() override {}
+  void set_grid_zoom(float z) override;
+  void set_sort(SortOrder order) override;
+  void empty_state_action(EmptyStateAction action) override { actions.push_back(action); }
+  void focus_content() override { ++focused; }
 
   void show_error(const Error& error);
 
+  // Shows a view, as the window's view switch does.
   void show(MainView view);
-  void undo();
+  // Undoes the newest step of the history; false when there is none.
+  bool undo() { return hist.undo(); }
+  // The history's undo stack, oldest first.
+  const std::vector<UndoEntry>& steps() const { return hist.undo_stack(); }
+
+  // Records made through the store, kept in memory as after an open. They throw when the store
+  // refuses, which fails the test that asked for them.
+  Id add_board(const std::string& title = "Board", BoardLayout layout = BoardLayout::Grid);
+  Id add_card(const Id& on, ItemKind kind, double order, uint32_t w = 0, uint32_t h = 0,
+              std::optional<CanvasRect> rect = std::nullopt, std::string title = {});
 
   Library lib;
   History hist{lib};
@@ -79,10 +92,22 @@ class HarnessHost : public BoardSource, public BoardIntents {
   CanvasViewMap views;
   mutable EnrichBook book;  // a card's picture asked for queues its making
   std::unique_ptr<ImageLru> lru;
+  std::optional<Id> fetching;
   // The board body's controller, as the board page makes it.
-  std::unique_ptr<BoardController> ctl;
+  BoardController ctl{*this, *this, edits};
   BoardBody* body = nullptr;
   Report report;
+
+  // What the views told.
+  std::vector<std::string> errors;
+  mutable int notified = 0;
+  int focused = 0;
+  bool prefs_dirty = false;
+  int prefs_saved = 0;
+  std::vector<Id> opened;
+  std::vector<std::pair<std::vector<std::filesystem::path>, std::optional<Point>>> added;
+  std::vector<std::pair<Id, std::string>> menus;
+  std::vector<EmptyStateAction> actions;
 
  private:
   void library_changed();

@@ -112,9 +112,3 @@ TEST(MetadataFetches, ClosingStopsRunningFetchesAtOnce) {
   EXPECT_FALSE(called);
   EXPECT_EQ(server.requests().size(), 2u);  // the waiting eight never started
 }
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,8 +17,8 @@ namespace tessarine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::read_file;
-using testing_support::TempDir;
+using test::read_file;
+using test::TempDir;
 
 std::unique_ptr<QMimeData> mime(std::initializer_list<std::pair<const char*, QByteArray>> data) {
   auto m = std::make_unique<QMimeData>();
