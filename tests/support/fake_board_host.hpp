@@ -22,6 +22,9 @@
 
 namespace tessarine::testing_support {
 
+using test::qt_app;
+using test::TempDir;
+
 // Made before the host, which keeps its library in the folder.
 struct HostFolder {
   HostFolder() { test::qt_app(); }
