@@ -59,7 +59,7 @@ TEST(HostileImports, BoardFilesBeyondTheCapsAreRefusedWithNothingWritten) {
     SCOPED_TRACE(c.name);
     TempLibrary target;
     TempDir source;
-    const fs::path file = source.path / "bomb.moodboard";
+    const fs::path file = source.path() / "bomb.moodboard";
     write_file(file, c.bytes);
     auto report = import_path(target.lib, file);
     ASSERT_FALSE(report.ok());
@@ -87,8 +87,8 @@ TEST(HostileImports, FortyThousandTagsImportInLinearTime) {
         {{"klass", "note"}, {"text", "c"}, {"tags", nlohmann::json(names).dump()}}}}};
   TempLibrary target;
   TempDir source;
-  write_file(source.path / "tags.moodboard", doc.dump());
-  auto report = import_path(target.lib, source.path / "tags.moodboard");
+  write_file(source.path() / "tags.moodboard", doc.dump());
+  auto report = import_path(target.lib, source.path() / "tags.moodboard");
   ASSERT_TRUE(report.ok()) << report.error().message();
   ASSERT_EQ(target.lib.boards.size(), 1u);
   const Board& board = *target.lib.boards.begin()->second;
@@ -107,13 +107,13 @@ class HostileDataFolder : public ::testing::Test {
   TempLibrary target;
   TempDir source;
   TempDir tmp;
-  fs::path data = source.path / "Tessarine";
+  fs::path data = source.path() / "Tessarine";
   fs::path db = data / "data.sqlite";
   std::string saved_tmpdir;
 
   void SetUp() override {
     if (const char* t = getenv("TMPDIR")) saved_tmpdir = t;
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    setenv("TMPDIR", tmp.path().c_str(), 1);
   }
   void TearDown() override {
     if (saved_tmpdir.empty())
@@ -188,7 +188,7 @@ TEST_F(HostileDataFolder, ASparseJournalIsCopiedSparsely) {
     EXPECT_LT(st.st_blocks * 512, 1 << 20);
   }
   opened = Error("closed");
-  EXPECT_TRUE(fs::is_empty(tmp.path));
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
 
   auto report = import_legacy_data_folder(target.lib, data);
   ASSERT_TRUE(report.ok()) << report.error().message();

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
 #include "tessarine/library/paths.hpp"
@@ -27,13 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The most memory the process has held so far, in MiB (-1 when it cannot be read).
 long peak_rss_mib(qint64 pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -44,45 +38,39 @@ long peak_rss_mib(qint64 pid) {
   return -1;
 }
 
+// The real program with its home below `base`, offline, in English and with its debug lines.
+QProcessEnvironment program_environment(const fs::path& base) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARINE_HOME", QString::fromStdString((base / "home").string()));
+  env.insert("TESSARINE_OFFLINE", "1");
+  env.insert("TESSARINE_DEBUG", "1");
+  env.insert("TESSARINE_LANG", "en");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  return env;
+}
+
 class Program {
  public:
-  Program(const fs::path& base, const QStringList& args) : base_(base) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSARINE_HOME", QString::fromStdString((base / "home").string()));
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_DEBUG", "1");
-    env.insert("TESSARINE_LANG", "en");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(QString::fromStdString((base / "stderr.txt").string()));
-    process_.start(TESSARINE_EXE, args);
-    EXPECT_TRUE(process_.waitForStarted(5000));
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  qint64 pid() const { return process_.processId(); }
-  std::string log() const { return read_file(base_ / "stderr.txt"); }
+  Program(const fs::path& base, const QStringList& args)
+      : program_(TESSARINE_EXE, args, program_environment(base),
+                 QString::fromStdString(base.string())) {}
+  qint64 pid() const { return program_.pid(); }
+  std::string log() const { return program_.log().toStdString(); }
   bool wait_log(const std::string& text, int ms) const {
-    return wait_until([&] { return log().find(text) != std::string::npos; }, ms);
+    return program_.wait_log(QString::fromStdString(text), ms);
   }
   // Ctrl+Q until it ends: its exit code, or -1 when it never did.
   int quit_from_keyboard(const QString& window) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       focus(window);
       xdotool({"key", "--clearmodifiers", "ctrl+q"});
-      if (process_.waitForFinished(5000))
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -2;
+      if (const int code = program_.wait_exit(5000); code != -1) return code;
     }
     return -1;
   }
 
  private:
-  fs::path base_;
-  QProcess process_;
+  RunningTessarine program_;
 };
 
 void make_sparse(const fs::path& path, off_t size) {
