@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "desktop_daemon.hpp"
-#include "log_capture.hpp"
 #include "platform/keychain.hpp"
+#include "support/desktop_daemon.hpp"
+#include "support/log_capture.hpp"
 
 using namespace tessarine;
 using tessarine::testing_support::DesktopDaemon;
@@ -74,7 +74,7 @@ class Keychain : public ::testing::Test {
 }  // namespace
 
 TEST_F(Keychain, WriteReadCreateAndDelete) {
-  testing_support::LogCapture records;
+  test::LogCapture records;
   const QString site = "https://example.com/feed";
 
   EXPECT_FALSE(await(load_credentials(site)).value().has_value());

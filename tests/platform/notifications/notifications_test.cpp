@@ -10,9 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "desktop_daemon.hpp"
-#include "log_capture.hpp"
 #include "platform/platform.hpp"
+#include "support/desktop_daemon.hpp"
+#include "support/log_capture.hpp"
+#include "support/qt_app.hpp"
 
 using namespace tessarine;
 using tessarine::testing_support::DesktopDaemon;
@@ -135,15 +136,12 @@ TEST_F(Notifications, WithdrawingWhatWasNeverPostedFinishesAtOnce) {
 }
 
 TEST(NotificationsOff, WithoutASessionBusNotificationsAreOffForGood) {
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? nullptr
-                                 : new QApplication(argc, argv);
-  (void)app;
+  test::qt_app();
   const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("XDG_RUNTIME_DIR", "/nonexistent");
-  testing_support::LogCapture records;
+  test::LogCapture records;
   SystemNotifications off;
   off.show({"a", "title", "body", {}});
   QFuture<void> removed = off.remove("a");

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop_daemon.hpp"
 #include "platform/activity_guard.hpp"
 #include "platform/power_state.hpp"
 #include "platform/thermal_state.hpp"
+#include "support/desktop_daemon.hpp"
 
 using namespace tessarine;
 using tessarine::testing_support::DesktopDaemon;

@@ -11,20 +11,17 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "log_capture.hpp"
 #include "platform/window_ops.hpp"
+#include "support/log_capture.hpp"
+#include "support/qt_app.hpp"
 
 using namespace tessarine;
 
 namespace {
 
-int argc = 1;
-char name[] = "test_platform_window_state";
-char* argv[] = {name, nullptr};
-
 class WindowState : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+  static void SetUpTestSuite() { tessarine::test::qt_app(); }
 
   void SetUp() override {
     window_.setMinimumSize(200, 150);
@@ -85,7 +82,7 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
   QTest::qWait(20);
   const QRect before = window_.geometry();
   for (const Case& c : cases) {
-    testing_support::LogCapture records;
+    test::LogCapture records;
     restore_window_state(window_, c.bytes);
     QTest::qWait(10);
     EXPECT_EQ(window_.geometry(), before) << c.what;
@@ -98,7 +95,7 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
   }
 
   // Empty bytes do nothing at all.
-  testing_support::LogCapture records;
+  test::LogCapture records;
   restore_window_state(window_, QByteArray());
   EXPECT_TRUE(records.lines().empty());
   EXPECT_EQ(window_.geometry(), before);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "tessarine/library/files.hpp"
 #include "tessarine/library/open.hpp"
@@ -10,10 +10,10 @@
 #include "tessarine/library/record_json.hpp"
 
 using namespace tessarine;
+using tessarine::test::LogCapture;
 using tessarine::test::read_file;
 using tessarine::test::TempDir;
 using tessarine::test::write_file;
-using tessarine::testing::LogCapture;
 namespace fs = std::filesystem;
 
 namespace {

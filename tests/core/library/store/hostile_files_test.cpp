@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "tessarine/library/atomic_write.hpp"
 #include "tessarine/library/files.hpp"
@@ -16,9 +16,9 @@
 #include "tessarine/library/record_json.hpp"
 
 using namespace tessarine;
+using tessarine::test::LogCapture;
 using tessarine::test::TempDir;
 using tessarine::test::write_file;
-using tessarine::testing::LogCapture;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/file_stamp.hpp"
@@ -15,10 +15,10 @@
 #include "tessarine/library/record_reader.hpp"
 
 using namespace tessarine;
+using tessarine::test::LogCapture;
 using tessarine::test::read_file;
 using tessarine::test::TempDir;
 using tessarine::test::write_file;
-using tessarine::testing::LogCapture;
 namespace fs = std::filesystem;
 
 namespace {

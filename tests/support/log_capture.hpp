@@ -7,7 +7,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine::testing {
+namespace tessarine::test {
 
 class LogCapture final : public log::Sink {
  public:
@@ -32,4 +32,4 @@ class LogCapture final : public log::Sink {
   std::vector<std::string> lines_;
 };
 
-}  // namespace tessarine::testing
+}  // namespace tessarine::test
