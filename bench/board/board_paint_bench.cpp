@@ -70,7 +70,7 @@ struct Scene {
   QTemporaryDir dir;
   harness::HarnessHost host{std::filesystem::path(dir.path().toStdString()) / "library"};
   harness::DemoBoards boards;
-  BoardBody body{*host.ctl};
+  BoardBody body{host.ctl};
   QImage frame{1280, 780, QImage::Format_ARGB32_Premultiplied};
 
   explicit Scene(const harness::DemoOptions& options) {
@@ -110,12 +110,12 @@ void BM_RowsScroll10k(benchmark::State& state) {
     for (int pass = 0; pass < 20; ++pass) {
       for (int i = 0; i < 120; ++i) {
         const float step = i < 60 ? 45.0f : -45.0f;
-        scene.host.ctl->set_grid_offset(scene.host.ctl->grid_scroll().offset + step);
+        scene.host.ctl.set_grid_offset(scene.host.ctl.grid_scroll().offset + step);
         scene.body.rows()->sync();
         frames.ms.push_back(scene.paint());
       }
       start += 4000;
-      scene.host.ctl->set_grid_offset(start);
+      scene.host.ctl.set_grid_offset(start);
       scene.body.rows()->sync();
       scene.settle();
     }

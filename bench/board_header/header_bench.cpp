@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../window_scene.hpp"
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
 #include "board/header/header_state.hpp"
 #include "tessarine/library/query.hpp"
+#include "window_scene.hpp"
 
 using namespace tessarine;
 

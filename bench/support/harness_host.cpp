@@ -12,8 +12,7 @@
 
 namespace tessarine::harness {
 
-HarnessHost::HarnessHost(std::filesystem::path library_root)
-    : lru(std::make_unique<ImageLru>(60)) {
+HarnessHost::HarnessHost(std::filesystem::path library_root) {
   lib.root = std::move(library_root);
   book.thumbs_dir = lib.root / ".thumbs";
   hist.set_placement([this](std::optional<Point> at) { ctl.place_new_canvas_items(lib, at); });

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,7 +46,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   const EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
   std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
-  ImageLru& image_lru() const override { return *lru; }
+  ImageLru& image_lru() const override { return lru; }
   CardImage card_image(const Item& item) const override;
 
   void notify() override;
@@ -91,7 +90,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
   mutable EnrichBook book;  // a card's picture asked for queues its making
-  std::unique_ptr<ImageLru> lru;
+  mutable ImageLru lru{60};
   std::optional<Id> fetching;
   // The board body's controller, as the board page makes it.
   BoardController ctl{*this, *this, edits};

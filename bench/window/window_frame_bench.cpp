@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../window_scene.hpp"
+#include "window_scene.hpp"
 
 using namespace tessarine;
 

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "../workspace/workspace_fixture.hpp"
 #include "platform/window_ops.hpp"
 #include "platform/window_state.hpp"
+#include "support/workspace_fixture.hpp"
 
 using namespace tessarine;
 

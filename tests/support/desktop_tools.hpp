@@ -46,8 +46,10 @@ bool wait_until(Check check, int ms = 8'000) {
   return check();
 }
 
-// The last mapped window of a process; empty when none showed within `ms`.
-inline QString wait_window(qint64 pid, int ms = 10'000) {
+// The last mapped window of a process; empty when none showed within `ms`. The default is
+// generous because a loaded machine can take many seconds to map a first window, and the wait
+// ends as soon as one shows.
+inline QString wait_window(qint64 pid, int ms = 30'000) {
   QString found;
   wait_until(
       [&] {

@@ -15,6 +15,7 @@
 
 namespace tessarine::testing_support {
 
+using test::list_dir;
 using test::read_file;
 using test::TempDir;
 using test::write_file;

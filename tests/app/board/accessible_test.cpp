@@ -12,9 +12,9 @@
 #include "board/board_body.hpp"
 #include "board/canvas_view.hpp"
 #include "board/rows_view.hpp"
-#include "support/fake_board_host.hpp"
 #include "i18n/labels.hpp"
 #include "main_window/accessible_views.hpp"
+#include "support/fake_board_host.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;
@@ -57,8 +57,8 @@ TEST_F(AccessibleBoardTest, RowsListTheVisibleCardsByTitle) {
   const Id b = host.add_board();
   std::vector<Id> ids;
   for (int i = 0; i < 60; ++i) {
-    ids.push_back(
-        host.add_card(b, ItemKind::Image, i, 1500, 1000, std::nullopt, "Picture " + std::to_string(i)));
+    ids.push_back(host.add_card(b, ItemKind::Image, i, 1500, 1000, std::nullopt,
+                                "Picture " + std::to_string(i)));
   }
   // An untitled note shows its kind's fallback title.
   ids.push_back(host.add_card(b, ItemKind::Note, 61));

@@ -17,7 +17,7 @@
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
 #include "commands/key_event.hpp"
-#include "qt_app.hpp"
+#include "support/qt_app.hpp"
 
 using namespace tessarine;
 

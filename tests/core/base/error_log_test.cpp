@@ -26,10 +26,14 @@ TEST(Logger, FiltersByTargetAndLevel) {
     const char* target;
     bool written;
   } cases[] = {
-      {log::Level::Info, "Tessarine::workspace", true},  {log::Level::Warn, "tessarine_core::library", true},
-      {log::Level::Debug, "Tessarine", false},           {log::Level::Error, "mac_platform::window", false},
-      {log::Level::Error, "qt.qpa", false},              {log::Level::Error, "tessarin", false},
-      {log::Level::Trace, "Tessarine", false},           {log::Level::Error, "TESSARINE", true},
+      {log::Level::Info, "Tessarine::workspace", true},
+      {log::Level::Warn, "tessarine_core::library", true},
+      {log::Level::Debug, "Tessarine", false},
+      {log::Level::Error, "mac_platform::window", false},
+      {log::Level::Error, "qt.qpa", false},
+      {log::Level::Error, "tessarin", false},
+      {log::Level::Trace, "Tessarine", false},
+      {log::Level::Error, "TESSARINE", true},
   };
   for (const auto& c : cases) EXPECT_EQ(logger.enabled(c.level, c.target), c.written) << c.target;
   log::set_max_level(log::Level::Debug);

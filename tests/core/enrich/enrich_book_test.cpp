@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "tessarine/enrich/enrich_book.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace tessarine;
 
 namespace {
 
-Item picture(const std::string& file, const std::string& mime, uint64_t bytes, uint32_t w = 100, uint32_t h = 100) {
+Item picture(const std::string& file, const std::string& mime, uint64_t bytes, uint32_t w = 100,
+             uint32_t h = 100) {
   Item item = Item::create(Id::random(), ItemKind::Image);
   item.asset = Asset{file, mime, w, h, bytes, {}, 0, false};
   return item;
@@ -56,8 +57,10 @@ TEST(CardImageSource, FollowsTheDecisionTable) {
 
 TEST(CardImageSource, DisplayableIsExactAndJobsAreQueuedOnce) {
   EnrichBook book;
-  EXPECT_EQ(card_image_source(book, picture("a.svg", "image/svg+xml", 5'000'000), kSource).kind, CardImage::Kind::Show);
-  EXPECT_EQ(card_image_source(book, picture("b.jpg", "image/JPEG", 1000), kSource).kind, CardImage::Kind::Pending);
+  EXPECT_EQ(card_image_source(book, picture("a.svg", "image/svg+xml", 5'000'000), kSource).kind,
+            CardImage::Kind::Show);
+  EXPECT_EQ(card_image_source(book, picture("b.jpg", "image/JPEG", 1000), kSource).kind,
+            CardImage::Kind::Pending);
   book.queue.clear();
 
   Item big = picture("c.png", "image/png", 10'000'000);
@@ -99,7 +102,8 @@ TEST(EnrichRun, BacklogGoesInBatchesAndFailedThumbnailsLeaveIt) {
   EXPECT_LE(book.colour_backlog, 7u);
   settle_enrich_results(book, {});
   EXPECT_FALSE(start_enrich_run(book, lib, 1, shown, path_of));
-  EXPECT_EQ(book.colour_backlog, 0u) << "the picture whose thumbnail failed does not hold the backlog open";
+  EXPECT_EQ(book.colour_backlog, 0u)
+      << "the picture whose thumbnail failed does not hold the backlog open";
   EXPECT_EQ(book.scanned_rev, 1u);
 }
 
@@ -109,8 +113,9 @@ TEST(EnrichRun, SettlingMovesNamesAndYieldsUpdates) {
   book.thumbs_in_flight = {"a", "b"};
   EnrichJob a{"a", "/s/a.png", "/t/a.jpg", Id::random(), true, true, false};
   EnrichJob b{"b", "/s/b.pdf", "/t/b.jpg", Id::random(), true, true, false};
-  auto updates = settle_enrich_results(book, {EnrichResult{a, std::pair<uint32_t, uint32_t>{30, 40}, {}, {}, true},
-                                              EnrichResult{b, {}, 1u, {}, false}});
+  auto updates = settle_enrich_results(
+      book, {EnrichResult{a, std::pair<uint32_t, uint32_t>{30, 40}, {}, {}, true},
+             EnrichResult{b, {}, 1u, {}, false}});
   EXPECT_EQ(book.runs, 0u);
   EXPECT_TRUE(book.thumbs_known.count("a"));
   EXPECT_TRUE(book.thumbs_failed.count("b"));
@@ -127,6 +132,11 @@ TEST(ThumbName, IsTheStemOfTheAssetFile) {
   struct Case {
     const char* file;
     std::optional<std::string> name;
-  } cases[] = {{"abc.jpg", "abc"}, {"a.b.png", "a.b"}, {".hidden", ".hidden"}, {"plain", "plain"}, {"", std::nullopt}};
-  for (const auto& c : cases) EXPECT_EQ(thumb_name(picture(c.file, "image/png", 1)), c.name) << c.file;
+  } cases[] = {{"abc.jpg", "abc"},
+               {"a.b.png", "a.b"},
+               {".hidden", ".hidden"},
+               {"plain", "plain"},
+               {"", std::nullopt}};
+  for (const auto& c : cases)
+    EXPECT_EQ(thumb_name(picture(c.file, "image/png", 1)), c.name) << c.file;
 }

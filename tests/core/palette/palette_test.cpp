@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "tessarine/palette/palette.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace tessarine;
 
@@ -29,7 +29,8 @@ TEST(Palette, FlatPictureGivesOneColourAndEmptyGivesNone) {
 TEST(Palette, NearDuplicatesAreDroppedBelowDistance900) {
   // 29^2 = 841 < 900: merged into the more populous one; 30^2 = 900 keeps both.
   for (auto [delta, expected] : {std::pair{29, 1u}, std::pair{30, 2u}}) {
-    auto px = columns(10, 10, 6, Rgb{100, 100, 100}, Rgb{static_cast<uint8_t>(100 + delta), 100, 100});
+    auto px =
+        columns(10, 10, 6, Rgb{100, 100, 100}, Rgb{static_cast<uint8_t>(100 + delta), 100, 100});
     auto palette = extract_palette(px);
     ASSERT_EQ(palette.size(), expected) << delta;
     EXPECT_EQ(palette[0], (Rgb{100, 100, 100}));
@@ -38,7 +39,8 @@ TEST(Palette, NearDuplicatesAreDroppedBelowDistance900) {
 
 TEST(Palette, NeverMoreThanFiveColours) {
   std::vector<Rgb> px;
-  for (int i = 0; i < 4096; ++i) px.push_back(Rgb{uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13)});
+  for (int i = 0; i < 4096; ++i)
+    px.push_back(Rgb{uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13)});
   auto palette = extract_palette(px);
   EXPECT_GE(palette.size(), 1u);
   EXPECT_LE(palette.size(), 5u);
@@ -54,7 +56,8 @@ TEST(Palette, HelpersMatchTheirDefinitions) {
 TEST(FitInto64, ScalesToTheSquareAndEnlargesSmallPictures) {
   struct Case {
     uint32_t w, h, nw, nh;
-  } cases[] = {{1, 1, 64, 64}, {128, 64, 64, 32}, {640, 10, 64, 1}, {64, 64, 64, 64}, {3, 2, 64, 43}};
+  } cases[] = {
+      {1, 1, 64, 64}, {128, 64, 64, 32}, {640, 10, 64, 1}, {64, 64, 64, 64}, {3, 2, 64, 43}};
   for (auto c : cases) {
     auto out = fit_into_64(std::vector<Rgb>(size_t{c.w} * c.h, kRed), c.w, c.h);
     EXPECT_EQ(out.size(), size_t{c.nw} * c.nh) << c.w << "x" << c.h;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       new QLabel(canvas ? QStringLiteral("  Canvas") : QStringLiteral("  Rows"), &window);
   header->setFixedHeight(60);
   column->addWidget(header);
-  auto* body = new BoardBody(*host.ctl, &window);
+  auto* body = new BoardBody(host.ctl, &window);
   column->addWidget(body, 1);
   host.body = body;
   window.setFocusPolicy(Qt::StrongFocus);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   Dispatcher dispatcher(keymap);
   dispatcher.install();
   auto zoom = [&](float step) {
-    host.ctl->zoom_by(step);
+    host.ctl.zoom_by(step);
     if (auto b = canvas_board(host)) {
       std::cout << "canvas zoom " << host.views[*b].zoom << std::endl;
     } else {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(800, &window, [&] {
     body->sync();
     window.repaint();
-    const auto& ids = host.ctl->layout()->ids;
+    const auto& ids = host.ctl.layout()->ids;
     for (size_t i = 0; i < std::min<size_t>(ids.size(), 12); ++i) {
       const std::string id = (canvas ? "canvas-card-" : "card-") + ids[i].str();
       if (auto r = body->element_rect(id))

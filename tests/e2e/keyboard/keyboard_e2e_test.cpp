@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "../support/desktop_tools.hpp"
-#include "../support/running_tessarine.hpp"
+#include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
 
 using namespace tessarine::testing_support;
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "platform/platform.hpp"
 
 using namespace tessarine;
@@ -96,7 +96,7 @@ TEST(Restart, TheProgramStartsAgainWithItsArgumentsAfterItHasEnded) {
 }
 
 TEST(Restart, AProgramThatCannotBeStartedKeepsTheApplicationRunning) {
-  testing_support::LogCapture records;
+  test::LogCapture records;
   Platform& platform = *Platform::instance();
   platform.restart(QString("/nonexistent/tessarine"), {});
   EXPECT_FALSE(platform.is_quitting());

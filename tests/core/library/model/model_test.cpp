@@ -1,8 +1,8 @@
+#include "tessarine/library/model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "tessarine/library/model.hpp"
 
 using namespace tessarine;
 
@@ -33,8 +33,10 @@ TEST(Model, BoardFieldAndTagOrderMatter) {
 }
 
 TEST(Model, SortedTagsIsStableUnderTheTotalOrder) {
-  std::vector<Tag> tags = {{Id::random(), "two", "", 2}, {Id::random(), "one-a", "", 1},
-                           {Id::random(), "one-b", "", 1}, {Id::random(), "zero", "", 0.0},
+  std::vector<Tag> tags = {{Id::random(), "two", "", 2},
+                           {Id::random(), "one-a", "", 1},
+                           {Id::random(), "one-b", "", 1},
+                           {Id::random(), "zero", "", 0.0},
                            {Id::random(), "negzero", "", -0.0}};
   auto sorted = sorted_tags(tags);
   std::vector<std::string> titles;

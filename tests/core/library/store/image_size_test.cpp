@@ -227,7 +227,7 @@ TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
   // Sparse files of 2 GiB: a HEIF file type box that claims the whole file (its brand list
   // would be read four bytes at a time), and a JPEG whose fill bytes never end.
   auto sparse = [&](const std::string& name, const std::string& head, uint64_t size) {
-    testing_support::write_file(dir / name, head);
+    test::write_file(dir / name, head);
     std::filesystem::resize_file(dir / name, size);
     return dir / name;
   };
@@ -240,7 +240,7 @@ TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
   EXPECT_EQ(size_text(image_size_of_file(sparse("long.heic", ftyp_long, kSize))), "none");
   // Fill bytes beyond the read limit, and a frame header after them that is never reached.
   const std::string fill = kSoi + std::string(20 << 20, '\xFF') + jpeg_frame(0xC0, 3, 4);
-  testing_support::write_file(dir / "fill.jpg", fill);
+  test::write_file(dir / "fill.jpg", fill);
   EXPECT_EQ(size_text(image_size_of_file(dir / "fill.jpg")), "none");
   EXPECT_EQ(size_text(image_size_of_bytes(span(fill))), "none");
 
