@@ -169,7 +169,7 @@ void new_note(Workspace& ws) {
   ws.selection().set({*added});
   emit ws.list_to_top();
   ws.notify();
-  if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, *added);
+  emit ws.item_editor_requested(*added);
 }
 
 void add_link(Workspace& ws, std::string_view text) {

@@ -31,7 +31,7 @@ void trash_board_step(Workspace& workspace, const Id& board_id) {
 
 void export_board_from_menu(Workspace& workspace, const Id& board) {
   workspace.set_view(MainView::board_view(board));
-  if (workspace.hooks.run_command) workspace.hooks.run_command(Command::ExportBoard);
+  emit workspace.command_requested(Command::ExportBoard);
 }
 
 void move_to_board_on_drop(Workspace& workspace, const Id& board, const std::vector<Id>& items) {

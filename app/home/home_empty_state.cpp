@@ -75,9 +75,8 @@ HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
   column->addStretch(3);
 
   connect(new_board_, &QPushButton::clicked, this, [this] { open_new_board_dialog(workspace_); });
-  connect(import_, &QPushButton::clicked, this, [this] {
-    if (workspace_.hooks.run_command) workspace_.hooks.run_command(Command::ImportArchive);
-  });
+  connect(import_, &QPushButton::clicked, this,
+          [this] { emit workspace_.command_requested(Command::ImportArchive); });
   show_for(false);
 }
 

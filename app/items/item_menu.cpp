@@ -55,9 +55,7 @@ class MenuFiller {
 
 void fill_single(MenuFiller& fill, QMenu* menu, const Item& item) {
   const Id id = item.id;
-  fill.add(ui_text(TextId::Open), [id](Workspace& ws) {
-    if (ws.hooks.open_item_editor) ws.hooks.open_item_editor(ws, id);
-  });
+  fill.add(ui_text(TextId::Open), [id](Workspace& ws) { emit ws.item_editor_requested(id); });
   if (item.kind == ItemKind::Bookmark) {
     // The link as it was when the menu opened.
     const std::string url = item.url;

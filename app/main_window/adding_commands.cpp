@@ -39,8 +39,10 @@ bool content_has_focus(const Workspace& ws) {
 }
 
 void install_item_menu(Workspace& ws) {
-  ws.hooks.item_context_menu = [](Workspace& w, const Id& item, const std::string& element,
-                                  QPoint global) { item_context_menu(w, item, element, global); };
+  QObject::connect(&ws, &Workspace::item_menu_requested, &ws,
+                   [&ws](const Id& item, const std::string& element, QPoint global) {
+                     item_context_menu(ws, item, element, global);
+                   });
 }
 
 }  // namespace

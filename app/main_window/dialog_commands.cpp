@@ -32,10 +32,7 @@ void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& 
 }
 
 void install_shell_services(Shell& shell, Workspace& workspace) {
-  workspace.hooks.rebuild_menus = [&shell] { shell.rebuild_menus(); };
-  workspace.hooks.run_command = [&shell](Command command) {
-    return shell.dispatcher().dispatch(command);
-  };
+  QObject::connect(&workspace, &Workspace::menus_outdated, &shell, &Shell::rebuild_menus);
   if (auto* window = qobject_cast<QMainWindow*>(workspace.window());
       window && window->centralWidget()) {
     register_dialog_commands(shell.dispatcher(), window->centralWidget(), workspace);

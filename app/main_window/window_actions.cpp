@@ -40,9 +40,8 @@ void select_all(WorkspaceView& view) {
 }
 
 void open_selection(Workspace& ws) {
-  if (ws.selection().empty() || !ws.hooks.open_item_editor) return;
-  const Id first = ws.selection().ids().front();
-  ws.hooks.open_item_editor(ws, first);
+  if (ws.selection().empty()) return;
+  emit ws.item_editor_requested(ws.selection().ids().front());
 }
 
 void toggle_canvas(WorkspaceView& view) {

@@ -80,9 +80,11 @@ void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr
   click(bar->add_note(), command(C::NewNote));
   click(bar->add_link(), command(C::AddLink));
   click(bar->add_images(), command(C::AddImages));
-  // The shell gives the same later; until then (and in a window of its own) the dispatcher does.
-  if (ws && !ws->hooks.run_command)
-    ws->hooks.run_command = [dispatcher](Command c) { return dispatcher->dispatch(c); };
+  // Every other part of the window asks for commands through the workspace; they run here.
+  if (ws) {
+    QObject::connect(ws, &Workspace::command_requested, ws,
+                     [dispatcher](Command c) { dispatcher->dispatch(c); });
+  }
 }
 
 }  // namespace tessarine

@@ -65,12 +65,10 @@ void WindowHost::select(std::vector<Id> ids, std::optional<Id> anchor) {
   ws_.selection().set(std::move(ids), std::move(anchor));
 }
 
-void WindowHost::open_item(const Id& item) {
-  if (ws_.hooks.open_item_editor) ws_.hooks.open_item_editor(ws_, item);
-}
+void WindowHost::open_item(const Id& item) { emit ws_.item_editor_requested(item); }
 
 void WindowHost::item_menu(const Id& item, const std::string& element_id, QPoint global) {
-  if (ws_.hooks.item_context_menu) ws_.hooks.item_context_menu(ws_, item, element_id, global);
+  emit ws_.item_menu_requested(item, element_id, global);
 }
 
 void WindowHost::files_dropped(const std::vector<std::filesystem::path>& paths,
@@ -100,8 +98,7 @@ void WindowHost::set_sort(SortOrder order) {
 
 void WindowHost::empty_state_action(EmptyStateAction action) {
   // Each button does what the command of the same purpose does.
-  const auto& run = ws_.hooks.run_command;
-  if (!run) return;
+  auto run = [this](Command command) { emit ws_.command_requested(command); };
   switch (action) {
     case EmptyStateAction::AddImages:
       run(Command::AddImages);

@@ -269,7 +269,7 @@ void SettingsDialog::set_language(std::optional<Language> language) {
   const Language shown = init_language(ws.prefs.language);
   const std::string_view locale = language_info(shown).kit_locale;
   QLocale::setDefault(QLocale(qstr(locale)));
-  if (ws.hooks.rebuild_menus) ws.hooks.rebuild_menus();
+  emit ws.menus_outdated();
   if (ws.search_input) ws.search_input->setPlaceholderText(ui_qtext(TextId::Search));
   ws.notify();
 }
@@ -297,13 +297,13 @@ void SettingsDialog::use_default_library() {
 void SettingsDialog::import_earlier() {
   QPointer<Workspace> ws = workspace_;
   accept();
-  if (ws && ws->hooks.run_command) ws->hooks.run_command(Command::ImportTessarine1);
+  if (ws) emit ws->command_requested(Command::ImportTessarine1);
 }
 
 void SettingsDialog::export_library() {
   QPointer<Workspace> ws = workspace_;
   accept();
-  if (ws && ws->hooks.run_command) ws->hooks.run_command(Command::ExportLibrary);
+  if (ws) emit ws->command_requested(Command::ExportLibrary);
 }
 
 QDialog* open_settings_dialog(Workspace& workspace) {

@@ -71,15 +71,6 @@ struct WorkspaceHooks {
   // Opens the library for the background reopen (Library::open when not set); runs off the
   // main thread.
   std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
-  // Opens the item in the detail view (a new note opens there at once).
-  std::function<void(Workspace&, const Id&)> open_item_editor;
-  // Opens the menu of an item card at the point on the screen.
-  std::function<void(Workspace&, const Id& item, const std::string& element_id, QPoint global)>
-      item_context_menu;
-  // Runs a command of the application as its menu entry would (true when a handler ran).
-  std::function<bool(Command)> run_command;
-  // Builds the menu bar again in the current language and sets it.
-  std::function<void()> rebuild_menus;
 };
 
 // What the window's construction found before the workspace exists.
@@ -213,6 +204,14 @@ class Workspace : public Entity {
  signals:
   // After a tick that did its work (tests and benchmarks wait on it).
   void ticked();
+  // A part of the window asks for a command of the application, as its menu entry would run it.
+  void command_requested(Command command);
+  // The language changed: the menu bar is to be built again in it.
+  void menus_outdated();
+  // The item is to open in the detail view (a new note opens there at once).
+  void item_editor_requested(const Id& item);
+  // The menu of an item's card, asked for at a point of the screen.
+  void item_menu_requested(const Id& item, const std::string& element_id, QPoint global);
   // Another view is shown: the board body drops a canvas drag under way and shows its list
   // from the top.
   void view_switched();

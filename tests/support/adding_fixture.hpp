@@ -26,7 +26,8 @@ class AddingTest : public WorkspaceTest {
     w.hooks.fetch_metadata = [this](Workspace&, const std::vector<Id>& ids) {
       fetched.push_back(ids);
     };
-    w.hooks.open_item_editor = [this](Workspace&, const Id& id) { opened.push_back(id); };
+    QObject::connect(&w, &Workspace::item_editor_requested,
+                     [this](const Id& id) { opened.push_back(id); });
     w.hooks.place_new_canvas_items = [](Workspace& ws, std::optional<Point> drop_point) {
       if (auto board = ws.canvas_board())
         place_new_canvas_items(ws.library, *board, drop_point, CanvasPlacementView{});

@@ -97,9 +97,8 @@ class WindowTest : public WorkspaceTest {
 
  private:
   void record_hooks(Workspace& w) {
-    w.hooks.open_item_editor = [this](Workspace&, const Id& id) {
-      calls.push_back("open " + id.str());
-    };
+    QObject::connect(&w, &Workspace::item_editor_requested,
+                     [this](const Id& id) { calls.push_back("open " + id.str()); });
   }
 };
 

@@ -89,10 +89,7 @@ TEST_F(BoardsHomeTest, WelcomeAndNoMatchStates) {
   EXPECT_TRUE(empty->findChild<QLabel*>("empty-text")->text().contains("Ctrl+V"));
 
   std::vector<Command> ran;
-  ws->hooks.run_command = [&](Command c) {
-    ran.push_back(c);
-    return true;
-  };
+  QObject::connect(ws, &Workspace::command_requested, [&](Command c) { ran.push_back(c); });
   first_import->click();
   EXPECT_EQ(ran, std::vector<Command>{Command::ImportArchive});
   first_board->click();

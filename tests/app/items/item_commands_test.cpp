@@ -3,6 +3,7 @@
 #include "items/item_commands.hpp"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "commands/default_bindings.hpp"
@@ -131,7 +132,6 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   layout->addWidget(content);
   window->setCentralWidget(root);
   install_adding_commands(dispatcher, *ws);
-  EXPECT_TRUE(ws->hooks.item_context_menu);
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -156,4 +156,10 @@ TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   QApplication::processEvents();
   EXPECT_TRUE(dispatcher.dispatch(Command::NewNote));
   EXPECT_EQ(opened.size(), 1u);
+
+  // A card's menu asked for opens: the adding commands answer the request.
+  emit ws->item_menu_requested(n, "card-" + n.str(), window->mapToGlobal(QPoint(10, 10)));
+  QMenu* menu = window->findChild<QMenu*>();
+  EXPECT_TRUE(menu);
+  if (menu) menu->close();
 }

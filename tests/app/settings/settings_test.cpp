@@ -87,10 +87,10 @@ TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
   window->show();
   int menus_built = 0;
   std::vector<Menu> last_menus;
-  ws->hooks.rebuild_menus = [&] {
+  QObject::connect(ws, &Workspace::menus_outdated, [&] {
     ++menus_built;
     last_menus = build_menus();
-  };
+  });
   SettingsDialog* d = settings();
   EXPECT_EQ(d->findChild<QPushButton*>("language")->text(), "Same as System");
 
