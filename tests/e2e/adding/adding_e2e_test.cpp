@@ -132,7 +132,7 @@ TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
   Home home;
   home.env.insert("TESSARINE_DEBUG", "1");
   RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
-  const QString window = wait_window(app.pid(), kPatience);
+  const QString window = wait_window(app.pid());
   ASSERT_FALSE(window.isEmpty()) << app.log().toStdString();
   // Keys pressed before the window's first frame could reach a window still being put together.
   ASSERT_TRUE(app.wait_log("first frame", kPatience)) << app.log().toStdString();
@@ -173,7 +173,7 @@ TEST(AddingE2E, ALinkPastedFromAnotherProgramBecomesABookmarkFile) {
 
 // Drags the source window's files onto the point of the screen.
 void drag_onto(RunningTessarine& source, int x, int y) {
-  const QString window = wait_window(source.pid(), kPatience);
+  const QString window = wait_window(source.pid());
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(source.wait_output("ready"));
   xdotool({"mousemove", "--sync", "1400", "860"});
@@ -197,7 +197,7 @@ TEST(AddingE2E, APictureDraggedInFromAnotherProgramBecomesAnImageWithTheSameByte
   ASSERT_FALSE(bytes.isEmpty());
   home.with_board_shown("Drops");
   RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
   RunningTessarine source(DRAG_SOURCE_EXE, {"1370", "830", png}, home.env, home.dir.path());
@@ -218,11 +218,11 @@ TEST(AddingE2E, ACardDraggedOutGivesTheOtherProgramItsOriginalFile) {
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/e2e/adding/dot.png");
   home.with_board_shown("Drops", png);
   RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.log().toStdString();
   QThread::msleep(800);
   RunningTessarine target(DRAG_SOURCE_EXE, {"1380", "300", "--target"}, home.env, home.dir.path());
   ASSERT_TRUE(target.wait_output("ready"));
-  ASSERT_FALSE(wait_window(target.pid(), kPatience).isEmpty());
+  ASSERT_FALSE(wait_window(target.pid()).isEmpty());
 
   // The board's only card, in the first row of the board body.
   xdotool({"mousemove", "--sync", QString::number(kCardX), QString::number(kCardY)});
@@ -273,7 +273,7 @@ TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolde
   ASSERT_TRUE(picture.save(jpeg, "JPEG") && picture.save(plain, "PNG"));
   home.with_board_shown("Drops");
   RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
   struct Case {
@@ -321,7 +321,7 @@ TEST(AddingE2E, PictureDataDroppedOnACanvasBoardLandsWhereItWasDropped) {
   const QString png = QStringLiteral(TESSARINE_SOURCE_DIR "/tests/e2e/adding/dot.png");
   const tessarine::Id board = home.with_canvas_board_shown("Canvas");
   RunningTessarine app(TESSARINE_EXE, {}, home.env, home.dir.path());
-  ASSERT_FALSE(wait_window(app.pid(), kPatience).isEmpty()) << app.log().toStdString();
+  ASSERT_FALSE(wait_window(app.pid()).isEmpty()) << app.log().toStdString();
   QThread::msleep(500);
 
   // Two drops 300 to the right and 100 down of each other; at zoom 1 their cards lie as far
