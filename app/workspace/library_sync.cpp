@@ -38,11 +38,10 @@ void Workspace::rescan_library() {
   // The copy shares every record with the shown library; only its stamps are copied. The
   // snapshot the reopen reuses is made from it on the reopen's own thread.
   auto at_start = std::make_shared<const Library>(library);
-  std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open =
-      hooks.open_library ? hooks.open_library
-                         : [](const std::filesystem::path& root, const Snapshot* s) {
-                             return Library::open(root, s);
-                           };
+  LibraryOpener open =
+      open_library_ ? open_library_ : [](const std::filesystem::path& root, const Snapshot* s) {
+        return Library::open(root, s);
+      };
   run_in_background<Result<Library>>(
       this,
       [open, at_start] {
@@ -97,7 +96,8 @@ void Workspace::purge_expired_trash() {
   std::vector<Id> metadata = links_waiting_for_metadata(library, kMaxMetadataFetches);
   if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
   if (hooks.queue_page_snapshot) {
-    for (const Id& id : links_waiting_for_snapshot(library, kMaxScreenshots)) hooks.queue_page_snapshot(*this, id);
+    for (const Id& id : links_waiting_for_snapshot(library, kMaxScreenshots))
+      hooks.queue_page_snapshot(*this, id);
   }
   snapshot_dirty = true;
 }

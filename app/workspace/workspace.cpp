@@ -32,6 +32,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
       prefs(std::move(setup.prefs)),
       last_change(std::chrono::steady_clock::now()),
       snapshot_dirty(!setup.from_snapshot),
+      open_library_(std::move(setup.open_library)),
       window_(window) {
   setObjectName(QStringLiteral("workspace-state"));
   MainView view = MainView::boards();

@@ -68,10 +68,10 @@ struct WorkspaceHooks {
   std::function<void(Workspace&, const Id&)> queue_page_snapshot;
   // Starts the import of a file opened from outside the application.
   std::function<void(Workspace&, const std::filesystem::path&)> start_import;
-  // Opens the library for the background reopen (Library::open when not set); runs off the
-  // main thread.
-  std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)> open_library;
 };
+
+// Opens the library for the background reopen; runs off the main thread.
+using LibraryOpener = std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)>;
 
 // What the window's construction found before the workspace exists.
 struct WorkspaceSetup {
@@ -80,6 +80,8 @@ struct WorkspaceSetup {
   Prefs prefs;
   Library library;
   bool from_snapshot = false;
+  // Library::open when none is given.
+  LibraryOpener open_library = {};
 };
 
 class Workspace : public Entity {
@@ -225,6 +227,7 @@ class Workspace : public Entity {
   void tick();
   void connect_history();
 
+  LibraryOpener open_library_;
   History* history_ = nullptr;
   ViewState* view_state_ = nullptr;
   Selection* selection_ = nullptr;

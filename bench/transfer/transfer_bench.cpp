@@ -39,12 +39,17 @@ struct Shown {
     Library lib = bench::write_library(dir.path() / "lib", options);
     window = std::make_unique<QMainWindow>();
     ws = new Workspace(
-        WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
+        WorkspaceSetup{dir.path() / "data",
+                       dir.path() / "cache",
+                       {},
+                       std::move(lib),
+                       false,
+                       // The reopen after the take-over runs in the background; here it ends
+                       // at once.
+                       [](const std::filesystem::path&, const Snapshot*) -> Result<Library> {
+                         return Error("not reopened in the benchmark");
+                       }},
         window.get());
-    // The reopen after the take-over runs in the background; here it ends at once.
-    ws->hooks.open_library = [](const std::filesystem::path&, const Snapshot*) -> Result<Library> {
-      return Error("not reopened in the benchmark");
-    };
   }
 };
 

@@ -36,6 +36,9 @@ class WorkspaceTest : public ::testing::Test {
   test::TempDir home;
   std::unique_ptr<QMainWindow> window;
   QPointer<Workspace> ws;
+  // How the workspace's background reopen opens the library (Library::open when none); a test
+  // sets it before asking for a reopen.
+  LibraryOpener opener;
 
   void SetUp() override { qt_app(); }
   void TearDown() override { window.reset(); }
@@ -54,7 +57,10 @@ class WorkspaceTest : public ::testing::Test {
   Workspace& make(Library lib, Prefs prefs = {}, bool from_snapshot = false) {
     window = std::make_unique<QMainWindow>();
     ws = new Workspace(
-        WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot},
+        WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot,
+                       [this](const std::filesystem::path& root, const Snapshot* snapshot) {
+                         return opener ? opener(root, snapshot) : Library::open(root, snapshot);
+                       }},
         window.get());
     // As the window's construction does: drops join the shown library.
     connect_add_queue(*ws);

@@ -123,7 +123,7 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
   std::promise<void> read_done;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  ws->hooks.open_library = [&read_done, released](const fs::path& root, const Snapshot* s) {
+  opener = [&read_done, released](const fs::path& root, const Snapshot* s) {
     Result<Library> opened = Library::open(root, s);
     read_done.set_value();
     released.wait();
@@ -172,7 +172,7 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
 TEST_F(ReopenTest, ReopenAfterWindowClosedIsDropped) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  ws->hooks.open_library = [released](const fs::path& root, const Snapshot* s) {
+  opener = [released](const fs::path& root, const Snapshot* s) {
     released.wait();
     return Library::open(root, s);
   };
