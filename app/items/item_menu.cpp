@@ -116,7 +116,7 @@ void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& i
 
 QMenu* build_item_menu(Workspace& ws, const Id& item_id, QWidget* parent) {
   auto* menu = new QMenu(parent);
-  menu->setObjectName(QStringLiteral("item-menu"));
+  menu->setObjectName(QString::fromStdString("context-menu-card-" + item_id.str()));
   if (!ws.selection().contains(item_id)) {
     ws.selection().select(item_id);
     ws.notify();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "adding/add_content.hpp"
+#include "detail/open_item_editor.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/window_commands.hpp"
 #include "main_window/workspace_view.hpp"
@@ -100,7 +101,10 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   connect_add_queue(*workspace);
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
-  if (dispatcher) install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window));
+  if (dispatcher) {
+    install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window));
+    install_detail_view(*workspace, *dispatcher);
+  }
   watch_window_events(window, root);
   if (opened.failed_location) {
     workspace->show_toast(ToastKind::Error,

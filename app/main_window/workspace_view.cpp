@@ -170,6 +170,7 @@ void WorkspaceView::place_detail() {
   detail->setGeometry(body_->rect());
   detail->raise();
   detail->show();
+  detail->render();
 }
 
 bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {

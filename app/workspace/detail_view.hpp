@@ -1,7 +1,7 @@
 #pragma once
-// What the workspace needs of the view of one opened item: its id, its four typed texts and
-// the two flags by which the workspace tells it to bring its inputs up to date. The view
-// itself (inputs, pending save, picture zoom) is built on top of this.
+// What the workspace needs of the view of one opened item: its id, the texts it would save, and
+// the two flags by which the workspace tells it to bring its inputs up to date, which the view
+// reads in its render after each refresh. The view itself lives in the detail folder.
 
 #include <QWidget>
 
@@ -14,7 +14,10 @@ class DetailView : public QWidget {
  public:
   using QWidget::QWidget;
 
+  // The texts a save of the view writes now.
   virtual DetailEdits read_detail_inputs() const = 0;
+  // Brings the view up to date after a refresh of the workspace.
+  virtual void render() {}
 
   Id item_id;
   // Next render: every input without focus that differs from the item takes the item's value.

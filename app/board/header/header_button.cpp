@@ -42,6 +42,13 @@ QSize HeaderButton::sizeHint() const {
   return {std::max(width, height), height};
 }
 
+void HeaderButton::set_icon_name(std::string name) {
+  if (name == icon_name_) return;
+  icon_name_ = std::move(name);
+  updateGeometry();
+  update();
+}
+
 void HeaderButton::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::palette();
   QPainter p(this);

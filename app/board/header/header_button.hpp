@@ -16,6 +16,7 @@ class HeaderButton : public QAbstractButton {
                QWidget* parent = nullptr);
 
   const std::string& icon_name() const { return icon_name_; }
+  void set_icon_name(std::string name);
   // Whether the last paint had to cut the label (it never does while the row has room).
   bool label_cut() const { return label_cut_; }
 

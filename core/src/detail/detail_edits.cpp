@@ -19,4 +19,19 @@ bool inputs_differ(const Item& item, const DetailEdits& edits) {
          item.brief != edits.description || item.text != edits.notes;
 }
 
+DetailEdits item_texts(const Item& item) {
+  return {item.id, item.title, item.url, item.brief, item.text};
+}
+
+DetailEdits changed_texts(const DetailEdits& item_now, const DetailEdits& loaded,
+                          const DetailEdits& typed) {
+  auto pick = [](const std::string& now, const std::string& was, const std::string& is) {
+    return is != was ? is : now;
+  };
+  return {typed.item_id, pick(item_now.title, loaded.title, typed.title),
+          pick(item_now.link, loaded.link, typed.link),
+          pick(item_now.description, loaded.description, typed.description),
+          pick(item_now.notes, loaded.notes, typed.notes)};
+}
+
 }  // namespace tessarine

@@ -32,3 +32,16 @@ TEST(DetailEdits, StoredForms) {
   EXPECT_EQ(stored_link(" not a link "), "not a link");
   EXPECT_EQ(stored_link(" \t"), "");
 }
+
+TEST(DetailEdits, OnlyTheTypedFieldsAreSaved) {
+  const Id id = Id::random();
+  const DetailEdits loaded{id, "Title", "", "brief", "body\n"};
+  // A sync tool rewrote the body while the view was open; the user then edited the title.
+  const DetailEdits on_disk{id, "Title", "", "brief", "body from elsewhere\n"};
+  DetailEdits typed = loaded;
+  typed.title = "New title";
+  EXPECT_EQ(changed_texts(on_disk, loaded, typed),
+            (DetailEdits{id, "New title", "", "brief", "body from elsewhere\n"}));
+  // Nothing typed: the item's texts as they are now, so nothing differs from it.
+  EXPECT_EQ(changed_texts(on_disk, loaded, loaded), on_disk);
+}

@@ -31,4 +31,13 @@ std::string stored_link(std::string_view typed);
 // three as they stand).
 bool inputs_differ(const Item& item, const DetailEdits& edits);
 
+// The item's four texts as the opened view holds them.
+DetailEdits item_texts(const Item& item);
+
+// What a save writes: each text typed differently from what its input held when it was loaded
+// (or last saved), and the item's present value of every other one, so that a text changed on
+// disk meanwhile is not written back over by an edit of another field.
+DetailEdits changed_texts(const DetailEdits& item_now, const DetailEdits& loaded,
+                          const DetailEdits& typed);
+
 }  // namespace tessarine

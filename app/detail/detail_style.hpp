@@ -1,0 +1,36 @@
+#pragma once
+// The detail view's metrics: the header bar, the note area's column and toolbar, and the
+// right-hand column of the item's texts. Lengths in logical pixels unless a name says rem.
+
+namespace tessarine::detail_style {
+
+inline constexpr int kHeaderHeight = 44;
+inline constexpr double kHeaderPaddingRem = 0.75;
+inline constexpr double kHeaderGapRem = 0.25;
+inline constexpr double kPositionPaddingRem = 0.25;
+inline constexpr double kPositionTextRem = 0.75;
+
+// The note's editor and preview: a column of at most this width, centred.
+inline constexpr int kNoteColumnMax = 720;
+inline constexpr double kNoteSidePaddingRem = 2.5;
+inline constexpr double kToolbarTopRem = 0.75;
+inline constexpr double kEditorTopRem = 1.25;
+inline constexpr double kEditorBottomRem = 2.0;
+inline constexpr double kPreviewTopBottomRem = 2.0;
+inline constexpr int kEditorTextPx = 15;
+inline constexpr double kToolbarGapRem = 0.125;
+inline constexpr int kSeparatorWidth = 1;
+inline constexpr int kSeparatorHeight = 16;
+inline constexpr double kSeparatorMarginRem = 0.25;
+
+// The right-hand column with the title, the link and the description.
+inline constexpr int kSideColumnWidth = 300;
+inline constexpr double kSidePaddingRem = 1.0;
+inline constexpr double kSideGapRem = 0.5;
+inline constexpr int kDescriptionMinRows = 3;
+inline constexpr int kDescriptionMaxRows = 10;
+
+// The pause after the last change before the typed texts are saved.
+inline constexpr int kSaveDelayMs = 450;
+
+}  // namespace tessarine::detail_style

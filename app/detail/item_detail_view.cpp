@@ -1,0 +1,554 @@
+#include "detail/item_detail_view.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "board/header/header_button.hpp"
+#include "commands/dispatcher.hpp"
+#include "commands/key_context.hpp"
+#include "detail/detail_style.hpp"
+#include "detail/editor_text.hpp"
+#include "detail/note_format.hpp"
+#include "detail/note_preview.hpp"
+#include "i18n/i18n.hpp"
+#include "items/item_commands.hpp"
+#include "tessarine/detail/detail_header.hpp"
+#include "theme/palette.hpp"
+#include "ui/qt_text.hpp"
+#include "ui/rem.hpp"
+#include "workspace/workspace.hpp"
+
+namespace tessarine {
+
+namespace st = detail_style;
+
+namespace {
+
+int px(double rem_count) { return static_cast<int>(rem(rem_count) + 0.5); }
+
+HeaderButton* header_button(const char* id, const char* icon, QWidget* parent) {
+  auto* button = new HeaderButton(id, icon, HeaderButton::Size::Compact, parent);
+  button->setObjectName(QLatin1String(id));
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+// A column of at most the note column's width, centred in its row.
+QWidget* centred_column(QWidget* inner, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  inner->setMaximumWidth(st::kNoteColumnMax);
+  layout->addWidget(inner, 1);
+  return row;
+}
+
+QWidget* separator(QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setFixedSize(st::kSeparatorWidth, st::kSeparatorHeight);
+  line->setAutoFillBackground(true);
+  QPalette pal = line->palette();
+  pal.setColor(QPalette::Window, palette().q(PaletteRole::Border));
+  line->setPalette(pal);
+  return line;
+}
+
+}  // namespace
+
+ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, const Item& item,
+                               std::function<void(const Id&)> open_neighbour, QWidget* parent)
+    : DetailView(parent),
+      ws_(&workspace),
+      dispatcher_(dispatcher),
+      open_neighbour_(std::move(open_neighbour)),
+      kind_(item.kind) {
+  item_id = item.id;
+  setObjectName(QStringLiteral("detail"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+  declare_key_context(this, kind_ == ItemKind::Note ? "Detail NoteEditor" : "Detail");
+  preview_ = kind_ == ItemKind::Note && note_opens_in_preview(item.text);
+
+  save_timer_.setSingleShot(true);
+  save_timer_.setInterval(st::kSaveDelayMs);
+  connect(&save_timer_, &QTimer::timeout, this, [this] { (void)commit(); });
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addWidget(build_header());
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  QWidget* main_area = kind_ == ItemKind::Note ? build_note_area() : new QWidget(this);
+  body->addWidget(main_area, 1);
+  body->addWidget(build_side_column());
+  root->addLayout(body, 1);
+
+  load(item_texts(item));
+  for (QWidget* input : {static_cast<QWidget*>(title_), static_cast<QWidget*>(link_),
+                         static_cast<QWidget*>(description_), static_cast<QWidget*>(note_)}) {
+    if (input) watch(input);
+  }
+  install_commands();
+  show_note_mode();
+}
+
+ItemDetailView::~ItemDetailView() = default;
+
+QWidget* ItemDetailView::build_header() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("detail-header"));
+  bar->setFixedHeight(st::kHeaderHeight);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(px(st::kHeaderPaddingRem), 0, px(st::kHeaderPaddingRem), 0);
+  row->setSpacing(px(st::kHeaderGapRem));
+
+  auto* back = header_button("back", "chevron-left", bar);
+  back->setText(ui_qtext(TextId::Back));
+  back->setToolTip(tooltip_with_keys(TextId::Close, "escape"));
+  connect(back, &QAbstractButton::clicked, this, &ItemDetailView::close_view);
+  prev_ = header_button("prev", "arrow-left", bar);
+  prev_->setToolTip(tooltip_with_keys(TextId::Previous, "left"));
+  connect(prev_, &QAbstractButton::clicked, this, [this] { step(-1); });
+  next_ = header_button("next", "arrow-right", bar);
+  next_->setToolTip(tooltip_with_keys(TextId::Next, "right"));
+  connect(next_, &QAbstractButton::clicked, this, [this] { step(+1); });
+  position_ = new QLabel(bar);
+  position_->setObjectName(QStringLiteral("detail-position"));
+  QFont small = position_->font();
+  small.setPixelSize(px(st::kPositionTextRem));
+  position_->setFont(small);
+  position_->setContentsMargins(px(st::kPositionPaddingRem), 0, px(st::kPositionPaddingRem), 0);
+  QPalette faint = position_->palette();
+  faint.setColor(QPalette::WindowText, tessarine::palette().q(PaletteRole::FaintText));
+  position_->setPalette(faint);
+
+  row->addWidget(back);
+  row->addWidget(prev_);
+  row->addWidget(next_);
+  row->addWidget(position_);
+  row->addStretch(1);
+  if (kind_ == ItemKind::Note) {
+    toggle_ = header_button("toggle-preview", "eye", bar);
+    connect(toggle_, &QAbstractButton::clicked, this, &ItemDetailView::toggle_preview);
+    row->addWidget(toggle_);
+  }
+  auto* trash = header_button("trash-item", "trash", bar);
+  trash->setToolTip(tooltip_with_keys(TextId::MoveToTrash, "cmd-backspace"));
+  connect(trash, &QAbstractButton::clicked, this, &ItemDetailView::trash_item);
+  row->addWidget(trash);
+  return bar;
+}
+
+QWidget* ItemDetailView::build_note_area() {
+  note_stack_ = new QStackedWidget(this);
+
+  // The rendered preview.
+  auto* preview_page = new QWidget(note_stack_);
+  auto* preview_layout = new QVBoxLayout(preview_page);
+  preview_layout->setContentsMargins(px(st::kNoteSidePaddingRem), px(st::kPreviewTopBottomRem),
+                                     px(st::kNoteSidePaddingRem), px(st::kPreviewTopBottomRem));
+  preview_view_ = new NotePreview(preview_page);
+  preview_layout->addWidget(centred_column(preview_view_, preview_page));
+  connect(preview_view_, &NotePreview::edit_requested, this, &ItemDetailView::edit_note);
+  connect(preview_view_, &NotePreview::copy_requested, this, &ItemDetailView::copy_note_text);
+
+  // The editor under its toolbar.
+  editor_page_ = new QWidget(note_stack_);
+  auto* editor_layout = new QVBoxLayout(editor_page_);
+  editor_layout->setContentsMargins(px(st::kNoteSidePaddingRem), px(st::kToolbarTopRem),
+                                    px(st::kNoteSidePaddingRem), px(st::kEditorBottomRem));
+  editor_layout->setSpacing(px(st::kEditorTopRem));
+  auto* toolbar = new QWidget(editor_page_);
+  toolbar->setObjectName(QStringLiteral("note-toolbar"));
+  auto* tools = new QHBoxLayout(toolbar);
+  tools->setContentsMargins(0, 0, 0, 0);
+  tools->setSpacing(px(st::kToolbarGapRem));
+  for (const NoteFormat& f : note_formats()) {
+    if (f.command == Command::FormatHeading1 || f.command == Command::FormatBullets ||
+        f.command == Command::FormatCodeBlock) {
+      tools->addSpacing(px(st::kSeparatorMarginRem));
+      tools->addWidget(separator(toolbar));
+      tools->addSpacing(px(st::kSeparatorMarginRem));
+    }
+    // The buttons take no focus: the editor keeps its selection and caret.
+    auto* button = header_button(f.icon, f.icon, toolbar);
+    button->setToolTip(tooltip_with_keys(f.label, f.binding));
+    const Command command = f.command;
+    connect(button, &QAbstractButton::clicked, this, [this, command] { format(command); });
+    tools->addWidget(button);
+  }
+  tools->addStretch(1);
+  editor_layout->addWidget(centred_column(toolbar, editor_page_));
+
+  note_ = new DetailTextEdit(editor_page_);
+  note_->setObjectName(QStringLiteral("note-editor"));
+  note_->setPlaceholderText(ui_qtext(TextId::WriteInMarkdown));
+  note_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  note_->setFrameShape(QFrame::NoFrame);
+  QFont text_font = note_->font();
+  text_font.setPixelSize(st::kEditorTextPx);
+  note_->setFont(text_font);
+  note_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(note_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(note_);
+    menu.setObjectName(QStringLiteral("note-format-menu"));
+    auto add = [this](QMenu* into, Command command) {
+      const auto f = note_format(command);
+      into->addAction(ui_qtext(f->label), this, [this, command] { format(command); });
+    };
+    using C = Command;
+    for (C c :
+         {C::FormatBold, C::FormatItalic, C::FormatStrikethrough, C::FormatCode, C::FormatLink})
+      add(&menu, c);
+    menu.addSeparator();
+    QMenu* heading = menu.addMenu(ui_qtext(TextId::Heading));
+    for (C c : {C::FormatHeading1, C::FormatHeading2, C::FormatHeading3}) add(heading, c);
+    QMenu* list = menu.addMenu(ui_qtext(TextId::List));
+    for (C c : {C::FormatBullets, C::FormatNumbers, C::FormatChecklist}) add(list, c);
+    for (C c : {C::FormatQuote, C::FormatCodeBlock, C::FormatDivider}) add(&menu, c);
+    menu.addSeparator();
+    const bool selected = note_->textCursor().hasSelection();
+    menu.addAction(ui_qtext(TextId::Cut), note_, &QPlainTextEdit::cut)->setEnabled(selected);
+    menu.addAction(ui_qtext(TextId::Copy), note_, &QPlainTextEdit::copy)->setEnabled(selected);
+    menu.addAction(ui_qtext(TextId::Paste), note_, &QPlainTextEdit::paste)
+        ->setEnabled(note_->canPaste());
+    menu.addSeparator();
+    menu.addAction(ui_qtext(TextId::SelectAll), note_, &QPlainTextEdit::selectAll);
+    menu.exec(note_->mapToGlobal(at));
+  });
+  editor_layout->addWidget(centred_column(note_, editor_page_), 1);
+
+  note_stack_->addWidget(preview_page);
+  note_stack_->addWidget(editor_page_);
+  return note_stack_;
+}
+
+QWidget* ItemDetailView::build_side_column() {
+  auto* column = new QWidget(this);
+  column->setObjectName(QStringLiteral("detail-inspector"));
+  column->setFixedWidth(st::kSideColumnWidth);
+  auto* layout = new QVBoxLayout(column);
+  const int pad = px(st::kSidePaddingRem);
+  layout->setContentsMargins(pad, pad, pad, pad);
+  layout->setSpacing(px(st::kSideGapRem));
+
+  title_ = new DetailLineEdit(column);
+  title_->setObjectName(QStringLiteral("detail-title"));
+  title_->setPlaceholderText(ui_qtext(TextId::Title));
+  layout->addWidget(title_);
+
+  link_ = new DetailLineEdit(column);
+  link_->setObjectName(QStringLiteral("detail-link"));
+  link_->setPlaceholderText(QStringLiteral("https://"));
+  layout->addWidget(link_);
+  // The link is stored for bookmarks only.
+  link_->setVisible(kind_ == ItemKind::Bookmark);
+
+  description_ = new DetailTextEdit(column);
+  description_->setObjectName(QStringLiteral("detail-description"));
+  description_->setPlaceholderText(ui_qtext(TextId::Description));
+  description_->setTabChangesFocus(true);
+  layout->addWidget(description_);
+  connect(description_, &QPlainTextEdit::textChanged, this, &ItemDetailView::fit_description);
+  layout->addStretch(1);
+
+  if (!note_) {
+    // Items other than notes keep their (empty) body in a hidden editor, so that every opening
+    // reads and saves the same four texts.
+    note_ = new DetailTextEdit(column);
+    note_->hide();
+  }
+  return column;
+}
+
+void ItemDetailView::fit_description() {
+  // From 3 to 10 rows high, growing with the text.
+  const int rows = std::clamp(description_->document()->lineCount(), st::kDescriptionMinRows,
+                              st::kDescriptionMaxRows);
+  const int line = description_->fontMetrics().lineSpacing();
+  const int frame = 2 * description_->frameWidth() +
+                    static_cast<int>(2 * description_->document()->documentMargin());
+  description_->setFixedHeight(rows * line + frame);
+}
+
+void ItemDetailView::install_commands() {
+  using C = Command;
+  QPointer<ItemDetailView> self = this;
+  auto on = [this, self](Command command, std::function<void(ItemDetailView&)> body) {
+    dispatcher_.on(this, command, [self, body = std::move(body)] {
+      if (self) body(*self);
+    });
+  };
+  on(C::Escape, [](ItemDetailView& v) { v.close_view(); });
+  on(C::NextItem, [](ItemDetailView& v) { v.step(+1); });
+  on(C::PrevItem, [](ItemDetailView& v) { v.step(-1); });
+  on(C::DeleteSelection, [](ItemDetailView& v) { v.trash_item(); });
+  on(C::EditNote, [](ItemDetailView& v) { v.edit_note(); });
+  on(C::CopyNoteText, [](ItemDetailView& v) { v.copy_note_text(); });
+  on(C::UndoChange, [](ItemDetailView& v) {
+    if (v.ws_) v.ws_->undo_change();
+  });
+  on(C::RedoChange, [](ItemDetailView& v) {
+    if (v.ws_) v.ws_->redo_change();
+  });
+  on(C::CopySelection, [](ItemDetailView& v) {
+    if (v.ws_) copy_items(*v.ws_);
+  });
+  for (const NoteFormat& f : note_formats()) {
+    const Command command = f.command;
+    on(command, [command](ItemDetailView& v) { v.format(command); });
+  }
+}
+
+void ItemDetailView::watch(QWidget* input) {
+  input->installEventFilter(this);
+  if (auto* line = qobject_cast<QLineEdit*>(input)) {
+    connect(line, &QLineEdit::textChanged, this, &ItemDetailView::changed);
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(input)) {
+    connect(text, &QPlainTextEdit::textChanged, this, &ItemDetailView::changed);
+  }
+}
+
+bool ItemDetailView::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving an input saves at once; a menu opened over it is not leaving it.
+  if (event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    (void)watched;
+    (void)commit();
+  }
+  return DetailView::eventFilter(watched, event);
+}
+
+void ItemDetailView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const Palette pal = tessarine::palette();
+  p.fillRect(rect(), pal.q(PaletteRole::PopoverSurface));
+  // The header's bottom border.
+  p.fillRect(QRect(0, st::kHeaderHeight - 1, width(), 1), pal.q(PaletteRole::Border));
+}
+
+void ItemDetailView::changed() {
+  if (loading_) return;
+  save_timer_.start();
+  if (preview_) render();
+}
+
+DetailEdits ItemDetailView::typed() const {
+  return {item_id, line_text(*title_), line_text(*link_), editor_text(*description_),
+          editor_text(*note_)};
+}
+
+DetailEdits ItemDetailView::read_detail_inputs() const {
+  const Item* item = ws_ ? ws_->library.item(item_id) : nullptr;
+  const DetailEdits now = typed();
+  if (!item) return now;
+  return changed_texts(item_texts(*item), baseline_, now);
+}
+
+void ItemDetailView::commit_compositions() {
+  title_->commit_composition();
+  link_->commit_composition();
+  description_->commit_composition();
+  note_->commit_composition();
+}
+
+bool ItemDetailView::commit() {
+  save_timer_.stop();
+  if (!ws_) return true;
+  const DetailEdits now = typed();
+  if (now == baseline_) return true;
+  const Item* item = ws_->library.item(item_id);
+  if (!item) return true;
+  const DetailEdits edits = changed_texts(item_texts(*item), baseline_, now);
+  if (!ws_->save_item_edits(edits)) return false;  // shown as an Error notice; stays pending
+  baseline_ = now;
+  if (const Item* saved = ws_->library.item(item_id)) {
+    // What the item holds now (the title trimmed) is what the inputs were loaded from.
+    const DetailEdits stored = item_texts(*saved);
+    auto take = [&](std::string DetailEdits::*field) {
+      if (edits.*field != loaded_from_.*field) loaded_from_.*field = stored.*field;
+    };
+    for (auto field :
+         {&DetailEdits::title, &DetailEdits::link, &DetailEdits::description, &DetailEdits::notes})
+      take(field);
+  }
+  return true;
+}
+
+void ItemDetailView::load(const DetailEdits& item_now) {
+  loading_ = true;
+  set_line_text(*title_, item_now.title);
+  set_line_text(*link_, item_now.link);
+  set_editor_text(*description_, item_now.description);
+  set_editor_text(*note_, item_now.notes);
+  loading_ = false;
+  loaded_from_ = item_now;
+  // The baseline is what the inputs hold, which may differ from the item (line ends): opening
+  // and closing an item is no edit.
+  baseline_ = typed();
+  fit_description();
+}
+
+void ItemDetailView::follow_item(const DetailEdits& item_now) {
+  const DetailEdits now = typed();
+  loading_ = true;
+  auto follow = [&](std::string DetailEdits::*field, auto&& set) {
+    if (now.*field != baseline_.*field) return;  // typed and not saved yet: the user's
+    if (item_now.*field == loaded_from_.*field) return;
+    set(item_now.*field);
+    loaded_from_.*field = item_now.*field;
+  };
+  auto set_line = [](DetailLineEdit* input) {
+    return [input](const std::string& text) {
+      const int at = input->cursorPosition();
+      set_line_text(*input, text);
+      input->setCursorPosition(std::min(at, static_cast<int>(input->text().size())));
+    };
+  };
+  auto set_editor = [](DetailTextEdit* input) {
+    return [input](const std::string& text) {
+      const int at = input->textCursor().position();
+      set_editor_text(*input, text);
+      QTextCursor cursor = input->textCursor();
+      cursor.setPosition(std::min(at, input->document()->characterCount() - 1));
+      input->setTextCursor(cursor);
+    };
+  };
+  follow(&DetailEdits::title, set_line(title_));
+  follow(&DetailEdits::link, set_line(link_));
+  follow(&DetailEdits::description, set_editor(description_));
+  follow(&DetailEdits::notes, set_editor(note_));
+  loading_ = false;
+  const DetailEdits after = typed();
+  for (auto field :
+       {&DetailEdits::title, &DetailEdits::link, &DetailEdits::description, &DetailEdits::notes}) {
+    if (now.*field == baseline_.*field) baseline_.*field = after.*field;
+  }
+}
+
+void ItemDetailView::render() {
+  if (!ws_) return;
+  const Item* item = ws_->library.item(item_id);
+  if (!item) return;
+  if (reload) {
+    reload = false;
+    sync_inputs = false;
+    save_timer_.stop();
+    load(item_texts(*item));
+  } else if (sync_inputs) {
+    sync_inputs = false;
+    follow_item(item_texts(*item));
+  }
+
+  const JustifiedLayout* list = ws_->shown_list();
+  const DetailPosition at =
+      list ? detail_position(list->ids, item_id) : detail_position({}, item_id);
+  prev_->setEnabled(step_target(at, -1).has_value());
+  next_->setEnabled(step_target(at, +1).has_value());
+  position_->setVisible(at.found);
+  if (at.found) {
+    position_->setText(
+        qstr(fill_placeholders(ui_text(TextId::IOfN), {{"i", std::to_string(at.number())},
+                                                       {"n", std::to_string(at.count)}})));
+  }
+  if (preview_ && preview_view_) preview_view_->show_markdown(editor_text(*note_));
+  if (focus_pending_ && isVisible()) {
+    focus_pending_ = false;
+    focus_on_open();
+  }
+}
+
+void ItemDetailView::show_note_mode() {
+  if (!note_stack_) return;
+  note_stack_->setCurrentIndex(preview_ ? 0 : 1);
+  toggle_->setText(ui_qtext(preview_ ? TextId::EditButton : TextId::PreviewButton));
+  static_cast<HeaderButton*>(toggle_)->set_icon_name(preview_ ? "pencil" : "eye");
+  if (preview_) preview_view_->show_markdown(editor_text(*note_));
+}
+
+void ItemDetailView::focus_on_open() {
+  if (kind_ == ItemKind::Note && !preview_) {
+    note_->setFocus(Qt::OtherFocusReason);
+  } else {
+    setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void ItemDetailView::close_view() {
+  commit_compositions();
+  if (!commit()) return;
+  QPointer<Workspace> ws = ws_;
+  if (!ws) return;
+  ws->close_detail();
+  ws->focus_content();
+  ws->notify();
+}
+
+void ItemDetailView::step(int by) {
+  commit_compositions();
+  if (!commit() || !ws_) return;
+  const JustifiedLayout* list = ws_->shown_list();
+  if (!list) return;
+  const DetailPosition at = detail_position(list->ids, item_id);
+  const std::optional<size_t> target = step_target(at, by);
+  if (!target) return;
+  const Id next = list->ids[*target];
+  ws_->selection().set({next}, next);
+  open_neighbour_(next);
+}
+
+void ItemDetailView::trash_item() {
+  // What was typed goes to the trash with the item: a quick Ctrl+Backspace loses nothing.
+  commit_compositions();
+  if (!commit() || !ws_) return;
+  move_to_trash(*ws_, {item_id});
+}
+
+void ItemDetailView::format(Command command) {
+  const std::optional<NoteFormat> f = note_format(command);
+  if (!f || kind_ != ItemKind::Note) return;
+  note_->commit_composition();
+  if (preview_) {
+    preview_ = false;
+    show_note_mode();
+  }
+  format_editor(*note_, f->kind, f->level);
+  note_->setFocus(Qt::OtherFocusReason);
+  save_timer_.start();
+}
+
+void ItemDetailView::edit_note() {
+  if (kind_ != ItemKind::Note) return;
+  preview_ = false;
+  show_note_mode();
+  note_->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemDetailView::toggle_preview() {
+  if (kind_ != ItemKind::Note) return;
+  commit_compositions();
+  (void)commit();
+  preview_ = !preview_;
+  show_note_mode();
+  if (preview_) {
+    setFocus(Qt::OtherFocusReason);
+  } else {
+    note_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void ItemDetailView::copy_note_text() const {
+  QApplication::clipboard()->setText(exact_qstring(editor_text(*note_)));
+}
+
+}  // namespace tessarine

@@ -1,0 +1,110 @@
+#pragma once
+// The view of one opened item, laid over the board views below the title bar: a header (back,
+// previous, next, "{i} of {n}", the note's preview switch, trash), the note area (a Markdown
+// editor with its formatting toolbar, or the rendered preview a note with text opens in) and a
+// column with the title, the link and the description.
+//
+// Saving: a change of any input starts a pause of 450 ms; leaving an input, stepping, closing,
+// trashing and the preview switch commit at once. The view remembers, per input, what it held
+// after loading (or after the last save) and which item value that came from: a save writes only
+// the texts typed since, and an input without typed changes follows the item when the library
+// changes under it. A failed save keeps the edit pending and the view open.
+
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "commands/command.hpp"
+#include "tessarine/detail/detail_edits.hpp"
+#include "tessarine/library/model.hpp"
+#include "workspace/detail_view.hpp"
+
+class QLabel;
+class QStackedWidget;
+class QAbstractButton;
+
+namespace tessarine {
+
+class DetailLineEdit;
+class DetailTextEdit;
+class Dispatcher;
+class NotePreview;
+class Workspace;
+
+class ItemDetailView : public DetailView {
+  Q_OBJECT
+ public:
+  // `open_neighbour` opens another item in place of this one (stepping).
+  ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, const Item& item,
+                 std::function<void(const Id&)> open_neighbour, QWidget* parent = nullptr);
+  ~ItemDetailView() override;
+
+  DetailEdits read_detail_inputs() const override;
+  void render() override;
+
+  // The texts as the inputs hold them now.
+  DetailEdits typed() const;
+  // Saves what was typed since the last save; false when the save failed (the edit stays
+  // pending).
+  bool commit();
+  bool save_pending() const { return save_timer_.isActive(); }
+  bool showing_preview() const { return preview_; }
+
+  void close_view();
+  void step(int by);
+  void trash_item();
+  void format(Command command);
+  void edit_note();
+  void toggle_preview();
+  void copy_note_text() const;
+
+  DetailLineEdit* title_input() const { return title_; }
+  DetailLineEdit* link_input() const { return link_; }
+  DetailTextEdit* description_input() const { return description_; }
+  DetailTextEdit* note_input() const { return note_; }
+  NotePreview* note_preview() const { return preview_view_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* build_header();
+  QWidget* build_note_area();
+  QWidget* build_side_column();
+  void install_commands();
+  void watch(QWidget* input);
+  void changed();
+  void load(const DetailEdits& item_now);
+  void follow_item(const DetailEdits& item_now);
+  void show_note_mode();
+  void focus_on_open();
+  void commit_compositions();
+  void fit_description();
+
+  QPointer<Workspace> ws_;
+  Dispatcher& dispatcher_;
+  std::function<void(const Id&)> open_neighbour_;
+  ItemKind kind_;
+  bool preview_ = false;
+  bool focus_pending_ = true;
+  bool loading_ = false;
+  // Per input: the item's value it was loaded from, and what the input held then.
+  DetailEdits loaded_from_;
+  DetailEdits baseline_;
+  QTimer save_timer_;
+
+  DetailLineEdit* title_ = nullptr;
+  DetailLineEdit* link_ = nullptr;
+  DetailTextEdit* description_ = nullptr;
+  DetailTextEdit* note_ = nullptr;
+  NotePreview* preview_view_ = nullptr;
+  QStackedWidget* note_stack_ = nullptr;
+  QWidget* editor_page_ = nullptr;
+  QLabel* position_ = nullptr;
+  QAbstractButton* prev_ = nullptr;
+  QAbstractButton* next_ = nullptr;
+  QAbstractButton* toggle_ = nullptr;
+};
+
+}  // namespace tessarine

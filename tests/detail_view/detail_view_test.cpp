@@ -1,0 +1,198 @@
+// The detail view's saving: the pause after typing, the commits that do not wait, what a save
+// writes, and what opening and closing leave alone.
+
+#include "detail/detail_style.hpp"
+#include "detail_view_fixture.hpp"
+#include "items/item_commands.hpp"
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(DetailViewTest, TypingSavesAfterThePauseAsOneStepPerOpening) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  ASSERT_TRUE(v);
+  // An empty note opens in the editor with the caret in it.
+  EXPECT_FALSE(v->showing_preview());
+  EXPECT_EQ(QApplication::focusWidget(), v->note_input());
+
+  const size_t steps = undo_steps();
+  QTest::keyClicks(v->note_input(), "hel");
+  EXPECT_EQ(item(n).text, "");  // nothing is written while typing
+  EXPECT_TRUE(v->save_pending());
+  pause();
+  EXPECT_EQ(item(n).text, "hel");
+  QTest::keyClicks(v->note_input(), "lo");
+  pause();
+  EXPECT_EQ(item(n).text, "hello");
+  EXPECT_EQ(bytes(file_of(n)).find("\"hello\"") != std::string::npos, true);
+  EXPECT_EQ(undo_steps(), steps + 1);
+
+  // A letter typed and taken back within the pause is no edit.
+  QTest::keyClicks(v->note_input(), "x");
+  QTest::keyClick(v->note_input(), Qt::Key_Backspace);
+  pause();
+  EXPECT_EQ(undo_steps(), steps + 1);
+
+  ws->undo_change();
+  settle();
+  EXPECT_EQ(item(n).text, "");
+  EXPECT_EQ(editor_text(*view()->note_input()), "");  // the view shows the restored text
+}
+
+TEST_F(DetailViewTest, LeavingAnInputSavesAtOnce) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  v->title_input()->setFocus();
+  QTest::keyClicks(v->title_input(), "A title");
+  EXPECT_EQ(item(n).title, "");
+  v->note_input()->setFocus();
+  EXPECT_EQ(item(n).title, "A title");
+  EXPECT_FALSE(v->save_pending());
+}
+
+TEST_F(DetailViewTest, EscapeAndSteppingSaveFirst) {
+  build_with_detail();
+  const Id a = note(board_id, "a");
+  const Id b = note(board_id, "b");
+  settle();
+  ItemDetailView* v = opened(a);
+  QTest::keyClicks(v->title_input(), "!");
+  // Stepping beyond either end does nothing, but the typed text is saved all the same.
+  const Id first = ws->shown_list()->ids.front();
+  const Id last = ws->shown_list()->ids.back();
+  if (first != a) {
+    v->step(+1);
+  } else {
+    v->step(-1);
+  }
+  settle();
+  EXPECT_EQ(item(a).title, "a!");
+  ASSERT_TRUE(view());
+  EXPECT_EQ(view()->item_id, a);
+
+  v->step(first == a ? +1 : -1);
+  settle();
+  ASSERT_TRUE(view());
+  EXPECT_EQ(view()->item_id, b);
+  EXPECT_EQ(ws->selection().ids(), std::vector<Id>{b});
+  (void)last;
+
+  QTest::keyClicks(view()->title_input(), "?");
+  EXPECT_TRUE(command(Command::Escape));
+  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_EQ(item(b).title, "b?");
+}
+
+TEST_F(DetailViewTest, TrashingRightAfterTypingKeepsTheText) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  QTest::keyClicks(v->note_input(), "typed");
+  EXPECT_TRUE(command(Command::DeleteSelection));
+  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_TRUE(item(n).in_trash());
+  EXPECT_EQ(item(n).text, "typed");
+  ws->undo_change();
+  settle();
+  EXPECT_FALSE(item(n).in_trash());
+  EXPECT_EQ(item(n).text, "typed");
+  ws->undo_change();
+  settle();
+  EXPECT_EQ(item(n).text, "");
+}
+
+TEST_F(DetailViewTest, AFailedSaveKeepsTheEditAndTheViewOpen) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  // The item's file cannot be replaced (a folder stands in its place; works as root too).
+  const auto file = file_of(n);
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "blocker");
+
+  QTest::keyClicks(v->note_input(), "keep me");
+  EXPECT_TRUE(command(Command::Escape));
+  ASSERT_EQ(ws->detail.data(), v);  // still open
+  EXPECT_EQ(editor_text(*v->note_input()), "keep me");
+  const auto shown = toasts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().kind, ToastKind::Error);
+
+  std::filesystem::remove_all(file);
+  EXPECT_TRUE(command(Command::Escape));
+  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_EQ(item(n).text, "keep me");
+  EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
+}
+
+TEST_F(DetailViewTest, ABodyChangedOutsideIsNotRevertedByATitleEdit) {
+  build_with_detail();
+  const Id n = note(board_id, "t", "body");
+  ItemDetailView* v = opened(n);
+  // A sync tool rewrites the body while the view is open.
+  Item outside = item(n);
+  outside.text = "body from elsewhere";
+  ASSERT_TRUE(save_item(lib(), outside));
+  lib().items.insert_or_assign(n, Cow<Item>(outside));
+  ws->library_changed();
+  settle();
+  EXPECT_EQ(editor_text(*v->note_input()), "body from elsewhere");
+
+  v->title_input()->setFocus();
+  QTest::keyClicks(v->title_input(), "itle");
+  EXPECT_TRUE(v->commit());
+  EXPECT_EQ(item(n).title, "title");
+  EXPECT_EQ(item(n).text, "body from elsewhere");
+}
+
+TEST_F(DetailViewTest, TypedTextIsNotOverwrittenByAnOutsideChange) {
+  build_with_detail();
+  const Id n = note(board_id, "t", "body");
+  ItemDetailView* v = opened(n);
+  v->edit_note();
+  QTest::keyClicks(v->note_input(), " mine");
+  Item outside = item(n);
+  outside.text = "theirs";
+  outside.title = "their title";
+  ASSERT_TRUE(save_item(lib(), outside));
+  lib().items.insert_or_assign(n, Cow<Item>(outside));
+  ws->library_changed();
+  settle();
+  EXPECT_EQ(line_text(*v->title_input()), "their title");  // not typed in: follows
+  EXPECT_EQ(editor_text(*v->note_input()), "body mine");   // typed in: kept
+  EXPECT_TRUE(v->commit());
+  EXPECT_EQ(item(n).text, "body mine");
+  EXPECT_EQ(item(n).title, "their title");
+}
+
+TEST_F(DetailViewTest, OpeningAndClosingWritesNothing) {
+  build_with_detail();
+  const Id n = note(board_id, "t", "a\u00a0b\r\nline\u2028sep\r\n");
+  const std::string long_link = "data:image/png;base64," + std::string(40000, 'A');
+  const Id l = bookmark(board_id, "link", long_link);
+  for (const Id& id : {n, l}) {
+    const std::string before = bytes(file_of(id));
+    const size_t steps = undo_steps();
+    ItemDetailView* v = opened(id);
+    ASSERT_TRUE(v);
+    v->edit_note();
+    v->title_input()->setFocus();  // focus moves through the inputs
+    v->link_input()->setFocus();
+    EXPECT_TRUE(command(Command::Escape));
+    EXPECT_EQ(ws->detail.data(), nullptr);
+    EXPECT_EQ(bytes(file_of(id)), before);
+    EXPECT_EQ(undo_steps(), steps);
+  }
+  // The link is held whole: an edit of the title saves the long link unchanged.
+  ItemDetailView* v = opened(l);
+  EXPECT_EQ(line_text(*v->link_input()), long_link);
+  QTest::keyClicks(v->title_input(), "2");
+  EXPECT_TRUE(v->commit());
+  EXPECT_EQ(item(l).url, long_link);
+}
+
+}  // namespace
+}  // namespace tessarine::test

@@ -1,0 +1,102 @@
+// The note area: formatting from keys, toolbar and menu; the preview a note with text opens in,
+// which must stay a safe viewer of untrusted text; and the input method's composed text.
+
+#include "detail/detail_style.hpp"
+#include "detail_view_fixture.hpp"
+
+namespace tessarine::test {
+namespace {
+
+TEST_F(DetailViewTest, FormattingChangesTheEditorAndSavesAfterThePause) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  QTest::keyClicks(v->note_input(), "hello");
+  v->note_input()->selectAll();
+  EXPECT_TRUE(command(Command::FormatBold));
+  EXPECT_EQ(editor_text(*v->note_input()), "**hello**");
+  EXPECT_EQ(v->note_input()->textCursor().selectedText(), QStringLiteral("hello"));
+  EXPECT_TRUE(command(Command::FormatBullets));
+  EXPECT_EQ(editor_text(*v->note_input()), "- **hello**");
+  // The editor takes the command back as one step of its own.
+  v->note_input()->undo();
+  EXPECT_EQ(editor_text(*v->note_input()), "**hello**");
+  pause();
+  EXPECT_EQ(item(n).text, "**hello**");
+
+  // The toolbar's buttons take no focus: the editor keeps its caret.
+  auto* italic = v->findChild<QAbstractButton*>(QStringLiteral("italic"));
+  ASSERT_TRUE(italic);
+  EXPECT_EQ(italic->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(DetailViewTest, ANoteWithTextOpensInThePreview) {
+  build_with_detail();
+  const Id blank = note(board_id, "", " \n\t\n");
+  ItemDetailView* v = opened(blank);
+  EXPECT_FALSE(v->showing_preview());
+
+  const Id n = note(board_id, "", "# Title\n\nsome *text*");
+  v = opened(n);
+  EXPECT_TRUE(v->showing_preview());
+  EXPECT_TRUE(v->note_preview()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), v);
+  EXPECT_TRUE(v->note_preview()->toPlainText().contains(QStringLiteral("some text")));
+
+  // A format command leaves the preview for the editor.
+  EXPECT_TRUE(command(Command::FormatHeading2));
+  EXPECT_FALSE(v->showing_preview());
+  EXPECT_TRUE(v->note_input()->isVisible());
+
+  v->toggle_preview();
+  EXPECT_TRUE(v->showing_preview());
+  emit v->note_preview()->edit_requested();  // a double click
+  EXPECT_FALSE(v->showing_preview());
+  EXPECT_EQ(QApplication::focusWidget(), v->note_input());
+}
+
+TEST_F(DetailViewTest, ThePreviewLoadsNothingAndRendersNoHtml) {
+  build_with_detail();
+  const auto secret = home.path() / "secret.png";
+  {
+    std::ofstream out(secret, std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n";
+  }
+  const std::string hostile = "![](/dev/zero)\n\n![](file://" + secret.string() + ")\n\n![](" +
+                              secret.string() + ")\n\n<b>raw</b> <img src=\"/dev/zero\">\n";
+  const Id n = note(board_id, "", hostile);
+  ItemDetailView* v = opened(n);
+  ASSERT_TRUE(v->showing_preview());
+  v->note_preview()->resize(600, 400);
+  v->note_preview()->grab();  // lays the document out and draws it
+  settle();
+  InertDocument* doc = v->note_preview()->inert_document();
+  for (const QUrl& url : doc->requested()) {
+    EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, url).isValid())
+        << url.toString().toStdString();
+  }
+  EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("<b>raw")));
+  EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("font-weight:700;\">raw")));
+}
+
+TEST_F(DetailViewTest, ComposedTextIsCommittedBeforeAFormatAndASave) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  QTest::keyClicks(v->note_input(), "a ");
+  QInputMethodEvent composing(QStringLiteral("kan"), {});
+  QCoreApplication::sendEvent(v->note_input(), &composing);
+  EXPECT_EQ(editor_text(*v->note_input()), "a ");  // still being composed
+  v->note_input()->selectAll();
+  EXPECT_TRUE(command(Command::FormatItalic));
+  EXPECT_NE(editor_text(*v->note_input()).find("kan"), std::string::npos);
+
+  QTest::keyClicks(v->title_input(), "T");
+  QInputMethodEvent title_composing(QStringLiteral("itle"), {});
+  QCoreApplication::sendEvent(v->title_input(), &title_composing);
+  EXPECT_TRUE(command(Command::Escape));
+  EXPECT_EQ(item(n).title, "Title");
+}
+
+}  // namespace
+}  // namespace tessarine::test
