@@ -3,6 +3,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <vector>
 
 #include "detail/editor_text.hpp"
 #include "i18n/text_id.hpp"
@@ -14,6 +17,30 @@ namespace tessarine {
 QVariant InertDocument::loadResource(int, const QUrl& name) {
   requested_.push_back(name);
   return {};
+}
+
+void drop_images(QTextDocument& document) {
+  struct Image {
+    int position;
+    int length;
+    QString alt;
+  };
+  std::vector<Image> images;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      images.push_back({fragment.position(), fragment.length(),
+                        fragment.charFormat().property(QTextFormat::ImageAltText).toString()});
+    }
+  }
+  QTextCursor cursor(&document);
+  // From the end, so that the earlier positions stay valid.
+  for (auto it = images.rbegin(); it != images.rend(); ++it) {
+    cursor.setPosition(it->position);
+    cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    cursor.insertText(it->alt, QTextCharFormat());
+  }
 }
 
 NotePreview::NotePreview(QWidget* parent)
@@ -35,9 +62,19 @@ void NotePreview::show_markdown(std::string_view markdown) {
   if (has_shown_ && markdown == shown_) return;
   shown_ = std::string(markdown);
   has_shown_ = true;
-  document_->setMarkdown(exact_qstring(markdown),
-                         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                         QTextDocument::MarkdownNoHTML));
+  // Qt's image handler reads an image from its path itself when the document gives it nothing,
+  // as soon as a layout measures it: the Markdown is read into a document without a layout, its
+  // images become their alternative text, and only then is it shown.
+  auto* next = new InertDocument(this);
+  next->setDefaultFont(font());
+  next->setMarkdown(exact_qstring(markdown),
+                    QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                    QTextDocument::MarkdownNoHTML));
+  drop_images(*next);
+  InertDocument* previous = document_;
+  document_ = next;
+  setDocument(next);
+  delete previous;
 }
 
 QVariant NotePreview::loadResource(int, const QUrl&) { return {}; }

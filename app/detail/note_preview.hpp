@@ -1,7 +1,8 @@
 #pragma once
 // The rendered view of a note's Markdown (GitHub dialect). A note may come from an imported
 // archive, so the preview is a viewer of untrusted text: its document loads no resource at all
-// (an image naming /dev/zero or a private file is neither read nor waited for), raw HTML is not
+// (an image naming /dev/zero or a private file is neither read nor waited for: images show as
+// their alternative text), raw HTML is not
 // rendered, and a link opens only through the program's own rule for web and mail addresses.
 // A double click asks to edit the note; its context menu offers "Edit Note" and "Copy Text".
 
@@ -26,6 +27,9 @@ class InertDocument : public QTextDocument {
  private:
   std::vector<QUrl> requested_;
 };
+
+// Replaces every image of the document by its alternative text.
+void drop_images(QTextDocument& document);
 
 class NotePreview : public QTextBrowser {
   Q_OBJECT

@@ -37,7 +37,9 @@ class DetailViewTest : public WindowTest {
 
   const Item& item(const Id& id) { return *lib().item(id); }
 
-  std::filesystem::path file_of(const Id& id) { return item_path(root(), board_id, id); }
+  std::filesystem::path file_of(const Id& id) {
+    return item_path(WorkspaceTest::root(), board_id, id);
+  }
 
   static std::string bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -57,7 +57,9 @@ TEST_F(DetailViewTest, EscapeAndSteppingSaveFirst) {
   build_with_detail();
   const Id a = note(board_id, "a");
   const Id b = note(board_id, "b");
+  ws->library_changed();
   settle();
+  ASSERT_TRUE(ws->shown_list());
   ItemDetailView* v = opened(a);
   QTest::keyClicks(v->title_input(), "!");
   // Stepping beyond either end does nothing, but the typed text is saved all the same.
@@ -153,6 +155,7 @@ TEST_F(DetailViewTest, TypedTextIsNotOverwrittenByAnOutsideChange) {
   const Id n = note(board_id, "t", "body");
   ItemDetailView* v = opened(n);
   v->edit_note();
+  v->note_input()->moveCursor(QTextCursor::End);
   QTest::keyClicks(v->note_input(), " mine");
   Item outside = item(n);
   outside.text = "theirs";

@@ -1,6 +1,8 @@
 // The note area: formatting from keys, toolbar and menu; the preview a note with text opens in,
 // which must stay a safe viewer of untrusted text; and the input method's composed text.
 
+#include <QTextBlock>
+
 #include "detail/detail_style.hpp"
 #include "detail_view_fixture.hpp"
 
@@ -62,8 +64,9 @@ TEST_F(DetailViewTest, ThePreviewLoadsNothingAndRendersNoHtml) {
     std::ofstream out(secret, std::ios::binary);
     out << "\x89PNG\r\n\x1a\n";
   }
-  const std::string hostile = "![](/dev/zero)\n\n![](file://" + secret.string() + ")\n\n![](" +
-                              secret.string() + ")\n\n<b>raw</b> <img src=\"/dev/zero\">\n";
+  const std::string hostile = "![](/dev/zero) ![a](/dev/zero)\n\n![b](file://" + secret.string() +
+                              ")\n\n![c](" + secret.string() +
+                              ")\n\n<b>raw</b> <img src=\"/dev/zero\">\n";
   const Id n = note(board_id, "", hostile);
   ItemDetailView* v = opened(n);
   ASSERT_TRUE(v->showing_preview());
@@ -71,10 +74,12 @@ TEST_F(DetailViewTest, ThePreviewLoadsNothingAndRendersNoHtml) {
   v->note_preview()->grab();  // lays the document out and draws it
   settle();
   InertDocument* doc = v->note_preview()->inert_document();
-  for (const QUrl& url : doc->requested()) {
-    EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, url).isValid())
-        << url.toString().toStdString();
+  EXPECT_TRUE(doc->requested().empty());
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
   }
+  EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("a")));  // the alternative text
   EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("<b>raw")));
   EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("font-weight:700;\">raw")));
 }
