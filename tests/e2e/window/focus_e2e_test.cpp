@@ -58,6 +58,9 @@ TEST_F(FocusEndToEnd, TheWorkspaceKeysWorkWithoutAClick) {
   ASSERT_TRUE(xdotool({"key", "Return"}));
   QThread::msleep(400);
   ASSERT_TRUE(press_until("ctrl+n", "dispatched tessarine::NewNote")) << log();
+  // The new note opens with the caret in its editor; Escape closes it, the note stays selected.
+  QThread::msleep(400);
+  ASSERT_TRUE(press_until("Escape", "dispatched tessarine::Escape")) << log();
 
   // Delete removes the selected card; undo, select all and delete work at once.
   ASSERT_TRUE(press_until("Delete", "dispatched tessarine::DeleteSelection")) << log();
