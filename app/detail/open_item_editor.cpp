@@ -25,9 +25,10 @@ void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
 
 void install_detail_view(Workspace& ws, Dispatcher& dispatcher) {
   Dispatcher* commands = &dispatcher;
-  ws.hooks.open_item_editor = [commands](Workspace& w, const Id& id) {
-    open_item_editor(w, *commands, id);
-  };
+  QPointer<Workspace> guard = &ws;
+  QObject::connect(&ws, &Workspace::item_editor_requested, &ws, [guard, commands](const Id& id) {
+    if (guard) open_item_editor(*guard, *commands, id);
+  });
 }
 
 }  // namespace tessarine

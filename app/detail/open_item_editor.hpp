@@ -13,7 +13,7 @@ class Workspace;
 // caret in the editor of a note without text. A missing item opens nothing.
 void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& item);
 
-// Makes the workspace open items through open_item_editor with this dispatcher's commands.
+// Opens the items the workspace is asked to open, with this dispatcher's commands.
 void install_detail_view(Workspace& ws, Dispatcher& dispatcher);
 
 }  // namespace tessarine

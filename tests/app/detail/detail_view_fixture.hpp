@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "../window/window_fixture.hpp"
 #include "detail/editor_text.hpp"
 #include "detail/item_detail_view.hpp"
 #include "detail/note_preview.hpp"
 #include "detail/open_item_editor.hpp"
+#include "support/window_fixture.hpp"
 #include "tessarine/library/paths.hpp"
 
 namespace tessarine::test {
@@ -28,7 +28,7 @@ class DetailViewTest : public WindowTest {
   }
 
   ItemDetailView* opened(const Id& id) {
-    ws->hooks.open_item_editor(*ws, id);
+    emit ws->item_editor_requested(id);
     settle();
     return view();
   }
