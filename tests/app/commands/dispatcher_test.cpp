@@ -12,46 +12,15 @@
 
 #include "commands/default_bindings.hpp"
 #include "commands/key_context.hpp"
+#include "key_window.hpp"
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
 
 namespace {
 
-// A window shaped like the main window: the workspace root holds the content ("Grid") and the
-// detail view ("Detail") with its note editor ("Detail NoteEditor") and a title field.
-struct Window {
-  Keymap keymap;
-  std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<QWidget> root;
-  QWidget* grid = nullptr;
-  QWidget* detail = nullptr;
-  QPlainTextEdit* note = nullptr;
-  QLineEdit* title = nullptr;
-  std::vector<Command> ran;
-
+struct Window : test::KeyWindow {
   Window() {
-    test::qt_app();
-    keymap.add(input_key_bindings());
-    keymap.add(app_key_bindings());
-    dispatcher = std::make_unique<Dispatcher>(keymap);
-    dispatcher->install();
-    root = std::make_unique<QWidget>();
-    declare_key_context(root.get(), "Workspace");
-    auto* layout = new QVBoxLayout(root.get());
-    grid = new QWidget(root.get());
-    grid->setFocusPolicy(Qt::StrongFocus);
-    declare_key_context(grid, "Grid");
-    detail = new QWidget(root.get());
-    declare_key_context(detail, "Detail");
-    auto* detail_layout = new QVBoxLayout(detail);
-    title = new QLineEdit(detail);
-    note = new QPlainTextEdit(detail);
-    declare_key_context(note, "Detail NoteEditor");
-    detail_layout->addWidget(title);
-    detail_layout->addWidget(note);
-    layout->addWidget(grid);
-    layout->addWidget(detail);
     for (Command c : {Command::ExportBoard, Command::ZoomIn, Command::ZoomOut,
                       Command::DeleteSelection, Command::UndoChange, Command::InputUndo}) {
       handle(grid, c);
@@ -62,13 +31,7 @@ struct Window {
       handle(detail, c);
     }
     dispatcher->on_app(Command::Quit, [this] { ran.push_back(Command::Quit); });
-    root->show();
-    root->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
-  }
-
-  void handle(QWidget* element, Command c) {
-    dispatcher->on(element, c, [this, c] { ran.push_back(c); });
+    show();
   }
 
   void focus(QWidget* w) {

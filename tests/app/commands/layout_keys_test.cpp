@@ -17,6 +17,7 @@
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
 #include "commands/key_event.hpp"
+#include "key_window.hpp"
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
@@ -57,41 +58,12 @@ class Layout {
   xkb_keymap* keymap_ = nullptr;
 };
 
-// The main window's key contexts with every command handled where the main window handles it:
-// the workspace's at the root, the note editor's formatting in the detail view.
-struct Window {
-  Keymap keymap;
-  std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<QWidget> root;
-  QWidget* grid = nullptr;
-  QPlainTextEdit* note = nullptr;
-  std::vector<Command> ran;
-
+// The main window's key contexts with every command handled at the root, where the main window
+// handles the workspace's commands.
+struct Window : test::KeyWindow {
   Window() {
-    test::qt_app();
-    keymap.add(input_key_bindings());
-    keymap.add(app_key_bindings());
-    dispatcher = std::make_unique<Dispatcher>(keymap);
-    dispatcher->install();
-    root = std::make_unique<QWidget>();
-    declare_key_context(root.get(), kContextWorkspace);
-    auto* layout = new QVBoxLayout(root.get());
-    grid = new QWidget(root.get());
-    grid->setFocusPolicy(Qt::StrongFocus);
-    declare_key_context(grid, kContextGrid);
-    auto* detail = new QWidget(root.get());
-    declare_key_context(detail, kContextDetail);
-    note = new QPlainTextEdit(detail);
-    declare_key_context(note, "Detail NoteEditor");
-    (new QVBoxLayout(detail))->addWidget(note);
-    layout->addWidget(grid);
-    layout->addWidget(detail);
-    for (const auto& record : command_catalogue()) {
-      dispatcher->on(root.get(), record.command, [this, c = record.command] { ran.push_back(c); });
-    }
-    root->show();
-    root->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    for (const auto& record : command_catalogue()) handle(root.get(), record.command);
+    show();
   }
 };
 
