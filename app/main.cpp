@@ -3,7 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "enrich/page_snapshot.hpp"
 #include "enrich/picture_decode.hpp"
 #include "main_window/allocator.hpp"

@@ -10,9 +10,9 @@
 #include "tessarine/adding/inbox.hpp"
 #include "tessarine/adding/paste_plan.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/web_address.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/web_address.hpp"
+#include "tessarine/library/store/paths.hpp"
 #include "workspace/add_queue.hpp"
 #include "workspace/workspace.hpp"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tessarine/base/id.hpp"
-#include "tessarine/board/geometry.hpp"
-#include "tessarine/library/add_text.hpp"
+#include "tessarine/board/rounding.hpp"
+#include "tessarine/library/edits/add_text.hpp"
 
 namespace tessarine {
 

@@ -10,7 +10,7 @@
 
 #include "blocks/blocks_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/board_source.hpp"
-#include "board/canvas_view.hpp"
+#include "board/canvas_widget.hpp"
 #include "board/rows_view.hpp"
 #include "i18n/labels.hpp"
 #include "ui/painted_accessible.hpp"

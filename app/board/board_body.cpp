@@ -8,12 +8,12 @@
 #include "board/board_controller.hpp"
 #include "board/board_style.hpp"
 #include "board/canvas_ops.hpp"
-#include "board/canvas_view.hpp"
+#include "board/canvas_widget.hpp"
 #include "board/empty_state.hpp"
 #include "board/qt_input.hpp"
 #include "board/rows_view.hpp"
 #include "tessarine/board/selection.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 namespace tessarine {
 

@@ -9,9 +9,9 @@
 #include "dialogs/input_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/base/utf8.hpp"
-#include "tessarine/library/board_card_edits.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/web_address.hpp"
+#include "tessarine/library/edits/board_card_edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/web_address.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

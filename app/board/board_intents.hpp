@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tessarine/board/canvas_view.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

@@ -15,7 +15,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

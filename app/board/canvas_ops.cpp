@@ -8,7 +8,7 @@
 #include "board/board_controller.hpp"
 #include "tessarine/board/canvas_placement.hpp"
 #include "tessarine/board/canvas_rects.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine {
 

@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 class QPainter;
 

@@ -4,7 +4,7 @@
 
 #include "i18n/i18n.hpp"
 #include "tessarine/board/card_info.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
 #include "theme/color.hpp"
 
 namespace tessarine {

@@ -4,12 +4,12 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "board/board_style.hpp"
 #include "enrich/image_lru.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/board/note_preview.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
 #include "theme/color.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"

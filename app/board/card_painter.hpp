@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tessarine/enrich/enrich_book.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 class QPainter;
 

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "board/board_intents.hpp"
 #include "board/board_source.hpp"
 #include "board/board_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "ui/wrapped_label.hpp"

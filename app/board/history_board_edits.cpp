@@ -3,7 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/board/canvas_layout_edits.hpp"
 #include "tessarine/board/reorder.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 #include "workspace/history.hpp"
 
 namespace tessarine {

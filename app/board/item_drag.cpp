@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "board/board_style.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 

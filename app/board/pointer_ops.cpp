@@ -8,7 +8,7 @@
 #include "tessarine/board/canvas_gestures.hpp"
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/board/selection.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine {
 

@@ -6,8 +6,8 @@
 #include <QPointF>
 #include <Qt>
 
-#include "tessarine/board/geometry.hpp"
 #include "tessarine/board/pointer_state.hpp"
+#include "tessarine/board/rounding.hpp"
 
 class QWidget;
 class QWheelEvent;

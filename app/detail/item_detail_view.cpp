@@ -21,7 +21,7 @@
 #include "i18n/i18n.hpp"
 #include "items/item_commands.hpp"
 #include "tessarine/detail/detail_header.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"

@@ -16,7 +16,7 @@
 
 #include "commands/command.hpp"
 #include "tessarine/detail/detail_edits.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 #include "workspace/detail_view.hpp"
 
 class QLabel;

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "dialogs/app_version.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {

@@ -7,7 +7,7 @@
 
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 namespace tessarine {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "enrich/picture_decode.hpp"
-#include "tessarine/palette/palette.hpp"
+#include "tessarine/palette/picture_palette.hpp"
 
 namespace tessarine {
 
@@ -20,9 +20,11 @@ Result<std::vector<std::string>> palette_of_image_file(const QString& path) {
   pixels.reserve(size_t(rgb.width()) * size_t(rgb.height()));
   for (int y = 0; y < rgb.height(); ++y) {
     const uchar* line = rgb.constScanLine(y);
-    for (int x = 0; x < rgb.width(); ++x) pixels.push_back(Rgb{line[3 * x], line[3 * x + 1], line[3 * x + 2]});
+    for (int x = 0; x < rgb.width(); ++x)
+      pixels.push_back(Rgb{line[3 * x], line[3 * x + 1], line[3 * x + 2]});
   }
-  return palette_hex(extract_palette(fit_into_64(pixels, uint32_t(rgb.width()), uint32_t(rgb.height()))));
+  return palette_hex(
+      extract_palette(fit_into_64(pixels, uint32_t(rgb.width()), uint32_t(rgb.height()))));
 }
 
 std::vector<std::string> palette_of_svg(const QString& path) {
@@ -34,7 +36,8 @@ std::vector<std::string> palette_of_svg(const QString& path) {
   if (size.isEmpty()) return {};
   double larger = std::max(size.width(), size.height());
   double s = 64.0 / (larger < 1 ? 1 : larger);
-  int w = std::max(1, int(std::ceil(size.width() * s))), h = std::max(1, int(std::ceil(size.height() * s)));
+  int w = std::max(1, int(std::ceil(size.width() * s))),
+      h = std::max(1, int(std::ceil(size.height() * s)));
   QImage raster(w, h, QImage::Format_ARGB32_Premultiplied);
   raster.fill(Qt::transparent);
   {

@@ -4,8 +4,8 @@
 #include "i18n/i18n.hpp"
 #include "items/item_commands.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/board_card_edits.hpp"
-#include "tessarine/library/trash_edits.hpp"
+#include "tessarine/library/edits/board_card_edits.hpp"
+#include "tessarine/library/edits/trash_edits.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

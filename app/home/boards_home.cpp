@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "adding/add_content.hpp"
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "enrich/image_lru.hpp"
@@ -22,9 +22,9 @@
 #include "home/home_empty_state.hpp"
 #include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "theme/kit_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 #include "workspace/workspace.hpp"

@@ -16,8 +16,8 @@
 #include "board/item_drag.hpp"
 #include "platform/drag_drop.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
-#include "tessarine/home/boards_home.hpp"
 #include "tessarine/home/home_layout.hpp"
+#include "tessarine/home/home_model.hpp"
 #include "ui/pixmap_cache.hpp"
 
 namespace tessarine {

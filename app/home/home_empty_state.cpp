@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/wrapped_label.hpp"
 #include "workspace/workspace.hpp"
 

@@ -1,7 +1,7 @@
 #include "i18n/labels.hpp"
 
 #include "i18n/current_language.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
 
 namespace tessarine {
 

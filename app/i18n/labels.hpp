@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tessarine/library/model.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/model/model.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

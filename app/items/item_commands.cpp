@@ -9,8 +9,8 @@
 #include "platform/platform.hpp"
 #include "tessarine/adding/copy_content.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/item_moves.hpp"
+#include "tessarine/library/edits/item_moves.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -9,8 +9,8 @@
 #include "i18n/plural.hpp"
 #include "i18n/text_id.hpp"
 #include "items/item_commands.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/query/query.hpp"
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 

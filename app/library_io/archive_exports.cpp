@@ -5,7 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "library_io/import_notices.hpp"
 #include "tessarine/export/archive_export.hpp"
-#include "tessarine/library/file_names.hpp"
+#include "tessarine/library/store/file_names.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

@@ -4,7 +4,7 @@
 #include "i18n/placeholders.hpp"
 #include "i18n/plural.hpp"
 #include "tessarine/import/source_files.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

@@ -6,7 +6,7 @@
 
 #include "tessarine/base/error.hpp"
 #include "tessarine/import/report.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -6,8 +6,8 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/file_copy.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/file_copy.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "workspace/show_library.hpp"
 #include "workspace/workspace.hpp"
 

@@ -9,7 +9,7 @@
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/export/archive_export.hpp"
 #include "tessarine/export/sheet_builder.hpp"
-#include "tessarine/library/file_names.hpp"
+#include "tessarine/library/store/file_names.hpp"
 #include "text/formats.hpp"
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"

@@ -18,7 +18,7 @@
 #include "store/prefs.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 #include "theme/apply_theme.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/snapshot_prefetch.hpp"

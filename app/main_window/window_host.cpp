@@ -5,8 +5,8 @@
 #include "board/board_dialogs.hpp"
 #include "board/header/header_actions.hpp"
 #include "store/prefs.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/item_moves.hpp"
+#include "tessarine/library/edits/item_moves.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

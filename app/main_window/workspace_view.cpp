@@ -22,7 +22,7 @@
 #include "main_window/window_host.hpp"
 #include "tessarine/base/log.hpp"
 #include "text/duration_text.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar.hpp"
 #include "title_bar/toolbar_button.hpp"
 #include "title_bar/view_switcher.hpp"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "dialogs/app_version.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
@@ -22,9 +22,9 @@
 #include "settings/default_library.hpp"
 #include "settings/settings_style.hpp"
 #include "store/library_location.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 #include "theme/apply_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/atomic_write.hpp"
-#include "tessarine/library/json_reader.hpp"
-#include "tessarine/library/json_writer.hpp"
+#include "tessarine/library/format/json_reader.hpp"
+#include "tessarine/library/format/json_writer.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
 #include "tessarine/text/unicode.hpp"
 
 namespace tessarine {

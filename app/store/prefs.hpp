@@ -11,7 +11,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
 #include "tessarine/board/canvas_view.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

@@ -2,7 +2,7 @@
 // The component kit's theme: the named colours that widgets, dialogs, menus and inputs use, and
 // its mode. One theme for the whole application.
 
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 namespace tessarine {
 

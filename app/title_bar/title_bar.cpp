@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QSpacerItem>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "blocks/page_heading.hpp"
 #include "i18n/i18n.hpp"
-#include "tessarine/library/query.hpp"
-#include "theme/palette.hpp"
+#include "tessarine/library/query/query.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar_style.hpp"
 #include "title_bar/toolbar_button.hpp"
 #include "title_bar/trash_drop.hpp"

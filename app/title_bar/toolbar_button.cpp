@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "assets/assets.hpp"
-#include "theme/palette.hpp"
+#include "assets/icon_assets.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar_style.hpp"
 #include "ui/rem.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar_style.hpp"
 #include "title_bar/toolbar_button.hpp"
 #include "ui/rem.hpp"

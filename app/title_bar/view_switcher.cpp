@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar_style.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "tessarine/base/log.hpp"
 #include "theme/kit_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "toasts/toast_style.hpp"
 #include "ui/rem.hpp"
 

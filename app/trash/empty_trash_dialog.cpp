@@ -8,7 +8,7 @@
 #include "dialogs/dialog_parts.hpp"
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "trash/trash_actions.hpp"
 #include "workspace/workspace.hpp"
 

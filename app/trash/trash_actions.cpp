@@ -1,8 +1,8 @@
 #include "trash/trash_actions.hpp"
 
 #include "i18n/i18n.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/trash_edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/trash_edits.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {

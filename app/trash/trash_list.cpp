@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/base/clock.hpp"
@@ -14,7 +14,7 @@
 #include "tessarine/text/unicode.hpp"
 #include "text/formats.hpp"
 #include "theme/kit_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "trash/trash_actions.hpp"
 #include "trash/trash_style.hpp"
 #include "ui/rem.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarine/library/trash_list.hpp"
+#include "tessarine/library/query/trash_rows.hpp"
 #include "ui/pixmap_cache.hpp"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include "dialogs/dialog_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/kit_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "trash/empty_trash_dialog.hpp"
 #include "trash/trash_list.hpp"
 #include "trash/trash_style.hpp"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "tessarine/board/geometry.hpp"
-#include "tessarine/library/add_text.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/board/rounding.hpp"
+#include "tessarine/library/edits/add_text.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -8,7 +8,7 @@
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/detail/detail_edits.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/files.hpp"
 #include "workspace/history.hpp"
 #include "workspace/workspace.hpp"
 

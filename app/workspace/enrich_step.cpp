@@ -7,8 +7,8 @@
 #include "enrich/enrich_worker.hpp"
 #include "i18n/i18n.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/board/geometry.hpp"
-#include "tessarine/library/model.hpp"
-#include "tessarine/library/undo.hpp"
+#include "tessarine/board/rounding.hpp"
+#include "tessarine/library/model/model.hpp"
+#include "tessarine/library/undo/undo.hpp"
 
 namespace tessarine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Putting a freshly opened library in the window in place of the shown one.
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

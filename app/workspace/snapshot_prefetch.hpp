@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 #include "ui/background.hpp"
 
 namespace tessarine {

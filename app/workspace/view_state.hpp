@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tessarine/board/main_view.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

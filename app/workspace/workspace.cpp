@@ -7,7 +7,7 @@
 
 #include "i18n/i18n.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 #include "toasts/toast_overlay.hpp"
 #include "workspace/add_queue.hpp"
 #include "workspace/enrich_step.hpp"

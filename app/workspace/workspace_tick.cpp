@@ -4,7 +4,7 @@
 
 #include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 #include "workspace/open_paths.hpp"
 #include "workspace/workspace.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "library_generator.hpp"
 #include "tessarine/adding/add_files.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 #include "workspace/add_queue.hpp"
 #include "workspace/workspace.hpp"
 

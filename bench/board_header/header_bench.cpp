@@ -15,7 +15,7 @@
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
 #include "board/header/header_state.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 #include "window_scene.hpp"
 
 using namespace tessarine;

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "library_generator.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/workspace.hpp"
 

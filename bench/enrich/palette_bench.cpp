@@ -1,7 +1,7 @@
 // extract_palette on a 64 x 64 picture (4,096 pixels), the size every palette is read at.
 #include <benchmark/benchmark.h>
 
-#include "tessarine/palette/palette.hpp"
+#include "tessarine/palette/picture_palette.hpp"
 
 using namespace tessarine;
 

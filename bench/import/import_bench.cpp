@@ -17,8 +17,8 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/export/archive_export.hpp"
 #include "tessarine/import/legacy_data_folder.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace fs = std::filesystem;
 using namespace tessarine;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "library_generator.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <random>
 
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/query.hpp"
-#include "tessarine/library/snapshot.hpp"
-#include "tessarine/library/undo.hpp"
+#include "tessarine/library/query/query.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
+#include "tessarine/library/undo/undo.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;

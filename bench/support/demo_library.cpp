@@ -7,10 +7,10 @@
 #include "harness_host.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/board/canvas_placement.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::harness {
 

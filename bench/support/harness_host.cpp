@@ -6,9 +6,9 @@
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 namespace tessarine::harness {
 

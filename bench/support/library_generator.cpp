@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tessarine/library/atomic_write.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::bench {
 

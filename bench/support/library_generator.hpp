@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine::bench {
 

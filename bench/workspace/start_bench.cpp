@@ -16,7 +16,7 @@
 #include <string>
 
 #include "library_generator.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 
 using namespace tessarine;
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "library_generator.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;

@@ -1,6 +1,6 @@
 #include "fuzz_targets.hpp"
-#include "tessarine/library/image_size.hpp"
-#include "tessarine/library/sniff.hpp"
+#include "tessarine/library/store/image_size.hpp"
+#include "tessarine/library/store/sniff.hpp"
 
 namespace tessarine::fuzz {
 

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
 #include "fuzz_targets.hpp"
-#include "tessarine/library/json_reader.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/json_reader.hpp"
+#include "tessarine/library/format/record_reader.hpp"
 
 namespace tessarine::fuzz {
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 
 #include "fuzz_targets.hpp"
 

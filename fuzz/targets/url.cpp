@@ -1,8 +1,8 @@
 #include "tessarine/net/url.hpp"
 
 #include "fuzz_targets.hpp"
-#include "tessarine/library/titles.hpp"
-#include "tessarine/library/web_address.hpp"
+#include "tessarine/library/edits/web_address.hpp"
+#include "tessarine/library/model/titles.hpp"
 
 namespace tessarine::fuzz {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/atomic_write.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
 
 namespace tessarine {
 

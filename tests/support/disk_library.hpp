@@ -10,8 +10,8 @@
 
 #include "support/temp_dir.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::fixture {
 

@@ -1,8 +1,8 @@
 #include "support/edits_fixture.hpp"
 
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::testing_support {
 

@@ -11,7 +11,7 @@
 
 #include "support/temp_dir.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine::testing_support {
 

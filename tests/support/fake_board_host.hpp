@@ -16,9 +16,9 @@
 #include "harness_host.hpp"
 #include "support/qt_app.hpp"
 #include "support/temp_dir.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::testing_support {
 

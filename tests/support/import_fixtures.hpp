@@ -17,7 +17,7 @@
 
 #include "support/temp_dir.hpp"
 #include "tessarine/base/id.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 using tessarine::test::read_file;
 using tessarine::test::TempDir;

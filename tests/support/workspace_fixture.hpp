@@ -16,9 +16,9 @@
 #include "adding/add_content.hpp"
 #include "support/disk_library.hpp"
 #include "support/qt_app.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 #include "toasts/toast_overlay.hpp"
 #include "workspace/workspace.hpp"
 

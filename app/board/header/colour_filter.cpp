@@ -7,7 +7,7 @@
 #include "blocks/page_heading.hpp"
 #include "board/board_style.hpp"
 #include "board/header/header_texts.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/board_style.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {

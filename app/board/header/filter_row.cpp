@@ -10,7 +10,7 @@
 #include "board/header/header_intents.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "tessarine/board/main_view.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "board/board_style.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine {

@@ -4,7 +4,7 @@
 // and making a new tag. (The sort, the zoom and the canvas controls go through the board
 // controller like the body's gestures.)
 
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

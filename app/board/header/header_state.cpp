@@ -6,7 +6,7 @@
 #include "board/canvas_ops.hpp"
 #include "board/header/header_texts.hpp"
 #include "i18n/i18n.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine {
 

@@ -9,7 +9,7 @@
 
 #include "i18n/text_id.hpp"
 #include "tessarine/board/canvas_view.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

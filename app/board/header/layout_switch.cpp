@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "assets/assets.hpp"
+#include "assets/icon_assets.hpp"
 #include "blocks/page_heading.hpp"
 #include "board/board_style.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 namespace tessarine {
 

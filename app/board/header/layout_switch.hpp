@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -13,9 +13,9 @@
 #include "tessarine/adding/drop_folder.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/unique_fd.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/file_names.hpp"
-#include "tessarine/library/sniff.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/file_names.hpp"
+#include "tessarine/library/store/sniff.hpp"
 #include "tessarine/metadata/html_text.hpp"
 #include "tessarine/text/unicode.hpp"
 

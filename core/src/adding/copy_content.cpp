@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "tessarine/base/utf8.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/file_names.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/file_names.hpp"
 
 namespace tessarine {
 

@@ -14,7 +14,7 @@
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/unique_fd.hpp"
-#include "tessarine/library/file_names.hpp"
+#include "tessarine/library/store/file_names.hpp"
 
 namespace tessarine {
 

@@ -1,6 +1,6 @@
 #include "tessarine/adding/inbox.hpp"
 
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

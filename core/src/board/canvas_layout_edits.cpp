@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 namespace tessarine {
 

@@ -7,8 +7,8 @@
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/layout/display_aspect.hpp"
 #include "tessarine/layout/justified_rows.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

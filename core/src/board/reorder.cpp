@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
+#include "tessarine/library/store/files.hpp"
 
 namespace tessarine {
 

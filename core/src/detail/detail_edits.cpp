@@ -1,6 +1,6 @@
 #include "tessarine/detail/detail_edits.hpp"
 
-#include "tessarine/library/web_address.hpp"
+#include "tessarine/library/edits/web_address.hpp"
 #include "tessarine/text/unicode.hpp"
 
 namespace tessarine {

@@ -9,9 +9,9 @@
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/export/archive_files.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/query.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/query/query.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace tessarine::exporting {
 

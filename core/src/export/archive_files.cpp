@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "tessarine/library/atomic_write.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
 
 namespace tessarine::exporting {
 

@@ -6,8 +6,8 @@
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/layout/display_aspect.hpp"
 #include "tessarine/layout/justified_rows.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace tessarine {
 

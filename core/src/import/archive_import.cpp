@@ -4,8 +4,8 @@
 
 #include "tessarine/base/format.hpp"
 #include "tessarine/import/source_files.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/format/record_reader.hpp"
 
 namespace tessarine::import {
 

@@ -11,7 +11,7 @@
 #include "tessarine/import/legacy_rows.hpp"
 #include "tessarine/import/source_files.hpp"
 #include "tessarine/import/text_util.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine::import {
 

@@ -12,8 +12,8 @@
 #include "tessarine/import/legacy_rows.hpp"
 #include "tessarine/import/source_files.hpp"
 #include "tessarine/import/text_util.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/model/titles.hpp"
 
 namespace tessarine::import {
 

@@ -10,7 +10,7 @@
 #include "tessarine/import/html_markdown.hpp"
 #include "tessarine/import/json_read.hpp"
 #include "tessarine/import/text_util.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine::import {
 

@@ -1,8 +1,8 @@
 #include "tessarine/import/report.hpp"
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/model/titles.hpp"
 
 namespace tessarine::import {
 

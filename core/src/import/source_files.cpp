@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::import {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/sniff.hpp"
+#include "tessarine/library/store/sniff.hpp"
+#include "tessarine/metadata/fetch_address.hpp"
 #include "tessarine/metadata/head_parser.hpp"
 #include "tessarine/metadata/html_text.hpp"
-#include "tessarine/metadata/web_address.hpp"
 
 namespace tessarine {
 

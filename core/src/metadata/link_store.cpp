@@ -1,9 +1,9 @@
 #include "tessarine/metadata/link_store.hpp"
 
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 namespace tessarine {
 

@@ -8,7 +8,7 @@
 #include "adding/add_content.hpp"
 #include "i18n/i18n.hpp"
 #include "support/adding_fixture.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

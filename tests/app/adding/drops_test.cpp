@@ -18,7 +18,7 @@
 #include "support/adding_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "tessarine/adding/drop_folder.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

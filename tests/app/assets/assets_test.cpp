@@ -1,11 +1,10 @@
-#include "assets/assets.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <set>
 #include <string>
 
+#include "assets/icon_assets.hpp"
 #include "support/qt_app.hpp"
 
 using namespace tessarine;

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 
 #include "board/board_body.hpp"
-#include "board/canvas_view.hpp"
+#include "board/canvas_widget.hpp"
 #include "board/rows_view.hpp"
 #include "i18n/labels.hpp"
 #include "main_window/accessible_views.hpp"

@@ -12,11 +12,11 @@
 #include "board/board_body.hpp"
 #include "board/board_controller.hpp"
 #include "board/canvas_ops.hpp"
-#include "board/canvas_view.hpp"
+#include "board/canvas_widget.hpp"
 #include "board/empty_state.hpp"
 #include "board/rows_view.hpp"
 #include "support/fake_board_host.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;

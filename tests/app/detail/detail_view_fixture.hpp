@@ -11,7 +11,7 @@
 #include "detail/note_preview.hpp"
 #include "detail/open_item_editor.hpp"
 #include "support/window_fixture.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::test {
 

@@ -8,8 +8,8 @@
 #include "dialogs/about_dialog.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "support/views_fixture.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "main_window/window_host.hpp"
 #include "store/prefs.hpp"
 #include "support/views_fixture.hpp"
-#include "tessarine/library/board_card_edits.hpp"
+#include "tessarine/library/edits/board_card_edits.hpp"
 
 namespace tessarine::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.hpp"
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
 
 namespace tessarine {

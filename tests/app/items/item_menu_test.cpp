@@ -9,8 +9,8 @@
 #include "dialogs/input_dialog.hpp"
 #include "support/adding_fixture.hpp"
 #include "support/scoped_env.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "workspace/link_previews.hpp"
 
 using namespace tessarine;

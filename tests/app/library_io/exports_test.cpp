@@ -11,8 +11,8 @@
 #include "library_io/sheet_export.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/board/layout_cache.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;

@@ -12,8 +12,8 @@
 #include "commands/keymap.hpp"
 #include "library_io/transfer_commands.hpp"
 #include "tessarine/export/archive_export.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;

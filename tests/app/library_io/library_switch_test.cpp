@@ -5,7 +5,7 @@
 
 #include "store/library_location.hpp"
 #include "tessarine/base/format.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;

@@ -12,9 +12,9 @@
 #include "harness_host.hpp"
 #include "store/library_location.hpp"
 #include "store/prefs.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 

@@ -10,7 +10,7 @@
 #include "i18n/i18n.hpp"
 #include "support/window_fixture.hpp"
 #include "theme/apply_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 #include "title_bar/title_bar_style.hpp"
 #include "title_bar/trash_drop.hpp"
 

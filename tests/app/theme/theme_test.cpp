@@ -5,7 +5,7 @@
 #include "theme/apply_theme.hpp"
 #include "theme/color.hpp"
 #include "theme/kit_theme.hpp"
-#include "theme/palette.hpp"
+#include "theme/theme_palette.hpp"
 
 using namespace tessarine;
 

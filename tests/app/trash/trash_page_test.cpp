@@ -11,8 +11,8 @@
 #include "dialogs/dialog_parts.hpp"
 #include "support/views_fixture.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/trash_edits.hpp"
+#include "tessarine/library/edits/trash_edits.hpp"
+#include "tessarine/library/store/paths.hpp"
 #include "text/formats.hpp"
 #include "trash/trash_list.hpp"
 

@@ -12,8 +12,8 @@
 #include "store/prefs.hpp"
 #include "support/eventually.hpp"
 #include "support/workspace_fixture.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "workspace/snapshot_prefetch.hpp"
 
 using namespace tessarine;

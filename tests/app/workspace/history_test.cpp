@@ -6,8 +6,8 @@
 #include "i18n/i18n.hpp"
 #include "store/prefs.hpp"
 #include "support/workspace_fixture.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

@@ -9,9 +9,9 @@
 #include "support/eventually.hpp"
 #include "support/workspace_fixture.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/record_json.hpp"
-#include "tessarine/library/trash_expiry.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/query/trash_expiry.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

@@ -5,10 +5,10 @@
 
 #include "store/prefs.hpp"
 #include "support/workspace_fixture.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/record_json.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/open.hpp"
 #include "workspace/open_paths.hpp"
 
 using namespace tessarine;

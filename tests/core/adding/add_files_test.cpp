@@ -6,7 +6,7 @@
 #include "support/disk_library.hpp"
 #include "support/scoped_env.hpp"
 #include "tessarine/adding/drop_folder.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace tessarine {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine {
 namespace {

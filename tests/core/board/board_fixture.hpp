@@ -12,10 +12,10 @@
 
 #include "support/temp_dir.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::testing_support {
 

@@ -6,8 +6,8 @@
 
 #include "support/import_fixtures.hpp"
 #include "tessarine/import/import_path.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::exporting;

@@ -1,11 +1,10 @@
 // Which boards the home shows in which section, how wide its cards are, and which item gives a
 // board card its picture.
 
-#include "tessarine/home/boards_home.hpp"
-
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
+#include "tessarine/home/home_model.hpp"
 
 namespace tessarine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "support/import_fixtures.hpp"
 #include "tessarine/import/import_path.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::import;

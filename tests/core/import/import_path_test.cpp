@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/import_fixtures.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::import;

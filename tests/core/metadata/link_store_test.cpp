@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/edits_fixture.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using tessarine::testing_support::EditsTest;

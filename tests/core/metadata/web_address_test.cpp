@@ -1,9 +1,9 @@
-#include "tessarine/metadata/web_address.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "tessarine/metadata/fetch_address.hpp"
 
 using namespace tessarine;
 

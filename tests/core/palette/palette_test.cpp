@@ -1,6 +1,6 @@
-#include "tessarine/palette/palette.hpp"
-
 #include <gtest/gtest.h>
+
+#include "tessarine/palette/picture_palette.hpp"
 
 using namespace tessarine;
 

@@ -21,9 +21,9 @@
 
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine::testing_support;
 

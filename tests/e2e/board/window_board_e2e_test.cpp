@@ -21,11 +21,11 @@
 #include "support/running_tessarine.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/board/canvas_view.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;

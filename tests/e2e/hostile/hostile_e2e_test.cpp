@@ -17,10 +17,10 @@
 
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;

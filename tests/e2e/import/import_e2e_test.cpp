@@ -13,8 +13,8 @@
 
 #include "support/running_tessarine.hpp"
 #include "tessarine/export/archive_export.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 using testing_support::RunningTessarine;

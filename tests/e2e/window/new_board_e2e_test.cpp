@@ -15,9 +15,9 @@
 
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;

@@ -13,12 +13,12 @@
 #include <filesystem>
 
 #include "support/running_tessarine.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using testing_support::RunningTessarine;

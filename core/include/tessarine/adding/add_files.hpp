@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tessarine/library/add_text.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/edits/add_text.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

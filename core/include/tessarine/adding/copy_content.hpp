@@ -8,7 +8,7 @@
 
 #include "tessarine/base/id.hpp"
 #include "tessarine/clipboard/clipboard_content.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessarine/clipboard/clipboard_content.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace tessarine {
 

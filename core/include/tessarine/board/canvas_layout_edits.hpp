@@ -4,7 +4,7 @@
 // recording runs.
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

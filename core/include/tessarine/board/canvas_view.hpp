@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "tessarine/board/geometry.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/board/rounding.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

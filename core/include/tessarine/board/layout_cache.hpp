@@ -13,7 +13,7 @@
 
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/layout/justified_rows.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
 

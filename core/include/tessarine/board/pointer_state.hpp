@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "tessarine/board/geometry.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/board/rounding.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

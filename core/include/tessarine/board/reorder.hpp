@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tessarine/base/id.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

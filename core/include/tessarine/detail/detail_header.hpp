@@ -11,7 +11,7 @@
 
 #include "tessarine/base/geometry.hpp"
 #include "tessarine/base/id.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

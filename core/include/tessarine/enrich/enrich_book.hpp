@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 
@@ -53,7 +53,9 @@ struct EnrichBook {
   std::unordered_set<std::string> thumbs_failed;
   std::unordered_set<std::string> palettes_requested;
 
-  std::filesystem::path thumb_path(const std::string& name) const { return thumbs_dir / (name + ".jpg"); }
+  std::filesystem::path thumb_path(const std::string& name) const {
+    return thumbs_dir / (name + ".jpg");
+  }
 };
 
 // The asset file's stem (the name without its last extension; ".x" is all stem).
@@ -65,7 +67,8 @@ std::unordered_set<std::string> list_known_thumbnails(const std::filesystem::pat
 bool needs_palette(const EnrichBook& book, const Item& item);
 
 // `source` is the item's asset path (none when it has none). May queue one job.
-CardImage card_image_source(EnrichBook& book, const Item& item, const std::optional<std::filesystem::path>& source);
+CardImage card_image_source(EnrichBook& book, const Item& item,
+                            const std::optional<std::filesystem::path>& source);
 
 // Items whose palette was never asked for, in the order of `shown` first, then the library's:
 // at most 24 picks and the total count.
@@ -73,7 +76,8 @@ struct BacklogScan {
   std::vector<Id> picks;
   uint64_t count = 0;
 };
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library, const std::vector<Id>& shown);
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const std::vector<Id>& shown);
 
 // What one render's enrichment step decided: a run of `threads` over `jobs`, or nothing.
 struct EnrichRunStart {
@@ -83,8 +87,9 @@ struct EnrichRunStart {
 // The enrichment step of a render: queued jobs first (4 threads), else the colour backlog
 // (2 threads). `asset_path` gives an item's source file.
 template <typename AssetPathFn>
-std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library, uint64_t revision,
-                                               const std::vector<Id>& shown, AssetPathFn asset_path);
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               uint64_t revision, const std::vector<Id>& shown,
+                                               AssetPathFn asset_path);
 
 // Applies the results to the bookkeeping sets; the item updates are the caller's (they are
 // saved through the store). Returns the item updates to make, in order: size, pages, colours.
@@ -96,7 +101,8 @@ struct EnrichUpdate {
 };
 // `run_ended` is false for the results a run hands over while it still goes on: the run then
 // still counts as in progress.
-std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results,
+std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
+                                                const std::vector<EnrichResult>& results,
                                                 bool run_ended = true);
 
 // Applies one update to a copy of the item; false when nothing would change.
@@ -104,8 +110,9 @@ bool apply_enrich_update(Item& item, const EnrichUpdate& update);
 
 // ---- template implementation ----
 template <typename AssetPathFn>
-std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library, uint64_t revision,
-                                               const std::vector<Id>& shown, AssetPathFn asset_path) {
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               uint64_t revision, const std::vector<Id>& shown,
+                                               AssetPathFn asset_path) {
   auto take_queue = [&](int threads) {
     EnrichRunStart start{std::move(book.queue), threads};
     book.queue.clear();

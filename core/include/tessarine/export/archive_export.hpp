@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine::exporting {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tessarine/export/sheet_job.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

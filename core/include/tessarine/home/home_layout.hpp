@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessarine/base/geometry.hpp"
-#include "tessarine/home/boards_home.hpp"
+#include "tessarine/home/home_model.hpp"
 
 namespace tessarine {
 

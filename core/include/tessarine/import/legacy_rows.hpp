@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine::import {
 

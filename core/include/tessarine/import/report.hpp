@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 namespace tessarine::import {
 

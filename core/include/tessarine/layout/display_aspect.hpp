@@ -2,7 +2,7 @@
 // The width-to-height ratio with which an item is laid out in rows, on canvas placement and on
 // sheets. Not clamped: the layout clamps.
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine {
 

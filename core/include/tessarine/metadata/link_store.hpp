@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessarine/base/error.hpp"
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 #include "tessarine/metadata/link_metadata.hpp"
 
 namespace tessarine {

@@ -18,7 +18,7 @@
 #include "dialogs/input_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "support/window_fixture.hpp"
-#include "tessarine/library/edits.hpp"
+#include "tessarine/library/edits/edits.hpp"
 
 namespace tessarine::test {
 

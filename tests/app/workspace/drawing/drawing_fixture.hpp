@@ -13,7 +13,7 @@
 
 #include "support/eventually.hpp"
 #include "support/workspace_fixture.hpp"
-#include "tessarine/library/assets.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "workspace/enrich_step.hpp"
 
 namespace tessarine::test {

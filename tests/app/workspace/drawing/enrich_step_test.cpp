@@ -9,7 +9,7 @@
 
 #include "drawing_fixture.hpp"
 #include "enrich/enrich_worker.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

@@ -15,8 +15,8 @@
 #include "store/app_dirs.hpp"
 #include "store/library_location.hpp"
 #include "support/local_http_server.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;

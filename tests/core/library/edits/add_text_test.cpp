@@ -1,9 +1,9 @@
-#include "tessarine/library/add_text.hpp"
+#include "tessarine/library/edits/add_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;

@@ -1,12 +1,12 @@
 // The edits a board card makes: star, emoji and title, each written before it is kept.
 
-#include "tessarine/library/board_card_edits.hpp"
+#include "tessarine/library/edits/board_card_edits.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine {
 namespace {

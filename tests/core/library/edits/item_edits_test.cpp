@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "support/edits_fixture.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using namespace tessarine::testing_support;

@@ -1,11 +1,11 @@
-#include "tessarine/library/item_moves.hpp"
+#include "tessarine/library/edits/item_moves.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/open.hpp"
 
 namespace tessarine {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_reader.hpp"
-#include "tessarine/library/trash_edits.hpp"
-#include "tessarine/library/trash_list.hpp"
+#include "tessarine/library/edits/trash_edits.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/query/trash_rows.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 namespace tessarine {
 namespace {

@@ -1,4 +1,4 @@
-#include "tessarine/library/web_address.hpp"
+#include "tessarine/library/edits/web_address.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarine/library/json_reader.hpp"
+#include "tessarine/library/format/json_reader.hpp"
 
 using namespace tessarine;
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/json_writer.hpp"
+#include "tessarine/library/format/json_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Exact bytes of the files the program writes.
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
 
 using namespace tessarine;
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 #include <gtest/gtest.h>
 

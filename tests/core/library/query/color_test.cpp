@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "query_fixture.hpp"
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 using namespace tessarine;
 using tessarine::fixture::MemLibrary;

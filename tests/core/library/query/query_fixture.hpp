@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tessarine/library/model.hpp"
+#include "tessarine/library/model/model.hpp"
 
 namespace tessarine::fixture {
 

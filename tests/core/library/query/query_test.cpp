@@ -1,4 +1,4 @@
-#include "tessarine/library/query.hpp"
+#include "tessarine/library/query/query.hpp"
 
 #include <gtest/gtest.h>
 

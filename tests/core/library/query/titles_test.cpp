@@ -1,4 +1,4 @@
-#include "tessarine/library/titles.hpp"
+#include "tessarine/library/model/titles.hpp"
 
 #include <gtest/gtest.h>
 

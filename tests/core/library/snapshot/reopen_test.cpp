@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;

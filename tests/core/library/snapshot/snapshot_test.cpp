@@ -1,11 +1,11 @@
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;

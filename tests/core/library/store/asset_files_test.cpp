@@ -1,9 +1,10 @@
+#include "tessarine/library/store/asset_files.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "support/temp_dir.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/file_copy.hpp"
+#include "tessarine/library/store/file_copy.hpp"
 
 using namespace tessarine;
 using test::list_dir;

@@ -1,4 +1,4 @@
-#include "tessarine/library/atomic_write.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "support/temp_dir.hpp"
-#include "tessarine/library/file_stamp.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
 
 using namespace tessarine;
 using tessarine::test::read_file;

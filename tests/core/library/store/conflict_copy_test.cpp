@@ -4,10 +4,10 @@
 
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using tessarine::test::LogCapture;

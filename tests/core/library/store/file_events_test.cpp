@@ -1,4 +1,4 @@
-#include "tessarine/library/file_events.hpp"
+#include "tessarine/library/store/file_events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;

@@ -1,4 +1,4 @@
-#include "tessarine/library/file_names.hpp"
+#include "tessarine/library/store/file_names.hpp"
 
 #include <gtest/gtest.h>
 

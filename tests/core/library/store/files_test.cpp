@@ -1,14 +1,14 @@
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/store/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/temp_dir.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using tessarine::test::read_file;

@@ -1,4 +1,4 @@
-#include "tessarine/library/image_size.hpp"
+#include "tessarine/library/store/image_size.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/open.hpp"
+#include "tessarine/library/store/open.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/file_stamp.hpp"
-#include "tessarine/library/files.hpp"
-#include "tessarine/library/paths.hpp"
-#include "tessarine/library/record_json.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/file_stamp.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
 using tessarine::test::LogCapture;

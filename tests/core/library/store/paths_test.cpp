@@ -1,4 +1,4 @@
-#include "tessarine/library/paths.hpp"
+#include "tessarine/library/store/paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/sniff.hpp"
+#include "tessarine/library/store/sniff.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tessarine/library/undo.hpp"
+#include "tessarine/library/undo/undo.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "support/disk_library.hpp"
-#include "tessarine/library/assets.hpp"
-#include "tessarine/library/record_reader.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;

@@ -12,8 +12,8 @@
 
 #include "main_window/build_main_window.hpp"
 #include "tessarine/base/clock.hpp"
-#include "tessarine/library/edits.hpp"
-#include "tessarine/library/files.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/files.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;

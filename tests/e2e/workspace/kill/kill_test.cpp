@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "store/prefs.hpp"
-#include "tessarine/library/open.hpp"
-#include "tessarine/library/record_reader.hpp"
-#include "tessarine/library/snapshot.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
 namespace fs = std::filesystem;

@@ -1,0 +1,67 @@
+#pragma once
+// A copy of a library as it was last known, with the stamp of every board and item file the
+// copy came from. Records are shared copy-on-write values, so building one copies no record.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessarine/base/error.hpp"
+#include "tessarine/library/model/model.hpp"
+
+namespace tessarine {
+
+struct SnapshotBoard {
+  std::string path;  // relative to the root: "boards/{id}/board.json"
+  Stamp stamp;
+  Cow<Board> board;
+};
+
+struct SnapshotItem {
+  std::string path;  // relative to the root: "boards/{board}/items/{id}.json"
+  Stamp stamp;
+  Cow<Item> item;
+};
+
+struct Snapshot {
+  std::filesystem::path root;
+  std::vector<SnapshotBoard> boards;
+  std::vector<SnapshotItem> items;
+};
+
+// The records of the library whose files have a recorded stamp; the others are left out, so
+// that a reopen reads their files. Copies no record.
+Snapshot build_snapshot(const Library& library);
+
+// The compact text of "library-snapshot.json"; fails when the root is not valid UTF-8.
+Result<std::string> snapshot_json(const Snapshot& snapshot);
+// Builds, encodes and writes "library-snapshot.json" into the cache folder atomically.
+// Failures are logged as warnings ("encoding snapshot: ...", "saving snapshot: ...").
+void write_snapshot(const Library& library, const std::filesystem::path& cache_dir);
+
+// The file's text read strictly; any fault anywhere is an error.
+Result<Snapshot> parse_snapshot(std::string_view text);
+// The snapshot of the cache folder; none when it is missing or unusable. Nothing is logged.
+std::optional<Snapshot> load_snapshot(const std::filesystem::path& cache_dir);
+
+// The library as the snapshot knew it, when the snapshot belongs to `folder` and the folder's
+// "library.json" reads with a format this program understands. Only "library.json" is read.
+// A record is taken only when its path is the one its ids give, so a record never lands under
+// another file's name.
+// Records are moved out of the snapshot given.
+std::optional<Library> library_from_snapshot(Snapshot snapshot,
+                                             const std::filesystem::path& folder);
+
+// The same in two steps, so that the first can run before the folder is known: the records put
+// into the maps of a library (whose root is the snapshot's), then that library, when it
+// belongs to `folder` as above.
+struct PreparedSnapshot {
+  Library library;
+};
+PreparedSnapshot prepare_snapshot(Snapshot snapshot);
+std::optional<Library> library_from_snapshot(PreparedSnapshot prepared,
+                                             const std::filesystem::path& folder);
+
+}  // namespace tessarine

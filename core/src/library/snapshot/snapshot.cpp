@@ -1,0 +1,287 @@
+#include "tessarine/library/snapshot/snapshot.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "snapshot_internal.hpp"
+#include "tessarine/base/log.hpp"
+#include "tessarine/base/parallel.hpp"
+#include "tessarine/base/unique_fd.hpp"
+#include "tessarine/library/format/json_reader.hpp"
+#include "tessarine/library/format/json_writer.hpp"
+#include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/paths.hpp"
+#include "tessarine/text/unicode.hpp"
+
+namespace tessarine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSnapshotFile = "library-snapshot.json";
+constexpr const char* kLog = "Tessarine::store";
+// Some 4,000 bytes a record at worst, for millions of records: a larger file is no snapshot of
+// ours and is not read.
+constexpr uint64_t kMaxSnapshotBytes = uint64_t{8} << 30;
+
+// ---- writing --------------------------------------------------------------------------------
+
+void write_stamp(JsonWriter& w, const Stamp& stamp) {
+  w.begin_object().key("len").u64(stamp.len).key("mtime_ns").u128(stamp.mtime_ns).end_object();
+}
+
+// `text` is the written form of `id` (hyphenated lower case).
+bool is_written_id(std::string_view text, const Id& id) {
+  static const char kHex[] = "0123456789abcdef";
+  if (text.size() != 36) return false;
+  size_t at = 0;
+  for (size_t b = 0; b < 16; ++b) {
+    if (b == 4 || b == 6 || b == 8 || b == 10) {
+      if (text[at++] != '-') return false;
+    }
+    if (text[at++] != kHex[id.bytes[b] >> 4] || text[at++] != kHex[id.bytes[b] & 15]) return false;
+  }
+  return true;
+}
+
+// "boards/{id}/board.json" and "boards/{board}/items/{id}.json", without building them.
+bool is_board_rel_path(std::string_view p, const Id& id) {
+  return p.size() == 7 + 36 + 11 && p.substr(0, 7) == "boards/" &&
+         is_written_id(p.substr(7, 36), id) && p.substr(43) == "/board.json";
+}
+bool is_item_rel_path(std::string_view p, const Id& board, const Id& id) {
+  return p.size() == 7 + 36 + 7 + 36 + 5 && p.substr(0, 7) == "boards/" &&
+         is_written_id(p.substr(7, 36), board) && p.substr(43, 7) == "/items/" &&
+         is_written_id(p.substr(50, 36), id) && p.substr(86) == ".json";
+}
+
+// The file's bytes, read into memory of their own. A mapping would save the copy, but another
+// program that truncates the file while it is read (a cache cleaner, a sync tool) would turn
+// the next touch of a mapped page into SIGBUS; a read only ever sees the file end early. The
+// buffer is left uninitialised: the read fills it, and zeroing it first would touch every page
+// twice.
+class FileText {
+ public:
+  static std::optional<FileText> open(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size > kMaxSnapshotBytes) return std::nullopt;
+    FileText out;
+    try {
+      out.bytes_.reset(new char[size]);
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
+    size_t len = 0;
+    while (len < size) {
+      ssize_t n = ::read(fd.get(), out.bytes_.get() + len, size - len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      len += static_cast<size_t>(n);
+    }
+    out.size_ = len;
+    return out;
+  }
+
+  std::string_view text() const { return {bytes_.get(), size_}; }
+
+ private:
+  FileText() = default;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+};
+
+}  // namespace
+
+Snapshot build_snapshot(const Library& library) {
+  Snapshot snap;
+  snap.root = library.root;
+  snap.boards.reserve(library.boards.size());
+  snap.items.reserve(library.items.size());
+  // Board and item files always lie below the root, so their paths relative to it are the
+  // ones their ids give.
+  for (const auto& [id, board] : library.boards) {
+    std::string path = board_rel_path(board->id);
+    auto stamp = library.stamps.find(path);
+    if (stamp != library.stamps.end())
+      snap.boards.push_back({std::move(path), stamp->second, board});
+  }
+  for (const auto& [id, item] : library.items) {
+    std::string path = item_rel_path(item->board, item->id);
+    auto stamp = library.stamps.find(path);
+    if (stamp != library.stamps.end()) snap.items.push_back({std::move(path), stamp->second, item});
+  }
+  return snap;
+}
+
+namespace {
+
+constexpr size_t kRecordsPerThread = 4096;
+
+// The records joined by commas, without the brackets of their list.
+template <typename Record, typename WriteObject>
+std::string records_text(const std::vector<Record>& records, size_t from, size_t to,
+                         WriteObject write_object) {
+  JsonWriter w(JsonWriter::Style::Compact);
+  w.reserve((to - from) * 512);
+  w.begin_array();
+  for (size_t r = from; r < to; ++r) {
+    w.begin_array().string(records[r].path);
+    write_stamp(w, records[r].stamp);
+    write_object(w, records[r]);
+    w.end_array();
+  }
+  w.end_array();
+  std::string text = w.take();
+  return text.substr(1, text.size() - 2);
+}
+
+// The same for a long list, written in parts on up to eight threads.
+template <typename Record, typename WriteObject>
+void append_records(std::string& out, const std::vector<Record>& records,
+                    WriteObject write_object) {
+  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  threads =
+      std::clamp<size_t>((records.size() + kRecordsPerThread - 1) / kRecordsPerThread, 1, threads);
+  std::vector<std::string> parts(threads);
+  auto work = [&](size_t part) {
+    parts[part] = records_text(records, records.size() * part / threads,
+                               records.size() * (part + 1) / threads, write_object);
+  };
+  parallel_for(threads, work);
+  size_t total = out.size();
+  for (const auto& p : parts) total += p.size() + 1;
+  out.reserve(total + 64);
+  bool first = true;
+  for (const auto& p : parts) {
+    if (p.empty()) continue;
+    if (!first) out += ',';
+    out += p;
+    first = false;
+  }
+}
+
+}  // namespace
+
+Result<std::string> snapshot_json(const Snapshot& snapshot) {
+  const std::string& root = snapshot.root.native();
+  if (!text::is_valid_utf8(root))
+    return Error(strfmt("path {} is not valid UTF-8", text::lossy_utf8(root)));
+  std::string out = "{\"root\":";
+  append_json_string(out, root);
+  out += ",\"boards\":[";
+  append_records(out, snapshot.boards,
+                 [](JsonWriter& w, const SnapshotBoard& r) { write_board_object(w, *r.board); });
+  out += "],\"items\":[";
+  append_records(out, snapshot.items,
+                 [](JsonWriter& w, const SnapshotItem& r) { write_item_object(w, *r.item); });
+  out += "]}";
+  return out;
+}
+
+void write_snapshot(const Library& library, const fs::path& cache_dir) {
+  auto text = snapshot_json(build_snapshot(library));
+  if (!text) {
+    log::warn(kLog, "encoding snapshot: {}", text.error().message());
+    return;
+  }
+  if (Status written = write_atomic(cache_dir / kSnapshotFile, *text); !written)
+    log::warn(kLog, "saving snapshot: {}", written.error().message());
+}
+
+std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
+  auto file = FileText::open(cache_dir / kSnapshotFile);
+  if (!file) return std::nullopt;
+  // The snapshot only saves time: one that cannot be held is no snapshot.
+  try {
+    auto snapshot = parse_snapshot(file->text());
+    if (!snapshot) return std::nullopt;
+    return std::move(*snapshot);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
+  PreparedSnapshot prepared;
+  Library& library = prepared.library;
+  library.root = std::move(snapshot.root);
+  // A record is taken only when its path is the one the program writes for it: a record that
+  // names one file and holds another record is never believed.
+  std::vector<char> board_taken(snapshot.boards.size());
+  for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+    const SnapshotBoard& record = snapshot.boards[r];
+    board_taken[r] = is_board_rel_path(record.path, record.board->id);
+  }
+  std::vector<std::optional<Id>> item_board(snapshot.items.size());
+  for (size_t r = 0; r < snapshot.items.size(); ++r) {
+    const SnapshotItem& record = snapshot.items[r];
+    auto board = board_of_item_rel_path(record.path);
+    if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
+  }
+  // The stamps and the records fill maps of their own, each on its own thread.
+  auto fill_stamps = [&] {
+    library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
+    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+      SnapshotBoard& record = snapshot.boards[r];
+      if (board_taken[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    }
+    for (size_t r = 0; r < snapshot.items.size(); ++r) {
+      SnapshotItem& record = snapshot.items[r];
+      if (item_board[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
+    }
+  };
+  auto fill_records = [&] {
+    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+      if (!board_taken[r]) continue;
+      Cow<Board>& board = snapshot.boards[r].board;
+      const Id id = board->id;
+      library.boards.insert_or_assign(id, std::move(board));
+    }
+    for (size_t r = 0; r < snapshot.items.size(); ++r) {
+      if (!item_board[r]) continue;
+      Cow<Item>& item = snapshot.items[r].item;
+      if (item->board != *item_board[r]) item.mut().board = *item_board[r];
+      const Id id = item->id;
+      library.items.insert_or_assign(id, std::move(item));
+    }
+  };
+  parallel_for(2, [&](size_t share) { share == 0 ? fill_records() : fill_stamps(); });
+  return prepared;
+}
+
+std::optional<Library> library_from_snapshot(PreparedSnapshot prepared, const fs::path& folder) {
+  Library& library = prepared.library;
+  if (!same_path(library.root, folder)) return std::nullopt;
+  auto manifest_text = read_whole_file(manifest_path(library.root));
+  if (!manifest_text) return std::nullopt;
+  auto manifest = parse_manifest(*manifest_text);
+  if (!manifest || manifest->schemaVersion > 2) return std::nullopt;
+  library.manifest = *manifest;
+  return std::move(library);
+}
+
+std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& folder) {
+  // The records are put in place only for a snapshot of this folder.
+  if (!same_path(snapshot.root, folder)) return std::nullopt;
+  return library_from_snapshot(prepare_snapshot(std::move(snapshot)), folder);
+}
+
+}  // namespace tessarine
