@@ -1,6 +1,6 @@
 #pragma once
-// A copy of a library as it was last known, with the stamp of every board and item file the
-// copy came from. Records are shared copy-on-write values, so building one copies no record.
+// The start-up snapshot: a copy of a library as it was last known, with the stamp of every
+// board and item file the copy came from, written to and read from the cache folder.
 
 #include <filesystem>
 #include <optional>
@@ -10,26 +10,9 @@
 
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
+#include "tessarine/library/model/snapshot_records.hpp"
 
 namespace tessarine {
-
-struct SnapshotBoard {
-  std::string path;  // relative to the root: "boards/{id}/board.json"
-  Stamp stamp;
-  Cow<Board> board;
-};
-
-struct SnapshotItem {
-  std::string path;  // relative to the root: "boards/{board}/items/{id}.json"
-  Stamp stamp;
-  Cow<Item> item;
-};
-
-struct Snapshot {
-  std::filesystem::path root;
-  std::vector<SnapshotBoard> boards;
-  std::vector<SnapshotItem> items;
-};
 
 // The records of the library whose files have a recorded stamp; the others are left out, so
 // that a reopen reads their files. Copies no record.

@@ -8,7 +8,7 @@
 
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
-#include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/model/snapshot_records.hpp"
 
 namespace tessarine {
 
