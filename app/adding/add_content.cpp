@@ -40,11 +40,11 @@ void show_skipped(Workspace& ws, const std::vector<std::string>& messages) {
 std::optional<Id> board_for_new_items(Workspace& ws) {
   if (ws.view_state().view().is_board()) return ws.view_state().view().board;
   const std::string_view inbox = ui_text(TextId::Inbox);
-  if (auto found = find_inbox_board(ws.library, inbox)) return found;
+  if (auto found = find_inbox_board(ws.library(), inbox)) return found;
 
   std::optional<Id> created;
   (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
-    Result<Id> board = create_board(ws.library, std::string(inbox));
+    Result<Id> board = create_board(ws.library(), std::string(inbox));
     if (!board) return std::move(board).error();
     created = *board;
     return {};
@@ -65,7 +65,7 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::opt
 
 void join_added_items(Workspace& ws, const AddRequest& request, const Library& worked,
                       AddResult result) {
-  Library& shown = ws.library;
+  Library& shown = ws.library();
   if (shown.root != worked.root) {
     // Another library was opened meanwhile; the items belong to the folder they were written to.
     log::warn(kLog, "adding files: the library changed before {} items were added",
@@ -137,13 +137,13 @@ void paste_clipboard(Workspace& ws) {
   Status status = ws.history().step(std::string(ui_text(TextId::Paste)), [&]() -> Status {
     Result<AddResult> outcome = AddResult{};
     if (auto* picture = std::get_if<PastePicture>(&plan)) {
-      Result<Id> added = add_item(ws.library, Item::create(*board, ItemKind::Image),
+      Result<Id> added = add_item(ws.library(), Item::create(*board, ItemKind::Image),
                                   AssetSource(std::move(picture->picture)));
       if (!added) return std::move(added).error();
       pasted.added.push_back(*added);
       return {};
     }
-    outcome = add_text(ws.library, *board, std::get<PasteText>(plan).text);
+    outcome = add_text(ws.library(), *board, std::get<PasteText>(plan).text);
     if (!outcome) {
       // The notice names what failed as the paste's own text does.
       return Error(
@@ -160,7 +160,7 @@ void new_note(Workspace& ws) {
   if (!board) return;
   std::optional<Id> added;
   (void)ws.history().step(std::string(ui_text(TextId::NewNote)), [&]() -> Status {
-    Result<Id> note = add_item(ws.library, Item::create(*board, ItemKind::Note), std::nullopt);
+    Result<Id> note = add_item(ws.library(), Item::create(*board, ItemKind::Note), std::nullopt);
     if (!note) return std::move(note).error();
     added = *note;
     return {};
@@ -181,7 +181,7 @@ void add_link(Workspace& ws, std::string_view text) {
   if (!board) return;
   AddResult result;
   (void)ws.history().step(std::string(ui_text(TextId::AddLink)), [&]() -> Status {
-    result = add_bookmark(ws.library, *board, text, std::nullopt);
+    result = add_bookmark(ws.library(), *board, text, std::nullopt);
     return {};
   });
   finish_add(ws, std::move(result));

@@ -28,7 +28,7 @@ void confirm_new_board(Workspace& workspace, const std::string& text) {
   if (title.empty()) title = std::string(ui_text(TextId::UntitledBoard));
   Result<Id> created = Error("board not created");
   Status status = workspace.history().step(std::string(ui_text(TextId::NewBoard)), [&]() -> Status {
-    created = create_board(workspace.library, title);
+    created = create_board(workspace.library(), title);
     if (!created) return created.error();
     return {};
   });
@@ -39,18 +39,18 @@ void confirm_rename_board(Workspace& workspace, const Id& board, const std::stri
   std::string title(trim_unicode_space(std::string_view(text)));
   if (title.empty()) return;
   (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
-                                 [&] { return rename_board(workspace.library, board, title); });
+                                 [&] { return rename_board(workspace.library(), board, title); });
 }
 
 void confirm_new_tag(Workspace& workspace, const Id& board, const std::vector<Id>& items,
                      const std::string& text) {
   if (trim_unicode_space(std::string_view(text)).empty()) return;
   (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
-    Result<Id> tag = ensure_tag(workspace.library, board, text);
+    Result<Id> tag = ensure_tag(workspace.library(), board, text);
     if (!tag) return tag.error();
     std::vector<Id> lacking;
     for (const Id& id : items) {
-      const Item* item = workspace.library.item(id);
+      const Item* item = workspace.library().item(id);
       if (!item) continue;
       if (std::find(item->tagIds.begin(), item->tagIds.end(), *tag) == item->tagIds.end()) {
         lacking.push_back(id);
@@ -58,7 +58,7 @@ void confirm_new_tag(Workspace& workspace, const Id& board, const std::vector<Id
     }
     if (lacking.empty()) return {};
     // None of them carries the tag, so toggling adds it to all.
-    return toggle_tag(workspace.library, lacking, *tag);
+    return toggle_tag(workspace.library(), lacking, *tag);
   });
 }
 
@@ -71,7 +71,7 @@ InputDialog* open_new_board_dialog(Workspace& workspace) {
 }
 
 InputDialog* open_rename_board_dialog(Workspace& workspace, const Id& board_id) {
-  const Board* board = workspace.library.board(board_id);
+  const Board* board = workspace.library().board(board_id);
   if (!board) return nullptr;
   return open_input_dialog(
       workspace, {ui_qtext(TextId::RenameBoard), ui_qtext(TextId::BoardName), qstr(board->title),
@@ -81,7 +81,7 @@ InputDialog* open_rename_board_dialog(Workspace& workspace, const Id& board_id) 
 }
 
 InputDialog* open_board_emoji_dialog(Workspace& workspace, const Id& board_id) {
-  const Board* board = workspace.library.board(board_id);
+  const Board* board = workspace.library().board(board_id);
   QString current = board && board->emoji ? qstr(*board->emoji) : QString();
   QString hint =
       qstr(fill_placeholders(ui_text(TextId::BoardEmojiHint), {{"keys", kEmojiPickerKeys}}));
@@ -89,7 +89,7 @@ InputDialog* open_board_emoji_dialog(Workspace& workspace, const Id& board_id) {
       workspace, {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
                   [board_id](Workspace& ws, const std::string& text) {
                     (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&] {
-                      return set_board_emoji(ws.library, board_id, text);
+                      return set_board_emoji(ws.library(), board_id, text);
                     });
                   }});
 }

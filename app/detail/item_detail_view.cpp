@@ -349,7 +349,7 @@ DetailEdits ItemDetailView::typed() const {
 }
 
 DetailEdits ItemDetailView::read_detail_inputs() const {
-  const Item* item = ws_ ? ws_->library.item(item_id) : nullptr;
+  const Item* item = ws_ ? ws_->library().item(item_id) : nullptr;
   const DetailEdits now = typed();
   if (!item) return now;
   return changed_texts(item_texts(*item), baseline_, now);
@@ -367,12 +367,12 @@ bool ItemDetailView::commit() {
   if (!ws_) return true;
   const DetailEdits now = typed();
   if (now == baseline_) return true;
-  const Item* item = ws_->library.item(item_id);
+  const Item* item = ws_->library().item(item_id);
   if (!item) return true;
   const DetailEdits edits = changed_texts(item_texts(*item), baseline_, now);
   if (!ws_->save_item_edits(edits)) return false;  // shown as an Error notice; stays pending
   baseline_ = now;
-  if (const Item* saved = ws_->library.item(item_id)) {
+  if (const Item* saved = ws_->library().item(item_id)) {
     // What the item holds now (the title trimmed) is what the inputs were loaded from.
     const DetailEdits stored = item_texts(*saved);
     auto take = [&](std::string DetailEdits::*field) {
@@ -438,7 +438,7 @@ void ItemDetailView::follow_item(const DetailEdits& item_now) {
 
 void ItemDetailView::render() {
   if (!ws_) return;
-  const Item* item = ws_->library.item(item_id);
+  const Item* item = ws_->library().item(item_id);
   if (!item) return;
   if (reload) {
     reload = false;

@@ -9,9 +9,9 @@ namespace tessarine {
 
 void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
   ws.close_detail();
-  const Item* item = ws.library.item(id);
+  const Item* item = ws.library().item(id);
   if (!item) return;
-  ++ws.detail_revision;
+  ws.changes().note_detail_step();
   QPointer<Workspace> guard = &ws;
   Dispatcher* commands = &dispatcher;
   auto open_neighbour = [guard, commands](const Id& next) {

@@ -12,15 +12,15 @@ namespace tessarine {
 
 void toggle_board_star_step(Workspace& workspace, const Id& board) {
   (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
-                                 [&] { return toggle_board_star(workspace.library, board); });
+                                 [&] { return toggle_board_star(workspace.library(), board); });
 }
 
 void trash_board_step(Workspace& workspace, const Id& board_id) {
-  const Board* board = workspace.library.board(board_id);
+  const Board* board = workspace.library().board(board_id);
   const std::string title = board ? board->title : std::string();
   const TimeMs when = now_ms();
   Status status = workspace.history().step(std::string(ui_text(TextId::LabelDeleteBoard)), [&] {
-    return trash_board(workspace.library, board_id, when);
+    return trash_board(workspace.library(), board_id, when);
   });
   if (!status) return;
   if (workspace.view_state().view() == MainView::board_view(board_id))

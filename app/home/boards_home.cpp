@@ -78,7 +78,7 @@ BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
 
 void BoardsHome::sync() {
   if (!workspace_ || !isVisible()) return;
-  if (workspace_->revision != synced_revision_ ||
+  if (workspace_->revision() != synced_revision_ ||
       workspace_->view_state().search_text() != synced_search_) {
     rebuild();
   } else {
@@ -94,11 +94,11 @@ void BoardsHome::sync() {
 
 void BoardsHome::rebuild() {
   Workspace& ws = *workspace_;
-  synced_revision_ = ws.revision;
+  synced_revision_ = ws.revision();
   synced_search_ = ws.view_state().search_text();
-  BoardFactsMap facts = board_card_facts(ws.library);
+  BoardFactsMap facts = board_card_facts(ws.library());
   sections_.clear();
-  for (HomeSection& hs : home_sections(ws.library, ws.view_state().search_text())) {
+  for (HomeSection& hs : home_sections(ws.library(), ws.view_state().search_text())) {
     Section section{hs.kind, section_title(hs.kind), {}};
     section.cards.reserve(hs.boards.size());
     for (const Board* board : hs.boards) {
@@ -176,7 +176,7 @@ std::optional<QRectF> BoardsHome::rect_of(const std::string& element_id) const {
 // ---- painting ----
 
 void BoardsHome::paintEvent(QPaintEvent* event) {
-  if (workspace_ && (workspace_->revision != synced_revision_ ||
+  if (workspace_ && (workspace_->revision() != synced_revision_ ||
                      workspace_->view_state().search_text() != synced_search_)) {
     rebuild();
   }
@@ -291,7 +291,7 @@ CardImage BoardsHome::picture_of(const Card& card) {
   if (!card.preview || !workspace_) return CardImage::none();
   // May queue the making of a thumbnail.
   return card_image_source(workspace_->enrich, *card.preview,
-                           asset_path(workspace_->library, *card.preview));
+                           asset_path(workspace_->library(), *card.preview));
 }
 
 bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,

@@ -21,9 +21,9 @@ namespace {
 constexpr std::string_view kUndoKey = "Ctrl+Z";
 
 std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const Id& id) {
-  const Item* item = ws.library.item(id);
+  const Item* item = ws.library().item(id);
   if (!item) return std::nullopt;
-  auto path = asset_path(ws.library, *item);
+  auto path = asset_path(ws.library(), *item);
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
   return path;
@@ -35,7 +35,7 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty()) return;
   const TimeMs when = now_ms();
   Status trashed = ws.history().step(std::string(ui_text(TextId::MoveToTrash)),
-                                     [&] { return trash_items(ws.library, ids, when); });
+                                     [&] { return trash_items(ws.library(), ids, when); });
   if (!trashed) return;
   if (ws.detail) {
     // Dropped, not closed: its pending edits belong to an item that is gone from view.
@@ -51,10 +51,10 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
 }
 
 void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) {
-  const Board* board = ws.library.board(target);
+  const Board* board = ws.library().board(target);
   const std::string title = board ? board->title : std::string();
   Status moved = ws.history().step(std::string(ui_text(TextId::MoveToBoard)),
-                                   [&] { return move_items_to_board(ws.library, ids, target); });
+                                   [&] { return move_items_to_board(ws.library(), ids, target); });
   if (!moved) return;
   ws.selection().clear_ids();
   const std::string what = plural(TextId::NItems, ids.size());
@@ -65,7 +65,7 @@ void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) 
 void copy_items(Workspace& ws) {
   const std::vector<Id> ids =
       ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection().ids();
-  CopiedItems copied = copy_content(ws.library, ids);
+  CopiedItems copied = copy_content(ws.library(), ids);
   if (copied.content.entries.empty()) return;
   write_to_clipboard(copied.content);
   ws.show_toast(ToastKind::Info, copied.items == 1 ? std::string(ui_text(TextId::Copied))
@@ -74,7 +74,7 @@ void copy_items(Workspace& ws) {
 
 void duplicate_items(Workspace& ws, const Id& item) {
   (void)ws.history().step(std::string(ui_text(TextId::Duplicate)), [&]() -> Status {
-    Result<Id> copy = duplicate_item(ws.library, item);
+    Result<Id> copy = duplicate_item(ws.library(), item);
     if (!copy) return std::move(copy).error();
     return {};
   });
@@ -110,7 +110,7 @@ void open_original(Workspace& ws, const Id& id) {
 
 std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
                                                           const std::vector<Id>& ids) {
-  return original_files_of(ws.library, ids);
+  return original_files_of(ws.library(), ids);
 }
 
 }  // namespace tessarine

@@ -87,7 +87,7 @@ void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* 
   QMenu* tags = menu->addMenu(qtext(ui_text(TextId::Tags)));
   for (const Tag* tag : sorted_tags(board->tags)) {
     const bool checked = std::all_of(targets.begin(), targets.end(), [&](const Id& id) {
-      const Item* item = ws.library.item(id);
+      const Item* item = ws.library().item(id);
       return item && carries(*item, tag->id);
     });
     const Id tag_id = tag->id;
@@ -101,7 +101,7 @@ void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* 
 void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& item,
                const std::vector<Id>& targets) {
   std::vector<const Board*> others;
-  for (const Board* board : sorted_boards(ws.library)) {
+  for (const Board* board : sorted_boards(ws.library())) {
     if (board->id != item.board) others.push_back(board);
   }
   if (others.empty()) return;
@@ -122,7 +122,7 @@ QMenu* build_item_menu(Workspace& ws, const Id& item_id, QWidget* parent) {
     ws.notify();
   }
   const std::vector<Id> targets = ws.selection().ids();
-  const Item* found = ws.library.item(item_id);
+  const Item* found = ws.library().item(item_id);
   if (!found) return menu;
   const Item item = *found;
 
@@ -133,7 +133,7 @@ QMenu* build_item_menu(Workspace& ws, const Id& item_id, QWidget* parent) {
     fill.add(plural(TextId::CopyNItems, targets.size()), [](Workspace& w) { copy_items(w); });
     menu->addSeparator();
   }
-  fill_tags(fill, menu, ws, ws.library.board(item.board), targets);
+  fill_tags(fill, menu, ws, ws.library().board(item.board), targets);
   fill_move(fill, menu, ws, item, targets);
   menu->addSeparator();
   const std::string trash = targets.size() == 1 ? std::string(ui_text(TextId::MoveToTrash))
@@ -150,7 +150,7 @@ void item_context_menu(Workspace& ws, const Id& item, const std::string&, QPoint
 
 void toggle_tag_on_items(Workspace& ws, const std::vector<Id>& targets, const Id& tag) {
   (void)ws.history().step(std::string(ui_text(TextId::TagLabel)),
-                          [&] { return toggle_tag(ws.library, targets, tag); });
+                          [&] { return toggle_tag(ws.library(), targets, tag); });
 }
 
 }  // namespace tessarine

@@ -29,8 +29,9 @@ void ask_destination(Workspace& ws, const TransferPanels& panels, const std::str
 }  // namespace
 
 void export_board(Workspace& ws, const TransferPanels& panels) {
-  const Board* board =
-      ws.view_state().view().is_board() ? ws.library.board(ws.view_state().view().board) : nullptr;
+  const Board* board = ws.view_state().view().is_board()
+                           ? ws.library().board(ws.view_state().view().board)
+                           : nullptr;
   if (!board) {
     ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::OpenBoardToExport)));
     return;
@@ -53,7 +54,7 @@ void export_library(Workspace& ws, const TransferPanels& panels) {
 void export_board_package(Workspace& ws, const std::filesystem::path& chosen,
                           const std::string& title, const Id& board, const TransferPanels& panels) {
   Result<std::filesystem::path> written =
-      exporting::export_board_package(ws.library, board, chosen);
+      exporting::export_board_package(ws.library(), board, chosen);
   if (!written) {
     ws.show_toast(ToastKind::Error, export_failed_notice(written.error()));
     return;
@@ -64,7 +65,8 @@ void export_board_package(Workspace& ws, const std::filesystem::path& chosen,
 
 void export_library_package(Workspace& ws, const std::filesystem::path& chosen,
                             const TransferPanels& panels) {
-  Result<exporting::LibraryExport> written = exporting::export_library_package(ws.library, chosen);
+  Result<exporting::LibraryExport> written =
+      exporting::export_library_package(ws.library(), chosen);
   if (!written) {
     ws.show_toast(ToastKind::Error, export_failed_notice(written.error()));
     return;

@@ -34,10 +34,10 @@ void run_import(Workspace& ws, std::string status, Importer importer) {
   // The records are shared copy-on-write and cost nothing to copy, but the file stamps are a
   // plain map, one entry per file: it is copied once here and given to the copy off the main
   // thread, where it also serves as the stamps at the start.
-  auto stamps = std::make_shared<const StampMap>(ws.library.stamps);
-  StampMap shown_stamps = std::move(ws.library.stamps);
-  auto copy = std::make_shared<Library>(ws.library);
-  ws.library.stamps = std::move(shown_stamps);
+  auto stamps = std::make_shared<const StampMap>(ws.library().stamps);
+  StampMap shown_stamps = std::move(ws.library().stamps);
+  auto copy = std::make_shared<Library>(ws.library());
+  ws.library().stamps = std::move(shown_stamps);
   ws.busy_status = std::move(status);
   ws.notify();
   QPointer<Workspace> guard(&ws);
@@ -83,7 +83,7 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
   const import::ImportReport& report = *outcome.result;
   // The window moved to another library folder while the import ran: the import wrote into the
   // folder it started on, and its copy must not take the place of the other library.
-  const bool same_library = outcome.library.root == ws.library.root;
+  const bool same_library = outcome.library.root == ws.library().root;
   if (same_library) {
     ws.replace_library(std::move(outcome.library), stamps_at_start);
     ws.clear_history();
@@ -91,7 +91,7 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
     ws.rescan_library();
   } else {
     log::warn(kLog, "import into {} ended after the library moved to {}", outcome.library.root,
-              ws.library.root);
+              ws.library().root);
     ws.notify();
   }
   ws.show_toast(ToastKind::Info, import_done_notice(report));
@@ -100,7 +100,7 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
     ws.show_toast(ToastKind::Warning, std::move(*warning));
   }
   if (same_library && report.boards > 0) {
-    if (std::optional<Id> board = board_to_show_after_import(ws.library)) {
+    if (std::optional<Id> board = board_to_show_after_import(ws.library())) {
       show_board(ws, *board);
     }
   }

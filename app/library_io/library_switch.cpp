@@ -45,7 +45,7 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 void switch_library_folder(Workspace& ws, const fs::path& chosen) {
   std::error_code ec;
   const fs::path folder = fs::absolute(chosen, ec);
-  const fs::path old_root = ws.library.root;
+  const fs::path old_root = ws.library().root;
 
   fs::path root;
   bool copied = false;

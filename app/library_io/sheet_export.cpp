@@ -47,16 +47,16 @@ std::optional<SheetJob> shown_sheet_job(const Workspace& ws) {
   }
   SheetRequest request;
   if (ws.view_state().view().is_board()) {
-    const Board* board = ws.library.board(ws.view_state().view().board);
+    const Board* board = ws.library().board(ws.view_state().view().board);
     request.title = board ? board->title : std::string();
   } else {
     request.title = std::string(ui_text(TextId::AllItems));
   }
   request.items = layout->ids;
-  if (ws.canvas_board()) request.canvas = canvas_rects(ws.library, layout);
+  if (ws.canvas_board()) request.canvas = canvas_rects(ws.library(), layout);
   request.count_text = [](uint64_t n) { return plural(TextId::NItems, n); };
   request.date_text = today_text();
-  return build_sheet_job(ws.library, ws.cache_dir, request, kind_labels());
+  return build_sheet_job(ws.library(), ws.cache_dir(), request, kind_labels());
 }
 
 void export_sheet(Workspace& ws, SheetFormat format, const TransferPanels& panels) {

@@ -19,8 +19,7 @@ void show_board(Workspace& ws, const Id& board) {
     ws.view_state().set_colour_filter(std::nullopt);
     ws.selection().clear();
     emit ws.view_switched();
-    ws.prefs.lastBoard = board;
-    save_prefs(ws.prefs, ws.data_dir);
+    ws.open_library().change_prefs([&](Prefs& prefs) { prefs.lastBoard = board; });
   }
   if (ws.hooks.place_new_canvas_items) ws.hooks.place_new_canvas_items(ws, std::nullopt);
   ws.notify();

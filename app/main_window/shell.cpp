@@ -119,7 +119,7 @@ void Shell::open_main_window() {
   platform_.on_appearance_changed([this] {
     // Only "system" changes with the desktop; a fixed choice is applied again as it is. Once
     // the window has its workspace, its preferences hold the choice.
-    apply_theme(workspace_ ? workspace_->prefs.appearance : appearance_,
+    apply_theme(workspace_ ? workspace_->prefs().appearance : appearance_,
                 platform_.window_appearance());
     if (workspace_) workspace_->notify();
   });

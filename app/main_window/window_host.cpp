@@ -16,7 +16,7 @@ WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 void WindowHost::attach(BoardController& board) {
   QPointer<BoardController> guard = &board;
   ws_.hooks.place_new_canvas_items = [guard](Workspace& ws, std::optional<Point> drop_point) {
-    if (guard) guard->place_new_canvas_items(ws.library, drop_point);
+    if (guard) guard->place_new_canvas_items(ws.library(), drop_point);
   };
   ws_.hooks.zoom_canvas = [guard](Workspace&, double factor) {
     if (guard) guard->zoom_canvas(std::nullopt, static_cast<float>(factor));
@@ -26,8 +26,8 @@ void WindowHost::attach(BoardController& board) {
   QObject::connect(&board, &BoardController::laid_out, &ws_, &Workspace::set_shown_list);
 }
 
-const Library& WindowHost::library() const { return ws_.library; }
-uint64_t WindowHost::revision() const { return ws_.revision; }
+const Library& WindowHost::library() const { return ws_.library(); }
+uint64_t WindowHost::revision() const { return ws_.revision(); }
 const MainView& WindowHost::view() const { return ws_.view_state().view(); }
 const std::string& WindowHost::search_text() const { return ws_.view_state().search_text(); }
 const TagFilter& WindowHost::tag_filter() const { return ws_.view_state().tag_filter(); }
@@ -37,8 +37,8 @@ std::optional<ColorFamily> WindowHost::colour_filter() const {
 const std::vector<Id>& WindowHost::selection() const { return ws_.selection().ids(); }
 const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selection().anchor(); }
 float WindowHost::grid_zoom() const { return ws_.view_state().zoom(); }
-SortOrder WindowHost::sort() const { return ws_.prefs.sort; }
-const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs.canvasViews; }
+SortOrder WindowHost::sort() const { return ws_.prefs().sort; }
+const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs().canvasViews; }
 const EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
 
 bool WindowHost::is_fetching_metadata(const Id& item) const {
@@ -46,14 +46,14 @@ bool WindowHost::is_fetching_metadata(const Id& item) const {
 }
 
 std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<Id>& ids) const {
-  return original_files_of(ws_.library, ids);
+  return original_files_of(ws_.library(), ids);
 }
 
 ImageLru& WindowHost::image_lru() const { return *ws_.image_lru; }
 
 CardImage WindowHost::card_image(const Item& item) const {
   const size_t queued = ws_.enrich.queue.size();
-  CardImage image = card_image_source(ws_.enrich, item, asset_path(ws_.library, item));
+  CardImage image = card_image_source(ws_.enrich, item, asset_path(ws_.library(), item));
   // A new picture request is picked up by the next refresh's enrichment step.
   if (ws_.enrich.queue.size() != queued) ws_.notify();
   return image;
@@ -78,22 +78,22 @@ void WindowHost::files_dropped(const std::vector<std::filesystem::path>& paths,
 }
 
 void WindowHost::set_canvas_view(const Id& board, std::optional<View> view) {
-  if (view) {
-    ws_.prefs.canvasViews[board] = *view;
-  } else {
-    ws_.prefs.canvasViews.erase(board);
-  }
-  ws_.prefs_dirty = true;
+  ws_.open_library().change_prefs_later([&](Prefs& prefs) {
+    if (view) {
+      prefs.canvasViews[board] = *view;
+    } else {
+      prefs.canvasViews.erase(board);
+    }
+  });
 }
 
 void WindowHost::set_grid_zoom(float zoom) {
+  // Saved with the preferences by the workspace.
   ws_.view_state().set_zoom(zoom);
-  save_prefs(ws_.prefs, ws_.data_dir);
 }
 
 void WindowHost::set_sort(SortOrder order) {
-  ws_.prefs.sort = order;
-  save_prefs(ws_.prefs, ws_.data_dir);
+  ws_.open_library().change_prefs([order](Prefs& prefs) { prefs.sort = order; });
 }
 
 void WindowHost::empty_state_action(EmptyStateAction action) {

@@ -88,7 +88,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   pages_->setContentsMargins(0, 0, 0, 0);
   boards_page_ = new BoardsHome(*workspace, content_);
   trash_page_ = new TrashPage(*workspace, content_);
-  edits_ = std::make_unique<HistoryBoardEdits>(workspace->history(), workspace->library);
+  edits_ = std::make_unique<HistoryBoardEdits>(workspace->history(), workspace->library());
   board_controller_ = new BoardController(*host_, *host_, *edits_, this);
   host_->attach(*board_controller_);
   board_page_ = new BoardPage(*board_controller_, *host_, content_);

@@ -7,7 +7,7 @@
 namespace tessarine {
 
 void reset_library_to_default(Workspace& ws) {
-  const std::filesystem::path root = default_library_folder(ws.data_dir);
+  const std::filesystem::path root = default_library_folder(ws.data_dir());
   Result<Library> opened = Library::open(root);
   if (!opened) {
     ws.show_toast(ToastKind::Error, opened.error().message());

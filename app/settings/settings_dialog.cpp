@@ -122,16 +122,16 @@ void SettingsDialog::rebuild() {
   // Library.
   QWidget* library = section(ui_qtext(TextId::Library));
   auto* lib_column = static_cast<QVBoxLayout*>(library->layout());
-  const std::string counts = plural(TextId::NBoards, sorted_boards(ws.library).size()) + ", " +
-                             plural(TextId::NItems, visible_item_count(ws.library));
+  const std::string counts = plural(TextId::NBoards, sorted_boards(ws.library()).size()) + ", " +
+                             plural(TextId::NItems, visible_item_count(ws.library()));
   QLabel* count_line =
       dialog_text(qstr(counts), static_cast<int>(std::lround(rem(settings_style::kCountsTextRem))),
                   static_cast<int>(PaletteRole::Text), library);
   count_line->setObjectName(QStringLiteral("library-counts"));
   lib_column->addWidget(count_line);
-  const bool is_default = is_default_library(ws.library.root, ws.data_dir);
+  const bool is_default = is_default_library(ws.library().root, ws.data_dir());
   QLabel* path_line = dialog_text(is_default ? ui_qtext(TextId::LibraryIsLocal)
-                                             : QString::fromStdString(ws.library.root.string()),
+                                             : QString::fromStdString(ws.library().root.string()),
                                   static_cast<int>(std::lround(rem(settings_style::kPathTextRem))),
                                   secondary, library);
   path_line->setObjectName(QStringLiteral("library-path"));
@@ -175,7 +175,7 @@ void SettingsDialog::rebuild() {
     button->setObjectName(label);
     button->setAutoDefault(false);
     button->setCheckable(true);
-    button->setChecked(ws.prefs.appearance == value);
+    button->setChecked(ws.prefs().appearance == value);
     connect(button, &QPushButton::clicked, this, [this, value = value] { set_appearance(value); });
     look_row->addWidget(button, 1);
   }
@@ -183,7 +183,7 @@ void SettingsDialog::rebuild() {
 
   // Language.
   QWidget* language = section(ui_qtext(TextId::Language));
-  const auto own = stored_language_label(ws.prefs.language);
+  const auto own = stored_language_label(ws.prefs().language);
   auto* dropdown = new QPushButton(own ? qstr(*own) : ui_qtext(TextId::SameAsSystem), language);
   dropdown->setObjectName(QStringLiteral("language"));
   dropdown->setAutoDefault(false);
@@ -227,8 +227,9 @@ void SettingsDialog::open_language_menu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("language-menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::optional<Language> stored =
-      workspace_->prefs.language ? language_from_code(*workspace_->prefs.language) : std::nullopt;
+  const std::optional<Language> stored = workspace_->prefs().language
+                                             ? language_from_code(*workspace_->prefs().language)
+                                             : std::nullopt;
   QAction* same = menu->addAction(ui_qtext(TextId::SameAsSystem));
   same->setCheckable(true);
   same->setChecked(!stored);
@@ -250,8 +251,8 @@ void SettingsDialog::open_language_menu() {
 
 void SettingsDialog::set_appearance(Appearance appearance) {
   if (!workspace_) return;
-  workspace_->prefs.appearance = appearance;
-  save_prefs(workspace_->prefs, workspace_->data_dir);
+  workspace_->open_library().change_prefs(
+      [appearance](Prefs& prefs) { prefs.appearance = appearance; });
   Platform* platform = Platform::instance();
   apply_theme(appearance, platform ? platform->window_appearance() : WindowAppearance::Light);
   workspace_->notify();
@@ -260,13 +261,14 @@ void SettingsDialog::set_appearance(Appearance appearance) {
 void SettingsDialog::set_language(std::optional<Language> language) {
   if (!workspace_) return;
   Workspace& ws = *workspace_;
-  if (language) {
-    ws.prefs.language = std::string(language_info(*language).pref_code);
-  } else {
-    ws.prefs.language.reset();
-  }
-  save_prefs(ws.prefs, ws.data_dir);
-  const Language shown = init_language(ws.prefs.language);
+  ws.open_library().change_prefs([&](Prefs& prefs) {
+    if (language) {
+      prefs.language = std::string(language_info(*language).pref_code);
+    } else {
+      prefs.language.reset();
+    }
+  });
+  const Language shown = init_language(ws.prefs().language);
   const std::string_view locale = language_info(shown).kit_locale;
   QLocale::setDefault(QLocale(qstr(locale)));
   emit ws.menus_outdated();
@@ -277,7 +279,7 @@ void SettingsDialog::set_language(std::optional<Language> language) {
 void SettingsDialog::reveal_library() {
   if (!workspace_) return;
   if (Platform* platform = Platform::instance()) {
-    platform->reveal_path(workspace_->library.root / "library.json");
+    platform->reveal_path(workspace_->library().root / "library.json");
   }
 }
 

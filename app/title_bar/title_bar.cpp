@@ -96,7 +96,7 @@ int TitleBar::switcher_x(int bar_width, int switcher_width, int slot_left, int s
 }
 
 size_t TitleBar::trash_count(const Workspace& workspace) {
-  const Library& lib = workspace.library;
+  const Library& lib = workspace.library();
   size_t count = 0;
   for (const auto& [id, board] : lib.boards)
     if (board->deletedAt) ++count;
@@ -173,10 +173,11 @@ void TitleBar::sync(const Workspace& ws) {
 
   // Only a change of the library changes the count: frames for a click or a drag step skip the
   // walk over every item.
-  if (!counted_revision_ || *counted_revision_ != ws.revision || counted_library_ != &ws.library) {
+  if (!counted_revision_ || *counted_revision_ != ws.revision() ||
+      counted_library_ != &ws.library()) {
     trash_count_ = trash_count(ws);
-    counted_revision_ = ws.revision;
-    counted_library_ = &ws.library;
+    counted_revision_ = ws.revision();
+    counted_library_ = &ws.library();
   }
   const size_t in_trash = trash_count_;
   trash()->setText(in_trash ? QString::number(in_trash) : QString());

@@ -75,9 +75,9 @@ float TrashList::row_height() const {
 
 void TrashList::sync() {
   if (!workspace_) return;
-  if (workspace_->revision != synced_revision_) {
-    synced_revision_ = workspace_->revision;
-    entries_ = trash_entries(workspace_->library);
+  if (workspace_->revision() != synced_revision_) {
+    synced_revision_ = workspace_->revision();
+    entries_ = trash_entries(workspace_->library());
     hover_.reset();
     pressed_.reset();
     rows_.clear();
@@ -175,7 +175,7 @@ std::pair<QString, QString> TrashList::row_texts(const TrashEntry& e, int64_t no
 }
 
 void TrashList::paintEvent(QPaintEvent* event) {
-  if (workspace_ && workspace_->revision != synced_revision_) sync();
+  if (workspace_ && workspace_->revision() != synced_revision_) sync();
   QPainter p(viewport());
   p.fillRect(event->rect(), tessarine::palette().q(PaletteRole::WindowBackground));
   painted_.clear();

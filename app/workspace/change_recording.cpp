@@ -44,7 +44,7 @@ void Workspace::connect_history() {
 
 Status Workspace::save_item_edits(const DetailEdits& edits) {
   const std::string link = stored_link(edits.link);
-  const Item* stored = library.item(edits.item_id);
+  const Item* stored = library().item(edits.item_id);
   const bool link_changed =
       stored && stored->kind == ItemKind::Bookmark && !link.empty() && link != stored->url;
 
@@ -53,7 +53,7 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
   Status shown = history_->step(
       std::string(ui_text(TextId::EditButton)),
       [&]() -> Status {
-        const Item* item = library.item(edits.item_id);
+        const Item* item = library().item(edits.item_id);
         if (!item) {
           saved = Error("item not found");
           return saved.error().context("saving item");
@@ -66,19 +66,19 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
         // Only a change of the texts is written: leaving an input unchanged is no edit.
         if (!texts_differ(edited, *item)) return {};
         edited.updatedAt = now_ms();
-        saved = save_item(library, edited);
+        saved = save_item(library(), edited);
         if (!saved) return saved.error().context("saving item");
-        library.items.insert_or_assign(edited.id, Cow<Item>(std::move(edited)));
+        library().items.insert_or_assign(edited.id, Cow<Item>(std::move(edited)));
         return {};
       },
-      StepOptions::merging({edits.item_id, detail_revision}));
+      StepOptions::merging({edits.item_id, detail_revision()}));
   if (!shown) log::error(kDetailLog, "{}", shown.error().message());
   if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
   return saved;
 }
 
 void Workspace::history_step_applied() {
-  ++detail_revision;
+  changes_.note_detail_step();
   if (detail) detail->reload = true;
   library_changed();
 }
@@ -87,7 +87,7 @@ void Workspace::undo_change() {
   if (detail) {
     // Typed but not saved yet: saved first, so that this undo takes it back with the rest.
     DetailEdits edits = detail->read_detail_inputs();
-    const Item* item = library.item(detail->item_id);
+    const Item* item = library().item(detail->item_id);
     if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
   }
   history_->undo();
@@ -104,7 +104,6 @@ void Workspace::zoom_by(double step) {
   }
   view_state_->set_zoom(
       std::clamp(static_cast<float>(view_state_->zoom() + step), kMinGridZoom, kMaxGridZoom));
-  save_prefs(prefs, data_dir);
   notify();
 }
 

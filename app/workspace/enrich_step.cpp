@@ -35,9 +35,9 @@ struct EnrichBatch {
 };
 
 void start_enrichment(Workspace& ws) {
-  const Library& library = ws.library;
+  const Library& library = ws.library();
   std::optional<EnrichRunStart> run =
-      start_enrich_run(ws.enrich, library, ws.revision, shown_item_ids(ws),
+      start_enrich_run(ws.enrich, library, ws.revision(), shown_item_ids(ws),
                        [&library](const Item& item) { return asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
@@ -67,8 +67,8 @@ void show_notices(Workspace& ws) {
 }
 
 void start_imports(Workspace& ws) {
-  if (ws.pending_imports.empty() || !ws.hooks.start_import) return;
-  std::vector<std::filesystem::path> paths = std::exchange(ws.pending_imports, {});
+  if (ws.open_library().pending_imports().empty() || !ws.hooks.start_import) return;
+  std::vector<std::filesystem::path> paths = ws.open_library().take_pending_imports();
   for (const std::filesystem::path& path : paths) ws.hooks.start_import(ws, path);
 }
 
@@ -124,7 +124,7 @@ void EnrichResultsQueue::apply_some() {
     std::vector<EnrichResult> one;
     if (next.result) one.push_back(std::move(*next.result));
     for (const EnrichUpdate& update : settle_enrich_results(ws_->enrich, one, next.ends_run)) {
-      if (store_update(ws_->library, update)) stored = true;
+      if (store_update(ws_->library(), update)) stored = true;
     }
   } while (!pending_.empty() && std::chrono::steady_clock::now() < deadline);
   if (!pending_.empty()) {

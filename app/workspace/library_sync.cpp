@@ -22,24 +22,20 @@ constexpr size_t kMaxScreenshots = 20;
 }  // namespace
 
 void Workspace::watch_library() {
-  auto channel = std::make_shared<WatchChannel>();
-  auto started = LibraryWatcher::start(library.root, channel);
-  if (!started) {
+  if (Status watching = open_library_.watch(); !watching) {
     // A watch already running keeps running.
-    log::warn(kLog, "cannot watch library: {}", started.error().message());
+    log::warn(kLog, "cannot watch library: {}", watching.error().message());
     return;
   }
-  watcher = std::move(started).value();
-  watcher_events = std::move(channel);
-  log::debug(kLog, "watching library at {}", library.root);
+  log::debug(kLog, "watching library at {}", library().root);
 }
 
 void Workspace::rescan_library() {
   // The copy shares every record with the shown library; only its stamps are copied. The
   // snapshot the reopen reuses is made from it on the reopen's own thread.
-  auto at_start = std::make_shared<const Library>(library);
+  auto at_start = std::make_shared<const Library>(library());
   LibraryOpener open =
-      open_library_ ? open_library_ : [](const std::filesystem::path& root, const Snapshot* s) {
+      reopen_ ? reopen_ : [](const std::filesystem::path& root, const Snapshot* s) {
         return Library::open(root, s);
       };
   run_in_background<Result<Library>>(
@@ -59,7 +55,7 @@ void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at
     return;
   }
   // A reopen of a folder the window has left since must not bring that library back.
-  if (reopened->root != library.root) return;
+  if (reopened->root != library().root) return;
   replace_library(std::move(reopened).value(), stamps_at_start);
   purge_expired_trash();
   library_changed();
@@ -70,18 +66,18 @@ void Workspace::replace_library(Library replacement, const StampMap& stamps_at_s
   // file whose stamp moved since is compared once more: the replacement's stamp differs from
   // the file's when it read the older state, and then the file is read again.
   std::vector<std::string> touched =
-      stamp_differences(library.root, stamps_at_start, library.stamps);
-  library = std::move(replacement);
+      stamp_differences(library().root, stamps_at_start, library().stamps);
+  open_library_.replace_library(std::move(replacement));
   ChangedPaths again;
   again.add(std::move(touched));
-  again.apply_all(library);
+  again.apply_all(library());
 }
 
 void Workspace::purge_expired_trash() {
-  ExpiredTrash expired = expired_trash(library, now_ms());
+  ExpiredTrash expired = expired_trash(library(), now_ms());
   bool failed = false;
   for (const Id& board : expired.boards) {
-    Status purged = purge_board(library, board);
+    Status purged = purge_board(library(), board);
     if (!purged) {
       // The rest waits for the next purge.
       log::warn(kLog, "purging trash: {}", purged.error().message());
@@ -90,16 +86,16 @@ void Workspace::purge_expired_trash() {
     }
   }
   if (!failed) {
-    for (const Id& item : expired.items) purge_item(library, item);
+    for (const Id& item : expired.items) purge_item(library(), item);
     if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
   }
-  std::vector<Id> metadata = links_waiting_for_metadata(library, kMaxMetadataFetches);
+  std::vector<Id> metadata = links_waiting_for_metadata(library(), kMaxMetadataFetches);
   if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
   if (hooks.queue_page_snapshot) {
-    for (const Id& id : links_waiting_for_snapshot(library, kMaxScreenshots))
+    for (const Id& id : links_waiting_for_snapshot(library(), kMaxScreenshots))
       hooks.queue_page_snapshot(*this, id);
   }
-  snapshot_dirty = true;
+  changes_.mark_snapshot_dirty();
 }
 
 }  // namespace tessarine

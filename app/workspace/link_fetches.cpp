@@ -29,7 +29,7 @@ void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty() || offline_mode()) return;
   for (const Id& id : ids) {
     if (ws.metadata_in_flight.contains(id)) continue;
-    const Item* item = ws.library.item(id);
+    const Item* item = ws.library().item(id);
     if (!item) continue;
     ws.metadata_in_flight.insert(id);
     Workspace* target = &ws;
@@ -58,7 +58,7 @@ void apply_fetched_metadata(Workspace& ws, const Id& id, Result<LinkMetadata> fe
     ws.notify();  // the card stops showing the link as loading
     return;
   }
-  store_link_metadata(ws.library, id, *fetched);
+  store_link_metadata(ws.library(), id, *fetched);
   if (!fetched->image) {
     if (ws.metadata_refresh_requested.erase(id) > 0) ws.no_preview_notice = true;
     queue_page_snapshot(ws, id);

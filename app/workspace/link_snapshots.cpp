@@ -23,7 +23,7 @@ std::optional<Id> next_snapshot(Workspace& ws) {
   while (!ws.snapshot_queue.empty()) {
     Id id = ws.snapshot_queue.front();
     ws.snapshot_queue.pop_front();
-    if (wants_page_snapshot(ws.library, id, ws.snapshot_requested.contains(id))) return id;
+    if (wants_page_snapshot(ws.library(), id, ws.snapshot_requested.contains(id))) return id;
   }
   return std::nullopt;
 }
@@ -51,12 +51,12 @@ void run_page_snapshot(Workspace& ws) {
   if (ws.snapshot_running) return;
   std::optional<Id> id = next_snapshot(ws);
   if (!id) return;
-  const Item* item = ws.library.item(*id);
+  const Item* item = ws.library().item(*id);
   const QString address = QString::fromStdString(item->url);
   ws.snapshot_running = true;
   ws.metadata_in_flight.insert(*id);
   Workspace* target = &ws;
-  ws.link_previews().photograph(address, qpath(ws.cache_dir / "snapshots"), *id, &ws,
+  ws.link_previews().photograph(address, qpath(ws.cache_dir() / "snapshots"), *id, &ws,
                                 [target, id = *id](std::optional<QByteArray> jpeg) {
                                   apply_page_snapshot(*target, id, std::move(jpeg));
                                 });
@@ -71,9 +71,9 @@ void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> 
     log::info(kLog, "no page picture for {}", id.str());
     if (requested) ws.snapshot_failed_notice = true;
     ws.notify();
-  } else if (wants_page_snapshot(ws.library, id, requested)) {
+  } else if (wants_page_snapshot(ws.library(), id, requested)) {
     std::vector<uint8_t> bytes(jpeg->begin(), jpeg->end());
-    Status stored = store_page_snapshot(ws.library, id, std::move(bytes));
+    Status stored = store_page_snapshot(ws.library(), id, std::move(bytes));
     if (!stored)
       log::info(kLog, "storing the page picture for {}: {}", id.str(), stored.error().message());
     ws.library_changed();

@@ -14,7 +14,7 @@ void Workspace::close_detail() {
   detail = nullptr;
   if (!closing) return;
   const DetailEdits edits = closing->read_detail_inputs();
-  const Item* item = library.item(edits.item_id);
+  const Item* item = library().item(edits.item_id);
   if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
   closing->hide();
   closing->deleteLater();
@@ -28,8 +28,7 @@ void Workspace::set_view(const MainView& next) {
     view_state_->set_colour_filter(std::nullopt);
     selection_->clear();
     emit view_switched();
-    prefs.lastBoard = next.board_id();
-    save_prefs(prefs, data_dir);
+    open_library_.change_prefs([&](Prefs& prefs) { prefs.lastBoard = next.board_id(); });
   }
   if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
   focus_content();

@@ -10,11 +10,13 @@ void show_opened_library(Workspace& ws, Library library) {
   // Typed texts of the opened item still belong to the library they were typed in.
   if (ws.detail) (void)ws.save_item_edits(ws.detail->read_detail_inputs());
 
-  set_library_location(ws.prefs, library.root, default_library_folder(ws.data_dir));
-  save_prefs(ws.prefs, ws.data_dir);
-  ws.library = std::move(library);
+  OpenLibrary& open = ws.open_library();
+  open.change_prefs([&](Prefs& prefs) {
+    set_library_location(prefs, library.root, default_library_folder(open.data_dir()));
+  });
+  open.replace_library(std::move(library));
   ws.clear_history();
-  ws.watcher.reset();
+  open.stop_watching();
   ws.watch_library();
   ws.view_state().set_view(MainView::boards());
   if (ws.detail) {

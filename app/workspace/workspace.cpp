@@ -26,34 +26,33 @@ QString qstr(std::string_view text) {
 
 Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
     : Entity(window),
-      library(std::move(setup.library)),
-      data_dir(std::move(setup.data_dir)),
-      cache_dir(std::move(setup.cache_dir)),
-      prefs(std::move(setup.prefs)),
-      last_change(std::chrono::steady_clock::now()),
-      snapshot_dirty(!setup.from_snapshot),
-      open_library_(std::move(setup.open_library)),
+      open_library_(std::move(setup.library), std::move(setup.data_dir), std::move(setup.cache_dir),
+                    std::move(setup.prefs)),
+      changes_(setup.from_snapshot),
+      reopen_(std::move(setup.open_library)),
       window_(window) {
   setObjectName(QStringLiteral("workspace-state"));
   MainView view = MainView::boards();
-  if (prefs.lastBoard) {
-    const Board* board = library.board(*prefs.lastBoard);
+  if (prefs().lastBoard) {
+    const Board* board = library().board(*prefs().lastBoard);
     if (board && !board->in_trash()) view = MainView::board_view(board->id);
   }
-  view_state_ = new ViewState(view, prefs.zoom, this);
+  view_state_ = new ViewState(view, prefs().zoom, this);
   selection_ = new Selection(this);
   connect(view_state_, &ViewState::changed, this, &Workspace::notify);
   connect(selection_, &Selection::changed, this, &Workspace::notify);
-  // The grid zoom is also a preference; whoever changes it saves the preferences.
-  connect(view_state_, &ViewState::zoom_changed, this, [this](float zoom) { prefs.zoom = zoom; });
-  enrich.thumbs_dir = cache_dir / "thumbs";
+  // The grid zoom is also a preference, saved with every change.
+  connect(view_state_, &ViewState::zoom_changed, this, [this](float zoom) {
+    open_library_.change_prefs([zoom](Prefs& prefs) { prefs.zoom = zoom; });
+  });
+  enrich.thumbs_dir = cache_dir() / "thumbs";
   enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
   image_lru = new ImageLru(kImageCacheSize, this);
   if (window) toasts_ = new ToastOverlay(window);
-  add_queue_ = new AddQueue(library, this);
+  add_queue_ = new AddQueue(library(), this);
   enrich_results_ = new EnrichResultsQueue(this);
   link_previews_ = new LinkPreviews(this);
-  history_ = new History(library, this);
+  history_ = new History(library(), this);
   connect_history();
 
   search_input = new QLineEdit(window);
@@ -69,7 +68,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
 
 Workspace::~Workspace() {
   // The watcher's thread ends first, so that nothing sends into a channel nobody reads.
-  watcher.reset();
+  open_library_.stop_watching();
   // Without a window the search input has no parent to take it along.
   if (search_input && !search_input->parent()) delete search_input;
 }
@@ -79,12 +78,10 @@ void Workspace::set_shown_list(std::shared_ptr<const JustifiedLayout> list) {
 }
 
 void Workspace::library_changed() {
-  ++revision;
-  snapshot_dirty = true;
-  last_change = std::chrono::steady_clock::now();
+  changes_.note_change();
 
   selection_->remove_missing([&](const Id& id) {
-    const Item* item = library.item(id);
+    const Item* item = library().item(id);
     return !item || item->in_trash();
   });
 
@@ -94,7 +91,7 @@ void Workspace::library_changed() {
   if (const auto colour_filter = vs.colour_filter()) {
     std::optional<Id> board;
     if (vs.view().is_board()) board = vs.view().board;
-    auto counts = color_family_counts(library, board);
+    auto counts = color_family_counts(library(), board);
     bool present = std::any_of(counts.begin(), counts.end(),
                                [&](const auto& c) { return c.first == *colour_filter; });
     if (!present) vs.set_colour_filter(std::nullopt);
@@ -102,7 +99,7 @@ void Workspace::library_changed() {
 
   const TagFilter tag_filter = vs.tag_filter();
   if (vs.view().is_board()) {
-    const Board* board = library.board(vs.view().board);
+    const Board* board = library().board(vs.view().board);
     if (!board || board->in_trash()) {
       vs.set_view(MainView::boards());
       if (tag_filter.kind == TagFilter::Kind::Tag) vs.set_tag_filter(TagFilter::all());
@@ -116,7 +113,7 @@ void Workspace::library_changed() {
   }
 
   if (detail) {
-    const Item* item = library.item(detail->item_id);
+    const Item* item = library().item(detail->item_id);
     if (!item || item->in_trash()) {
       detail->deleteLater();
       detail = nullptr;
@@ -131,7 +128,7 @@ void Workspace::library_changed() {
 std::optional<Id> Workspace::canvas_board() const {
   const MainView& view = view_state_->view();
   if (!view.is_board()) return std::nullopt;
-  const Board* board = library.board(view.board);
+  const Board* board = library().board(view.board);
   if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;
   return board->id;
 }

@@ -33,8 +33,10 @@
 #include "tessarine/watch/library_watcher.hpp"
 #include "toasts/toast.hpp"
 #include "ui/entity.hpp"
+#include "workspace/change_tracking.hpp"
 #include "workspace/detail_view.hpp"
 #include "workspace/history.hpp"
+#include "workspace/open_library.hpp"
 #include "workspace/selection.hpp"
 #include "workspace/view_state.hpp"
 
@@ -51,7 +53,6 @@ class LinkPreviews;
 class ToastOverlay;
 class Workspace;
 
-using SteadyTime = std::chrono::steady_clock::time_point;
 using IdSet = std::unordered_set<Id, IdHash>;
 
 // Work of other parts of the window that the workspace starts. Each does nothing until the part
@@ -97,16 +98,14 @@ class Workspace : public Entity {
   ~Workspace() override;
 
   // ---- library and files ----
-  Library library;
-  std::filesystem::path data_dir;
-  std::filesystem::path cache_dir;
-  Prefs prefs;
-  bool prefs_dirty = false;
-  std::unique_ptr<LibraryWatcher> watcher;
-  std::shared_ptr<WatchChannel> watcher_events;
-  std::vector<std::filesystem::path> pending_imports;
-  // Changed files reported but not handled yet (a tick stops after its share of the work).
-  ChangedPaths changed_paths;
+  // The open library with its folders, preferences, watch and files waiting to be handled.
+  OpenLibrary& open_library() { return open_library_; }
+  const OpenLibrary& open_library() const { return open_library_; }
+  Library& library() { return open_library_.library(); }
+  const Library& library() const { return open_library_.library(); }
+  const std::filesystem::path& data_dir() const { return open_library_.data_dir(); }
+  const std::filesystem::path& cache_dir() const { return open_library_.cache_dir(); }
+  const Prefs& prefs() const { return open_library_.prefs(); }
 
   // ---- view state ----
   // The shown view, its filters, the search text and the grid zoom.
@@ -122,10 +121,10 @@ class Workspace : public Entity {
   QPointer<FocusHome> focus;
 
   // ---- change tracking ----
-  uint64_t revision = 0;
-  uint64_t detail_revision = 0;
-  SteadyTime last_change;
-  bool snapshot_dirty = true;
+  ChangeTracking& changes() { return changes_; }
+  const ChangeTracking& changes() const { return changes_; }
+  uint64_t revision() const { return changes_.revision(); }
+  uint64_t detail_revision() const { return changes_.detail_revision(); }
 
   // ---- background work ----
   EnrichBook enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
@@ -227,7 +226,9 @@ class Workspace : public Entity {
   void tick();
   void connect_history();
 
-  LibraryOpener open_library_;
+  OpenLibrary open_library_;
+  ChangeTracking changes_;
+  LibraryOpener reopen_;
   History* history_ = nullptr;
   ViewState* view_state_ = nullptr;
   Selection* selection_ = nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "adding/add_content.hpp"
 #include "library_generator.hpp"
 #include "tessarine/adding/add_files.hpp"
 #include "tessarine/library/edits/edits.hpp"
@@ -56,12 +57,12 @@ struct Shown {
     ws = new Workspace(
         WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
         window.get());
-    board = *create_board(ws->library, "Drops");
+    board = *create_board(ws->library(), "Drops");
   }
 
   // Takes the drop's items out again, so that every round starts from the same library.
   void forget(const AddResult& result) {
-    for (const Id& id : result.added) purge_item(ws->library, id);
+    for (const Id& id : result.added) purge_item(ws->library(), id);
     ws->clear_history();
   }
 };
@@ -75,7 +76,7 @@ void BM_DropWorkOffTheMainThread(benchmark::State& state) {
   Shown& s = shown();
   const auto paths = pictures(s.dir.path() / "in", static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    Library copy = s.ws->library;
+    Library copy = s.ws->library();
     AddResult result = add_paths_to_board(copy, s.board, paths);
     state.PauseTiming();
     if (result.added.size() != paths.size()) state.SkipWithError("not every picture was added");
@@ -90,7 +91,7 @@ void BM_DropJoinOnTheMainThread(benchmark::State& state) {
   const auto paths = pictures(s.dir.path() / "in", static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    Library copy = s.ws->library;
+    Library copy = s.ws->library();
     AddResult result = add_paths_to_board(copy, s.board, paths);
     const AddResult added = result;
     state.ResumeTiming();

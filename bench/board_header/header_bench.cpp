@@ -27,7 +27,7 @@ struct Scene : bench::WindowScene {
     MainView view = MainView::all_items();
     if (one_board) {
       // The busiest grid board: the one whose tags the most items carry.
-      for (const Board* b : sorted_boards(ws->library))
+      for (const Board* b : sorted_boards(ws->library()))
         if (b->layout == BoardLayout::Grid && !b->tags.empty()) {
           view = MainView::board_view(b->id);
           break;
@@ -39,7 +39,7 @@ struct Scene : bench::WindowScene {
   ItemQuery query() const {
     ItemQuery q;
     q.board = ws->view_state().view().board_id();
-    q.sort = ws->prefs.sort;
+    q.sort = ws->prefs().sort;
     return q;
   }
 };
@@ -65,7 +65,7 @@ void BM_HeaderAfterChange(benchmark::State& state) {
   constexpr int kReferenceRuns = 5;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kReferenceRuns; ++i)
-    benchmark::DoNotOptimize(query_items(scene.ws->library, q));
+    benchmark::DoNotOptimize(query_items(scene.ws->library(), q));
   const double query_seconds = seconds_since(start) / kReferenceRuns;
 
   start = std::chrono::steady_clock::now();
@@ -81,7 +81,7 @@ void BM_HeaderAfterChange(benchmark::State& state) {
 void BM_BodyQueryReference(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), state.range(1) != 0);
   const ItemQuery q = scene.query();
-  for (auto _ : state) benchmark::DoNotOptimize(query_items(scene.ws->library, q));
+  for (auto _ : state) benchmark::DoNotOptimize(query_items(scene.ws->library(), q));
   state.SetLabel(label(state.range(1)));
 }
 

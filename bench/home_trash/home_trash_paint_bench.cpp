@@ -96,7 +96,7 @@ void BM_BoardsHomeScroll2000(benchmark::State& state) {
   options.items = 20'000;
   options.items_per_board = 10;  // 2,000 boards
   Scene scene(bench::make_library("/nonexistent/bench-library", options));
-  Library& lib = scene.ws->library;
+  Library& lib = scene.ws->library();
   for (const Id& id : ids_of(lib.boards)) {
     Board& board = lib.boards.at(id).mut();
     board.deletedAt.reset();
@@ -117,7 +117,7 @@ void BM_TrashScroll50000(benchmark::State& state) {
   options.items_per_board = 100;
   Scene scene(bench::make_library("/nonexistent/bench-library", options));
   TimeMs t = 1'700'000'000'000;
-  Library& lib = scene.ws->library;
+  Library& lib = scene.ws->library();
   for (const Id& id : ids_of(lib.boards)) lib.boards.at(id).mut().deletedAt.reset();
   for (const Id& id : ids_of(lib.items)) {
     lib.items.at(id).mut().deletedAt = t;

@@ -75,17 +75,17 @@ void BM_TakeOverImport(benchmark::State& state) {
   Shown& s = shown();
   for (auto _ : state) {
     state.PauseTiming();
-    ImportOutcome outcome{s.ws->library, import::ImportReport{{}, 1, 0}};
+    ImportOutcome outcome{s.ws->library(), import::ImportReport{{}, 1, 0}};
     Board board = Board::create("Imported");
     outcome.library.boards.emplace(board.id, Cow<Board>(std::move(board)));
-    StampMap stamps = s.ws->library.stamps;
+    StampMap stamps = s.ws->library().stamps;
     state.ResumeTiming();
     apply_import_result(*s.ws, std::move(outcome), stamps);
     state.PauseTiming();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["items"] = static_cast<double>(s.ws->library.items.size());
+  state.counters["items"] = static_cast<double>(s.ws->library().items.size());
 }
 BENCHMARK(BM_TakeOverImport)->Unit(benchmark::kMillisecond)->Iterations(20);
 

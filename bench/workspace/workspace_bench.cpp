@@ -45,7 +45,7 @@ struct Shown {
     ws = new Workspace(
         WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
         window.get());
-    ws->watcher_events = channel;
+    ws->open_library().read_watch_events_from(channel);
   }
 };
 
@@ -68,17 +68,17 @@ std::vector<fs::path> own_writes(const Library& lib, size_t count) {
 void BM_PeriodicPassAfterOwnWrites(benchmark::State& state) {
   Shown& s = shown();
   const size_t events = static_cast<size_t>(state.range(0));
-  std::vector<fs::path> paths = own_writes(s.ws->library, events);
-  const uint64_t revision = s.ws->revision;
+  std::vector<fs::path> paths = own_writes(s.ws->library(), events);
+  const uint64_t revision = s.ws->revision();
   for (auto _ : state) {
     state.PauseTiming();
     // One event per write, each naming its file, as the watcher sends them.
     for (const fs::path& p : paths) s.channel->send(WatchEvent{{p}, false});
-    s.ws->snapshot_dirty = false;
+    s.ws->changes().note_snapshot_written();
     state.ResumeTiming();
     workspace_tick(*s.ws);
   }
-  if (s.ws->revision != revision) state.SkipWithError("own writes changed the library");
+  if (s.ws->revision() != revision) state.SkipWithError("own writes changed the library");
   state.counters["events"] = static_cast<double>(events);
 }
 
@@ -86,7 +86,7 @@ void BM_UndoableEdit(benchmark::State& state) {
   Shown& s = shown();
   Workspace& ws = *s.ws;
   Id target;
-  for (const auto& [id, item] : ws.library.items) {
+  for (const auto& [id, item] : ws.library().items) {
     if (!item->in_trash()) {
       target = id;
       break;
@@ -96,14 +96,14 @@ void BM_UndoableEdit(benchmark::State& state) {
   double write_seconds = 0;
   for (auto _ : state) {
     Status saved = ws.history().step("Rename", [&]() -> Status {
-      Item item = *ws.library.item(target);
+      Item item = *ws.library().item(target);
       item.title = "edited " + std::to_string(++n);
       auto write_start = std::chrono::steady_clock::now();
-      Status written = save_item(ws.library, item);
+      Status written = save_item(ws.library(), item);
       write_seconds +=
           std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
       if (!written) return written;
-      ws.library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
+      ws.library().items.insert_or_assign(target, Cow<Item>(std::move(item)));
       return {};
     });
     if (!saved) {

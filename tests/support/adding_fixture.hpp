@@ -30,7 +30,7 @@ class AddingTest : public WorkspaceTest {
                      [this](const Id& id) { opened.push_back(id); });
     w.hooks.place_new_canvas_items = [](Workspace& ws, std::optional<Point> drop_point) {
       if (auto board = ws.canvas_board())
-        place_new_canvas_items(ws.library, *board, drop_point, CanvasPlacementView{});
+        place_new_canvas_items(ws.library(), *board, drop_point, CanvasPlacementView{});
     };
     return w;
   }

@@ -67,7 +67,7 @@ class WorkspaceTest : public ::testing::Test {
     return *ws;
   }
 
-  Library& lib() { return ws->library; }
+  Library& lib() { return ws->library(); }
 
   Id board(const std::string& title) {
     Result<Id> id = create_board(lib(), title);

@@ -91,7 +91,7 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
   const Id shown = board("Shown");
   ws->view_state().set_view(MainView::board_view(shown));
   WindowHost host(*ws);
-  HistoryBoardEdits edits(ws->history(), ws->library);
+  HistoryBoardEdits edits(ws->history(), ws->library());
   BoardController controller(host, host, edits);
   BoardBody body(controller);
   body.resize(800, 600);
@@ -124,9 +124,11 @@ TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   start();
   const Id canvas = canvas_board("Canvas");
   ws->view_state().set_view(MainView::board_view(canvas));
-  ws->prefs.canvasViews[canvas] = View{-40, 10, 2};
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[canvas] = View{-40, 10, 2};
+  });
   WindowHost host(*ws);
-  HistoryBoardEdits edits(ws->history(), ws->library);
+  HistoryBoardEdits edits(ws->history(), ws->library());
   BoardController controller(host, host, edits);
   // The body lies below a bar of the window, as it does below the title bar.
   QWidget page;

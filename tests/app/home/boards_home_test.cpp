@@ -219,11 +219,11 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   const Id n = note(b, "n");
   // The board body, joined to the workspace as the window joins it.
   WindowHost host(*ws);
-  HistoryBoardEdits edits(ws->history(), ws->library);
+  HistoryBoardEdits edits(ws->history(), ws->library());
   BoardController body(host, host, edits);
   host.attach(body);
   ws->set_view(MainView::board_view(b));
-  EXPECT_EQ(ws->prefs.lastBoard, b);
+  EXPECT_EQ(ws->prefs().lastBoard, b);
   ws->selection().set({n});
   ws->selection().set_anchor(n);
   ws->view_state().set_tag_filter(TagFilter::untagged());
@@ -239,7 +239,7 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   EXPECT_FALSE(ws->selection().anchor());
   EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
   EXPECT_EQ(body.grid_scroll().offset, 0);
-  EXPECT_FALSE(ws->prefs.lastBoard);
+  EXPECT_FALSE(ws->prefs().lastBoard);
   EXPECT_FALSE(load_prefs(data_dir()).lastBoard) << "the shown view is saved at once";
 }
 

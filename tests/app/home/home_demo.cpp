@@ -114,20 +114,20 @@ int main(int argc, char** argv) {
   if (view == "trash") {
     const int64_t now = now_ms();
     int k = 0;
-    for (const auto& [id, b] : ws->library.boards) {
-      if (k++ % 3 == 0) (void)trash_board(ws->library, id, now - k * 3'600'000LL * 7);
+    for (const auto& [id, b] : ws->library().boards) {
+      if (k++ % 3 == 0) (void)trash_board(ws->library(), id, now - k * 3'600'000LL * 7);
     }
     k = 0;
     std::vector<Id> items;
-    for (const auto& [id, item] : ws->library.items) {
+    for (const auto& [id, item] : ws->library().items) {
       if (!item->deletedAt) items.push_back(id);
     }
     for (const Id& id : items) {
       if (k++ % 4 != 0) continue;
-      Item item = *ws->library.item(id);
+      Item item = *ws->library().item(id);
       item.deletedAt = now - k * 86'400'000LL / 2;
-      (void)save_item(ws->library, item);
-      ws->library.items.insert_or_assign(id, Cow<Item>(item));
+      (void)save_item(ws->library(), item);
+      ws->library().items.insert_or_assign(id, Cow<Item>(item));
     }
     ws->library_changed();
     window.setCentralWidget(new TrashPage(*ws));

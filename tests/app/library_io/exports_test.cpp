@@ -66,7 +66,7 @@ class ExportTest : public TransferTest {
   void lay_out() {
     RowSizes sizes;
     LayoutInputs inputs;
-    inputs.revision = ws->revision;
+    inputs.revision = ws->revision();
     inputs.view = ws->view_state().view();
     inputs.content_width = 1200;
     std::optional<JustifiedLayout> layout;

@@ -101,7 +101,7 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
       << "the history is cleared";
   EXPECT_TRUE(ws->view_state().view() == MainView::board_view(trip->id))
       << "the newest board is shown";
-  EXPECT_EQ(ws->prefs.lastBoard, trip->id);
+  EXPECT_EQ(ws->prefs().lastBoard, trip->id);
 
   // The import is on disk: the library read from its folder again holds it too.
   Result<Library> reread = Library::open(root());
@@ -260,10 +260,10 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   ASSERT_TRUE(eventually([&] { return board_titled("Dropped") != nullptr; }));
 
   // A file opened from outside waits in the workspace's list until the next refresh.
-  ws->pending_imports.push_back(board_archive("Three"));
+  ws->open_library().queue_imports({board_archive("Three")});
   ws->notify();
   ASSERT_TRUE(eventually([&] { return board_titled("Three") != nullptr; }));
-  EXPECT_TRUE(ws->pending_imports.empty());
+  EXPECT_TRUE(ws->open_library().pending_imports().empty());
 }
 
 TEST_F(ImportRunTest, AnswersArrivingAfterTheWindowClosedAreDropped) {

@@ -34,9 +34,9 @@ class LibrarySwitchTest : public TransferTest {
     EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty());
     EXPECT_TRUE(ws->view_state().view() == MainView::boards());
     EXPECT_TRUE(ws->selection().ids().empty());
-    EXPECT_EQ(ws->prefs.libraryPath, new_root);
+    EXPECT_EQ(ws->prefs().libraryPath, new_root);
     EXPECT_EQ(load_prefs(data_dir()).libraryPath, new_root) << "the preferences were saved";
-    ASSERT_TRUE(ws->watcher);
+    ASSERT_TRUE(ws->open_library().watching());
   }
 };
 
@@ -84,10 +84,10 @@ TEST_F(LibrarySwitchTest, ExistingLibrariesAreOpenedWhereTheyAre) {
 TEST_F(LibrarySwitchTest, DefaultFolderClearsTheStoredLocation) {
   const fs::path default_root = default_library_folder(data_dir());
   ASSERT_TRUE(Library::open(default_root));
-  ws->prefs.libraryPath = root();
+  ws->open_library().change_prefs_later([&](Prefs& prefs) { prefs.libraryPath = root(); });
   switch_library_folder(*ws, default_root);
   EXPECT_EQ(lib().root, default_root);
-  EXPECT_FALSE(ws->prefs.libraryPath);
+  EXPECT_FALSE(ws->prefs().libraryPath);
 }
 
 TEST_F(LibrarySwitchTest, RefusalsLeaveTheWindowAsItWas) {
@@ -111,7 +111,7 @@ TEST_F(LibrarySwitchTest, RefusalsLeaveTheWindowAsItWas) {
     EXPECT_EQ(lib().root, root());
     EXPECT_EQ(ws->history().undo_stack().size(), 1u);
     EXPECT_TRUE(ws->view_state().view() == MainView::board_view(shown_board));
-    EXPECT_FALSE(ws->prefs.libraryPath);
+    EXPECT_FALSE(ws->prefs().libraryPath);
     ASSERT_EQ(toasts().size(), toasts_before + 1);
     EXPECT_EQ(toasts().back().kind, ToastKind::Error);
     EXPECT_EQ(toasts().back().message.rfind(c.notice_start, 0), 0u) << toasts().back().message;

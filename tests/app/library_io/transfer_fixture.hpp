@@ -72,7 +72,7 @@ class TransferTest : public WorkspaceTest {
   }
 
   const Board* board_titled(const std::string& title) const {
-    for (const auto& [id, b] : ws->library.boards) {
+    for (const auto& [id, b] : ws->library().boards) {
       if (b->title == title && !b->in_trash()) return &*b;
     }
     return nullptr;
@@ -80,7 +80,7 @@ class TransferTest : public WorkspaceTest {
 
   std::vector<const Item*> items_of(const Id& board) const {
     std::vector<const Item*> out;
-    for (const auto& [id, item] : ws->library.items) {
+    for (const auto& [id, item] : ws->library().items) {
       if (item->board == board) out.push_back(&*item);
     }
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->order < b->order; });

@@ -193,13 +193,13 @@ TEST_F(CommandsTest, LayoutSwitchNeedsABoard) {
 TEST_F(CommandsTest, ZoomCommandsStepTheGridZoom) {
   Workspace& w = build();
   show(MainView::all_items());
-  const float start = w.prefs.zoom;
+  const float start = w.prefs().zoom;
   EXPECT_TRUE(run(Command::ZoomIn));
-  EXPECT_FLOAT_EQ(w.prefs.zoom, start + 0.15f);
+  EXPECT_FLOAT_EQ(w.prefs().zoom, start + 0.15f);
   EXPECT_TRUE(run(Command::ZoomOut));
   EXPECT_TRUE(run(Command::ZoomOut));
-  EXPECT_FLOAT_EQ(w.prefs.zoom, start - 0.15f);
-  EXPECT_FLOAT_EQ(load_prefs(data_dir()).zoom, w.prefs.zoom);
+  EXPECT_FLOAT_EQ(w.prefs().zoom, start - 0.15f);
+  EXPECT_FLOAT_EQ(load_prefs(data_dir()).zoom, w.prefs().zoom);
 }
 
 TEST_F(CommandsTest, UndoKeysActOnTheLibraryOnlyWhileTheContentHasTheFocus) {

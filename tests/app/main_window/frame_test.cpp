@@ -290,10 +290,10 @@ TEST_F(FrameTest, CanvasShownAtStartIsFittedToTheLaidOutContent) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   settle();
-  ASSERT_TRUE(w.prefs.canvasViews.count(wall));
+  ASSERT_TRUE(w.prefs().canvasViews.count(wall));
   // 1,400 units of cards across about 1,200 px of content: a zoom near 0.85, where the size of a
   // widget not laid out yet (100 px) gives one below 0.1.
-  EXPECT_GT(w.prefs.canvasViews.at(wall).zoom, 0.6f);
+  EXPECT_GT(w.prefs().canvasViews.at(wall).zoom, 0.6f);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST_F(SettingsTest, TheDefaultLibraryAndAnotherFolder) {
   test::TempDir other;
   switch_library_folder(*ws, other.path());
   const auto root = other.path() / "Tessarine Library";
-  EXPECT_EQ(ws->library.root, root);
-  EXPECT_EQ(ws->prefs.libraryPath, root);
+  EXPECT_EQ(ws->library().root, root);
+  EXPECT_EQ(ws->prefs().libraryPath, root);
   ASSERT_FALSE(toasts().empty());
   EXPECT_EQ(toasts().back().kind, ToastKind::Info);
   d = settings();
@@ -60,8 +60,8 @@ TEST_F(SettingsTest, TheDefaultLibraryAndAnotherFolder) {
   EXPECT_EQ(back->text(), "Use Local Library");
   back->click();
   EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(ws->library.root, default_library_folder(data_dir()));
-  EXPECT_FALSE(ws->prefs.libraryPath);
+  EXPECT_EQ(ws->library().root, default_library_folder(data_dir()));
+  EXPECT_FALSE(ws->prefs().libraryPath);
 }
 
 TEST_F(SettingsTest, AppearanceIsSavedAndTheDialogStays) {
@@ -74,7 +74,7 @@ TEST_F(SettingsTest, AppearanceIsSavedAndTheDialogStays) {
   d->findChild<QPushButton*>("Dark")->click();
   QApplication::processEvents();
   EXPECT_TRUE(d->isVisible());
-  EXPECT_EQ(ws->prefs.appearance, Appearance::Dark);
+  EXPECT_EQ(ws->prefs().appearance, Appearance::Dark);
   EXPECT_EQ(load_prefs(data_dir()).appearance, Appearance::Dark);
   EXPECT_TRUE(d->findChild<QPushButton*>("Dark")->isChecked());
   EXPECT_FALSE(d->findChild<QPushButton*>("System")->isChecked());
@@ -96,7 +96,7 @@ TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
 
   d->set_language(Language::German);
   QApplication::processEvents();
-  EXPECT_EQ(ws->prefs.language, "de");
+  EXPECT_EQ(ws->prefs().language, "de");
   EXPECT_EQ(load_prefs(data_dir()).language, "de");
   EXPECT_EQ(menus_built, 1);
   ASSERT_GE(last_menus.size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
 
   d->set_language(std::nullopt);
   QApplication::processEvents();
-  EXPECT_FALSE(ws->prefs.language);
+  EXPECT_FALSE(ws->prefs().language);
   EXPECT_EQ(ws->search_input->placeholderText(), "Search");
   EXPECT_EQ(d->findChild<QPushButton*>("language")->text(), "Same as System");
 }
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, UnderTessarineLangTheShownLanguageStays) {
   EXPECT_EQ(d->windowTitle(), "Einstellungen");
   d->set_language(Language::French);
   QApplication::processEvents();
-  EXPECT_EQ(ws->prefs.language, "fr");
+  EXPECT_EQ(ws->prefs().language, "fr");
   EXPECT_EQ(d->windowTitle(), "Einstellungen");
   EXPECT_EQ(d->findChild<QPushButton*>("language")->text(), QString::fromUtf8("Français"));
 }
@@ -138,7 +138,7 @@ TEST_F(SettingsTest, AFolderInsideTheLibraryIsRefusedWithItsText) {
   EXPECT_EQ(toasts().back().message.rfind("Could not copy the library: ", 0), 0u)
       << toasts().back().message;
   EXPECT_FALSE(std::filesystem::exists(root() / "boards" / "Tessarine Library"));
-  EXPECT_EQ(ws->library.root, root());
+  EXPECT_EQ(ws->library().root, root());
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, TheLanguageMenuNamesEachLanguageInItsOwnWords) {
   EXPECT_EQ(checked, QStringList({"Português (Brasil)"}));
   menu->actions()[7]->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(ws->prefs.language, "uk");
+  EXPECT_EQ(ws->prefs().language, "uk");
 }
 
 }  // namespace

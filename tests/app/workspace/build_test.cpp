@@ -68,10 +68,10 @@ TEST_F(BuildTest, FirstStartCreatesTheDefaultLibrary) {
   Workspace& w = build();
   EXPECT_EQ(window->windowTitle(), "Tessarine");
   EXPECT_TRUE(fs::exists(manifest_path(default_root())));
-  EXPECT_EQ(w.library.root, default_root());
+  EXPECT_EQ(w.library().root, default_root());
   EXPECT_EQ(w.view_state().view(), MainView::boards());
-  EXPECT_TRUE(w.snapshot_dirty);
-  EXPECT_TRUE(w.watcher);
+  EXPECT_TRUE(w.changes().snapshot_dirty());
+  EXPECT_TRUE(w.open_library().watching());
   EXPECT_TRUE(toasts().empty());
   auto* root = qobject_cast<WorkspaceView*>(window->centralWidget());
   ASSERT_TRUE(root);
@@ -84,11 +84,11 @@ TEST_F(BuildTest, SnapshotOfTheFolderIsShownAtOnceThenReopened) {
   Id extra_board = *create_board(saved, "made after the snapshot");
 
   Workspace& w = build();
-  EXPECT_FALSE(w.snapshot_dirty) << "taken from the snapshot";
-  EXPECT_EQ(w.library.items.size(), 1u);
-  EXPECT_EQ(w.library.board(extra_board), nullptr);
-  EXPECT_TRUE(eventually([&] { return w.library.board(extra_board) != nullptr; }));
-  EXPECT_TRUE(w.snapshot_dirty);
+  EXPECT_FALSE(w.changes().snapshot_dirty()) << "taken from the snapshot";
+  EXPECT_EQ(w.library().items.size(), 1u);
+  EXPECT_EQ(w.library().board(extra_board), nullptr);
+  EXPECT_TRUE(eventually([&] { return w.library().board(extra_board) != nullptr; }));
+  EXPECT_TRUE(w.changes().snapshot_dirty());
 }
 
 TEST_F(BuildTest, AWindowOnTheScreenShowsTheSnapshotBeforeReadingTheFolder) {
@@ -99,9 +99,10 @@ TEST_F(BuildTest, AWindowOnTheScreenShowsTheSnapshotBeforeReadingTheFolder) {
   window->resize(800, 600);
   window->show();
   ws = build_main_window(window.get(), nullptr, std::chrono::steady_clock::now());
-  EXPECT_FALSE(ws->watcher) << "nothing of the folder is read before the first frame";
-  EXPECT_TRUE(eventually([&] { return ws->library.board(extra_board) != nullptr; }));
-  EXPECT_TRUE(ws->watcher);
+  EXPECT_FALSE(ws->open_library().watching())
+      << "nothing of the folder is read before the first frame";
+  EXPECT_TRUE(eventually([&] { return ws->library().board(extra_board) != nullptr; }));
+  EXPECT_TRUE(ws->open_library().watching());
 }
 
 TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
@@ -109,8 +110,8 @@ TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
   {
     SnapshotPrefetch ahead(cache());
     Workspace& w = build(&ahead);
-    EXPECT_FALSE(w.snapshot_dirty) << "taken from the snapshot";
-    EXPECT_EQ(w.library.items.size(), 1u);
+    EXPECT_FALSE(w.changes().snapshot_dirty()) << "taken from the snapshot";
+    EXPECT_EQ(w.library().items.size(), 1u);
     window.reset();
   }
   // Read in another folder while this one has none: the library is opened from disk.
@@ -119,8 +120,8 @@ TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
   fs::remove(cache() / "library-snapshot.json");
   SnapshotPrefetch ahead(elsewhere);
   Workspace& w = build(&ahead);
-  EXPECT_TRUE(w.snapshot_dirty) << "opened from disk";
-  EXPECT_EQ(w.library.items.size(), 1u);
+  EXPECT_TRUE(w.changes().snapshot_dirty()) << "opened from disk";
+  EXPECT_EQ(w.library().items.size(), 1u);
 }
 
 TEST_F(BuildTest, SnapshotRootWithATrailingSeparatorStillMatches) {
@@ -128,22 +129,22 @@ TEST_F(BuildTest, SnapshotRootWithATrailingSeparatorStillMatches) {
   saved.root = fs::path(default_root().string() + "/");
   write_snapshot(saved, cache());
   Workspace& w = build();
-  EXPECT_FALSE(w.snapshot_dirty);
-  EXPECT_EQ(w.library.items.size(), 1u);
+  EXPECT_FALSE(w.changes().snapshot_dirty());
+  EXPECT_EQ(w.library().items.size(), 1u);
 }
 
 TEST_F(BuildTest, SnapshotOfAnotherFolderOrWithoutManifestIsNotUsed) {
   make_library(home.path() / "elsewhere", true);
   make_library(default_root(), false);
   Workspace& w = build();
-  EXPECT_TRUE(w.snapshot_dirty) << "opened from disk";
-  EXPECT_EQ(w.library.root, default_root());
+  EXPECT_TRUE(w.changes().snapshot_dirty()) << "opened from disk";
+  EXPECT_EQ(w.library().root, default_root());
   window.reset();
 
   make_library(default_root(), true);
   fs::remove(manifest_path(default_root()));
   Workspace& again = build();
-  EXPECT_TRUE(again.snapshot_dirty);
+  EXPECT_TRUE(again.changes().snapshot_dirty());
   EXPECT_TRUE(fs::exists(manifest_path(default_root()))) << "the full open makes a new manifest";
 }
 
@@ -158,7 +159,7 @@ TEST_F(BuildTest, LibraryThatCannotBeOpenedFallsBackToTheDefault) {
   save_prefs(prefs, data());
 
   Workspace& w = build();
-  EXPECT_EQ(w.library.root, default_root());
+  EXPECT_EQ(w.library().root, default_root());
   ASSERT_EQ(toasts().size(), 1u);
   EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
   EXPECT_EQ(toasts()[0].message, "Could not open the library at " + newer.string() +
@@ -179,7 +180,7 @@ TEST_F(BuildTest, ZoomAboveNothingAndTheThumbnailsAlreadyMade) {
     fixture::write_file(cache() / "thumbs" / name, "x");
   }
   Workspace& w = build();
-  EXPECT_EQ(w.prefs.zoom, 1.0f);
+  EXPECT_EQ(w.prefs().zoom, 1.0f);
   EXPECT_EQ(w.enrich.thumbs_known, (std::unordered_set<std::string>{"a", "d"}));
 }
 

@@ -42,35 +42,35 @@ class HistoryTest : public WorkspaceTest {
     const Item& item = *lib().item(id);
     d->inputs = DetailEdits{id, item.title, item.url, item.brief, item.text};
     ws->detail = d;
-    ++ws->detail_revision;  // as opening an item does
+    ws->changes().note_detail_step();  // as opening an item does
     return d;
   }
 };
 
 TEST_F(HistoryTest, EmptyStacksDoNothingAndSayNothing) {
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   ws->undo_change();
   ws->redo_change();
-  EXPECT_EQ(ws->revision, revision);
+  EXPECT_EQ(ws->revision(), revision);
   EXPECT_TRUE(toasts().empty());
 }
 
 TEST_F(HistoryTest, UndoAndRedoRestoreMemoryAndFilesAndSaySo) {
   edit_title(n, "renamed");
   ASSERT_EQ(ws->history().undo_stack().size(), 1u);
-  const uint64_t detail_revision = ws->detail_revision;
+  const uint64_t detail_revision = ws->detail_revision();
 
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "original");
   EXPECT_EQ(title_on_disk(n), "original");
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(ws->history().redo_stack().size(), 1u);
-  EXPECT_EQ(ws->detail_revision, detail_revision + 1);
+  EXPECT_EQ(ws->detail_revision(), detail_revision + 1);
 
   ws->redo_change();
   EXPECT_EQ(lib().item(n)->title, "renamed");
   EXPECT_EQ(title_on_disk(n), "renamed");
-  EXPECT_EQ(ws->detail_revision, detail_revision + 2);
+  EXPECT_EQ(ws->detail_revision(), detail_revision + 2);
 
   ASSERT_EQ(toasts().size(), 2u);
   EXPECT_EQ(toasts()[0].message, "Undid: Rename");
@@ -308,7 +308,7 @@ TEST_F(HistoryTest, GridZoomStepsAreClampedAndSavedAtOnce) {
        {Case{1.95f, 0.15, 2.0f}, Case{0.7f, -0.15, 0.6f}, Case{1.0f, 0.15, 1.15f}}) {
     ws->view_state().set_zoom(c.from);
     ws->zoom_by(c.step);
-    EXPECT_FLOAT_EQ(ws->prefs.zoom, c.to);
+    EXPECT_FLOAT_EQ(ws->prefs().zoom, c.to);
     EXPECT_FLOAT_EQ(load_prefs(data_dir()).zoom, c.to);
   }
 }
@@ -321,13 +321,13 @@ TEST_F(HistoryTest, ZoomOnACanvasBoardGoesToTheCanvas) {
   ws->view_state().set_view(MainView::board_view(b));
   std::vector<double> factors;
   ws->hooks.zoom_canvas = [&](Workspace&, double f) { factors.push_back(f); };
-  const float zoom = ws->prefs.zoom;
+  const float zoom = ws->prefs().zoom;
   ws->zoom_by(0.15);
   ws->zoom_by(-0.15);
   ASSERT_EQ(factors.size(), 2u);
   EXPECT_DOUBLE_EQ(factors[0], 1.225);
   EXPECT_DOUBLE_EQ(factors[1], 0.775);
-  EXPECT_EQ(ws->prefs.zoom, zoom);
+  EXPECT_EQ(ws->prefs().zoom, zoom);
 }
 
 }  // namespace

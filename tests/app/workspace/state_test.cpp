@@ -42,8 +42,8 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
     open(prefs);
     EXPECT_EQ(ws->view_state().view(), c.view);
   }
-  EXPECT_EQ(ws->revision, 0u);
-  EXPECT_TRUE(ws->snapshot_dirty);
+  EXPECT_EQ(ws->revision(), 0u);
+  EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(ws->image_lru->capacity(), 60u);
   EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
@@ -75,11 +75,11 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   ws->view_state().set_tag_filter(TagFilter::tag_filter(tag));
   ws->selection().set({trashed, kept, Id::random()});
   put_in_trash(trashed, 10);
-  const uint64_t revision = ws->revision;
-  ws->snapshot_dirty = false;
+  const uint64_t revision = ws->revision();
+  ws->changes().note_snapshot_written();
   ws->library_changed();
-  EXPECT_EQ(ws->revision, revision + 1);
-  EXPECT_TRUE(ws->snapshot_dirty);
+  EXPECT_EQ(ws->revision(), revision + 1);
+  EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_EQ(ws->selection().ids(), std::vector<Id>{kept});
   EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::tag_filter(tag))
       << "a tag of the shown board stays";

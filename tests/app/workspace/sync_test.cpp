@@ -35,7 +35,7 @@ TEST_F(WorkspaceTest, WatchedFolderChangesAppearAtTheNextTick) {
   Id b = board("b");
   Id n = note(b, "before");
   ws->watch_library();
-  ASSERT_TRUE(ws->watcher);
+  ASSERT_TRUE(ws->open_library().watching());
   ws->start_ticker();
   Item item = *lib().item(n);
   item.title = "written by another program";
@@ -51,13 +51,13 @@ TEST_F(WorkspaceTest, AFolderThatCannotBeWatchedIsOnlyLogged) {
   fixture::LogCapture log;
   open();
   ws->watch_library();
-  ASSERT_TRUE(ws->watcher);
-  WatchChannel* first = ws->watcher_events.get();
+  ASSERT_TRUE(ws->open_library().watching());
+  const WatchChannel* first = ws->open_library().watch_events();
   const fs::path real_root = lib().root;
   lib().root = home.path() / "missing";
   ws->watch_library();
   EXPECT_TRUE(logged(log, "WARN Tessarine::workspace: cannot watch library: "));
-  EXPECT_EQ(ws->watcher_events.get(), first) << "the running watch is kept";
+  EXPECT_EQ(ws->open_library().watch_events(), first) << "the running watch is kept";
   lib().root = real_root;
 }
 
@@ -74,7 +74,7 @@ class ReopenTest : public WorkspaceTest {
   }
   // Waits until a reopen has been applied (it ends with library_changed).
   void wait_applied(uint64_t revision_before) {
-    ASSERT_TRUE(eventually([&] { return ws->revision > revision_before; }));
+    ASSERT_TRUE(eventually([&] { return ws->revision() > revision_before; }));
   }
 };
 
@@ -88,12 +88,12 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
   fixture::write_file(file, item_json(outside));
   age_file(file);
 
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   ws->rescan_library();
   wait_applied(revision);
   EXPECT_EQ(lib().item(n1)->title, "changed on disk");
   EXPECT_EQ(lib().item(n2), nullptr) << "expired trash is purged after the reopen";
-  EXPECT_TRUE(ws->snapshot_dirty);
+  EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_FALSE(ws->history().undo_stack().empty()) << "the undo history is kept";
 }
 
@@ -105,14 +105,14 @@ TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {
   bool fetched = false;
   ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>&) { fetched = true; };
   QSignalSpy refreshed(ws.data(), &Entity::refreshed);
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   ws->rescan_library();
   EXPECT_TRUE(eventually([&] { return logged(log, "ERROR Tessarine::workspace: rescan: "); }));
   EXPECT_TRUE(logged(log,
                      "ERROR Tessarine::workspace: rescan: This library was written by a newer "
                      "version of Tessarine (format 3)."));
   QTest::qWait(50);
-  EXPECT_EQ(ws->revision, revision);
+  EXPECT_EQ(ws->revision(), revision);
   EXPECT_NE(lib().item(n2), nullptr) << "no purge follows a failed reopen";
   EXPECT_FALSE(fetched);
 }
@@ -129,7 +129,7 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
     released.wait();
     return opened;
   };
-  const uint64_t revision_at_start = ws->revision;
+  const uint64_t revision_at_start = ws->revision();
   ws->rescan_library();
   read_done.get_future().wait();
 
@@ -141,7 +141,7 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
   }));
   put_in_trash(n2, now_ms());
   Id other = board("board made during the reopen");
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   ASSERT_GT(revision, revision_at_start);
 
   release.set_value();
@@ -200,7 +200,7 @@ TEST_F(WorkspaceTest, ExpiredTrashIsPurgedForGoodWithoutAnUndoStep) {
   put_board_in_trash(old_board, now - 31 * kDay);
   put_in_trash(expired, now - 30 * kDay - 1000);
   put_in_trash(recent, now - 29 * kDay);
-  ws->snapshot_dirty = false;
+  ws->changes().note_snapshot_written();
 
   ws->purge_expired_trash();
   EXPECT_EQ(lib().board(old_board), nullptr);
@@ -210,7 +210,7 @@ TEST_F(WorkspaceTest, ExpiredTrashIsPurgedForGoodWithoutAnUndoStep) {
   EXPECT_FALSE(fs::exists(item_path(root(), live, expired)));
   EXPECT_NE(lib().item(recent), nullptr);
   EXPECT_TRUE(ws->history().undo_stack().empty());
-  EXPECT_TRUE(ws->snapshot_dirty);
+  EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_TRUE(logged(log, "INFO Tessarine::workspace: purged 2 expired trash entries"));
 }
 

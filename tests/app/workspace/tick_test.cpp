@@ -27,7 +27,7 @@ class TickTest : public WorkspaceTest {
     open();
     b = board("b");
     n = note(b, "n");
-    ws->watcher_events = channel;
+    ws->open_library().read_watch_events_from(channel);
     ws->library_changed();
   }
 
@@ -44,23 +44,23 @@ class TickTest : public WorkspaceTest {
 
 TEST_F(TickTest, OwnWritesReloadNothing) {
   edit_title(n, "mine");
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   const fs::path file = item_path(root(), b, n);
   report({file});
   report({file, board_json_path(root(), b)});
   workspace_tick(*ws);
-  EXPECT_EQ(ws->revision, revision);
-  EXPECT_TRUE(ws->changed_paths.empty());
+  EXPECT_EQ(ws->revision(), revision);
+  EXPECT_TRUE(ws->open_library().changed_paths().empty());
 }
 
 TEST_F(TickTest, OutsideRewriteIsTakenOnceHoweverOftenReported) {
   rewrite_outside(n, "from a sync tool");
   const fs::path file = item_path(root(), b, n);
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   for (int i = 0; i < 3; ++i) report({file});
   workspace_tick(*ws);
   EXPECT_EQ(lib().item(n)->title, "from a sync tool");
-  EXPECT_EQ(ws->revision, revision + 1);
+  EXPECT_EQ(ws->revision(), revision + 1);
 }
 
 TEST_F(TickTest, ShownBoardFoundInTheTrashReturnsToTheBoardsHome) {
@@ -81,7 +81,7 @@ TEST_F(TickTest, LostEventsFallBackToARescanByStamps) {
   fs::remove(item_path(root(), b, gone));
   channel->send(WatchEvent{{}, true});
   workspace_tick(*ws);
-  while (!ws->changed_paths.empty()) workspace_tick(*ws);
+  while (!ws->open_library().changed_paths().empty()) workspace_tick(*ws);
   EXPECT_EQ(lib().item(n)->title, "changed while events were lost");
   EXPECT_EQ(lib().item(gone), nullptr);
 }
@@ -114,7 +114,7 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
   do {
     workspace_tick(*ws);
     ASSERT_LT(++ticks, 1000);
-  } while (!ws->changed_paths.empty());
+  } while (!ws->open_library().changed_paths().empty());
   for (int i = 0; i < kItems; ++i) {
     const std::string want =
         i % 5 == 0 ? "rewritten " + std::to_string(i) : "item " + std::to_string(i);
@@ -124,9 +124,9 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
 
 TEST_F(TickTest, OpenedFilesJoinThePendingImports) {
   pending_open_paths().append({"/tmp/a.moodboard", "/tmp/b.tessarinelib"});
-  ws->pending_imports = {"/tmp/earlier"};
+  ws->open_library().queue_imports({"/tmp/earlier"});
   workspace_tick(*ws);
-  EXPECT_EQ(ws->pending_imports,
+  EXPECT_EQ(ws->open_library().pending_imports(),
             (std::vector<fs::path>{"/tmp/earlier", "/tmp/a.moodboard", "/tmp/b.tessarinelib"}));
   EXPECT_TRUE(pending_open_paths().take_all().empty());
 }
@@ -135,10 +135,11 @@ TEST_F(TickTest, DirtyPreferencesAreSavedOnceAndOnlyThen) {
   const fs::path file = data_dir() / "prefs.json";
   workspace_tick(*ws);
   EXPECT_FALSE(fs::exists(file)) << "nothing dirty, nothing written";
-  ws->prefs.canvasViews[b] = View{10, 20, 0.5f};
-  ws->prefs_dirty = true;
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[b] = View{10, 20, 0.5f};
+  });
   workspace_tick(*ws);
-  EXPECT_FALSE(ws->prefs_dirty);
+  EXPECT_FALSE(ws->open_library().prefs_dirty());
   EXPECT_EQ(load_prefs(data_dir()).canvasViews.at(b), (View{10, 20, 0.5f}));
   age_file(file);
   const Stamp written = *file_stamp(file);
@@ -151,11 +152,11 @@ TEST_F(TickTest, SnapshotWaitsForMoreThanTwoQuietSeconds) {
   ws->library_changed();
   workspace_tick(*ws);
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_TRUE(ws->snapshot_dirty);
+  EXPECT_TRUE(ws->changes().snapshot_dirty());
 
-  ws->last_change = std::chrono::steady_clock::now() - std::chrono::milliseconds(2100);
+  ws->changes().backdate_last_change(std::chrono::milliseconds(2100));
   workspace_tick(*ws);
-  EXPECT_FALSE(ws->snapshot_dirty);
+  EXPECT_FALSE(ws->changes().snapshot_dirty());
   std::optional<Snapshot> snapshot = load_snapshot(cache_dir());
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(snapshot->items.size(), lib().items.size());

@@ -63,7 +63,9 @@ TEST_F(HeaderTest, EachViewShowsItsControls) {
 TEST_F(HeaderTest, ControlsCarryTheirIconsLabelsAndTooltips) {
   build();
   const Id b = canvas_board("Canvas");
-  ws->prefs.canvasViews[b] = View{0, 0, 1.25f};
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[b] = View{0, 0, 1.25f};
+  });
   show(MainView::board_view(b));
   struct Case {
     const char* id;
@@ -195,7 +197,7 @@ TEST_F(HeaderTest, SortMenuMarksTheOrderAndSavesTheChoiceAtOnce) {
   menu->actions().at(2)->trigger();
   menu->close();
   settle();
-  EXPECT_EQ(ws->prefs.sort, SortOrder::Oldest);
+  EXPECT_EQ(ws->prefs().sort, SortOrder::Oldest);
   EXPECT_NE(read_text(data_dir() / "prefs.json").find("\"oldest\""), std::string::npos);
   EXPECT_EQ(header()->sort()->text(), "Oldest first");
   EXPECT_EQ(ws->selection().ids().size(), 1u);  // the choice leaves the selection alone
@@ -225,26 +227,30 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
   for (const Case& c : cases) {
     ws->view_state().set_zoom(c.start);
     click(c.in ? header()->zoom_in() : header()->zoom_out());
-    EXPECT_NEAR(ws->prefs.zoom, c.expected, 1e-5) << c.start;
+    EXPECT_NEAR(ws->prefs().zoom, c.expected, 1e-5) << c.start;
   }
 
   const Id canvas = canvas_board("Canvas");
   note(canvas, "b");
-  ws->prefs.canvasViews[canvas] = View{0, 0, 1.0f};
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[canvas] = View{0, 0, 1.0f};
+  });
   show(MainView::board_view(canvas));
   EXPECT_EQ(header()->fit()->text(), "100%");
   click(header()->zoom_in());
-  EXPECT_NEAR(ws->prefs.canvasViews.at(canvas).zoom, 1.225f, 1e-4);
+  EXPECT_NEAR(ws->prefs().canvasViews.at(canvas).zoom, 1.225f, 1e-4);
   EXPECT_EQ(header()->fit()->text(), "123%");
   click(header()->zoom_out());
   EXPECT_EQ(header()->fit()->text(),
-            QString::fromStdString(zoom_percent_text(ws->prefs.canvasViews.at(canvas))));
-  EXPECT_NEAR(ws->prefs.zoom, 0.6f, 1e-5);  // the rows zoom stayed
+            QString::fromStdString(zoom_percent_text(ws->prefs().canvasViews.at(canvas))));
+  EXPECT_NEAR(ws->prefs().zoom, 0.6f, 1e-5);  // the rows zoom stayed
 
   // Fit stores a view of its own for the board's cards.
-  ws->prefs.canvasViews[canvas] = View{500, 500, 3.0f};
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[canvas] = View{500, 500, 3.0f};
+  });
   click(header()->fit());
-  EXPECT_NE(ws->prefs.canvasViews.at(canvas).zoom, 3.0f);
+  EXPECT_NE(ws->prefs().canvasViews.at(canvas).zoom, 3.0f);
 }
 
 TEST_F(HeaderTest, DoubleClickOnABoardsTitleOpensRename) {

@@ -32,8 +32,8 @@ class CardWall final : public QWidget {
     ++paints;
     QPainter p(this);
     for (const Id& id : ids) {
-      if (const Item* item = ws_.library.item(id)) {
-        (void)card_image_source(ws_.enrich, *item, asset_path(ws_.library, *item));
+      if (const Item* item = ws_.library().item(id)) {
+        (void)card_image_source(ws_.enrich, *item, asset_path(ws_.library(), *item));
       }
     }
   }

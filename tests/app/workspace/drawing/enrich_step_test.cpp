@@ -37,7 +37,7 @@ bool reddish(const std::string& hex) {
 TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep) {
   Id id = picture(write_picture("wide.png"));
   ws->clear_history();
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   show_cards({id});
 
   ASSERT_TRUE(eventually([&] { return !asset_of(id).colors.empty(); }, 10'000));
@@ -49,7 +49,7 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
   EXPECT_EQ(asset_of(id).height, 600u);
   EXPECT_TRUE(reddish(asset_of(id).colors.front())) << asset_of(id).colors.front();
   EXPECT_TRUE(ws->history().undo_stack().empty());
-  EXPECT_GT(ws->revision, revision);
+  EXPECT_GT(ws->revision(), revision);
   EXPECT_EQ(ws->enrich.runs, 0u);
 
   // Saved: the folder read again holds the same record.
@@ -137,11 +137,11 @@ TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) 
   const fs::path broken = home.path() / "broken.png";
   fixture::write_file(broken, std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
   Id bad = picture(broken);
-  for (int frame = 0; frame < 200 && ws->enrich.scanned_rev != ws->revision; ++frame) {
+  for (int frame = 0; frame < 200 && ws->enrich.scanned_rev != ws->revision(); ++frame) {
     ws->notify();
     QTest::qWait(20);
   }
-  EXPECT_EQ(ws->enrich.scanned_rev, ws->revision);
+  EXPECT_EQ(ws->enrich.scanned_rev, ws->revision());
   EXPECT_EQ(ws->enrich.colour_backlog, 0u);
   for (const Id& id : ids) EXPECT_FALSE(asset_of(id).colors.empty());
   EXPECT_TRUE(asset_of(bad).colors.empty());
@@ -175,11 +175,11 @@ TEST_F(DrawingTest, NoticesShowOnceInfoBeforeError) {
 TEST_F(DrawingTest, FilesOpenedFromOutsideAreImportedInTheirOrderAtTheNextFrame) {
   std::vector<fs::path> started;
   ws->hooks.start_import = [&](Workspace&, const fs::path& path) { started.push_back(path); };
-  ws->pending_imports = {"/tmp/first.zip", "/tmp/second.zip"};
+  ws->open_library().queue_imports({"/tmp/first.zip", "/tmp/second.zip"});
   ws->notify();
   ASSERT_TRUE(eventually([&] { return started.size() == size_t(2); }));
   EXPECT_EQ(started, (std::vector<fs::path>{"/tmp/first.zip", "/tmp/second.zip"}));
-  EXPECT_TRUE(ws->pending_imports.empty());
+  EXPECT_TRUE(ws->open_library().pending_imports().empty());
   ws->notify();
   QTest::qWait(50);
   EXPECT_EQ(started.size(), 2u);

@@ -333,7 +333,7 @@ TEST(StartUp, LinksWaitingForTheirMetadataAreFetchedOnceTheWindowIsBuilt) {
   ASSERT_TRUE(ws);
   EXPECT_TRUE(eventually(
       [&] {
-        const Item* item = ws->library.item(link_id);
+        const Item* item = ws->library().item(link_id);
         return item && item->title == "Waiting link" && item->asset;
       },
       15'000));

@@ -69,7 +69,7 @@ void change_records(Library& lib, int what, const std::optional<Id>& board,
 }
 
 void one_edit(Workspace& ws, std::mt19937& rng) {
-  Library& lib = ws.library;
+  Library& lib = ws.library();
   const int what = std::uniform_int_distribution<int>(0, 9)(rng);
   std::optional<Id> board = pick(lib.boards, rng);
   std::optional<Id> item = pick(lib.items, rng);
@@ -89,8 +89,9 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
       return;
     case 9:
       if (board) {
-        ws.prefs.canvasViews[*board] = View{float(rng() % 500), float(rng() % 500), 1.0f};
-        ws.prefs_dirty = true;
+        ws.open_library().change_prefs_later([&](Prefs& prefs) {
+          prefs.canvasViews[*board] = View{float(rng() % 500), float(rng() % 500), 1.0f};
+        });
       }
       return;
     default:
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) one_edit(*ws, rng);
     // The periodic pass far more often than its period, so that kills land in its writes too.
     if (++round % 10 == 0) {
-      ws->last_change -= std::chrono::seconds(3);  // as if the library had been quiet
+      ws->changes().backdate_last_change(
+          std::chrono::seconds(3));  // as if the library had been quiet
       workspace_tick(*ws);
     }
   });
