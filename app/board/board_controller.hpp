@@ -127,8 +127,12 @@ class BoardController : public QObject {
   // Takes every card of the shown canvas off its place so that all are laid out again, as one
   // undoable step; the next frame fits the new layout into the window.
   void tidy_up_canvas();
-  // The zoom commands: on a canvas board the canvas zooms by 1 + 1.5 x step; otherwise the
-  // grid zoom changes by `step` within 0.6 .. 2.0 and is saved at once.
+  // The one zoom command, of the keys and of the header's buttons alike: on a canvas board the
+  // canvas zooms about its centre by 1 + 1.5 x step; otherwise the grid zoom changes by `step`
+  // within kMinGridZoom .. kMaxGridZoom and is saved at once.
+  static constexpr float kZoomStep = 0.15f;
+  static constexpr float kMinGridZoom = 0.6f;
+  static constexpr float kMaxGridZoom = 2.0f;
   void zoom_by(float step);
   // The chosen sort order, saved at once; selection, filters and search stay.
   void choose_sort(SortOrder order);

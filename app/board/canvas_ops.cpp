@@ -106,7 +106,7 @@ void BoardController::zoom_by(float step) {
     zoom_canvas(std::nullopt, 1 + 1.5f * step);
     return;
   }
-  intents_.set_grid_zoom(std::clamp(src_.grid_zoom() + step, 0.6f, 2.0f));
+  intents_.set_grid_zoom(std::clamp(src_.grid_zoom() + step, kMinGridZoom, kMaxGridZoom));
   intents_.notify();
 }
 

@@ -11,23 +11,18 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <cmath>
-#include <functional>
+#include <utility>
 
-#include "adding/add_content.hpp"
 #include "assets/icon_assets.hpp"
-#include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
 #include "enrich/image_lru.hpp"
-#include "home/board_card_actions.hpp"
 #include "home/home_empty_state.hpp"
 #include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
-#include "tessarine/library/store/asset_files.hpp"
 #include "theme/kit_theme.hpp"
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -58,18 +53,17 @@ QColor with_alpha(QColor c, qreal factor) {
 
 }  // namespace
 
-BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
-    : QAbstractScrollArea(parent), workspace_(&workspace) {
+BoardsHome::BoardsHome(const HomeSource& source, HomeIntents& intents, QWidget* parent)
+    : QAbstractScrollArea(parent), src_(source), intents_(intents) {
   setObjectName(QStringLiteral("boards-home"));
   setFrameShape(QFrame::NoFrame);
   setAcceptDrops(true);
   viewport()->setMouseTracking(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(40);
-  empty_ = new HomeEmptyState(workspace, this);
+  empty_ = new HomeEmptyState(intents, this);
   empty_->hide();
-  connect(&workspace, &Entity::refreshed, this, &BoardsHome::sync);
-  connect(workspace.image_lru, &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
+  connect(&source.image_lru(), &ImageLru::loaded, viewport(), qOverload<>(&QWidget::update));
   prefetch_timer_.setSingleShot(true);
   prefetch_timer_.setInterval(0);
   connect(&prefetch_timer_, &QTimer::timeout, this, &BoardsHome::prefetch);
@@ -77,9 +71,8 @@ BoardsHome::BoardsHome(Workspace& workspace, QWidget* parent)
 }
 
 void BoardsHome::sync() {
-  if (!workspace_ || !isVisible()) return;
-  if (workspace_->revision() != synced_revision_ ||
-      workspace_->view_state().search_text() != synced_search_) {
+  if (!isVisible()) return;
+  if (src_.revision() != synced_revision_ || src_.search_text() != synced_search_) {
     rebuild();
   } else {
     // The language or the appearance may have changed: titles and colours are read again.
@@ -93,12 +86,11 @@ void BoardsHome::sync() {
 }
 
 void BoardsHome::rebuild() {
-  Workspace& ws = *workspace_;
-  synced_revision_ = ws.revision();
-  synced_search_ = ws.view_state().search_text();
-  BoardFactsMap facts = board_card_facts(ws.library());
+  synced_revision_ = src_.revision();
+  synced_search_ = src_.search_text();
+  BoardFactsMap facts = board_card_facts(src_.library());
   sections_.clear();
-  for (HomeSection& hs : home_sections(ws.library(), ws.view_state().search_text())) {
+  for (HomeSection& hs : home_sections(src_.library(), src_.search_text())) {
     Section section{hs.kind, section_title(hs.kind), {}};
     section.cards.reserve(hs.boards.size());
     for (const Board* board : hs.boards) {
@@ -176,10 +168,7 @@ std::optional<QRectF> BoardsHome::rect_of(const std::string& element_id) const {
 // ---- painting ----
 
 void BoardsHome::paintEvent(QPaintEvent* event) {
-  if (workspace_ && (workspace_->revision() != synced_revision_ ||
-                     workspace_->view_state().search_text() != synced_search_)) {
-    rebuild();
-  }
+  if (src_.revision() != synced_revision_ || src_.search_text() != synced_search_) rebuild();
   QPainter p(viewport());
   const Palette pal = tessarine::palette();
   p.fillRect(event->rect(), pal.q(PaletteRole::WindowBackground));
@@ -206,6 +195,7 @@ void BoardsHome::paintEvent(QPaintEvent* event) {
                           qrect(layout_.star_rect(layout_.card_rect(s, i))).translated(0, -top)});
     }
   }
+  ask_for_pictures();
   prefetch_timer_.start();
 }
 
@@ -279,19 +269,25 @@ void BoardsHome::prefetch() {
         const size_t before = cards_.size();
         (void)card_pixmap(sections_[s], sections_[s].cards[i], QSizeF(r.width, r.height));
         if (cards_.size() != before && --budget == 0) {
+          ask_for_pictures();
           prefetch_timer_.start();
           return;
         }
       }
     }
   }
+  ask_for_pictures();
 }
 
 CardImage BoardsHome::picture_of(const Card& card) {
-  if (!card.preview || !workspace_) return CardImage::none();
-  // May queue the making of a thumbnail.
-  return card_image_source(workspace_->enrich, *card.preview,
-                           asset_path(workspace_->library(), *card.preview));
+  if (!card.preview) return CardImage::none();
+  pictures_wanted_.push_back(card.preview->id);
+  return src_.card_image(*card.preview);
+}
+
+void BoardsHome::ask_for_pictures() {
+  if (pictures_wanted_.empty()) return;
+  intents_.pictures_wanted(std::exchange(pictures_wanted_, {}));
 }
 
 bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
@@ -370,10 +366,10 @@ bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& p
   p.fillRect(frame, pal.q(PaletteRole::SecondSurface));
   bool drawn = false;
   bool complete = true;
-  if (picture.kind == CardImage::Kind::Show && workspace_) {
+  if (picture.kind == CardImage::Kind::Show) {
     const qreal dpr = p.device()->devicePixelRatioF();
     const int side = static_cast<int>(std::ceil(std::max(frame.width(), frame.height()) * dpr));
-    auto loaded = workspace_->image_lru->load(QString::fromStdString(picture.path.string()), side);
+    auto loaded = src_.image_lru().load(QString::fromStdString(picture.path.string()), side);
     if (!loaded) {
       drawn = true;  // loading: the frame's background shows meanwhile
       complete = false;
@@ -456,7 +452,7 @@ void BoardsHome::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardsHome::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !workspace_) return;
+  if (event->button() != Qt::LeftButton) return;
   auto released = target_at(event->position());
   auto pressed = pressed_;
   pressed_.reset();
@@ -465,9 +461,9 @@ void BoardsHome::mouseReleaseEvent(QMouseEvent* event) {
   const Id board = card->board.id;
   // The star's click stays with the star: the board is not opened.
   if (released->star) {
-    toggle_board_star_step(*workspace_, board);
+    intents_.toggle_star(board);
   } else {
-    workspace_->set_view(MainView::board_view(board));
+    intents_.open_board(board);
   }
 }
 
@@ -483,26 +479,24 @@ void BoardsHome::contextMenuEvent(QContextMenuEvent* event) {
 
 void BoardsHome::open_card_menu(const Id& board, bool favourite, const QString& element,
                                 QPoint global) {
-  if (!workspace_) return;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("context-menu-") + element);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<Workspace> ws = workspace_;
-  auto add = [&](TextId text, std::function<void(Workspace&)> action) {
+  // The menu lives no longer than the home, and so do the intents its entries tell.
+  HomeIntents* intents = &intents_;
+  auto add = [&](TextId text, void (HomeIntents::*intent)(const Id&)) {
     QAction* entry = menu->addAction(ui_qtext(text));
-    connect(entry, &QAction::triggered, menu, [ws, action] {
-      if (ws) action(*ws);
-    });
+    connect(entry, &QAction::triggered, menu,
+            [intents, intent, board] { (intents->*intent)(board); });
   };
-  add(TextId::Open, [board](Workspace& w) { w.set_view(MainView::board_view(board)); });
-  add(TextId::RenameButton, [board](Workspace& w) { open_rename_board_dialog(w, board); });
-  add(TextId::SetEmoji, [board](Workspace& w) { open_board_emoji_dialog(w, board); });
-  add(favourite ? TextId::Unstar : TextId::Star,
-      [board](Workspace& w) { toggle_board_star_step(w, board); });
+  add(TextId::Open, &HomeIntents::open_board);
+  add(TextId::RenameButton, &HomeIntents::rename_board);
+  add(TextId::SetEmoji, &HomeIntents::choose_board_emoji);
+  add(favourite ? TextId::Unstar : TextId::Star, &HomeIntents::toggle_star);
   menu->addSeparator();
-  add(TextId::ExportButton, [board](Workspace& w) { export_board_from_menu(w, board); });
+  add(TextId::ExportButton, &HomeIntents::export_board);
   menu->addSeparator();
-  add(TextId::MoveToTrash, [board](Workspace& w) { trash_board_step(w, board); });
+  add(TextId::MoveToTrash, &HomeIntents::trash_board);
   menu->popup(global);
 }
 
@@ -543,7 +537,7 @@ void BoardsHome::dropEvent(QDropEvent* event) {
   drop_target_.reset();
   viewport()->update();
   const QMimeData* mime = event->mimeData();
-  if (!mime || is_item_drag(mime) || !workspace_ || sections_.empty()) {
+  if (!mime || is_item_drag(mime) || sections_.empty()) {
     incoming_.leave();
     return;
   }
@@ -551,12 +545,8 @@ void BoardsHome::dropEvent(QDropEvent* event) {
   if (!paths) return;
   event->acceptProposedAction();
   const Card* card = card_of(target_at(event->position()));
-  if (card) {
-    // The card takes the drop; the page's own listener does not also add the files.
-    on_board_card_files_dropped(*workspace_, card->board.id, *paths);
-  } else {
-    add_paths(*workspace_, *paths);
-  }
+  // The card takes the drop; the page's own listener does not also add the files.
+  intents_.files_dropped(*paths, card ? std::optional<Id>(card->board.id) : std::nullopt);
 }
 
 bool BoardsHome::item_drag_over(const ItemDrag&, QPoint global) {
@@ -579,7 +569,7 @@ void BoardsHome::item_dropped(const ItemDrag& drag, QPoint global) {
   drop_target_.reset();
   viewport()->update();
   const Card* card = card_of(target_at(viewport()->mapFromGlobal(QPointF(global))));
-  if (card && workspace_) move_to_board_on_drop(*workspace_, card->board.id, drag.ids);
+  if (card) intents_.items_dropped(drag.ids, card->board.id);
 }
 
 }  // namespace tessarine

@@ -2,36 +2,36 @@
 // The boards home: every board outside the trash as a card in a wrapping grid, in the sections
 // "Starred" and "All" (or "Matching" while searching), or the welcome / no-match state. Cards
 // are painted, and only those in view; what each painted element is and where, the hit map
-// keeps ("{section}-board-{id}", "{section}-star-{id}").
+// keeps ("{section}-board-{id}", "{section}-star-{id}"). It reads what it shows through its
+// source and tells its owner what the user did; the owner calls sync() after each refresh.
 
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "board/item_drag.hpp"
+#include "home/home_intents.hpp"
+#include "home/home_source.hpp"
 #include "platform/drag_drop.hpp"
-#include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/home/home_layout.hpp"
 #include "tessarine/home/home_model.hpp"
 #include "ui/pixmap_cache.hpp"
 
 namespace tessarine {
 
-class Workspace;
 class HomeEmptyState;
 
 class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   Q_OBJECT
  public:
-  explicit BoardsHome(Workspace& workspace, QWidget* parent = nullptr);
+  BoardsHome(const HomeSource& source, HomeIntents& intents, QWidget* parent = nullptr);
 
-  // Takes the workspace's library and search text when they changed, and repaints. A hidden
-  // home does nothing: it catches up when it is shown.
+  // Takes the source's library and search text when they changed, and repaints. A hidden home
+  // does nothing: it catches up when it is shown.
   void sync();
 
   struct Card {
@@ -98,7 +98,10 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   bool draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
                  bool hovered, bool drop_target);
   bool paint_picture(QPainter& p, const Card& card, const CardImage& picture, const QRectF& frame);
+  // What the card's preview shows now; the preview is counted among the pictures wanted.
   CardImage picture_of(const Card& card);
+  // Tells the owner which pictures the last paint or prefetch drew.
+  void ask_for_pictures();
   // The card at rest, from the cache or drawn into it.
   QPixmap card_pixmap(const Section& section, const Card& card, QSizeF size);
   void prefetch();
@@ -106,7 +109,9 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   void set_hover(std::optional<Target> hover);
   float scroll_top() const;
 
-  QPointer<Workspace> workspace_;
+  const HomeSource& src_;
+  HomeIntents& intents_;
+  std::vector<Id> pictures_wanted_;
   uint64_t synced_revision_ = ~uint64_t{0};
   std::string synced_search_;
   std::vector<Section> sections_;

@@ -7,13 +7,12 @@
 #include <algorithm>
 
 #include "assets/icon_assets.hpp"
-#include "board/board_dialogs.hpp"
 #include "dialogs/dialog_parts.hpp"
+#include "home/home_intents.hpp"
 #include "home/home_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
 #include "ui/wrapped_label.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -43,8 +42,8 @@ QPushButton* action_button(const char* id, QWidget* parent) {
 
 }  // namespace
 
-HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+HomeEmptyState::HomeEmptyState(HomeIntents& intents, QWidget* parent)
+    : QWidget(parent), intents_(intents) {
   setObjectName(QStringLiteral("boards-home-empty"));
   auto* column = new QVBoxLayout(this);
   const int margin = home_style::kEmptyMargin;
@@ -74,9 +73,8 @@ HomeEmptyState::HomeEmptyState(Workspace& workspace, QWidget* parent)
   column->addWidget(buttons_);
   column->addStretch(3);
 
-  connect(new_board_, &QPushButton::clicked, this, [this] { open_new_board_dialog(workspace_); });
-  connect(import_, &QPushButton::clicked, this,
-          [this] { emit workspace_.command_requested(Command::ImportArchive); });
+  connect(new_board_, &QPushButton::clicked, this, [this] { intents_.new_board(); });
+  connect(import_, &QPushButton::clicked, this, [this] { intents_.import_library(); });
   show_for(false);
 }
 

@@ -9,12 +9,13 @@ class QPushButton;
 
 namespace tessarine {
 
-class Workspace;
+class HomeIntents;
 
 class HomeEmptyState : public QWidget {
   Q_OBJECT
  public:
-  HomeEmptyState(Workspace& workspace, QWidget* parent);
+  // The buttons tell `intents`.
+  HomeEmptyState(HomeIntents& intents, QWidget* parent);
   // `searching`: the no-match form; texts are taken again in the current language.
   void show_for(bool searching);
   bool searching() const { return searching_; }
@@ -26,7 +27,7 @@ class HomeEmptyState : public QWidget {
  private:
   void fit_text();
 
-  Workspace& workspace_;
+  HomeIntents& intents_;
   bool searching_ = false;
   QLabel* icon_;
   QLabel* title_;

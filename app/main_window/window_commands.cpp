@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "board/board_controller.hpp"
 #include "commands/dispatcher.hpp"
 #include "main_window/window_actions.hpp"
 #include "main_window/workspace_view.hpp"
@@ -57,8 +58,13 @@ void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr
   d.on(root, C::ShowAllItems, show(ws, MainView::all_items()));
   d.on(root, C::ShowBoards, show(ws, MainView::boards()));
   d.on(root, C::ShowTrash, show(ws, MainView::trash()));
-  d.on(root, C::ZoomIn, on_workspace(ws, [](Workspace& w) { w.zoom_by(0.15); }));
-  d.on(root, C::ZoomOut, on_workspace(ws, [](Workspace& w) { w.zoom_by(-0.15); }));
+  // The keys zoom as the board header's buttons do.
+  d.on(root, C::ZoomIn, [self] {
+    if (self) self->board_controller()->zoom_by(BoardController::kZoomStep);
+  });
+  d.on(root, C::ZoomOut, [self] {
+    if (self) self->board_controller()->zoom_by(-BoardController::kZoomStep);
+  });
 
   // On the content: only while the board content (not a text field) has the focus.
   d.on(content, C::SelectAll, [self] {

@@ -3,7 +3,6 @@
 #include "adding/add_content.hpp"
 #include "board/board_controller.hpp"
 #include "board/board_dialogs.hpp"
-#include "board/header/header_actions.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/library/edits/item_moves.hpp"
 #include "tessarine/library/store/asset_files.hpp"
@@ -17,9 +16,6 @@ void WindowHost::attach(BoardController& board) {
   QPointer<BoardController> guard = &board;
   ws_.hooks.place_new_canvas_items = [guard](Workspace& ws, std::optional<Point> drop_point) {
     if (guard) guard->place_new_canvas_items(ws.library(), drop_point);
-  };
-  ws_.hooks.zoom_canvas = [guard](Workspace&, double factor) {
-    if (guard) guard->zoom_canvas(std::nullopt, static_cast<float>(factor));
   };
   QObject::connect(&ws_, &Workspace::view_switched, &board, &BoardController::view_switched);
   QObject::connect(&ws_, &Workspace::list_to_top, &board, &BoardController::scroll_to_top);
@@ -124,10 +120,25 @@ void WindowHost::show_boards() { ws_.set_view(MainView::boards()); }
 
 void WindowHost::rename_board(const Id& board) { open_rename_board_dialog(ws_, board); }
 
-void WindowHost::choose_tag_filter(const TagFilter& chosen) { set_tag_filter(ws_, chosen); }
+void WindowHost::choose_tag_filter(const TagFilter& chosen) {
+  // All and Untagged choose themselves; a tag's chip chooses the tag, or All when it is the
+  // chosen one already. The selection stays.
+  ViewState& vs = ws_.view_state();
+  if (chosen.kind == TagFilter::Kind::Tag && vs.tag_filter() == chosen) {
+    vs.set_tag_filter(TagFilter::all());
+  } else {
+    vs.set_tag_filter(chosen);
+  }
+  ws_.notify();
+}
 
 void WindowHost::toggle_colour_filter(ColorFamily family) {
-  tessarine::toggle_colour_filter(ws_, family);
+  // The family, or no colour filter when it is the chosen one already; empties the selection.
+  ViewState& vs = ws_.view_state();
+  vs.set_colour_filter(vs.colour_filter() == family ? std::nullopt
+                                                    : std::optional<ColorFamily>(family));
+  ws_.selection().clear_ids();
+  ws_.notify();
 }
 
 void WindowHost::new_tag(const Id& board) { open_new_tag_dialog(ws_, board, {}); }

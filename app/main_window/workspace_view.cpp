@@ -19,6 +19,7 @@
 #include "commands/key_context.hpp"
 #include "home/boards_home.hpp"
 #include "items/item_commands.hpp"
+#include "main_window/pages_host.hpp"
 #include "main_window/window_host.hpp"
 #include "tessarine/base/log.hpp"
 #include "text/duration_text.hpp"
@@ -86,8 +87,13 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
 
   pages_ = new QStackedLayout(content_);
   pages_->setContentsMargins(0, 0, 0, 0);
-  boards_page_ = new BoardsHome(*workspace, content_);
-  trash_page_ = new TrashPage(*workspace, content_);
+  pages_host_ = std::make_unique<PagesHost>(*workspace);
+  auto* home = new BoardsHome(*pages_host_, *pages_host_, content_);
+  pages_host_->attach(*home);
+  auto* trash = new TrashPage(*pages_host_, *pages_host_, content_);
+  pages_host_->attach(*trash);
+  boards_page_ = home;
+  trash_page_ = trash;
   edits_ = std::make_unique<HistoryBoardEdits>(workspace->history(), workspace->library());
   board_controller_ = new BoardController(*host_, *host_, *edits_, this);
   host_->attach(*board_controller_);
@@ -119,7 +125,6 @@ WorkspaceView::~WorkspaceView() {
   // The workspace outlives the view only in tests; its hooks must not reach a dead host.
   if (workspace_) {
     workspace_->hooks.place_new_canvas_items = nullptr;
-    workspace_->hooks.zoom_canvas = nullptr;
   }
 }
 

@@ -23,6 +23,7 @@ class BoardController;
 class BoardHeader;
 class BoardPage;
 class HistoryBoardEdits;
+class PagesHost;
 class TitleBar;
 class WindowHost;
 class Workspace;
@@ -39,6 +40,7 @@ class WorkspaceView : public QWidget {
   TitleBar* title_bar() const { return title_bar_; }
   QWidget* content() const { return content_; }
   BoardBody* board_body() const { return board_body_; }
+  BoardController* board_controller() const { return board_controller_; }
   BoardHeader* board_header() const;
 
   // The page the content shows for a view: the boards home, the board page (header and body)
@@ -65,6 +67,7 @@ class WorkspaceView : public QWidget {
 
   QPointer<Workspace> workspace_;
   std::unique_ptr<WindowHost> host_;
+  std::unique_ptr<PagesHost> pages_host_;
   std::unique_ptr<HistoryBoardEdits> edits_;
   BoardController* board_controller_ = nullptr;
   std::chrono::steady_clock::time_point launch_;

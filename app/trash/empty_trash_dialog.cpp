@@ -9,13 +9,11 @@
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
-#include "trash/trash_actions.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
-QDialog* confirm_empty_trash(Workspace& workspace) {
-  auto* dialog = new QDialog(workspace.window());
+QDialog* confirm_empty_trash(QWidget* window, std::function<void()> confirmed, QObject* asker) {
+  auto* dialog = new QDialog(window);
   dialog->setObjectName(QStringLiteral("confirm-dialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(ui_qtext(TextId::EmptyTrashQuestion));
@@ -32,12 +30,13 @@ QDialog* confirm_empty_trash(Workspace& workspace) {
   auto* ok = dialog_button("ok", ui_qtext(TextId::EmptyTrash), dialog);
   column->addLayout(dialog_footer({cancel, ok}));
 
-  QPointer<Workspace> handle(&workspace);
+  QPointer<QObject> handle(asker);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, handle] {
-    if (handle) empty_trash(*handle);
-    dialog->accept();
-  });
+  QObject::connect(ok, &QPushButton::clicked, dialog,
+                   [dialog, handle, confirmed = std::move(confirmed)] {
+                     if (handle) confirmed();
+                     dialog->accept();
+                   });
   dialog->open();
   return dialog;
 }

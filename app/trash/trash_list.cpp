@@ -15,11 +15,9 @@
 #include "text/formats.hpp"
 #include "theme/kit_theme.hpp"
 #include "theme/theme_palette.hpp"
-#include "trash/trash_actions.hpp"
 #include "trash/trash_style.hpp"
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
@@ -52,8 +50,8 @@ QColor with_alpha(QColor c, qreal factor) {
 
 }  // namespace
 
-TrashList::TrashList(Workspace& workspace, QWidget* parent)
-    : QAbstractScrollArea(parent), workspace_(&workspace) {
+TrashList::TrashList(const TrashSource& source, TrashIntents& intents, QWidget* parent)
+    : QAbstractScrollArea(parent), src_(source), intents_(intents) {
   setObjectName(QStringLiteral("trash-list"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -74,10 +72,9 @@ float TrashList::row_height() const {
 }
 
 void TrashList::sync() {
-  if (!workspace_) return;
-  if (workspace_->revision() != synced_revision_) {
-    synced_revision_ = workspace_->revision();
-    entries_ = trash_entries(workspace_->library());
+  if (src_.revision() != synced_revision_) {
+    synced_revision_ = src_.revision();
+    entries_ = trash_entries(src_.library());
     hover_.reset();
     pressed_.reset();
     rows_.clear();
@@ -175,7 +172,7 @@ std::pair<QString, QString> TrashList::row_texts(const TrashEntry& e, int64_t no
 }
 
 void TrashList::paintEvent(QPaintEvent* event) {
-  if (workspace_ && workspace_->revision() != synced_revision_) sync();
+  if (src_.revision() != synced_revision_) sync();
   QPainter p(viewport());
   p.fillRect(event->rect(), tessarine::palette().q(PaletteRole::WindowBackground));
   painted_.clear();
@@ -314,7 +311,7 @@ void TrashList::mousePressEvent(QMouseEvent* event) {
 }
 
 void TrashList::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !workspace_) return;
+  if (event->button() != Qt::LeftButton) return;
   auto hit = hit_at(event->position());
   auto pressed = pressed_;
   pressed_.reset();
@@ -322,11 +319,9 @@ void TrashList::mouseReleaseEvent(QMouseEvent* event) {
   const TrashEntry entry = entries_[hit->row];
   const bool board = entry.kind == TrashEntry::Kind::Board;
   if (hit->part == Part::Restore) {
-    board ? on_trash_restore_board(*workspace_, entry.id)
-          : on_trash_restore_item(*workspace_, entry.id);
+    board ? intents_.restore_board(entry.id) : intents_.restore_item(entry.id);
   } else {
-    board ? on_trash_purge_board(*workspace_, entry.id)
-          : on_trash_purge_item(*workspace_, entry.id);
+    board ? intents_.purge_board(entry.id) : intents_.purge_item(entry.id);
   }
 }
 

@@ -1,29 +1,29 @@
 #pragma once
 // The trash list "trash-list": one painted row per trashed board ("b-{id}") and per item in the
 // trash on its own ("i-{id}"), newest deletion first, striped, each with its "restore" and
-// "purge" buttons painted in the row. Only the rows in view are painted.
+// "purge" buttons painted in the row. Only the rows in view are painted. It reads the library
+// through its source and tells its owner which button was pressed.
 
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPixmap>
-#include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tessarine/library/query/trash_rows.hpp"
+#include "trash/trash_intents.hpp"
+#include "trash/trash_source.hpp"
 #include "ui/pixmap_cache.hpp"
 
 class QLabel;
 
 namespace tessarine {
 
-class Workspace;
-
 class TrashList : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  explicit TrashList(Workspace& workspace, QWidget* parent = nullptr);
+  TrashList(const TrashSource& source, TrashIntents& intents, QWidget* parent = nullptr);
 
   void sync();
   const std::vector<TrashEntry>& entries() const { return entries_; }
@@ -64,7 +64,8 @@ class TrashList : public QAbstractScrollArea {
   void paint_button(QPainter& p, const QRectF& r, const QString& label, bool primary, bool hovered);
   QPixmap icon_pixmap(const char* name, const QColor& color);
 
-  QPointer<Workspace> workspace_;
+  const TrashSource& src_;
+  TrashIntents& intents_;
   uint64_t synced_revision_ = ~uint64_t{0};
   std::vector<TrashEntry> entries_;
   std::vector<Painted> painted_;

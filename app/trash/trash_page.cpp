@@ -13,12 +13,11 @@
 #include "trash/empty_trash_dialog.hpp"
 #include "trash/trash_list.hpp"
 #include "trash/trash_style.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
-TrashPage::TrashPage(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(&workspace) {
+TrashPage::TrashPage(const TrashSource& source, TrashIntents& intents, QWidget* parent)
+    : QWidget(parent), intents_(intents) {
   setObjectName(QStringLiteral("trash-page"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(trash_style::kPageSideMargin, trash_style::kPageTopMargin,
@@ -32,13 +31,13 @@ TrashPage::TrashPage(Workspace& workspace, QWidget* parent)
   header_->addStretch(1);
   header_->addWidget(empty_, 0, Qt::AlignBottom);
   column->addLayout(header_);
-  list_ = new TrashList(workspace, this);
+  list_ = new TrashList(source, intents, this);
   column->addWidget(list_, 1);
 
-  connect(empty_, &QPushButton::clicked, this, [this] {
-    if (workspace_) confirm_empty_trash(*workspace_);
-  });
-  connect(&workspace, &Entity::refreshed, this, &TrashPage::sync);
+  // Empty Trash asks first; only the confirmation tells the owner.
+  auto empty_trash = [this] { intents_.empty_trash(); };
+  connect(empty_, &QPushButton::clicked, this,
+          [this, empty_trash] { confirm_empty_trash(window(), empty_trash, this); });
   sync();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The trash view: the heading "Trash" with how long things are kept, the "empty-trash" button,
-// and the list of what is in the trash.
+// and the list of what is in the trash. It reads through its source and tells its owner what
+// the user did; the owner calls sync() after each refresh.
 
-#include <QPointer>
 #include <QWidget>
+
+#include "trash/trash_intents.hpp"
+#include "trash/trash_source.hpp"
 
 class QPushButton;
 class QHBoxLayout;
@@ -11,7 +14,6 @@ class QHBoxLayout;
 namespace tessarine {
 
 class TrashList;
-class Workspace;
 
 class TrashPage : public QWidget {
   Q_OBJECT
@@ -19,7 +21,7 @@ class TrashPage : public QWidget {
   // Days the trash keeps what is in it.
   static constexpr int kKeepDays = 30;
 
-  explicit TrashPage(Workspace& workspace, QWidget* parent = nullptr);
+  TrashPage(const TrashSource& source, TrashIntents& intents, QWidget* parent = nullptr);
   // A hidden page does nothing: it catches up when it is shown.
   void sync();
   TrashList* list() const { return list_; }
@@ -30,7 +32,7 @@ class TrashPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QPointer<Workspace> workspace_;
+  TrashIntents& intents_;
   QHBoxLayout* header_;
   QWidget* heading_ = nullptr;
   QPushButton* empty_;

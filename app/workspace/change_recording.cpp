@@ -1,10 +1,7 @@
 // The workspace's side of its undo history: the saving of detail edits as undoable steps, undo
-// and redo with their notices, and the grid zoom.
-
-#include <algorithm>
+// and redo with their notices.
 
 #include "i18n/i18n.hpp"
-#include "store/prefs.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/detail/detail_edits.hpp"
@@ -17,8 +14,6 @@ namespace tessarine {
 namespace {
 
 constexpr std::string_view kDetailLog = "Tessarine::ui::detail";
-constexpr float kMinGridZoom = 0.6f;
-constexpr float kMaxGridZoom = 2.0f;
 
 bool texts_differ(const Item& a, const Item& b) {
   return a.title != b.title || a.text != b.text || a.brief != b.brief || a.url != b.url;
@@ -96,15 +91,5 @@ void Workspace::undo_change() {
 void Workspace::redo_change() { history_->redo(); }
 
 void Workspace::clear_history() { history_->clear(); }
-
-void Workspace::zoom_by(double step) {
-  if (canvas_board()) {
-    if (hooks.zoom_canvas) hooks.zoom_canvas(*this, 1.0 + 1.5 * step);
-    return;
-  }
-  view_state_->set_zoom(
-      std::clamp(static_cast<float>(view_state_->zoom() + step), kMinGridZoom, kMaxGridZoom));
-  notify();
-}
 
 }  // namespace tessarine

@@ -61,8 +61,6 @@ struct WorkspaceHooks {
   // Gives a canvas rectangle to the shown canvas board's items that have none, at the point
   // where files were dropped when there is one.
   std::function<void(Workspace&, std::optional<Point> drop_point)> place_new_canvas_items;
-  // Zooms the shown canvas board's view about the viewport's centre.
-  std::function<void(Workspace&, double factor)> zoom_canvas;
   // Fetches link metadata for the items, in order (nothing while offline).
   std::function<void(Workspace&, const std::vector<Id>&)> fetch_metadata;
   // Queues a page screenshot of the link (nothing while offline).
@@ -167,7 +165,6 @@ class Workspace : public Entity {
   Status save_item_edits(const DetailEdits& edits);
   void history_step_applied();
   void clear_history();
-  void zoom_by(double step);
 
   // ---- library watching, reopen and trash purge ----
   void watch_library();

@@ -18,6 +18,7 @@
 
 #include "home/boards_home.hpp"
 #include "library_generator.hpp"
+#include "main_window/pages_host.hpp"
 #include "trash/trash_list.hpp"
 #include "trash/trash_page.hpp"
 #include "workspace/workspace.hpp"
@@ -53,12 +54,14 @@ struct Scene {
   bench::ScratchDir dir;
   std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
   Workspace* ws = nullptr;
+  std::unique_ptr<PagesHost> pages;  // the pages' owner, as in the window
   QImage frame{1280, 840, QImage::Format_ARGB32_Premultiplied};
 
   explicit Scene(Library lib) {
     ws = new Workspace(
         WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), true},
         window.get());
+    pages = std::make_unique<PagesHost>(*ws);
   }
   template <class View>
   void show(View* view) {
@@ -103,7 +106,8 @@ void BM_BoardsHomeScroll2000(benchmark::State& state) {
     board.favorite = id.str()[0] < '4';  // a quarter starred: two sections
   }
   scene.ws->library_changed();
-  auto* home = new BoardsHome(*scene.ws);
+  auto* home = new BoardsHome(*scene.pages, *scene.pages);
+  scene.pages->attach(*home);
   scene.show(home);
   Frames frames;
   for (auto _ : state) scroll_frames(scene, home, home->verticalScrollBar(), 45, frames);
@@ -124,7 +128,8 @@ void BM_TrashScroll50000(benchmark::State& state) {
     t += 1000;
   }
   scene.ws->library_changed();
-  auto* page = new TrashPage(*scene.ws);
+  auto* page = new TrashPage(*scene.pages, *scene.pages);
+  scene.pages->attach(*page);
   scene.show(page);
   Frames frames;
   for (auto _ : state)

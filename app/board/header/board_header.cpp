@@ -86,8 +86,8 @@ void BoardHeader::connect_controls() {
     board->fit_canvas_to_window(float(content->width()), float(content->height()));
   });
   on(sort_, [this] { open_sort_menu(); });
-  on(zoom_out_, [board] { board->zoom_by(-0.15f); });
-  on(zoom_in_, [board] { board->zoom_by(0.15f); });
+  on(zoom_out_, [board] { board->zoom_by(-BoardController::kZoomStep); });
+  on(zoom_in_, [board] { board->zoom_by(BoardController::kZoomStep); });
   title_->set_on_double_click(nullptr);
 }
 

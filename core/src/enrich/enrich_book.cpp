@@ -12,16 +12,45 @@ bool need_size(const Asset& a) {
 
 bool displayable(const Asset& a) {
   if (a.mime == "image/svg+xml") return true;
-  return a.bytes < 150000 &&
-         (a.mime == "image/jpeg" || a.mime == "image/png" || a.mime == "image/webp" || a.mime == "image/gif");
+  return a.bytes < 150000 && (a.mime == "image/jpeg" || a.mime == "image/png" ||
+                              a.mime == "image/webp" || a.mime == "image/gif");
 }
 
-CardImage request(EnrichBook& book, const Item& item, const std::string& name, const std::filesystem::path& source,
-                  bool want_size, bool want_palette) {
-  if (!book.thumbs_in_flight.insert(name).second) return CardImage::pending();
-  if (want_palette) book.palettes_requested.insert(name);
-  book.queue.push_back(EnrichJob{name, source, book.thumb_path(name), item.id, want_size, true, want_palette});
-  return CardImage::pending();
+// What a card draws now, and the job its making needs (none when nothing is to be made).
+struct CardPicture {
+  CardImage image;
+  std::optional<EnrichJob> job;
+};
+
+CardPicture card_picture(const EnrichBook& book, const Item& item,
+                         const std::optional<std::filesystem::path>& source) {
+  auto name = thumb_name(item);
+  if (!name || !source) return {CardImage::none(), std::nullopt};
+  const Asset& asset = *item.asset;
+  const bool sized = !need_size(asset);
+  const bool want_palette = asset.colors.empty() && !book.palettes_requested.count(*name);
+  const bool shows_directly = displayable(asset);
+  const bool known = book.thumbs_known.count(*name) > 0;
+  const bool failed = book.thumbs_failed.count(*name) > 0;
+  const std::filesystem::path thumb = book.thumb_path(*name);
+  // A thumbnail in flight is asked for once only.
+  auto make_thumbnail = [&](bool want_size) -> CardPicture {
+    if (book.thumbs_in_flight.count(*name)) return {CardImage::pending(), std::nullopt};
+    return {CardImage::pending(),
+            EnrichJob{*name, *source, thumb, item.id, want_size, true, want_palette}};
+  };
+
+  if (sized) {
+    if (shows_directly || known) {
+      std::optional<EnrichJob> palette;
+      if (want_palette) palette = EnrichJob{*name, *source, thumb, item.id, false, false, true};
+      return {CardImage::show(known ? thumb : *source), std::move(palette)};
+    }
+    if (failed) return {CardImage::none(), std::nullopt};
+    return make_thumbnail(false);
+  }
+  if (failed) return {shows_directly ? CardImage::show(*source) : CardImage::none(), std::nullopt};
+  return make_thumbnail(true);
 }
 
 }  // namespace
@@ -42,7 +71,8 @@ std::unordered_set<std::string> list_known_thumbnails(const std::filesystem::pat
   std::filesystem::directory_iterator it(thumbs_dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) names.insert(name.substr(0, name.size() - 4));
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+      names.insert(name.substr(0, name.size() - 4));
   }
   return names;
 }
@@ -52,35 +82,29 @@ bool needs_palette(const EnrichBook& book, const Item& item) {
   return name && item.asset->colors.empty() && !book.palettes_requested.count(*name);
 }
 
-CardImage card_image_source(EnrichBook& book, const Item& item, const std::optional<std::filesystem::path>& source) {
-  auto name = thumb_name(item);
-  if (!name || !source) return CardImage::none();
-  const Asset& asset = *item.asset;
-  const bool sized = !need_size(asset);
-  const bool want_palette = asset.colors.empty() && !book.palettes_requested.count(*name);
-  const bool shows_directly = displayable(asset);
-  const bool known = book.thumbs_known.count(*name) > 0;
-  const bool failed = book.thumbs_failed.count(*name) > 0;
-  const std::filesystem::path thumb = book.thumb_path(*name);
-
-  if (sized) {
-    if (shows_directly || known) {
-      if (want_palette) {
-        book.palettes_requested.insert(*name);
-        book.queue.push_back(EnrichJob{*name, *source, thumb, item.id, false, false, true});
-      }
-      return CardImage::show(known ? thumb : *source);
-    }
-    if (failed) return CardImage::none();
-    return request(book, item, *name, *source, false, want_palette);
+CardImage card_image_source(EnrichBook& book, const Item& item,
+                            const std::optional<std::filesystem::path>& source) {
+  CardPicture picture = card_picture(book, item, source);
+  if (picture.job) {
+    EnrichJob& job = *picture.job;
+    if (job.want_thumbnail) book.thumbs_in_flight.insert(job.thumb_name);
+    if (job.want_palette) book.palettes_requested.insert(job.thumb_name);
+    book.queue.push_back(std::move(job));
   }
-  if (failed) return shows_directly ? CardImage::show(*source) : CardImage::none();
-  return request(book, item, *name, *source, true, want_palette);
+  return picture.image;
 }
 
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library, const std::vector<Id>& shown) {
+CardImage card_image_now(const EnrichBook& book, const Item& item,
+                         const std::optional<std::filesystem::path>& source) {
+  return card_picture(book, item, source).image;
+}
+
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const std::vector<Id>& shown) {
   BacklogScan scan;
-  auto wants = [&](const Item* item) { return item && !item->in_trash() && needs_palette(book, *item); };
+  auto wants = [&](const Item* item) {
+    return item && !item->in_trash() && needs_palette(book, *item);
+  };
   std::unordered_set<Id, IdHash> picked;
   for (const Id& id : shown) {
     if (scan.picks.size() >= 24) break;
@@ -94,7 +118,8 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library, 
   return scan;
 }
 
-std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book, const std::vector<EnrichResult>& results,
+std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
+                                                const std::vector<EnrichResult>& results,
                                                 bool run_ended) {
   if (run_ended && book.runs > 0) --book.runs;
   std::vector<EnrichUpdate> updates;

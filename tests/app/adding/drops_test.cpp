@@ -14,6 +14,7 @@
 #include "board/history_board_edits.hpp"
 #include "home/boards_home.hpp"
 #include "home/home_empty_state.hpp"
+#include "main_window/pages_host.hpp"
 #include "main_window/window_host.hpp"
 #include "support/adding_fixture.hpp"
 #include "support/scoped_env.hpp"
@@ -45,10 +46,14 @@ class DropsTest : public AddingTest {
     return out;
   }
 
-  // The boards home as the window's content, shown at its usual size.
+  std::unique_ptr<PagesHost> pages;
+
+  // The boards home as the window's content, with its owner, shown at its usual size.
   BoardsHome* show_boards_home() {
     ws->set_view(MainView::boards());
-    auto* home = new BoardsHome(*ws);
+    pages = std::make_unique<PagesHost>(*ws);
+    auto* home = new BoardsHome(*pages, *pages);
+    pages->attach(*home);
     window->setCentralWidget(home);
     window->resize(1280, 840);
     window->show();

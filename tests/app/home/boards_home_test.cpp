@@ -14,8 +14,8 @@
 #include "board/board_controller.hpp"
 #include "board/history_board_edits.hpp"
 #include "dialogs/input_dialog.hpp"
-#include "home/board_card_actions.hpp"
 #include "home/home_empty_state.hpp"
+#include "main_window/pages_host.hpp"
 #include "main_window/window_host.hpp"
 #include "store/prefs.hpp"
 #include "support/views_fixture.hpp"
@@ -27,9 +27,15 @@ namespace {
 class BoardsHomeTest : public ViewsTest {
  protected:
   BoardsHome* home = nullptr;
+  std::unique_ptr<PagesHost> pages;  // the home's owner, as in the window
+  PagesHost& owner() {
+    if (!pages) pages = std::make_unique<PagesHost>(*ws);
+    return *pages;
+  }
   BoardsHome* open_home(int width = 1280) {
-    home = show(new BoardsHome(*ws), width);
-    return home;
+    home = new BoardsHome(owner(), owner());
+    owner().attach(*home);
+    return show(home, width);
   }
   QPointF centre_of(const std::string& id) {
     auto r = home->rect_of(id);
@@ -119,7 +125,7 @@ TEST_F(BoardsHomeTest, TrashingABoardFromItsMenu) {
   const Id before = note(b, "trashed before");
   put_in_trash(before, 10);
   ws->set_view(MainView::board_view(b));
-  trash_board_step(*ws, b);
+  owner().trash_board(b);
   EXPECT_EQ(ws->view_state().view(), MainView::boards());
   EXPECT_TRUE(lib().board(b)->deletedAt);
   EXPECT_TRUE(lib().item(live)->trashedWithBoard);
@@ -137,7 +143,7 @@ TEST_F(BoardsHomeTest, TrashingABoardFromItsMenu) {
   EXPECT_EQ(lib().item(before)->deletedAt, 10);
 
   // A board that vanished meanwhile: the error, and no notice of success.
-  trash_board_step(*ws, Id::random());
+  owner().trash_board(Id::random());
   EXPECT_EQ(toasts().back().message, "board not found");
   EXPECT_EQ(toasts().back().kind, ToastKind::Error);
 }
@@ -168,6 +174,42 @@ TEST_F(BoardsHomeTest, FilesDroppedOnACardGoToThatBoardOnce) {
   EXPECT_EQ(on(target), 2u);
   EXPECT_EQ(on(other), 0u);
   EXPECT_EQ(lib().items.size(), 2u);
+}
+
+// The owner of the window, keeping the pictures the home asks for instead of queuing them.
+class RecordingPages : public PagesHost {
+ public:
+  using PagesHost::PagesHost;
+  void pictures_wanted(const std::vector<Id>& items) override {
+    wanted.insert(wanted.end(), items.begin(), items.end());
+  }
+  std::vector<Id> wanted;
+};
+
+TEST_F(BoardsHomeTest, PaintedPicturesAreAskedOfTheOwnerWhoQueuesTheirMaking) {
+  open();
+  const Id b = board("Pictures");
+  Item picture = Item::create(b, ItemKind::Image);
+  // Too large to be drawn as it is, and no thumbnail yet.
+  picture.asset = Asset{"big.png", "image/png", 640, 480, 500'000, {"FF0000"}, 0, false};
+  Result<Id> id = add_item(lib(), std::move(picture), std::nullopt);
+  ASSERT_TRUE(id);
+  ws->library_changed();
+  RecordingPages recording(*ws);
+  home = show(new BoardsHome(recording, recording));
+
+  // Painting wrote nothing of the enrichment state; the card's preview was asked for.
+  EXPECT_TRUE(ws->enrich.queue.empty());
+  EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
+  ASSERT_FALSE(recording.wanted.empty());
+  EXPECT_EQ(recording.wanted.front(), *id);
+
+  // The owner turns the request into the thumbnail's making, once however often it is asked.
+  recording.PagesHost::pictures_wanted(recording.wanted);
+  recording.PagesHost::pictures_wanted(recording.wanted);
+  ASSERT_EQ(ws->enrich.queue.size(), 1u);
+  EXPECT_EQ(ws->enrich.queue[0].item_id, *id);
+  EXPECT_TRUE(ws->enrich.queue[0].want_thumbnail);
 }
 
 TEST_F(BoardsHomeTest, PreviewIconAndCountsDoNotOverflowNarrowCards) {

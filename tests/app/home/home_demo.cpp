@@ -16,6 +16,7 @@
 #include "board/board_dialogs.hpp"
 #include "home/boards_home.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/pages_host.hpp"
 #include "settings/settings_dialog.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/edits/edits.hpp"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
                                           std::filesystem::path(dir.path().toStdString()) / "cache",
                                           prefs, std::move(*lib), false},
                            &window);
+  PagesHost pages(*ws);
   if (view == "trash") {
     const int64_t now = now_ms();
     int k = 0;
@@ -130,9 +132,13 @@ int main(int argc, char** argv) {
       ws->library().items.insert_or_assign(id, Cow<Item>(item));
     }
     ws->library_changed();
-    window.setCentralWidget(new TrashPage(*ws));
+    auto* trash = new TrashPage(pages, pages);
+    pages.attach(*trash);
+    window.setCentralWidget(trash);
   } else {
-    window.setCentralWidget(new BoardsHome(*ws));
+    auto* home = new BoardsHome(pages, pages);
+    pages.attach(*home);
+    window.setCentralWidget(home);
   }
   // The whole screen: there is no window manager under the test server.
   if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());

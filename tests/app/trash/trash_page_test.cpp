@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "dialogs/dialog_parts.hpp"
+#include "main_window/pages_host.hpp"
 #include "support/views_fixture.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/edits/trash_edits.hpp"
@@ -24,10 +25,13 @@ constexpr int64_t kDay = 86'400'000;
 class TrashPageTest : public ViewsTest {
  protected:
   TrashPage* page = nullptr;
+  std::unique_ptr<PagesHost> pages;  // the page's owner, as in the window
   TrashList* list() { return page->list(); }
   TrashPage* open_page() {
-    page = show(new TrashPage(*ws));
-    return page;
+    pages = std::make_unique<PagesHost>(*ws);
+    page = new TrashPage(*pages, *pages);
+    pages->attach(*page);
+    return show(page);
   }
   QPointF button(const std::string& row, TrashList::Part part) {
     auto r = list()->rect_of(row, part);

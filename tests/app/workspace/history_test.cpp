@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board/board_controller.hpp"
+#include "board/history_board_edits.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/window_host.hpp"
 #include "store/prefs.hpp"
 #include "support/workspace_fixture.hpp"
 #include "tessarine/library/store/file_stamp.hpp"
@@ -298,7 +301,20 @@ TEST_F(HistoryTest, UndoSavesPendingDetailEditsFirstAndTakesThemBack) {
   EXPECT_EQ(lib().item(n)->title, "typed, not saved");
 }
 
+// The zoom keys run the board controller's zoom command, joined to the workspace as the window
+// joins it.
+struct ZoomCommand {
+  explicit ZoomCommand(Workspace& ws)
+      : host(ws), edits(ws.history(), ws.library()), board(host, host, edits) {
+    host.attach(board);
+  }
+  WindowHost host;
+  HistoryBoardEdits edits;
+  BoardController board;
+};
+
 TEST_F(HistoryTest, GridZoomStepsAreClampedAndSavedAtOnce) {
+  ZoomCommand zoom(*ws);
   struct Case {
     float from;
     double step;
@@ -307,27 +323,37 @@ TEST_F(HistoryTest, GridZoomStepsAreClampedAndSavedAtOnce) {
   for (const Case& c :
        {Case{1.95f, 0.15, 2.0f}, Case{0.7f, -0.15, 0.6f}, Case{1.0f, 0.15, 1.15f}}) {
     ws->view_state().set_zoom(c.from);
-    ws->zoom_by(c.step);
+    zoom.board.zoom_by(static_cast<float>(c.step));
     EXPECT_FLOAT_EQ(ws->prefs().zoom, c.to);
     EXPECT_FLOAT_EQ(load_prefs(data_dir()).zoom, c.to);
   }
 }
 
 TEST_F(HistoryTest, ZoomOnACanvasBoardGoesToTheCanvas) {
+  ZoomCommand zoom(*ws);
   Board canvas = *lib().board(b);
   canvas.layout = BoardLayout::Canvas;
   ASSERT_TRUE(save_board(lib(), canvas));
   lib().boards.insert_or_assign(b, Cow<Board>(canvas));
   ws->view_state().set_view(MainView::board_view(b));
+  // The factors the canvas view was zoomed by, about the centre of the measured canvas.
+  ws->open_library().change_prefs_later([&](Prefs& prefs) {
+    prefs.canvasViews[b] = View{0, 0, 1};
+  });
+  zoom.board.measure_canvas({0, 0, 800, 600});
   std::vector<double> factors;
-  ws->hooks.zoom_canvas = [&](Workspace&, double f) { factors.push_back(f); };
-  const float zoom = ws->prefs().zoom;
-  ws->zoom_by(0.15);
-  ws->zoom_by(-0.15);
+  auto zoom_by = [&](float step) {
+    const float before = ws->prefs().canvasViews.at(b).zoom;
+    zoom.board.zoom_by(step);
+    factors.push_back(ws->prefs().canvasViews.at(b).zoom / before);
+  };
+  const float zoom_before = ws->prefs().zoom;
+  zoom_by(0.15f);
+  zoom_by(-0.15f);
   ASSERT_EQ(factors.size(), 2u);
-  EXPECT_DOUBLE_EQ(factors[0], 1.225);
-  EXPECT_DOUBLE_EQ(factors[1], 0.775);
-  EXPECT_EQ(ws->prefs().zoom, zoom);
+  EXPECT_FLOAT_EQ(factors[0], 1.225);
+  EXPECT_FLOAT_EQ(factors[1], 0.775);
+  EXPECT_EQ(ws->prefs().zoom, zoom_before);
 }
 
 }  // namespace

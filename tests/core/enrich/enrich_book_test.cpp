@@ -42,8 +42,13 @@ TEST(CardImageSource, FollowsTheDecisionTable) {
     item.asset->colors = {"FF0000"};  // no palette wanted: only the thumbnail decision shows
     if (c.known) book.thumbs_known.insert("x");
     if (c.failed) book.thumbs_failed.insert("x");
+    // What the card draws now reads the same and asks for nothing.
+    const CardImage now = card_image_now(book, item, kSource);
+    EXPECT_TRUE(book.queue.empty() && book.thumbs_in_flight.empty()) << c.what;
     CardImage answer = card_image_source(book, item, kSource);
     EXPECT_EQ(answer.kind, c.answer) << c.what;
+    EXPECT_EQ(now.kind, answer.kind) << c.what;
+    EXPECT_EQ(now.path, answer.path) << c.what;
     if (answer.kind == K::Show) {
       EXPECT_EQ(answer.path, c.shows_thumb ? book.thumb_path("x") : kSource) << c.what;
     }

@@ -69,6 +69,9 @@ bool needs_palette(const EnrichBook& book, const Item& item);
 // `source` is the item's asset path (none when it has none). May queue one job.
 CardImage card_image_source(EnrichBook& book, const Item& item,
                             const std::optional<std::filesystem::path>& source);
+// The same picture, queuing nothing: a thumbnail not made yet reads as pending.
+CardImage card_image_now(const EnrichBook& book, const Item& item,
+                         const std::optional<std::filesystem::path>& source);
 
 // Items whose palette was never asked for, in the order of `shown` first, then the library's:
 // at most 24 picks and the total count.

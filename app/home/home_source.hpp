@@ -1,0 +1,31 @@
+#pragma once
+// What the boards home shows, and nothing it could change: the library with its revision and
+// the search text the cards are matched against. Two services come along: the decoded-picture
+// cache, and the picture a card's preview shows now (one not made yet reads as pending; the
+// home asks for its making through its intents).
+
+#include <cstdint>
+#include <string>
+
+#include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/library/model/model.hpp"
+
+namespace tessarine {
+
+class ImageLru;
+
+class HomeSource {
+ public:
+  virtual ~HomeSource() = default;
+
+  virtual const Library& library() const = 0;
+  virtual uint64_t revision() const = 0;
+  virtual const std::string& search_text() const = 0;
+
+  // ---- services ----
+  virtual ImageLru& image_lru() const = 0;
+  // Where the card's picture comes from now; queues nothing.
+  virtual CardImage card_image(const Item& item) const = 0;
+};
+
+}  // namespace tessarine
