@@ -3,12 +3,13 @@
 #include <QPointer>
 
 #include "detail/item_detail_view.hpp"
+#include "tessarine/base/log.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
 
 void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
-  ws.close_detail();
+  if (!ws.close_detail()) return;  // the open item's typed texts could not be saved: it stays
   const Item* item = ws.library().item(id);
   if (!item) return;
   ws.changes().note_detail_step();
@@ -19,6 +20,8 @@ void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
   };
   auto* view = new ItemDetailView(ws, dispatcher, *item, open_neighbour, ws.window());
   view->hide();  // placed over the board views by the next frame
+  log::debug("Tessarine::ui::detail", "opened item {} in the {}", id.str(),
+             view->showing_preview() ? "preview" : "editor");
   ws.detail = view;
   ws.notify();
 }

@@ -10,7 +10,8 @@ class Dispatcher;
 class Workspace;
 
 // Closes the open item (saving what was typed), then shows `item` in a new detail view, with the
-// caret in the editor of a note without text. A missing item opens nothing.
+// caret in the editor of a note without text. A missing item opens nothing, and neither does a
+// failed save of the open item, which stays open with its text.
 void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& item);
 
 // Opens the items the workspace is asked to open, with this dispatcher's commands.

@@ -33,12 +33,15 @@ std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const I
 
 void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty()) return;
+  // What was typed into the open item goes to the trash with it; when that cannot be saved,
+  // nothing is trashed and the view keeps the text.
+  if (!ws.save_detail_edits()) return;
   const TimeMs when = now_ms();
   Status trashed = ws.history().step(std::string(ui_text(TextId::MoveToTrash)),
                                      [&] { return trash_items(ws.library(), ids, when); });
   if (!trashed) return;
   if (ws.detail) {
-    // Dropped, not closed: its pending edits belong to an item that is gone from view.
+    // Its typed texts were saved above; it shows an item that is gone from view.
     ws.detail->deleteLater();
     ws.detail = nullptr;
   }

@@ -43,6 +43,9 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void switch_library_folder(Workspace& ws, const fs::path& chosen) {
+  // The open item's typed texts are saved in the library they were typed in before anything is
+  // copied; when they cannot be, the library stays.
+  if (!ws.close_detail()) return;
   std::error_code ec;
   const fs::path folder = fs::absolute(chosen, ec);
   const fs::path old_root = ws.library().root;
@@ -73,7 +76,7 @@ void switch_library_folder(Workspace& ws, const fs::path& chosen) {
     return;
   }
 
-  show_opened_library(ws, std::move(opened).value());
+  if (!show_opened_library(ws, std::move(opened).value())) return;
   log::info(kLog, "library moved from {} to {}", old_root, root);
 
   if (copied) {

@@ -6,12 +6,8 @@
 namespace tessarine {
 
 void show_board(Workspace& ws, const Id& board) {
-  if (ws.detail) {
-    // The opened item's typed texts are kept; a failed save shows its own notice.
-    (void)ws.save_item_edits(ws.detail->read_detail_inputs());
-    ws.detail->deleteLater();
-    ws.detail = nullptr;
-  }
+  // The opened item's typed texts are kept; a failed save shows its own notice and keeps it open.
+  if (!ws.close_detail()) return;
   MainView next = MainView::board_view(board);
   if (!(ws.view_state().view() == next)) {
     ws.view_state().set_view(next);

@@ -12,11 +12,7 @@ namespace tessarine {
 
 void escape(Workspace& ws) {
   if (ws.detail) {
-    // The detail view's own Escape saves first; this one only takes it away.
-    QPointer<DetailView> closing = ws.detail;
-    ws.detail = nullptr;
-    closing->hide();
-    closing->deleteLater();
+    if (!ws.close_detail()) return;  // its typed texts could not be saved: it stays
     ws.focus_content();
   } else if (!ws.view_state().search_text().empty()) {
     if (ws.search_input) ws.search_input->clear();

@@ -13,7 +13,7 @@ void reset_library_to_default(Workspace& ws) {
     ws.show_toast(ToastKind::Error, opened.error().message());
     return;
   }
-  show_opened_library(ws, std::move(opened).value());
+  (void)show_opened_library(ws, std::move(opened).value());  // a failure shows its own notice
 }
 
 }  // namespace tessarine

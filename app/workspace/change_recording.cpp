@@ -79,12 +79,9 @@ void Workspace::history_step_applied() {
 }
 
 void Workspace::undo_change() {
-  if (detail) {
-    // Typed but not saved yet: saved first, so that this undo takes it back with the rest.
-    DetailEdits edits = detail->read_detail_inputs();
-    const Item* item = library().item(detail->item_id);
-    if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
-  }
+  // Typed but not saved yet: saved first, so that this undo takes it back with the rest. When
+  // that save fails, undoing would reload the view from the item and lose the typed text.
+  if (!save_detail_edits()) return;
   history_->undo();
 }
 

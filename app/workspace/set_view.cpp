@@ -9,19 +9,27 @@
 
 namespace tessarine {
 
-void Workspace::close_detail() {
+bool Workspace::save_detail_edits() {
+  if (!detail) return true;
+  const DetailEdits edits = detail->read_detail_inputs();
+  const Item* item = library().item(edits.item_id);
+  if (!item || !inputs_differ(*item, edits)) return true;
+  return static_cast<bool>(save_item_edits(edits));
+}
+
+bool Workspace::close_detail() {
+  // Typed text is never dropped: the view stays until what it holds is on disk.
+  if (!save_detail_edits()) return false;
   QPointer<DetailView> closing = detail;
   detail = nullptr;
-  if (!closing) return;
-  const DetailEdits edits = closing->read_detail_inputs();
-  const Item* item = library().item(edits.item_id);
-  if (item && inputs_differ(*item, edits)) (void)save_item_edits(edits);
+  if (!closing) return true;
   closing->hide();
   closing->deleteLater();
+  return true;
 }
 
 void Workspace::set_view(const MainView& next) {
-  close_detail();
+  if (!close_detail()) return;
   if (!(next == view_state_->view())) {
     view_state_->set_view(next);
     view_state_->set_tag_filter(TagFilter::all());

@@ -6,9 +6,10 @@
 
 namespace tessarine {
 
-void show_opened_library(Workspace& ws, Library library) {
-  // Typed texts of the opened item still belong to the library they were typed in.
-  if (ws.detail) (void)ws.save_item_edits(ws.detail->read_detail_inputs());
+bool show_opened_library(Workspace& ws, Library library) {
+  // Typed texts of the opened item still belong to the library they were typed in; when they
+  // cannot be saved there, the library stays.
+  if (!ws.close_detail()) return false;
 
   OpenLibrary& open = ws.open_library();
   open.change_prefs([&](Prefs& prefs) {
@@ -19,13 +20,10 @@ void show_opened_library(Workspace& ws, Library library) {
   open.stop_watching();
   ws.watch_library();
   ws.view_state().set_view(MainView::boards());
-  if (ws.detail) {
-    ws.detail->deleteLater();
-    ws.detail = nullptr;
-  }
   ws.selection().clear_ids();
   ws.purge_expired_trash();
   ws.library_changed();
+  return true;
 }
 
 }  // namespace tessarine

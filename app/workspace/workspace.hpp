@@ -178,11 +178,16 @@ class Workspace : public Entity {
   void purge_expired_trash();
 
   // ---- switching the view ----
-  // Closes the open item (saving its pending edits); a different view starts with no filter,
-  // no selection and the list at its top, and becomes the remembered board.
+  // Closes the open item (saving its pending edits; a failed save switches nothing); a
+  // different view starts with no filter, no selection and the list at its top, and becomes the
+  // remembered board.
   void set_view(const MainView& next);
-  // Saves the open item's typed edits when they differ from the item, then closes it.
-  void close_detail();
+  // Saves the open item's typed edits when they differ from the item; false when that save
+  // failed (its notice is shown and the edits stay in the view).
+  bool save_detail_edits();
+  // Saves the open item's typed edits, then closes it. A failed save leaves the view open with
+  // its edits and gives false: whoever wanted it gone does nothing more.
+  bool close_detail();
   // Gives the keyboard focus back to the window's content.
   void focus_content();
 

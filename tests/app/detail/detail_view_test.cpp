@@ -4,6 +4,8 @@
 #include "detail/detail_style.hpp"
 #include "detail_view_fixture.hpp"
 #include "items/item_commands.hpp"
+#include "library_io/library_switch.hpp"
+#include "library_io/show_board.hpp"
 
 namespace tessarine::test {
 namespace {
@@ -128,6 +130,91 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheEditAndTheViewOpen) {
   EXPECT_EQ(ws->detail.data(), nullptr);
   EXPECT_EQ(item(n).text, "keep me");
   EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
+}
+
+// Every way of taking the view away saves first; when the save fails, the view stays open with
+// the typed text and nothing else happens.
+TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
+  build_with_detail();
+  const Id other_board = board("other");
+  const Id other = note(board_id, "other", "");
+  const auto elsewhere = home.path() / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void(Workspace&)> action;
+  } cases[] = {
+      {"another view", [](Workspace& w) { w.set_view(MainView::all_items()); }},
+      {"another board", [&](Workspace& w) { show_board(w, other_board); }},
+      {"Escape from the content", [&](Workspace&) { EXPECT_TRUE(run(Command::Escape)); }},
+      {"trash from the title bar", [](Workspace& w) { move_to_trash(w, {w.detail->item_id}); }},
+      {"undo", [](Workspace& w) { w.undo_change(); }},
+      {"another item", [&](Workspace& w) { emit w.item_editor_requested(other); }},
+      {"another library", [&](Workspace& w) { switch_library_folder(w, elsewhere); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Id n = note(board_id, "", "");
+    ItemDetailView* v = opened(n);
+    ASSERT_TRUE(v);
+    // The item's file cannot be replaced (a folder stands in its place; as root a read-only
+    // folder would not stop the write).
+    const auto file = file_of(n);
+    const std::string before = bytes(file);
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "blocker");
+    QTest::keyClicks(v->note_input(), "keep me");
+    const size_t notices = toasts().size();
+
+    c.action(*ws);
+    settle();
+    ASSERT_EQ(ws->detail.data(), v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(editor_text(*v->note_input()), "keep me");
+    ASSERT_GT(toasts().size(), notices);
+    EXPECT_EQ(toasts().back().kind, ToastKind::Error);
+    EXPECT_EQ(ws->view_state().view(), MainView::board_view(board_id));
+    EXPECT_EQ(ws->library().root, WorkspaceTest::root());
+    EXPECT_FALSE(item(n).in_trash());
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+
+    // Once the file can be written again, the text is saved.
+    std::filesystem::remove_all(file);
+    {
+      std::ofstream restore(file, std::ios::binary);
+      restore << before;
+    }
+    v->close_view();
+    settle();
+    EXPECT_EQ(ws->detail.data(), nullptr);
+    EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
+  }
+}
+
+TEST_F(DetailViewTest, EachOpeningIsOneUndoStep) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  const size_t steps = undo_steps();
+  for (const char* typed : {"one", " two"}) {
+    ItemDetailView* v = opened(n);
+    v->edit_note();
+    v->note_input()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(v->note_input(), typed);
+    pause();
+    v->title_input()->setFocus();  // a second save in the same opening
+    QTest::keyClicks(v->title_input(), "t");
+    v->close_view();
+    settle();
+  }
+  EXPECT_EQ(item(n).text, "one two");
+  EXPECT_EQ(undo_steps(), steps + 2);
+  ws->undo_change();
+  settle();
+  EXPECT_EQ(item(n).text, "one");
+  EXPECT_EQ(item(n).title, "t");
+  ws->undo_change();
+  settle();
+  EXPECT_EQ(item(n).text, "");
+  EXPECT_EQ(item(n).title, "");
 }
 
 TEST_F(DetailViewTest, ABodyChangedOutsideIsNotRevertedByATitleEdit) {

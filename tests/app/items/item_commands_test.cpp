@@ -51,7 +51,9 @@ TEST_F(AddingTest, TrashingSaysHowManyWentAndHowToUndo) {
   EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_FALSE(ws->detail);
   EXPECT_TRUE(lib().item(three)->in_trash());
-  EXPECT_EQ(labels(), (std::vector<std::string>{"Move to Trash", "Move to Trash"}));
+  // The open item's typed texts (its title cleared) were saved before it went.
+  EXPECT_EQ(lib().item(one)->title, "");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Edit", "Move to Trash", "Move to Trash"}));
   ws->undo_change();
   EXPECT_FALSE(lib().item(three)->in_trash());
   EXPECT_TRUE(lib().item(one)->in_trash());

@@ -111,7 +111,7 @@ TEST_F(CommandsTest, EscapeClosesTheItemThenClearsTheSearchThenTheSelection) {
 
   EXPECT_TRUE(run(Command::Escape));
   EXPECT_FALSE(w.detail) << "only the item closes";
-  EXPECT_EQ(lib().item(a)->title, "before") << "its unsaved edits are not committed";
+  EXPECT_EQ(lib().item(a)->title, "typed") << "its unsaved edits are saved, not dropped";
   EXPECT_EQ(w.view_state().search_text(), "bef");
   EXPECT_EQ(w.selection().ids(), std::vector<Id>{a});
 
