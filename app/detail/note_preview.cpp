@@ -43,6 +43,23 @@ void drop_images(QTextDocument& document) {
   }
 }
 
+void style_markdown(QTextDocument& document) {
+  // Qt keeps a heading's size as an adjustment its layout does not apply: it is made explicit.
+  static constexpr double kHeadingScale[] = {1.6, 1.35, 1.15, 1.0, 0.9, 0.85};
+  const double base = document.defaultFont().pointSizeF();
+  if (base <= 0) return;
+  QTextCursor cursor(&document);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const int level = block.blockFormat().headingLevel();
+    if (level < 1 || level > 6) continue;
+    QTextCharFormat heading;
+    heading.setFontPointSize(base * kHeadingScale[level - 1]);
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(heading);
+  }
+}
+
 NotePreview::NotePreview(QWidget* parent)
     : QTextBrowser(parent), document_(new InertDocument(this)) {
   setObjectName(QStringLiteral("note-preview"));
@@ -66,15 +83,24 @@ void NotePreview::show_markdown(std::string_view markdown) {
   // as soon as a layout measures it: the Markdown is read into a document without a layout, its
   // images become their alternative text, and only then is it shown.
   auto* next = new InertDocument(this);
-  next->setDefaultFont(font());
+  next->setDefaultFont(document_font());
   next->setMarkdown(exact_qstring(markdown),
                     QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                     QTextDocument::MarkdownNoHTML));
   drop_images(*next);
+  style_markdown(*next);
   InertDocument* previous = document_;
   document_ = next;
   setDocument(next);
   delete previous;
+}
+
+QFont NotePreview::document_font() const {
+  // Headings grow and paragraphs are spaced relative to the default font's point size; a font
+  // sized in pixels (as the window's is) has none, and the note would read as one flat block.
+  QFont f = font();
+  if (f.pixelSize() > 0) f.setPointSizeF(f.pixelSize() * 72.0 / logicalDpiY());
+  return f;
 }
 
 QVariant NotePreview::loadResource(int, const QUrl&) { return {}; }

@@ -30,6 +30,8 @@ class InertDocument : public QTextDocument {
 
 // Replaces every image of the document by its alternative text.
 void drop_images(QTextDocument& document);
+// Gives headings their sizes, from the document's default font (in points).
+void style_markdown(QTextDocument& document);
 
 class NotePreview : public QTextBrowser {
   Q_OBJECT
@@ -50,6 +52,8 @@ class NotePreview : public QTextBrowser {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QFont document_font() const;
+
   InertDocument* document_;
   std::string shown_;
   bool has_shown_ = false;

@@ -1,6 +1,7 @@
 // The note area: formatting from keys, toolbar and menu; the preview a note with text opens in,
 // which must stay a safe viewer of untrusted text; and the input method's composed text.
 
+#include <QFontInfo>
 #include <QTextBlock>
 
 #include "detail/detail_style.hpp"
@@ -55,6 +56,21 @@ TEST_F(DetailViewTest, ANoteWithTextOpensInThePreview) {
   emit v->note_preview()->edit_requested();  // a double click
   EXPECT_FALSE(v->showing_preview());
   EXPECT_EQ(QApplication::focusWidget(), v->note_input());
+}
+
+TEST_F(DetailViewTest, ThePreviewSetsHeadingsAboveTheText) {
+  build_with_detail();
+  const Id n = note(board_id, "", "# One\n\n### Three\n\ntext\n");
+  ItemDetailView* v = opened(n);
+  ASSERT_TRUE(v->showing_preview());
+  const QTextDocument* doc = v->note_preview()->document();
+  auto size_of = [&](int block) {
+    const QTextBlock b = doc->findBlockByNumber(block);
+    return QFontInfo(b.begin().fragment().charFormat().font().resolve(doc->defaultFont()))
+        .pixelSize();
+  };
+  EXPECT_GT(size_of(0), size_of(1));
+  EXPECT_GT(size_of(1), size_of(2));
 }
 
 TEST_F(DetailViewTest, ThePreviewLoadsNothingAndRendersNoHtml) {
