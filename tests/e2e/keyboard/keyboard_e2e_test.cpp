@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -125,5 +127,41 @@ TEST(KeyboardLayouts, GermanCtrlShift8MakesBulletsInTheNoteEditor) {
     EXPECT_TRUE(probe.wait_out(expected, 5000)) << keys << "\n" << probe.out().toStdString();
   }
   xdotool({"key", "ctrl+q"});
+  set_layout("us");
+}
+
+// The same keys in the program's own note editor: the new note's file gets the bulleted line.
+TEST(KeyboardLayouts, GermanCtrlShift8MakesBulletsInTheProgramsNoteEditor) {
+  SWITCH_LAYOUT("de");
+  QTemporaryDir home;
+  RunningTessarine app(TESSARINE_EXE, home.path());
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(wait_until([&] { return app.log().contains("first frame in"); }, 30000))
+      << app.log().toStdString();
+  const QString window = wait_window(app.pid());
+  ASSERT_FALSE(window.isEmpty());
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    focus(window);
+    xdotool({"key", "--clearmodifiers", "ctrl+n"});
+    opened = wait_until([&] { return app.log().contains("in the editor"); }, 4000);
+  }
+  ASSERT_TRUE(opened) << app.log().toStdString();
+  QThread::msleep(300);
+  xdotool({"type", "--delay", "30", "x"});
+  xdotool({"key", "ctrl+shift+8"});
+  EXPECT_TRUE(wait_until([&] { return app.log().contains("dispatched tessarine::FormatBullets"); }))
+      << app.log().toStdString();
+  // Saved after the pause that follows the command.
+  auto note_file_holds = [&](const QString& text) {
+    QDirIterator it(home.path() + "/data", {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8())) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_until([&] { return note_file_holds(R"("text": "- x")"); }, 4000))
+      << app.log().toStdString();
   set_layout("us");
 }
