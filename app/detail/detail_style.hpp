@@ -26,9 +26,26 @@ inline constexpr double kSeparatorMarginRem = 0.25;
 // The right-hand column with the title, the link and the description.
 inline constexpr int kSideColumnWidth = 300;
 inline constexpr double kSidePaddingRem = 1.0;
-inline constexpr double kSideGapRem = 0.5;
+inline constexpr double kSideGapRem = 1.0;
 inline constexpr int kDescriptionMinRows = 3;
 inline constexpr int kDescriptionMaxRows = 10;
+
+// The inspector's rows, tag chips, colour swatches and facts.
+inline constexpr double kFieldRowGapRem = 0.375;
+inline constexpr double kFieldLabelRem = 0.75;
+inline constexpr double kChipRowGapRem = 0.375;
+inline constexpr int kChipHeight = 24;
+inline constexpr double kChipPaddingRem = 0.625;
+inline constexpr double kChipGapRem = 0.375;
+inline constexpr double kChipTextRem = 0.75;
+inline constexpr int kChipDot = 8;
+inline constexpr int kSwatchHeight = 30;
+inline constexpr double kSwatchRadiusRem = 0.375;
+inline constexpr double kSwatchGapRem = 0.375;
+inline constexpr double kInfoTopRem = 0.5;
+inline constexpr double kInfoGapRem = 0.25;
+inline constexpr double kInfoRowGapRem = 0.5;
+inline constexpr double kInfoTextRem = 0.75;
 
 // The pause after the last change before the typed texts are saved.
 inline constexpr int kSaveDelayMs = 450;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -16,11 +18,15 @@
 #include "commands/key_context.hpp"
 #include "detail/detail_style.hpp"
 #include "detail/editor_text.hpp"
+#include "detail/inspector_parts.hpp"
+#include "detail/item_inspector.hpp"
 #include "detail/note_format.hpp"
 #include "detail/note_preview.hpp"
+#include "detail/picture_stage.hpp"
 #include "i18n/i18n.hpp"
 #include "items/item_commands.hpp"
 #include "tessarine/detail/detail_header.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
@@ -88,9 +94,11 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  QWidget* main_area = kind_ == ItemKind::Note ? build_note_area() : new QWidget(this);
+  QWidget* main_area = kind_ == ItemKind::Note    ? build_note_area()
+                       : kind_ == ItemKind::Image ? build_picture_area(item)
+                                                  : new QWidget(this);
   body->addWidget(main_area, 1);
-  body->addWidget(build_side_column());
+  body->addWidget(build_side_column(item));
   root->addLayout(body, 1);
 
   load(item_texts(item));
@@ -100,6 +108,7 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   }
   install_commands();
   show_note_mode();
+  show_zoom();
 }
 
 ItemDetailView::~ItemDetailView() = default;
@@ -137,6 +146,18 @@ QWidget* ItemDetailView::build_header() {
   row->addWidget(next_);
   row->addWidget(position_);
   row->addStretch(1);
+  if (kind_ == ItemKind::Image) {
+    zoom_out_ = header_button("image-zoom-out", "minus", bar);
+    zoom_out_->setToolTip(tooltip_with_keys(TextId::Smaller, "cmd--"));
+    connect(zoom_out_, &QAbstractButton::clicked, this, [this] { stage_->zoom_by(kZoomOutStep); });
+    zoom_fit_ = header_button("image-zoom-fit", "", bar);
+    zoom_fit_->setToolTip(ui_qtext(TextId::FitToWindow));
+    connect(zoom_fit_, &QAbstractButton::clicked, this, [this] { stage_->fit(); });
+    zoom_in_ = header_button("image-zoom-in", "plus", bar);
+    zoom_in_->setToolTip(tooltip_with_keys(TextId::Larger, "cmd-="));
+    connect(zoom_in_, &QAbstractButton::clicked, this, [this] { stage_->zoom_by(kZoomInStep); });
+    for (QAbstractButton* b : {zoom_out_, zoom_fit_, zoom_in_}) row->addWidget(b);
+  }
   if (kind_ == ItemKind::Note) {
     toggle_ = header_button("toggle-preview", "eye", bar);
     connect(toggle_, &QAbstractButton::clicked, this, &ItemDetailView::toggle_preview);
@@ -233,33 +254,69 @@ QWidget* ItemDetailView::build_note_area() {
   return note_stack_;
 }
 
-QWidget* ItemDetailView::build_side_column() {
-  auto* column = new QWidget(this);
+QWidget* ItemDetailView::build_picture_area(const Item& item) {
+  QString path;
+  if (ws_) {
+    if (auto file = asset_path(ws_->library(), item)) path = QFile::decodeName(file->c_str());
+  }
+  stage_ = new PictureStage(path, item_picture_size(item), this);
+  connect(stage_, &PictureStage::zoom_changed, this, &ItemDetailView::show_zoom);
+  return stage_;
+}
+
+void ItemDetailView::show_zoom() {
+  if (!stage_) return;
+  const bool zoomable = stage_->zoomable();
+  for (QAbstractButton* b : {zoom_out_, zoom_fit_, zoom_in_}) b->setVisible(zoomable);
+  zoom_out_->setEnabled(zoomed_in(stage_->zoom()));
+  zoom_fit_->setText(QString::number(stage_->zoom_percent()) + QLatin1Char('%'));
+}
+
+QWidget* ItemDetailView::build_side_column(const Item& item) {
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("inspector"));
+  scroll->setFixedWidth(st::kSideColumnWidth);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  auto* column = new QWidget(scroll);
   column->setObjectName(QStringLiteral("detail-inspector"));
-  column->setFixedWidth(st::kSideColumnWidth);
   auto* layout = new QVBoxLayout(column);
   const int pad = px(st::kSidePaddingRem);
-  layout->setContentsMargins(pad, pad, pad, pad);
+  layout->setContentsMargins(pad + st::kSeparatorWidth, pad, pad, pad);
   layout->setSpacing(px(st::kSideGapRem));
 
   title_ = new DetailLineEdit(column);
   title_->setObjectName(QStringLiteral("detail-title"));
   title_->setPlaceholderText(ui_qtext(TextId::Title));
-  layout->addWidget(title_);
+  layout->addWidget(field_row(TextId::Title, title_, column));
 
   link_ = new DetailLineEdit(column);
   link_->setObjectName(QStringLiteral("detail-link"));
   link_->setPlaceholderText(QStringLiteral("https://"));
-  layout->addWidget(link_);
-  // The link is stored for bookmarks only.
-  link_->setVisible(kind_ == ItemKind::Bookmark);
-
   description_ = new DetailTextEdit(column);
   description_->setObjectName(QStringLiteral("detail-description"));
   description_->setPlaceholderText(ui_qtext(TextId::Description));
   description_->setTabChangesFocus(true);
-  layout->addWidget(description_);
   connect(description_, &QPlainTextEdit::textChanged, this, &ItemDetailView::fit_description);
+  // A link has an address and a description; a picture or a document notes (kept in the same
+  // field); a note's text is its main area. Inputs not shown still load and save their texts.
+  if (kind_ == ItemKind::Bookmark) {
+    layout->addWidget(field_row(TextId::Link, link_, column));
+    layout->addWidget(field_row(TextId::Description, description_, column));
+  } else {
+    link_->hide();
+    if (kind_ == ItemKind::Note) {
+      description_->hide();
+    } else {
+      layout->addWidget(field_row(TextId::Notes, description_, column));
+    }
+  }
+  if (ws_) {
+    inspector_ = new ItemInspector(*ws_, item, column);
+    layout->addWidget(inspector_);
+  }
   layout->addStretch(1);
 
   if (!note_) {
@@ -268,7 +325,12 @@ QWidget* ItemDetailView::build_side_column() {
     note_ = new DetailTextEdit(column);
     note_->hide();
   }
-  return column;
+  scroll->setWidget(column);
+  // The view paints the column's background and border beneath it.
+  scroll->viewport()->setAutoFillBackground(false);
+  column->setAutoFillBackground(false);
+  side_ = scroll;
+  return scroll;
 }
 
 void ItemDetailView::fit_description() {
@@ -295,6 +357,14 @@ void ItemDetailView::install_commands() {
   on(C::DeleteSelection, [](ItemDetailView& v) { v.trash_item(); });
   on(C::EditNote, [](ItemDetailView& v) { v.edit_note(); });
   on(C::CopyNoteText, [](ItemDetailView& v) { v.copy_note_text(); });
+  // Only a picture zooms; elsewhere in the view the keys do nothing (the board's zoom is not
+  // what the user looks at).
+  on(C::ZoomIn, [](ItemDetailView& v) {
+    if (v.stage_) v.stage_->zoom_by(kZoomInStep);
+  });
+  on(C::ZoomOut, [](ItemDetailView& v) {
+    if (v.stage_) v.stage_->zoom_by(kZoomOutStep);
+  });
   on(C::UndoChange, [](ItemDetailView& v) {
     if (v.ws_) v.ws_->undo_change();
   });
@@ -335,6 +405,12 @@ void ItemDetailView::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), pal.q(PaletteRole::PopoverSurface));
   // The header's bottom border.
   p.fillRect(QRect(0, st::kHeaderHeight - 1, width(), 1), pal.q(PaletteRole::Border));
+  if (side_) {
+    const QRect column = side_->geometry();
+    p.fillRect(column, pal.q(PaletteRole::SidePanel));
+    p.fillRect(QRect(column.topLeft(), QSize(st::kSeparatorWidth, column.height())),
+               pal.q(PaletteRole::Border));
+  }
 }
 
 void ItemDetailView::changed() {
@@ -462,6 +538,7 @@ void ItemDetailView::render() {
                                                        {"n", std::to_string(at.count)}})));
   }
   if (preview_ && preview_view_) preview_view_->show_markdown(editor_text(*note_));
+  if (inspector_) inspector_->show_item(*item, ws_->library().board(item->board));
   if (focus_pending_ && isVisible()) {
     focus_pending_ = false;
     focus_on_open();

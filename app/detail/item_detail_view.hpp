@@ -1,8 +1,9 @@
 #pragma once
 // The view of one opened item, laid over the board views below the title bar: a header (back,
-// previous, next, "{i} of {n}", the note's preview switch, trash), the note area (a Markdown
-// editor with its formatting toolbar, or the rendered preview a note with text opens in) and a
-// column with the title, the link and the description.
+// previous, next, "{i} of {n}", a picture's zoom controls or the note's preview switch, trash),
+// the main area (a picture's zooming stage; a note's Markdown editor with its formatting toolbar,
+// or the rendered preview a note with text opens in) and a column with the title, the link and
+// the description.
 //
 // Saving: a change of any input starts a pause of 450 ms; leaving an input, stepping, closing,
 // trashing and the preview switch commit at once. The view remembers, per input, what it held
@@ -27,8 +28,10 @@ namespace tessarine {
 
 class DetailLineEdit;
 class DetailTextEdit;
+class ItemInspector;
 class Dispatcher;
 class NotePreview;
+class PictureStage;
 class Workspace;
 
 class ItemDetailView : public DetailView {
@@ -63,6 +66,7 @@ class ItemDetailView : public DetailView {
   DetailTextEdit* description_input() const { return description_; }
   DetailTextEdit* note_input() const { return note_; }
   NotePreview* note_preview() const { return preview_view_; }
+  PictureStage* picture_stage() const { return stage_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +75,9 @@ class ItemDetailView : public DetailView {
  private:
   QWidget* build_header();
   QWidget* build_note_area();
-  QWidget* build_side_column();
+  QWidget* build_picture_area(const Item& item);
+  void show_zoom();
+  QWidget* build_side_column(const Item& item);
   void install_commands();
   void watch(QWidget* input);
   void changed();
@@ -105,6 +111,12 @@ class ItemDetailView : public DetailView {
   QAbstractButton* prev_ = nullptr;
   QAbstractButton* next_ = nullptr;
   QAbstractButton* toggle_ = nullptr;
+  PictureStage* stage_ = nullptr;
+  ItemInspector* inspector_ = nullptr;
+  QWidget* side_ = nullptr;
+  QAbstractButton* zoom_out_ = nullptr;
+  QAbstractButton* zoom_fit_ = nullptr;
+  QAbstractButton* zoom_in_ = nullptr;
 };
 
 }  // namespace tessarine

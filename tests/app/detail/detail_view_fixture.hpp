@@ -2,15 +2,19 @@
 // The main window's frame with the real detail view installed: items are opened as the window
 // opens them, and the opened view's inputs are at hand.
 
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <fstream>
 #include <sstream>
 
+#include "detail/detail_style.hpp"
 #include "detail/editor_text.hpp"
 #include "detail/item_detail_view.hpp"
 #include "detail/note_preview.hpp"
 #include "detail/open_item_editor.hpp"
 #include "support/window_fixture.hpp"
+#include "tessarine/library/store/asset_files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
 namespace tessarine::test {
@@ -36,6 +40,29 @@ class DetailViewTest : public WindowTest {
   ItemDetailView* view() const { return static_cast<ItemDetailView*>(ws->detail.data()); }
 
   const Item& item(const Id& id) { return *lib().item(id); }
+
+  // An image item whose picture file of `w` x `h` pixels (left half red, right half blue) is in
+  // the board's assets; `measured`: the item knows the picture's size.
+  Id picture(int w, int h, bool measured = true, bool write_file = true) {
+    Item it = Item::create(board_id, ItemKind::Image);
+    it.asset = Asset{};
+    it.asset->file = it.id.str() + ".jpg";
+    it.asset->mime = "image/jpeg";
+    it.asset->width = measured ? static_cast<uint32_t>(w) : 0;
+    it.asset->height = measured ? static_cast<uint32_t>(h) : 0;
+    if (write_file) {
+      QImage image(w, h, QImage::Format_RGB32);
+      image.fill(Qt::blue);
+      QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
+      const std::filesystem::path file = *asset_path(lib(), it);
+      std::filesystem::create_directories(file.parent_path());
+      EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "JPEG", 60));
+      it.asset->bytes = std::filesystem::file_size(file);
+    }
+    Result<Id> id = add_item(lib(), std::move(it), std::nullopt);
+    EXPECT_TRUE(id);
+    return *id;
+  }
 
   std::filesystem::path file_of(const Id& id) {
     return item_path(WorkspaceTest::root(), board_id, id);
