@@ -47,6 +47,26 @@ inline constexpr double kInfoGapRem = 0.25;
 inline constexpr double kInfoRowGapRem = 0.5;
 inline constexpr double kInfoTextRem = 0.75;
 
+// A link's area: the preview card, the picture choice, the title.
+inline constexpr double kLinkPaddingRem = 2.0;
+inline constexpr double kLinkGapRem = 1.0;
+inline constexpr int kLinkColumnMax = 760;
+inline constexpr int kLinkCardHeight = 400;
+inline constexpr double kCardRadiusRem = 0.75;
+inline constexpr int kCardIcon = 48;
+inline constexpr double kChoiceRowGapRem = 0.75;
+inline constexpr int kChoiceBoxHeight = 26;
+inline constexpr int kChoiceBoxPadding = 2;
+inline constexpr int kChoiceBoxRadius = 7;
+inline constexpr int kChoiceRadius = 5;
+inline constexpr double kChoicePaddingRem = 0.75;
+inline constexpr double kChoiceTextRem = 0.75;
+inline constexpr double kLinkTitleRem = 1.5;
+
+// A document's area.
+inline constexpr double kDocumentPaddingRem = 1.5;
+inline constexpr double kDocumentGapRem = 1.0;
+
 // The pause after the last change before the typed texts are saved.
 inline constexpr int kSaveDelayMs = 450;
 

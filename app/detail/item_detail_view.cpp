@@ -17,9 +17,11 @@
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
 #include "detail/detail_style.hpp"
+#include "detail/document_area.hpp"
 #include "detail/editor_text.hpp"
 #include "detail/inspector_parts.hpp"
 #include "detail/item_inspector.hpp"
+#include "detail/link_area.hpp"
 #include "detail/note_format.hpp"
 #include "detail/note_preview.hpp"
 #include "detail/picture_stage.hpp"
@@ -30,6 +32,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
+#include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -94,9 +97,7 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  QWidget* main_area = kind_ == ItemKind::Note    ? build_note_area()
-                       : kind_ == ItemKind::Image ? build_picture_area(item)
-                                                  : new QWidget(this);
+  QWidget* main_area = build_main_area(item);
   body->addWidget(main_area, 1);
   body->addWidget(build_side_column(item));
   root->addLayout(body, 1);
@@ -252,6 +253,22 @@ QWidget* ItemDetailView::build_note_area() {
   note_stack_->addWidget(preview_page);
   note_stack_->addWidget(editor_page_);
   return note_stack_;
+}
+
+QWidget* ItemDetailView::build_main_area(const Item& item) {
+  switch (kind_) {
+    case ItemKind::Note:
+      return build_note_area();
+    case ItemKind::Image:
+      return build_picture_area(item);
+    case ItemKind::Bookmark:
+      if (ws_) return link_area_ = new LinkArea(*ws_, item, this);
+      break;
+    case ItemKind::Document:
+      if (ws_) return document_area_ = new DocumentArea(*ws_, item, this);
+      break;
+  }
+  return new QWidget(this);
 }
 
 QWidget* ItemDetailView::build_picture_area(const Item& item) {
@@ -539,6 +556,8 @@ void ItemDetailView::render() {
   }
   if (preview_ && preview_view_) preview_view_->show_markdown(editor_text(*note_));
   if (inspector_) inspector_->show_item(*item, ws_->library().board(item->board));
+  if (link_area_) link_area_->show_item(*item, is_fetching_metadata(*ws_, item_id));
+  if (document_area_) document_area_->show_item(*item);
   if (focus_pending_ && isVisible()) {
     focus_pending_ = false;
     focus_on_open();

@@ -2,8 +2,8 @@
 // The view of one opened item, laid over the board views below the title bar: a header (back,
 // previous, next, "{i} of {n}", a picture's zoom controls or the note's preview switch, trash),
 // the main area (a picture's zooming stage; a note's Markdown editor with its formatting toolbar,
-// or the rendered preview a note with text opens in) and a column with the title, the link and
-// the description.
+// or the rendered preview a note with text opens in; a link's preview; a document's first page)
+// and the inspector column.
 //
 // Saving: a change of any input starts a pause of 450 ms; leaving an input, stepping, closing,
 // trashing and the preview switch commit at once. The view remembers, per input, what it held
@@ -28,7 +28,9 @@ namespace tessarine {
 
 class DetailLineEdit;
 class DetailTextEdit;
+class DocumentArea;
 class ItemInspector;
+class LinkArea;
 class Dispatcher;
 class NotePreview;
 class PictureStage;
@@ -67,6 +69,8 @@ class ItemDetailView : public DetailView {
   DetailTextEdit* note_input() const { return note_; }
   NotePreview* note_preview() const { return preview_view_; }
   PictureStage* picture_stage() const { return stage_; }
+  LinkArea* link_area() const { return link_area_; }
+  DocumentArea* document_area() const { return document_area_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +79,7 @@ class ItemDetailView : public DetailView {
  private:
   QWidget* build_header();
   QWidget* build_note_area();
+  QWidget* build_main_area(const Item& item);
   QWidget* build_picture_area(const Item& item);
   void show_zoom();
   QWidget* build_side_column(const Item& item);
@@ -113,6 +118,8 @@ class ItemDetailView : public DetailView {
   QAbstractButton* toggle_ = nullptr;
   PictureStage* stage_ = nullptr;
   ItemInspector* inspector_ = nullptr;
+  LinkArea* link_area_ = nullptr;
+  DocumentArea* document_area_ = nullptr;
   QWidget* side_ = nullptr;
   QAbstractButton* zoom_out_ = nullptr;
   QAbstractButton* zoom_fit_ = nullptr;
