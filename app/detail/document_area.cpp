@@ -11,6 +11,7 @@
 #include "detail/preview_picture.hpp"
 #include "i18n/i18n.hpp"
 #include "items/item_commands.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/detail/detail_header.hpp"
 #include "tessarine/detail/doc_preview_file.hpp"
 #include "tessarine/library/store/asset_files.hpp"
@@ -74,6 +75,7 @@ void DocumentArea::start_preview(const Item& item) {
       [this](std::optional<QString> made) {
         // Without a file the loader stays: the job is not tried again while the view is open.
         if (made) {
+          log::debug("Tessarine::ui::detail", "document preview {}", made->toStdString());
           preview_file_ = *made;
           preview_->set_file(*made);
         }

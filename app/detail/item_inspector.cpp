@@ -101,7 +101,10 @@ void ItemInspector::rebuild_chips(const Item& item, const Board* board) {
   // The new-tag button stays last.
   while (chips_->count() > 1) {
     QLayoutItem* taken = chips_->takeAt(0);
-    delete taken->widget();
+    // Later: the chip may be the one whose click changed the library and brought us here.
+    taken->widget()->hide();
+    taken->widget()->setObjectName(QString());
+    taken->widget()->deleteLater();
     delete taken;
   }
   chips_->removeWidget(new_tag_);
@@ -129,7 +132,9 @@ void ItemInspector::rebuild_swatches(const Item& item) {
   colours_shown_ = colours;
   auto* row = static_cast<QHBoxLayout*>(swatch_row_->layout());
   while (QLayoutItem* taken = row->takeAt(0)) {
-    delete taken->widget();
+    taken->widget()->hide();
+    taken->widget()->setObjectName(QString());
+    taken->widget()->deleteLater();
     delete taken;
   }
   for (const std::string& c : colours) {

@@ -123,7 +123,12 @@ LinkArea::LinkArea(Workspace& workspace, const Item& item, QWidget* parent)
   picture_ = new PreviewPicture(PreviewPicture::Mode::Cover, {}, card_);
   picture_->set_corner_radius(rem(st::kCardRadiusRem));
   in_card->addWidget(picture_);
-  column->addWidget(card_, 0, Qt::AlignHCenter);
+  // The card takes the width up to its maximum; what is left goes to both sides alike.
+  auto* card_row = new QHBoxLayout;
+  card_row->addStretch(0);
+  card_row->addWidget(card_, 1);
+  card_row->addStretch(0);
+  column->addLayout(card_row);
 
   // The picture choice: a segmented box of two chips, and "Working…" while a fetch runs.
   auto* choice_row = new QHBoxLayout;

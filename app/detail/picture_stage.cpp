@@ -10,6 +10,7 @@
 #include "assets/icon_assets.hpp"
 #include "enrich/picture_decode.hpp"
 #include "i18n/i18n.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/detail/stage_decode.hpp"
 #include "theme/theme_palette.hpp"
 #include "ui/background.hpp"
@@ -24,6 +25,7 @@ constexpr double kUnknownSizePaddingRem = 1.5;
 constexpr int kLoaderIconSize = 16;
 // Qt reports a wheel's notch as 120 eighths of a degree; a notch is one line.
 constexpr float kAngleUnitsPerLine = 120;
+constexpr std::string_view kLog = "Tessarine::ui::detail";
 
 Point point_of(QPointF p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 
@@ -64,6 +66,10 @@ void PictureStage::fit() {
 
 void PictureStage::changed(bool repaint) {
   if (!repaint) return;
+  if (zoom_.zoom != logged_zoom_) {
+    logged_zoom_ = zoom_.zoom;
+    log::debug(kLog, "picture zoom {}%", zoom_percent());
+  }
   setCursor(zoomed_in(zoom_) ? Qt::OpenHandCursor : Qt::ArrowCursor);
   request_full_if_needed();
   update();
@@ -94,7 +100,10 @@ void PictureStage::request_fitted() {
 }
 
 void PictureStage::request_full_if_needed() {
-  if (!picture_ || full_state_ != Decode::None || fitted_state_ == Decode::None) return;
+  // A picture that could not be decoded at all is not tried again at a larger size.
+  if (!picture_ || full_state_ != Decode::None || fitted_state_ == Decode::None ||
+      fitted_state_ == Decode::Failed)
+    return;
   if (!detail::needs_full_decode(zoom_, stage_size(), *picture_,
                                  static_cast<float>(devicePixelRatioF()), fitted_side_))
     return;
@@ -115,7 +124,12 @@ void PictureStage::start_decode(int max_side, bool full) {
       [this, full](std::optional<QImage> image) {
         Decode& state = full ? full_state_ : fitted_state_;
         state = image && !image->isNull() ? Decode::Ready : Decode::Failed;
-        if (state == Decode::Ready) (full ? full_ : fitted_) = std::move(*image);
+        if (state == Decode::Ready) {
+          QImage& kept = full ? full_ : fitted_;
+          kept = std::move(*image);
+          log::debug(kLog, "picture decoded {}x{} ({})", kept.width(), kept.height(),
+                     full ? "full" : "fitted");
+        }
         // A zoom made while the fitted decode was on its way may want the full one now.
         if (!full) request_full_if_needed();
         update();
@@ -217,7 +231,9 @@ void PictureStage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PictureStage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) image_pointer_up(zoom_);
+  if (event->button() != Qt::LeftButton) return;
+  if (zoom_.panning) log::debug(kLog, "picture panned to {}, {}", zoom_.pan.x, zoom_.pan.y);
+  image_pointer_up(zoom_);
 }
 
 void PictureStage::mouseDoubleClickEvent(QMouseEvent* event) {

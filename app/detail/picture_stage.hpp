@@ -82,6 +82,7 @@ class PictureStage : public QWidget {
   uint32_t fitted_side_ = 0;
   Decode fitted_state_ = Decode::None;
   Decode full_state_ = Decode::None;
+  float logged_zoom_ = 1;
 };
 
 }  // namespace tessarine

@@ -125,7 +125,7 @@ TEST_F(PictureAreaTest, MissingOrUnreadableFilesSayWhy) {
   EXPECT_EQ(stage()->fitted_decode(), PictureStage::Decode::None);
   EXPECT_FALSE(header("image-zoom-fit")->isVisible());
 
-  ASSERT_TRUE(opened(picture(400, 300, true, /*write_file=*/false)));
+  ASSERT_TRUE(opened(picture(4000, 3000, true, /*write_file=*/false)));
   EXPECT_TRUE(decoded(PictureStage::Decode::Failed));
   // Zooming a picture that cannot be shown asks for no further decode.
   ASSERT_TRUE(command(Command::ZoomIn));
