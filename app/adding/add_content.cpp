@@ -121,7 +121,7 @@ void finish_add(Workspace& ws, AddResult result) {
 }
 
 void paste_clipboard(Workspace& ws) {
-  std::optional<ClipboardContent> content = read_from_clipboard();
+  std::optional<clipboard::ClipboardContent> content = read_from_clipboard();
   if (!content) return;
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;

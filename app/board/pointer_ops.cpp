@@ -33,8 +33,8 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   for (size_t r = geometry.first_row_at(top); r < layout->rows.size(); ++r) {
     const float row_top = geometry.row_top(r);
     if (row_top > bottom) break;
-    const LayoutRow& row = layout->rows[r];
-    for (const LayoutItem& at : row.items) {
+    const layout::LayoutRow& row = layout->rows[r];
+    for (const layout::LayoutItem& at : row.items) {
       if (at.index >= layout->ids.size()) continue;
       rects.emplace_back(layout->ids[at.index],
                          Bounds{scroll.bounds.x + kRowsPadding + at.x,

@@ -6,11 +6,11 @@
 
 namespace tessarine {
 
-RowsGeometry::RowsGeometry(std::span<const LayoutRow> rows) {
+RowsGeometry::RowsGeometry(std::span<const layout::LayoutRow> rows) {
   tops_.reserve(rows.size() + 1);
   float y = 0;
   tops_.push_back(y);
-  for (const LayoutRow& row : rows) {
+  for (const layout::LayoutRow& row : rows) {
     y += row.height + kGridGap;
     tops_.push_back(y);
   }

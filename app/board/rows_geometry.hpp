@@ -13,7 +13,7 @@ inline constexpr float kRowsPadding = 32;
 
 class RowsGeometry {
  public:
-  explicit RowsGeometry(std::span<const LayoutRow> rows);
+  explicit RowsGeometry(std::span<const layout::LayoutRow> rows);
 
   size_t row_count() const { return tops_.size() - 1; }
   // The top of row r within the list; row_top(row_count()) is the end of the last row.

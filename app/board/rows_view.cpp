@@ -82,8 +82,8 @@ void RowsView::paintEvent(QPaintEvent*) {
     const float row_top = geometry.row_top(r) - top;
     if (row_top + top > bottom) break;
     last_visible_ = r;
-    const LayoutRow& row = layout->rows[r];
-    for (const LayoutItem& placed : row.items) {
+    const layout::LayoutRow& row = layout->rows[r];
+    for (const layout::LayoutItem& placed : row.items) {
       if (placed.index >= layout->ids.size()) continue;
       const Item* item = lib.item(layout->ids[placed.index]);
       if (!item) continue;
@@ -120,8 +120,8 @@ void RowsView::prefetch() {
   QElapsedTimer budget;
   budget.start();
   for (size_t r : rows) {
-    const LayoutRow& row = layout->rows[r];
-    for (const LayoutItem& placed : row.items) {
+    const layout::LayoutRow& row = layout->rows[r];
+    for (const layout::LayoutItem& placed : row.items) {
       if (placed.index >= layout->ids.size()) continue;
       const Item* item = lib.item(layout->ids[placed.index]);
       if (!item) continue;

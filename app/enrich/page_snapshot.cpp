@@ -48,7 +48,7 @@ bool is_resource_scheme(const QString& scheme) {
 
 // The address to load, or an empty one when it must not be loaded.
 QUrl page_url(const QString& address) {
-  auto parsed = Url::parse(address.toStdString());
+  auto parsed = net::Url::parse(address.toStdString());
   if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https") || !parsed->host ||
       parsed->host->empty()) {
     return {};

@@ -28,13 +28,13 @@ namespace tessarine {
 
 namespace {
 
-QString section_title(HomeSectionKind kind) {
+QString section_title(home::HomeSectionKind kind) {
   switch (kind) {
-    case HomeSectionKind::Starred:
+    case home::HomeSectionKind::Starred:
       return ui_qtext(TextId::Starred);
-    case HomeSectionKind::All:
+    case home::HomeSectionKind::All:
       return ui_qtext(TextId::AllBoards);
-    case HomeSectionKind::Matching:
+    case home::HomeSectionKind::Matching:
       return ui_qtext(TextId::Matching);
   }
   return {};
@@ -88,9 +88,9 @@ void BoardsHome::sync() {
 void BoardsHome::rebuild() {
   synced_revision_ = src_.revision();
   synced_search_ = src_.search_text();
-  BoardFactsMap facts = board_card_facts(src_.library());
+  home::BoardFactsMap facts = home::board_card_facts(src_.library());
   sections_.clear();
-  for (HomeSection& hs : home_sections(src_.library(), src_.search_text())) {
+  for (home::HomeSection& hs : home::home_sections(src_.library(), src_.search_text())) {
     Section section{hs.kind, section_title(hs.kind), {}};
     section.cards.reserve(hs.boards.size());
     for (const Board* board : hs.boards) {
@@ -116,9 +116,9 @@ void BoardsHome::rebuild() {
 void BoardsHome::relayout() {
   std::vector<size_t> counts;
   for (const Section& s : sections_) counts.push_back(s.cards.size());
-  HomeMetrics metrics;
+  home::HomeMetrics metrics;
   metrics.rem = static_cast<float>(rem(1));
-  layout_ = HomeLayout(static_cast<float>(width()), counts, metrics);
+  layout_ = home::HomeLayout(static_cast<float>(width()), counts, metrics);
   cards_.clear();
   const int range =
       std::max(0, static_cast<int>(std::ceil(layout_.total_height())) - viewport()->height());
@@ -180,7 +180,7 @@ void BoardsHome::paintEvent(QPaintEvent* event) {
   p.translate(0, -top);
   for (size_t s = 0; s < sections_.size(); ++s) {
     const Section& section = sections_[s];
-    const SectionBox& box = layout_.sections()[s];
+    const home::SectionBox& box = layout_.sections()[s];
     if (box.heading_y < bottom && box.grid_y > top) paint_heading(p, section, box.heading_y);
     auto [from, to] = layout_.visible_cards(s, top, bottom);
     for (size_t i = from; i < to; ++i) {

@@ -40,12 +40,12 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
     std::optional<Item> preview;
   };
   struct Section {
-    HomeSectionKind kind;
+    home::HomeSectionKind kind;
     QString title;  // translated, as shown and as the element ids carry it
     std::vector<Card> cards;
   };
   const std::vector<Section>& sections() const { return sections_; }
-  const HomeLayout& layout() const { return layout_; }
+  const home::HomeLayout& layout() const { return layout_; }
   HomeEmptyState* empty_state() const { return empty_; }
 
   // The elements painted in the last frame, with their rectangles in viewport coordinates.
@@ -115,7 +115,7 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   uint64_t synced_revision_ = ~uint64_t{0};
   std::string synced_search_;
   std::vector<Section> sections_;
-  HomeLayout layout_;
+  home::HomeLayout layout_;
   HomeEmptyState* empty_ = nullptr;
   std::vector<Painted> painted_;
   std::optional<Target> hover_;

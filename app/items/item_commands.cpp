@@ -84,7 +84,7 @@ void duplicate_items(Workspace& ws, const Id& item) {
 }
 
 void copy_link(const std::string& url) {
-  write_to_clipboard(ClipboardContent{{ClipboardText{url, std::nullopt}}});
+  write_to_clipboard(clipboard::ClipboardContent{{clipboard::ClipboardText{url, std::nullopt}}});
 }
 
 void open_link(const std::string& url) {

@@ -134,7 +134,7 @@ std::pair<QRectF, QRectF> TrashList::button_rects(const QRectF& row) const {
 
 std::optional<TrashList::Hit> TrashList::hit_at(QPointF point) const {
   const float top = static_cast<float>(verticalScrollBar()->value());
-  auto row = row_at(entries_.size(), 0, row_height(), static_cast<float>(point.y()) + top);
+  auto row = home::row_at(entries_.size(), 0, row_height(), static_cast<float>(point.y()) + top);
   if (!row) return std::nullopt;
   const qreal pad = rem(trash_style::kListSideRem);
   if (point.x() < pad || point.x() >= viewport()->width() - pad) return std::nullopt;
@@ -188,8 +188,8 @@ void TrashList::paintEvent(QPaintEvent* event) {
   p.setRenderHint(QPainter::Antialiasing);
   const float top = static_cast<float>(verticalScrollBar()->value());
   const float h = row_height();
-  auto [from, to] =
-      visible_rows(entries_.size(), 0, h, top, top + static_cast<float>(viewport()->height()));
+  auto [from, to] = home::visible_rows(entries_.size(), 0, h, top,
+                                       top + static_cast<float>(viewport()->height()));
   const int64_t now = now_ms();
   const qreal pad = rem(trash_style::kListSideRem);
   for (size_t i = from; i < to; ++i) {

@@ -38,15 +38,15 @@ void OpenLibrary::save_prefs_if_dirty() {
 }
 
 Status OpenLibrary::watch() {
-  auto channel = std::make_shared<WatchChannel>();
-  auto started = LibraryWatcher::start(library_.root, channel);
+  auto channel = std::make_shared<watch::WatchChannel>();
+  auto started = watch::LibraryWatcher::start(library_.root, channel);
   if (!started) return started.error();
   watcher_ = std::move(started).value();
   watch_events_ = std::move(channel);
   return {};
 }
 
-void OpenLibrary::read_watch_events_from(std::shared_ptr<WatchChannel> channel) {
+void OpenLibrary::read_watch_events_from(std::shared_ptr<watch::WatchChannel> channel) {
   watch_events_ = std::move(channel);
 }
 
@@ -54,7 +54,7 @@ bool OpenLibrary::apply_file_changes(std::chrono::steady_clock::time_point deadl
   if (!watch_events_) return false;
   std::vector<std::string> paths;
   bool rescan = false;
-  for (WatchEvent& event : watch_events_->drain()) {
+  for (watch::WatchEvent& event : watch_events_->drain()) {
     if (event.overflow) rescan = true;
     for (const std::filesystem::path& p : event.paths) paths.push_back(p.native());
   }

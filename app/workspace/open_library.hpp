@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "store/prefs.hpp"
-#include "tessarine/library/store/file_events.hpp"
 #include "tessarine/library/model/model.hpp"
+#include "tessarine/library/store/file_events.hpp"
 #include "tessarine/watch/library_watcher.hpp"
 
 namespace tessarine {
@@ -53,10 +53,10 @@ class OpenLibrary {
   void stop_watching() { watcher_.reset(); }
   bool watching() const { return watcher_ != nullptr; }
   // Where the watch's events arrive (none before the first watch).
-  const WatchChannel* watch_events() const { return watch_events_.get(); }
+  const watch::WatchChannel* watch_events() const { return watch_events_.get(); }
   // Reads file events from a channel fed elsewhere instead of the watch's own (benchmarks and
   // tests report paths themselves).
-  void read_watch_events_from(std::shared_ptr<WatchChannel> channel);
+  void read_watch_events_from(std::shared_ptr<watch::WatchChannel> channel);
   // Takes the events that arrived and handles the changed files, in order, until `deadline`;
   // the rest wait for the next call. True when the library changed.
   bool apply_file_changes(std::chrono::steady_clock::time_point deadline);
@@ -75,8 +75,8 @@ class OpenLibrary {
   std::filesystem::path cache_dir_;
   Prefs prefs_;
   bool prefs_dirty_ = false;
-  std::shared_ptr<WatchChannel> watch_events_;
-  std::unique_ptr<LibraryWatcher> watcher_;
+  std::shared_ptr<watch::WatchChannel> watch_events_;
+  std::unique_ptr<watch::LibraryWatcher> watcher_;
   ChangedPaths changed_paths_;
   std::vector<std::filesystem::path> pending_imports_;
 };

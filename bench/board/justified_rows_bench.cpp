@@ -22,7 +22,7 @@ std::vector<float> aspects(size_t n) {
 void BM_JustifiedRows(benchmark::State& state) {
   const auto list = aspects(size_t(state.range(0)));
   for (auto _ : state) {
-    auto rows = tessarine::justified_rows(list, 1204, 210, 10);
+    auto rows = tessarine::layout::justified_rows(list, 1204, 210, 10);
     benchmark::DoNotOptimize(rows.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));

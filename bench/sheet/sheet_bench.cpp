@@ -154,7 +154,7 @@ struct Fixture {
       }
     }
     SheetRows rows;
-    for (const auto& laid : justified_rows(aspects, kSheetRowsWidth, 240, 12)) {
+    for (const auto& laid : layout::justified_rows(aspects, kSheetRowsWidth, 240, 12)) {
       SheetRow row{laid.height, {}};
       for (const auto& placed : laid.items)
         row.cards.push_back({cards[placed.index], placed.x, placed.width});

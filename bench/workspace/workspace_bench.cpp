@@ -34,7 +34,7 @@ struct Shown {
   bench::ScratchDir dir;
   std::unique_ptr<QMainWindow> window;
   Workspace* ws = nullptr;
-  std::shared_ptr<WatchChannel> channel = std::make_shared<WatchChannel>();
+  std::shared_ptr<watch::WatchChannel> channel = std::make_shared<watch::WatchChannel>();
 
   Shown() {
     qt_app();
@@ -73,7 +73,7 @@ void BM_PeriodicPassAfterOwnWrites(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // One event per write, each naming its file, as the watcher sends them.
-    for (const fs::path& p : paths) s.channel->send(WatchEvent{{p}, false});
+    for (const fs::path& p : paths) s.channel->send(watch::WatchEvent{{p}, false});
     s.ws->changes().note_snapshot_written();
     state.ResumeTiming();
     workspace_tick(*s.ws);

@@ -12,10 +12,10 @@ int url(const uint8_t* data, size_t size) {
   std::string_view text = as_text(data, size);
   size_t nl = text.find('\n');
   std::string_view input = text.substr(0, nl);
-  auto parsed = Url::parse(input);
+  auto parsed = net::Url::parse(input);
   if (parsed) (void)parsed->href();
   if (nl != std::string_view::npos) {
-    if (auto base = Url::parse(text.substr(nl + 1))) (void)Url::parse(input, &*base);
+    if (auto base = net::Url::parse(text.substr(nl + 1))) (void)net::Url::parse(input, &*base);
   }
   (void)url_host(input);
   (void)normalize_url(input);

@@ -28,12 +28,12 @@ void write_plain_text(QMimeData& mime, const std::string& text,
                       const std::optional<std::string>& metadata) {
   mime.setText(QString::fromUtf8(bytes_of(text)));
   if (!metadata) return;
-  auto hash = clipboard_text_hash(text);
+  auto hash = clipboard::clipboard_text_hash(text);
   mime.setData(kTextHashType, QByteArray(reinterpret_cast<const char*>(hash.data()), 8));
   mime.setData(kMetadataType, bytes_of(*metadata));
 }
 
-void write_image(QMimeData& mime, const ClipboardImage& image) {
+void write_image(QMimeData& mime, const clipboard::ClipboardImage& image) {
   mime.setData(clipboard_image_type(image.format),
                QByteArray(reinterpret_cast<const char*>(image.bytes.data()),
                           static_cast<qsizetype>(image.bytes.size())));
@@ -50,23 +50,23 @@ QList<QUrl> file_urls(const std::vector<fs::path>& paths) {
 
 // Files first: the URLs, then every further text or picture beside them; a later entry of a
 // type already written replaces it, and no metadata goes with the text.
-void write_with_paths(QMimeData& mime, const ClipboardContent& content) {
-  mime.setUrls(file_urls(std::get<ClipboardPaths>(content.entries.front()).paths));
+void write_with_paths(QMimeData& mime, const clipboard::ClipboardContent& content) {
+  mime.setUrls(file_urls(std::get<clipboard::ClipboardPaths>(content.entries.front()).paths));
   for (size_t i = 1; i < content.entries.size(); ++i) {
     const auto& entry = content.entries[i];
-    if (const auto* text = std::get_if<ClipboardText>(&entry)) {
+    if (const auto* text = std::get_if<clipboard::ClipboardText>(&entry)) {
       mime.setText(QString::fromUtf8(bytes_of(text->text)));
-    } else if (const auto* image = std::get_if<ClipboardImage>(&entry)) {
+    } else if (const auto* image = std::get_if<clipboard::ClipboardImage>(&entry)) {
       write_image(mime, *image);
     }
   }
 }
 
-void write_joined_texts(QMimeData& mime, const ClipboardContent& content) {
+void write_joined_texts(QMimeData& mime, const clipboard::ClipboardContent& content) {
   std::string joined;
   std::optional<std::string> metadata;
   for (const auto& entry : content.entries) {
-    const auto* text = std::get_if<ClipboardText>(&entry);
+    const auto* text = std::get_if<clipboard::ClipboardText>(&entry);
     if (!text) continue;
     joined += text->text;
     if (!metadata && text->metadata) metadata = text->metadata;
@@ -74,7 +74,7 @@ void write_joined_texts(QMimeData& mime, const ClipboardContent& content) {
   write_plain_text(mime, joined, metadata);
 }
 
-std::optional<ClipboardText> read_text_entry(const QMimeData& mime) {
+std::optional<clipboard::ClipboardText> read_text_entry(const QMimeData& mime) {
   std::string text;
   if (mime.hasFormat(kPlainTextUtf8)) {
     text = utf8_lossy(string_of(mime.data(kPlainTextUtf8)));
@@ -83,24 +83,24 @@ std::optional<ClipboardText> read_text_entry(const QMimeData& mime) {
   } else {
     return std::nullopt;
   }
-  ClipboardText entry{std::move(text), std::nullopt};
+  clipboard::ClipboardText entry{std::move(text), std::nullopt};
   if (!mime.hasFormat(kTextHashType) || !mime.hasFormat(kMetadataType)) return entry;
   QByteArray hash = mime.data(kTextHashType);
   if (hash.size() != 8) return entry;
-  auto expected = clipboard_text_hash(entry.text);
+  auto expected = clipboard::clipboard_text_hash(entry.text);
   if (std::memcmp(hash.constData(), expected.data(), 8) != 0) return entry;
   std::string metadata = string_of(mime.data(kMetadataType));
   if (is_valid_utf8(metadata)) entry.metadata = std::move(metadata);
   return entry;
 }
 
-std::optional<ClipboardImage> read_image_entry(const QMimeData& mime) {
-  for (int f = 0; f < kClipboardImageFormatCount; ++f) {
-    auto format = static_cast<ClipboardImageFormat>(f);
+std::optional<clipboard::ClipboardImage> read_image_entry(const QMimeData& mime) {
+  for (int f = 0; f < clipboard::kClipboardImageFormatCount; ++f) {
+    auto format = static_cast<clipboard::ClipboardImageFormat>(f);
     const char* type = clipboard_image_type(format);
     if (!mime.hasFormat(type)) continue;
     QByteArray data = mime.data(type);
-    return clipboard_image(format, std::vector<uint8_t>(data.begin(), data.end()));
+    return clipboard::clipboard_image(format, std::vector<uint8_t>(data.begin(), data.end()));
   }
   return std::nullopt;
 }
@@ -114,60 +114,61 @@ std::vector<fs::path> local_paths(const QMimeData& mime) {
   return paths;
 }
 
-std::optional<ClipboardContent> read_mode(QClipboard::Mode mode) {
+std::optional<clipboard::ClipboardContent> read_mode(QClipboard::Mode mode) {
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData(mode);
   if (!mime) return std::nullopt;
   return clipboard_content(*mime);
 }
 
-void write_mode(QClipboard::Mode mode, const ClipboardContent& content) {
+void write_mode(QClipboard::Mode mode, const clipboard::ClipboardContent& content) {
   QGuiApplication::clipboard()->setMimeData(clipboard_mime(content), mode);
 }
 
 }  // namespace
 
-const char* clipboard_image_type(ClipboardImageFormat format) {
+const char* clipboard_image_type(clipboard::ClipboardImageFormat format) {
   switch (format) {
-    case ClipboardImageFormat::Png:
+    case clipboard::ClipboardImageFormat::Png:
       return "image/png";
-    case ClipboardImageFormat::Jpeg:
+    case clipboard::ClipboardImageFormat::Jpeg:
       return "image/jpeg";
-    case ClipboardImageFormat::WebP:
+    case clipboard::ClipboardImageFormat::WebP:
       return "image/webp";
-    case ClipboardImageFormat::Gif:
+    case clipboard::ClipboardImageFormat::Gif:
       return "image/gif";
-    case ClipboardImageFormat::Svg:
+    case clipboard::ClipboardImageFormat::Svg:
       return "image/svg+xml";
-    case ClipboardImageFormat::Bmp:
+    case clipboard::ClipboardImageFormat::Bmp:
       return "image/bmp";
-    case ClipboardImageFormat::Tiff:
+    case clipboard::ClipboardImageFormat::Tiff:
       return "image/tiff";
-    case ClipboardImageFormat::Ico:
+    case clipboard::ClipboardImageFormat::Ico:
       return "image/vnd.microsoft.icon";
-    case ClipboardImageFormat::Pbm:
+    case clipboard::ClipboardImageFormat::Pbm:
       return "image/x-portable-bitmap";
   }
   return "image/png";
 }
 
-QMimeData* clipboard_mime(const ClipboardContent& content) {
+QMimeData* clipboard_mime(const clipboard::ClipboardContent& content) {
   auto* mime = new QMimeData;
   const auto& entries = content.entries;
   if (entries.empty()) return mime;
-  if (std::holds_alternative<ClipboardPaths>(entries.front())) {
+  if (std::holds_alternative<clipboard::ClipboardPaths>(entries.front())) {
     write_with_paths(*mime, content);
-  } else if (entries.size() == 1 && std::holds_alternative<ClipboardImage>(entries.front())) {
-    write_image(*mime, std::get<ClipboardImage>(entries.front()));
+  } else if (entries.size() == 1 &&
+             std::holds_alternative<clipboard::ClipboardImage>(entries.front())) {
+    write_image(*mime, std::get<clipboard::ClipboardImage>(entries.front()));
   } else {
     write_joined_texts(*mime, content);
   }
   return mime;
 }
 
-std::optional<ClipboardContent> clipboard_content(const QMimeData& mime) {
-  ClipboardContent content;
+std::optional<clipboard::ClipboardContent> clipboard_content(const QMimeData& mime) {
+  clipboard::ClipboardContent content;
   if (auto paths = local_paths(mime); !paths.empty()) {
-    content.entries.emplace_back(ClipboardPaths{std::move(paths)});
+    content.entries.emplace_back(clipboard::ClipboardPaths{std::move(paths)});
     if (auto text = read_text_entry(mime)) content.entries.emplace_back(std::move(*text));
     return content;
   }
@@ -177,18 +178,20 @@ std::optional<ClipboardContent> clipboard_content(const QMimeData& mime) {
   return content;
 }
 
-std::optional<ClipboardContent> read_from_clipboard() { return read_mode(QClipboard::Clipboard); }
+std::optional<clipboard::ClipboardContent> read_from_clipboard() {
+  return read_mode(QClipboard::Clipboard);
+}
 
-void write_to_clipboard(const ClipboardContent& content) {
+void write_to_clipboard(const clipboard::ClipboardContent& content) {
   write_mode(QClipboard::Clipboard, content);
 }
 
-std::optional<ClipboardContent> read_from_find_pasteboard() {
+std::optional<clipboard::ClipboardContent> read_from_find_pasteboard() {
   if (!QGuiApplication::clipboard()->supportsFindBuffer()) return std::nullopt;
   return read_mode(QClipboard::FindBuffer);
 }
 
-void write_to_find_pasteboard(const ClipboardContent& content) {
+void write_to_find_pasteboard(const clipboard::ClipboardContent& content) {
   if (!QGuiApplication::clipboard()->supportsFindBuffer()) return;
   write_mode(QClipboard::FindBuffer, content);
 }

@@ -12,25 +12,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ClipboardText text(std::string t, std::optional<std::string> meta = std::nullopt) {
+clipboard::ClipboardText text(std::string t, std::optional<std::string> meta = std::nullopt) {
   return {std::move(t), std::move(meta)};
 }
-ClipboardImage image(ClipboardImageFormat format, std::string bytes) {
-  return clipboard_image(format, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+clipboard::ClipboardImage image(clipboard::ClipboardImageFormat format, std::string bytes) {
+  return clipboard::clipboard_image(format, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 QByteArray hash_bytes(std::string_view t) {
-  auto h = clipboard_text_hash(t);
+  auto h = clipboard::clipboard_text_hash(t);
   return QByteArray(reinterpret_cast<const char*>(h.data()), 8);
 }
 
-std::unique_ptr<QMimeData> written(std::vector<ClipboardEntry> entries) {
-  return std::unique_ptr<QMimeData>(clipboard_mime(ClipboardContent{std::move(entries)}));
+std::unique_ptr<QMimeData> written(std::vector<clipboard::ClipboardEntry> entries) {
+  return std::unique_ptr<QMimeData>(
+      clipboard_mime(clipboard::ClipboardContent{std::move(entries)}));
 }
 
 TEST(ClipboardWrite, EntriesBecomeTheseTypes) {
   struct Case {
     const char* name;
-    std::vector<ClipboardEntry> entries;
+    std::vector<clipboard::ClipboardEntry> entries;
     QStringList formats;
     QString text;
   };
@@ -41,14 +42,14 @@ TEST(ClipboardWrite, EntriesBecomeTheseTypes) {
        {text("t", "{\"m\":1}")},
        {"text/plain", "app-text-hash", "app-metadata"},
        "t"},
-      {"one gif", {image(ClipboardImageFormat::Gif, "GIF89a")}, {"image/gif"}, {}},
+      {"one gif", {image(clipboard::ClipboardImageFormat::Gif, "GIF89a")}, {"image/gif"}, {}},
       {"texts joined, pictures left out, first metadata",
-       {text("one", "m1"), text("two"), image(ClipboardImageFormat::Png, "P")},
+       {text("one", "m1"), text("two"), image(clipboard::ClipboardImageFormat::Png, "P")},
        {"text/plain", "app-text-hash", "app-metadata"},
        "onetwo"},
       {"paths with a picture and two texts: the later text wins, no metadata",
-       {ClipboardPaths{{"/a/b.png", "/c d"}}, image(ClipboardImageFormat::Png, "P"),
-        text("first", "m"), text("second")},
+       {clipboard::ClipboardPaths{{"/a/b.png", "/c d"}},
+        image(clipboard::ClipboardImageFormat::Png, "P"), text("first", "m"), text("second")},
        {"text/uri-list", "image/png", "text/plain"},
        "second"},
   };
@@ -75,7 +76,7 @@ TEST(ClipboardWrite, HashAndMetadataBytes) {
   EXPECT_EQ(second_has_it->data("app-metadata"), QByteArray("meta of b"));
   EXPECT_EQ(second_has_it->data("app-text-hash"), hash_bytes("ab"));
 
-  auto files = written({ClipboardPaths{{"/x y/z.png"}}});
+  auto files = written({clipboard::ClipboardPaths{{"/x y/z.png"}}});
   ASSERT_EQ(files->urls().size(), 1);
   EXPECT_EQ(files->urls()[0], QUrl("file:///x%20y/z.png"));
 }
@@ -122,7 +123,7 @@ TEST(ClipboardRead, MetadataOnlyWhileTheHashMatchesTheText) {
     auto content = clipboard_content(*c.mime);
     ASSERT_TRUE(content);
     ASSERT_EQ(content->entries.size(), 1u);
-    EXPECT_EQ(std::get<ClipboardText>(content->entries[0]).metadata, c.metadata);
+    EXPECT_EQ(std::get<clipboard::ClipboardText>(content->entries[0]).metadata, c.metadata);
   }
 }
 
@@ -134,22 +135,24 @@ TEST(ClipboardRead, EntriesFoundAndTheirOrder) {
              {"image/png", "P"}}));
   ASSERT_TRUE(with_files);
   ASSERT_EQ(with_files->entries.size(), 2u);
-  EXPECT_EQ(std::get<ClipboardPaths>(with_files->entries[0]).paths,
+  EXPECT_EQ(std::get<clipboard::ClipboardPaths>(with_files->entries[0]).paths,
             (std::vector<fs::path>{"/a/b.png", "/c"}));
-  EXPECT_EQ(std::get<ClipboardText>(with_files->entries[1]).text, "names");
+  EXPECT_EQ(std::get<clipboard::ClipboardText>(with_files->entries[1]).text, "names");
 
   // PNG and TIFF without text: one PNG entry.
   auto pictures = clipboard_content(*mime({{"image/tiff", "T"}, {"image/png", "P"}}));
   ASSERT_TRUE(pictures);
   ASSERT_EQ(pictures->entries.size(), 1u);
-  EXPECT_EQ(std::get<ClipboardImage>(pictures->entries[0]), image(ClipboardImageFormat::Png, "P"));
+  EXPECT_EQ(std::get<clipboard::ClipboardImage>(pictures->entries[0]),
+            image(clipboard::ClipboardImageFormat::Png, "P"));
 
   // Text first, then the first picture in format order.
   auto both =
       clipboard_content(*mime({{"text/plain", "alt"}, {"image/bmp", "B"}, {"image/gif", "G"}}));
   ASSERT_TRUE(both);
   ASSERT_EQ(both->entries.size(), 2u);
-  EXPECT_EQ(std::get<ClipboardImage>(both->entries[1]).format, ClipboardImageFormat::Gif);
+  EXPECT_EQ(std::get<clipboard::ClipboardImage>(both->entries[1]).format,
+            clipboard::ClipboardImageFormat::Gif);
 
   // Only links that are not files, or nothing known.
   EXPECT_FALSE(clipboard_content(*mime({{"text/uri-list", "https://x.example/\r\n"}})));
@@ -157,19 +160,19 @@ TEST(ClipboardRead, EntriesFoundAndTheirOrder) {
 }
 
 TEST(SystemClipboard, RoundTripAndClearingOnEveryWrite) {
-  write_to_clipboard(ClipboardContent{{text("with meta", "M")}});
+  write_to_clipboard(clipboard::ClipboardContent{{text("with meta", "M")}});
   auto read = read_from_clipboard();
   ASSERT_TRUE(read);
-  EXPECT_EQ(*read, (ClipboardContent{{text("with meta", "M")}}));
+  EXPECT_EQ(*read, (clipboard::ClipboardContent{{text("with meta", "M")}}));
 
   // A later text without metadata leaves no private entries of the earlier copy behind.
-  write_to_clipboard(ClipboardContent{{text("plain")}});
+  write_to_clipboard(clipboard::ClipboardContent{{text("plain")}});
   const QMimeData* now = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(now, nullptr);
   EXPECT_FALSE(now->hasFormat("app-text-hash"));
   EXPECT_FALSE(now->hasFormat("app-metadata"));
 
-  write_to_clipboard(ClipboardContent{});
+  write_to_clipboard(clipboard::ClipboardContent{});
   EXPECT_FALSE(read_from_clipboard());
 }
 

@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<ClipboardImageFormat> picture_format(const fs::path& path) {
+std::optional<clipboard::ClipboardImageFormat> picture_format(const fs::path& path) {
   std::string ext = path_extension_text(path);
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "png") return ClipboardImageFormat::Png;
-  if (ext == "jpg" || ext == "jpeg") return ClipboardImageFormat::Jpeg;
-  if (ext == "gif") return ClipboardImageFormat::Gif;
-  if (ext == "webp") return ClipboardImageFormat::WebP;
-  if (ext == "bmp") return ClipboardImageFormat::Bmp;
-  if (ext == "tif" || ext == "tiff") return ClipboardImageFormat::Tiff;
+  if (ext == "png") return clipboard::ClipboardImageFormat::Png;
+  if (ext == "jpg" || ext == "jpeg") return clipboard::ClipboardImageFormat::Jpeg;
+  if (ext == "gif") return clipboard::ClipboardImageFormat::Gif;
+  if (ext == "webp") return clipboard::ClipboardImageFormat::WebP;
+  if (ext == "bmp") return clipboard::ClipboardImageFormat::Bmp;
+  if (ext == "tif" || ext == "tiff") return clipboard::ClipboardImageFormat::Tiff;
   return std::nullopt;
 }
 
@@ -96,11 +96,11 @@ CopiedItems copy_content(const Library& library, const std::vector<Id>& ids) {
   }
 
   auto& entries = out.content.entries;
-  if (!paths.empty()) entries.emplace_back(ClipboardPaths{paths});
+  if (!paths.empty()) entries.emplace_back(clipboard::ClipboardPaths{paths});
   if (paths.size() == 1 && texts.empty() && first->kind == ItemKind::Image) {
     if (auto format = picture_format(paths.front())) {
       if (auto bytes = read_small_file(paths.front())) {
-        entries.emplace_back(clipboard_image(*format, std::move(*bytes)));
+        entries.emplace_back(clipboard::clipboard_image(*format, std::move(*bytes)));
       }
     }
   }
@@ -110,7 +110,7 @@ CopiedItems copy_content(const Library& library, const std::vector<Id>& ids) {
       if (i) joined += "\n\n";
       joined += texts[i];
     }
-    entries.emplace_back(ClipboardText{std::move(joined), std::nullopt});
+    entries.emplace_back(clipboard::ClipboardText{std::move(joined), std::nullopt});
   }
   return out;
 }

@@ -14,23 +14,23 @@ bool text_is_caption(const std::string& text) {
 
 }  // namespace
 
-PastePlan plan_paste(const ClipboardContent& content) {
-  const ClipboardText* text = nullptr;
-  const ClipboardImage* picture = nullptr;
+PastePlan plan_paste(const clipboard::ClipboardContent& content) {
+  const clipboard::ClipboardText* text = nullptr;
+  const clipboard::ClipboardImage* picture = nullptr;
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : content.entries) {
-    if (const auto* t = std::get_if<ClipboardText>(&entry)) {
+    if (const auto* t = std::get_if<clipboard::ClipboardText>(&entry)) {
       if (!text) text = t;
-    } else if (const auto* p = std::get_if<ClipboardPaths>(&entry)) {
+    } else if (const auto* p = std::get_if<clipboard::ClipboardPaths>(&entry)) {
       paths.insert(paths.end(), p->paths.begin(), p->paths.end());
-    } else if (const auto* i = std::get_if<ClipboardImage>(&entry)) {
+    } else if (const auto* i = std::get_if<clipboard::ClipboardImage>(&entry)) {
       if (!picture) picture = i;
     }
   }
   if (!paths.empty()) return PasteFiles{std::move(paths)};
   if (picture && (!text || text_is_caption(text->text))) {
-    return PastePicture{
-        AssetBytes{picture->bytes, std::string(clipboard_image_extension(picture->format))}};
+    return PastePicture{AssetBytes{
+        picture->bytes, std::string(clipboard::clipboard_image_extension(picture->format))}};
   }
   if (text) return PasteText{text->text};
   return PasteNothing{};

@@ -92,13 +92,14 @@ std::vector<std::pair<Id, CanvasRect>> plan_canvas_placement(const Library& libr
   }
   std::vector<float> aspects;
   aspects.reserve(fresh.size());
-  for (const Item* item : fresh) aspects.push_back(display_aspect(*item));
-  const auto rows = justified_rows(aspects, kPlacementWidth, kPlacementRowHeight, kPlacementGap);
+  for (const Item* item : fresh) aspects.push_back(layout::display_aspect(*item));
+  const auto rows =
+      layout::justified_rows(aspects, kPlacementWidth, kPlacementRowHeight, kPlacementGap);
 
   float y = origin.y;
   placed.reserve(fresh.size());
-  for (const LayoutRow& row : rows) {
-    for (const LayoutItem& at : row.items) {
+  for (const layout::LayoutRow& row : rows) {
+    for (const layout::LayoutItem& at : row.items) {
       z = next_z(z);
       placed.emplace_back(fresh[at.index]->id,
                           finite_rect({origin.x + at.x, y, at.width, row.height, z}));

@@ -51,18 +51,19 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
   }
   std::vector<float> aspects;
   aspects.reserve(items.size());
-  for (const Item* item : items) aspects.push_back(display_aspect(*item));
+  for (const Item* item : items) aspects.push_back(layout::display_aspect(*item));
 
   const float width = layout_width(inputs.content_width);
   JustifiedLayout layout;
   layout.key = std::move(key);
-  layout.rows = justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
+  layout.rows = layout::justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
   layout.ids.reserve(items.size());
   for (const Item* item : items) layout.ids.push_back(item->id);
 
   auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
   sizes->reserve(layout.rows.size());
-  for (const LayoutRow& row : layout.rows) sizes->emplace_back(width, row.height + kGridGap);
+  for (const layout::LayoutRow& row : layout.rows)
+    sizes->emplace_back(width, row.height + kGridGap);
   row_sizes = std::move(sizes);
   cache = std::move(layout);
   return true;

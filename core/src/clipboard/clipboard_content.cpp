@@ -4,7 +4,7 @@
 
 #include "tessarine/base/seahash.hpp"
 
-namespace tessarine {
+namespace tessarine::clipboard {
 
 uint64_t clipboard_image_id(const std::vector<uint8_t>& bytes) {
   return seahash(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -49,4 +49,4 @@ std::string_view clipboard_image_extension(ClipboardImageFormat format) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::clipboard

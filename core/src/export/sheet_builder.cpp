@@ -37,13 +37,13 @@ SheetJob rows_job(const Library& lib, const fs::path& cache_dir,
                   const std::vector<const Item*>& items, const SheetKindLabels& labels) {
   std::vector<float> aspects;
   aspects.reserve(items.size());
-  for (const Item* item : items) aspects.push_back(display_aspect(*item));
+  for (const Item* item : items) aspects.push_back(layout::display_aspect(*item));
   SheetRows rows;
-  for (const LayoutRow& laid :
-       justified_rows(aspects, kSheetRowsWidth, kSheetRowHeight, kSheetGap)) {
+  for (const layout::LayoutRow& laid :
+       layout::justified_rows(aspects, kSheetRowsWidth, kSheetRowHeight, kSheetGap)) {
     SheetRow row;
     row.height = laid.height;
-    for (const LayoutItem& placed : laid.items) {
+    for (const layout::LayoutItem& placed : laid.items) {
       row.cards.push_back({sheet_card_for_item(cache_dir, lib, *items[placed.index], labels),
                            placed.x, placed.width});
     }

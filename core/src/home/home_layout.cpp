@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::home {
 
 namespace {
 constexpr float kGap = 20;  // between cards, both ways
@@ -82,4 +82,4 @@ Bounds HomeLayout::picture_rect(const Bounds& card) const {
           picture_height_};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::home

@@ -5,7 +5,7 @@
 #include "tessarine/library/query/query.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::home {
 
 std::vector<HomeSection> home_sections(const Library& library, std::string_view search) {
   const std::string needle = text::lower(search);
@@ -76,4 +76,4 @@ BoardFactsMap board_card_facts(const Library& library) {
   return facts;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::home

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::home {
 
 std::pair<size_t, size_t> visible_rows(size_t count, float start, float height, float top,
                                        float bottom) {
@@ -22,4 +22,4 @@ std::optional<size_t> row_at(size_t count, float start, float height, float y) {
   return row;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::home

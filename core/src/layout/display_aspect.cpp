@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::layout {
 
 namespace {
 
@@ -34,4 +34,4 @@ float display_aspect(const Item& item) {
   return 1.0f;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::layout

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::layout {
 
 float clamp_layout_aspect(float aspect) {
   if (aspect < kMinLayoutAspect) return kMinLayoutAspect;
@@ -55,4 +55,4 @@ std::vector<LayoutRow> justified_rows(std::span<const float> aspects, float avai
   return rows;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::layout

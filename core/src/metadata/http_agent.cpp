@@ -205,7 +205,7 @@ HttpAgent http_agent(const HttpSettings& settings) {
 
 HttpOutcome HttpAgent::get(const HttpRequest& request) const {
   // Checked here, before curl sees it: curl would guess a scheme for "example.com".
-  auto url = Url::parse(request.url);
+  auto url = net::Url::parse(request.url);
   if (!url || (url->scheme != "http" && url->scheme != "https") || !url->host ||
       url->host->empty()) {
     return failure(Error("not an http or https address"), false);

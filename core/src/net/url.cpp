@@ -7,7 +7,7 @@
 
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::net {
 
 namespace {
 
@@ -846,4 +846,4 @@ std::optional<Url> Url::parse(std::string_view raw, const Url* base) {
   return url;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::net

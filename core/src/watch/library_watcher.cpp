@@ -10,13 +10,13 @@
 
 #include "tessarine/base/format.hpp"
 
-namespace tessarine {
+namespace tessarine::watch {
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                           IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                           IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 }
 
 void WatchChannel::send(WatchEvent event) {
@@ -27,13 +27,14 @@ void WatchChannel::send(WatchEvent event) {
 
 std::vector<WatchEvent> WatchChannel::drain() {
   std::lock_guard<std::mutex> guard(lock_);
-  std::vector<WatchEvent> out(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+  std::vector<WatchEvent> out(std::make_move_iterator(queue_.begin()),
+                              std::make_move_iterator(queue_.end()));
   queue_.clear();
   return out;
 }
 
-Result<std::unique_ptr<LibraryWatcher>> LibraryWatcher::start(const fs::path& root,
-                                                               std::shared_ptr<WatchChannel> channel) {
+Result<std::unique_ptr<LibraryWatcher>> LibraryWatcher::start(
+    const fs::path& root, std::shared_ptr<WatchChannel> channel) {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return Error(strfmt("{} is not a folder", root.string()));
   int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -45,12 +46,14 @@ Result<std::unique_ptr<LibraryWatcher>> LibraryWatcher::start(const fs::path& ro
     return Error::from_errno(err).context("starting the file watcher");
   }
   std::unique_ptr<LibraryWatcher> w(new LibraryWatcher(fd, stop_fd, root, std::move(channel)));
-  if (!w->add_tree(root, nullptr)) return Error::from_errno(errno).context(strfmt("watching {}", root.string()));
+  if (!w->add_tree(root, nullptr))
+    return Error::from_errno(errno).context(strfmt("watching {}", root.string()));
   w->thread_ = std::thread([raw = w.get()] { raw->run(); });
   return w;
 }
 
-LibraryWatcher::LibraryWatcher(int fd, int stop_fd, fs::path root, std::shared_ptr<WatchChannel> channel)
+LibraryWatcher::LibraryWatcher(int fd, int stop_fd, fs::path root,
+                               std::shared_ptr<WatchChannel> channel)
     : fd_(fd), stop_fd_(stop_fd), root_(std::move(root)), channel_(std::move(channel)) {}
 
 LibraryWatcher::~LibraryWatcher() {
@@ -109,11 +112,12 @@ void LibraryWatcher::run() {
         if (dir == dirs_.end()) continue;
         fs::path path = ev->len ? dir->second / ev->name : dir->second;
         event.paths.push_back(path);
-        if ((ev->mask & IN_ISDIR) && (ev->mask & (IN_CREATE | IN_MOVED_TO))) add_tree(path, &event.paths);
+        if ((ev->mask & IN_ISDIR) && (ev->mask & (IN_CREATE | IN_MOVED_TO)))
+          add_tree(path, &event.paths);
       }
       if (event.overflow || !event.paths.empty()) channel_->send(std::move(event));
     }
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::watch

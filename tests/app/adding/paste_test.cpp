@@ -72,7 +72,8 @@ TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
 TEST_F(AddingTest, PastedFilesAreAddedAsADrop) {
   start();
   const fs::path a = file("a.png", kPng);
-  write_to_clipboard(ClipboardContent{{ClipboardPaths{{a}}, ClipboardText{"a.png", std::nullopt}}});
+  write_to_clipboard(clipboard::ClipboardContent{
+      {clipboard::ClipboardPaths{{a}}, clipboard::ClipboardText{"a.png", std::nullopt}}});
   paste_clipboard(*ws);
   wait_for_adds();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Change", "Add"}));

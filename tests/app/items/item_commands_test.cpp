@@ -27,7 +27,7 @@ std::optional<std::string> clipboard_text() {
   auto content = read_from_clipboard();
   if (!content) return std::nullopt;
   for (const auto& entry : content->entries)
-    if (auto* text = std::get_if<ClipboardText>(&entry)) return text->text;
+    if (auto* text = std::get_if<clipboard::ClipboardText>(&entry)) return text->text;
   return std::nullopt;
 }
 

@@ -52,7 +52,7 @@ TEST_F(WorkspaceTest, AFolderThatCannotBeWatchedIsOnlyLogged) {
   open();
   ws->watch_library();
   ASSERT_TRUE(ws->open_library().watching());
-  const WatchChannel* first = ws->open_library().watch_events();
+  const watch::WatchChannel* first = ws->open_library().watch_events();
   const fs::path real_root = lib().root;
   lib().root = home.path() / "missing";
   ws->watch_library();

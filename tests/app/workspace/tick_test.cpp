@@ -19,7 +19,7 @@ namespace {
 
 class TickTest : public WorkspaceTest {
  protected:
-  std::shared_ptr<WatchChannel> channel = std::make_shared<WatchChannel>();
+  std::shared_ptr<watch::WatchChannel> channel = std::make_shared<watch::WatchChannel>();
   Id b, n;
 
   void SetUp() override {
@@ -31,7 +31,9 @@ class TickTest : public WorkspaceTest {
     ws->library_changed();
   }
 
-  void report(std::vector<fs::path> paths) { channel->send(WatchEvent{std::move(paths), false}); }
+  void report(std::vector<fs::path> paths) {
+    channel->send(watch::WatchEvent{std::move(paths), false});
+  }
 
   void rewrite_outside(const Id& id, const std::string& title) {
     Item item = *lib().item(id);
@@ -79,7 +81,7 @@ TEST_F(TickTest, LostEventsFallBackToARescanByStamps) {
   rewrite_outside(n, "changed while events were lost");
   Id gone = note(b, "to be deleted");
   fs::remove(item_path(root(), b, gone));
-  channel->send(WatchEvent{{}, true});
+  channel->send(watch::WatchEvent{{}, true});
   workspace_tick(*ws);
   while (!ws->open_library().changed_paths().empty()) workspace_tick(*ws);
   EXPECT_EQ(lib().item(n)->title, "changed while events were lost");
@@ -101,10 +103,10 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
   lib() = std::move(reopened).value();
 
   // 10,000 events: every file named many times, one in five rewritten by another program.
-  std::vector<WatchEvent> events;
+  std::vector<watch::WatchEvent> events;
   for (int round = 0; round < 20; ++round) {
     for (int i = 0; i < kItems; ++i) {
-      channel->send(WatchEvent{{item_path(root(), b, ids[i])}, false});
+      channel->send(watch::WatchEvent{{item_path(root(), b, ids[i])}, false});
     }
     if (round == 0) {
       for (int i = 0; i < kItems; i += 5) rewrite_outside(ids[i], "rewritten " + std::to_string(i));

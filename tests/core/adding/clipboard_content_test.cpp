@@ -19,7 +19,7 @@ TEST(TextHash, MatchesTheKnownValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(clipboard_text_hash(c.text), c.hash);
+    EXPECT_EQ(clipboard::clipboard_text_hash(c.text), c.hash);
   }
 }
 
@@ -37,10 +37,13 @@ TEST(Seahash, WholeWordsPartialWordsAndSeveralRounds) {
   }
 }
 
-ClipboardContent content(std::vector<ClipboardEntry> entries) { return {std::move(entries)}; }
-ClipboardText text(std::string t) { return {std::move(t), std::nullopt}; }
-ClipboardImage picture(ClipboardImageFormat format = ClipboardImageFormat::Png) {
-  return clipboard_image(format, {1, 2, 3});
+clipboard::ClipboardContent content(std::vector<clipboard::ClipboardEntry> entries) {
+  return {std::move(entries)};
+}
+clipboard::ClipboardText text(std::string t) { return {std::move(t), std::nullopt}; }
+clipboard::ClipboardImage picture(
+    clipboard::ClipboardImageFormat format = clipboard::ClipboardImageFormat::Png) {
+  return clipboard::clipboard_image(format, {1, 2, 3});
 }
 
 TEST(PastePlan, FilesThenPictureThenText) {
@@ -48,14 +51,15 @@ TEST(PastePlan, FilesThenPictureThenText) {
   const std::string long_text(300, 'a');
   struct Case {
     const char* name;
-    ClipboardContent content;
+    clipboard::ClipboardContent content;
     const char* expect;  // "nothing", "files", "picture", "text"
     std::string text = {};
   };
   const Case cases[] = {
       {"empty", content({}), "nothing"},
       {"files with text and picture",
-       content({text("caption"), ClipboardPaths{{"/a.png"}}, picture(), ClipboardPaths{{"/b"}}}),
+       content({text("caption"), clipboard::ClipboardPaths{{"/a.png"}}, picture(),
+                clipboard::ClipboardPaths{{"/b"}}}),
        "files"},
       {"picture alone", content({picture()}), "picture"},
       {"picture with short one-line text", content({text(short_text), picture()}), "picture"},
@@ -79,7 +83,8 @@ TEST(PastePlan, FilesThenPictureThenText) {
 }
 
 TEST(PastePlan, FilesGatheredFromEveryPathsEntryInOrder) {
-  auto plan = plan_paste(content({ClipboardPaths{{"/a", "/b"}}, ClipboardPaths{{"/c"}}}));
+  auto plan = plan_paste(
+      content({clipboard::ClipboardPaths{{"/a", "/b"}}, clipboard::ClipboardPaths{{"/c"}}}));
   ASSERT_TRUE(std::holds_alternative<PasteFiles>(plan));
   EXPECT_EQ(std::get<PasteFiles>(plan).paths,
             (std::vector<std::filesystem::path>{"/a", "/b", "/c"}));
@@ -87,20 +92,25 @@ TEST(PastePlan, FilesGatheredFromEveryPathsEntryInOrder) {
 
 TEST(PastePlan, PictureKeepsItsBytesAndGetsTheHintOfItsFormat) {
   struct Case {
-    ClipboardImageFormat format;
+    clipboard::ClipboardImageFormat format;
     const char* extension;
   };
   const Case cases[] = {
-      {ClipboardImageFormat::Png, "png"},   {ClipboardImageFormat::Jpeg, "jpg"},
-      {ClipboardImageFormat::WebP, "webp"}, {ClipboardImageFormat::Gif, "gif"},
-      {ClipboardImageFormat::Svg, "svg"},   {ClipboardImageFormat::Bmp, "bmp"},
-      {ClipboardImageFormat::Tiff, "tiff"}, {ClipboardImageFormat::Ico, "png"},
-      {ClipboardImageFormat::Pbm, "png"},
+      {clipboard::ClipboardImageFormat::Png, "png"},
+      {clipboard::ClipboardImageFormat::Jpeg, "jpg"},
+      {clipboard::ClipboardImageFormat::WebP, "webp"},
+      {clipboard::ClipboardImageFormat::Gif, "gif"},
+      {clipboard::ClipboardImageFormat::Svg, "svg"},
+      {clipboard::ClipboardImageFormat::Bmp, "bmp"},
+      {clipboard::ClipboardImageFormat::Tiff, "tiff"},
+      {clipboard::ClipboardImageFormat::Ico, "png"},
+      {clipboard::ClipboardImageFormat::Pbm, "png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extension);
     // The first picture is the one pasted.
-    auto plan = plan_paste(content({picture(c.format), picture(ClipboardImageFormat::Gif)}));
+    auto plan =
+        plan_paste(content({picture(c.format), picture(clipboard::ClipboardImageFormat::Gif)}));
     ASSERT_TRUE(std::holds_alternative<PastePicture>(plan));
     EXPECT_EQ(std::get<PastePicture>(plan).picture.extension, c.extension);
     EXPECT_EQ(std::get<PastePicture>(plan).picture.bytes, (std::vector<uint8_t>{1, 2, 3}));

@@ -43,13 +43,13 @@ class CopyContentTest : public ::testing::Test {
   Id board;
 };
 
-std::vector<std::string> describe(const ClipboardContent& content) {
+std::vector<std::string> describe(const clipboard::ClipboardContent& content) {
   std::vector<std::string> out;
   for (const auto& e : content.entries) {
-    if (auto* t = std::get_if<ClipboardText>(&e)) out.push_back("text:" + t->text);
-    if (auto* p = std::get_if<ClipboardPaths>(&e))
+    if (auto* t = std::get_if<clipboard::ClipboardText>(&e)) out.push_back("text:" + t->text);
+    if (auto* p = std::get_if<clipboard::ClipboardPaths>(&e))
       out.push_back("paths:" + std::to_string(p->paths.size()));
-    if (auto* i = std::get_if<ClipboardImage>(&e))
+    if (auto* i = std::get_if<clipboard::ClipboardImage>(&e))
       out.push_back("picture:" + std::to_string(i->bytes.size()));
   }
   return out;
@@ -72,10 +72,10 @@ TEST_F(CopyContentTest, OnePictureGoesAsItsFileAndItsBytes) {
   Id image = add_file(ItemKind::Image, "shot.png", kPng);
   auto copied = copy_content(lib, {image});
   ASSERT_EQ(copied.content.entries.size(), 2u);
-  EXPECT_EQ(std::get<ClipboardPaths>(copied.content.entries[0]).paths,
+  EXPECT_EQ(std::get<clipboard::ClipboardPaths>(copied.content.entries[0]).paths,
             (std::vector<fs::path>{path_of(image)}));
-  const auto& picture = std::get<ClipboardImage>(copied.content.entries[1]);
-  EXPECT_EQ(picture.format, ClipboardImageFormat::Png);
+  const auto& picture = std::get<clipboard::ClipboardImage>(copied.content.entries[1]);
+  EXPECT_EQ(picture.format, clipboard::ClipboardImageFormat::Png);
   EXPECT_EQ(std::string(picture.bytes.begin(), picture.bytes.end()), kPng);
 }
 
@@ -110,12 +110,12 @@ TEST_F(CopyContentTest, PictureSizeLimitIsJustUnderFortyMebibytes) {
 TEST_F(CopyContentTest, PictureFormatFromTheFileExtension) {
   struct Case {
     const char* name;
-    std::optional<ClipboardImageFormat> format;
+    std::optional<clipboard::ClipboardImageFormat> format;
   };
-  const Case cases[] = {{"p.PNG", ClipboardImageFormat::Png},
-                        {"p.jpeg", ClipboardImageFormat::Jpeg},
-                        {"p.Tif", ClipboardImageFormat::Tiff},
-                        {"p.webp", ClipboardImageFormat::WebP},
+  const Case cases[] = {{"p.PNG", clipboard::ClipboardImageFormat::Png},
+                        {"p.jpeg", clipboard::ClipboardImageFormat::Jpeg},
+                        {"p.Tif", clipboard::ClipboardImageFormat::Tiff},
+                        {"p.webp", clipboard::ClipboardImageFormat::WebP},
                         {"p.svg", std::nullopt},
                         {"p.heic", std::nullopt}};
   Id image = add_file(ItemKind::Image, "a.png", kPng);
@@ -130,7 +130,7 @@ TEST_F(CopyContentTest, PictureFormatFromTheFileExtension) {
     auto copied = copy_content(lib, {image});
     if (c.format) {
       ASSERT_EQ(copied.content.entries.size(), 2u);
-      EXPECT_EQ(std::get<ClipboardImage>(copied.content.entries[1]).format, *c.format);
+      EXPECT_EQ(std::get<clipboard::ClipboardImage>(copied.content.entries[1]).format, *c.format);
     } else {
       EXPECT_EQ(copied.content.entries.size(), 1u);
     }

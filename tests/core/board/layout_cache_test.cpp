@@ -28,7 +28,7 @@ TEST_F(LayoutCacheTest, FourPicturesMakeOneJustifiedRow) {
 
   ASSERT_TRUE(refresh_layout_cache(cache, sizes, lib, inputs(b)));
   ASSERT_EQ(cache->rows.size(), 1u);
-  const LayoutRow& row = cache->rows[0];
+  const layout::LayoutRow& row = cache->rows[0];
   EXPECT_EQ(row.height, 161);
   std::vector<float> xs, widths;
   for (const auto& it : row.items) {

@@ -11,7 +11,7 @@ namespace {
 
 using fixture::DiskLibrary;
 
-std::vector<std::string> titles(const HomeSection& section) {
+std::vector<std::string> titles(const home::HomeSection& section) {
   std::vector<std::string> out;
   for (const Board* b : section.boards) out.push_back(b->title);
   return out;
@@ -30,14 +30,14 @@ TEST(BoardColumns, FollowTheContentWidth) {
                                          {316, 1, 240},  // 240 of room: one card, the full width
                                          {336, 1, 260},  // 260: still no room for a second one
                                          {2560, 10, 230}}) {
-    BoardColumns cols = board_columns(c.width);
+    home::BoardColumns cols = home::board_columns(c.width);
     EXPECT_EQ(cols.columns, c.columns) << c.width;
     EXPECT_FLOAT_EQ(cols.card_width, c.card) << c.width;
     // n cards and their gaps fit in the available width.
     const float available = std::max(c.width - 76.0f, 220.0f);
     EXPECT_LE(cols.columns * cols.card_width + (cols.columns - 1) * 20.0f, available) << c.width;
   }
-  EXPECT_FLOAT_EQ(board_picture_height(224), 141);  // floor(208 × 0.68)
+  EXPECT_FLOAT_EQ(home::board_picture_height(224), 141);  // floor(208 × 0.68)
 }
 
 TEST(HomeSections, StarredAllAndMatching) {
@@ -51,32 +51,32 @@ TEST(HomeSections, StarredAllAndMatching) {
   Board& gone = d.board("Alpine trash");
   gone.deletedAt = 5;
 
-  auto sections = home_sections(d.lib, "");
+  auto sections = home::home_sections(d.lib, "");
   ASSERT_EQ(sections.size(), 2u);
-  EXPECT_EQ(sections[0].kind, HomeSectionKind::Starred);
+  EXPECT_EQ(sections[0].kind, home::HomeSectionKind::Starred);
   EXPECT_EQ(titles(sections[0]), (std::vector<std::string>{"Beta", "Zulu favourite"}));
-  EXPECT_EQ(sections[1].kind, HomeSectionKind::All);
+  EXPECT_EQ(sections[1].kind, home::HomeSectionKind::All);
   // Favourites first, then by lower-cased title; the trashed board never shows.
   EXPECT_EQ(titles(sections[1]),
             (std::vector<std::string>{"Beta", "Zulu favourite", "alpha", "zebra"}));
 
   // Searching: one section "Matching", case-insensitive, favourites still first, no Starred.
-  sections = home_sections(d.lib, "ZU");
+  sections = home::home_sections(d.lib, "ZU");
   ASSERT_EQ(sections.size(), 1u);
-  EXPECT_EQ(sections[0].kind, HomeSectionKind::Matching);
+  EXPECT_EQ(sections[0].kind, home::HomeSectionKind::Matching);
   EXPECT_EQ(titles(sections[0]), (std::vector<std::string>{"Zulu favourite"}));
 
-  EXPECT_TRUE(home_sections(d.lib, "nothing like it").empty());
+  EXPECT_TRUE(home::home_sections(d.lib, "nothing like it").empty());
 }
 
 TEST(HomeSections, NoStarredSectionWithoutFavourites) {
   DiskLibrary d;
   d.board("Ideas");
-  auto sections = home_sections(d.lib, "");
+  auto sections = home::home_sections(d.lib, "");
   ASSERT_EQ(sections.size(), 1u);
-  EXPECT_EQ(sections[0].kind, HomeSectionKind::All);
+  EXPECT_EQ(sections[0].kind, home::HomeSectionKind::All);
   DiskLibrary empty;
-  EXPECT_TRUE(home_sections(empty.lib, "").empty());
+  EXPECT_TRUE(home::home_sections(empty.lib, "").empty());
 }
 
 TEST(BoardCardFacts, PreviewIsTheFirstImageWithAnAssetElseAnyItemWithOne) {
@@ -97,7 +97,7 @@ TEST(BoardCardFacts, PreviewIsTheFirstImageWithAnAssetElseAnyItemWithOne) {
   with_asset(trashed_image);
   trashed_image.deletedAt = 9;
 
-  BoardFactsMap facts = board_card_facts(d.lib);
+  home::BoardFactsMap facts = home::board_card_facts(d.lib);
   ASSERT_TRUE(facts.count(board));
   EXPECT_EQ(facts[board].live_items, 3u);  // the trashed one neither counts nor gives a picture
   ASSERT_TRUE(facts[board].preview);
@@ -109,7 +109,7 @@ TEST(BoardCardFacts, PreviewIsTheFirstImageWithAnAssetElseAnyItemWithOne) {
   Item& earlier_image = d.item(board, ItemKind::Image, "earlier image");
   earlier_image.order = 5;
   with_asset(earlier_image);
-  facts = board_card_facts(d.lib);
+  facts = home::board_card_facts(d.lib);
   EXPECT_EQ(facts[board].preview->title, "earlier image");
 
   // Equal order: the newer one comes first.
@@ -117,7 +117,7 @@ TEST(BoardCardFacts, PreviewIsTheFirstImageWithAnAssetElseAnyItemWithOne) {
   newer.order = 5;
   newer.createdAt = earlier_image.createdAt + 10;
   with_asset(newer);
-  facts = board_card_facts(d.lib);
+  facts = home::board_card_facts(d.lib);
   EXPECT_EQ(facts[board].preview->title, "newer at same order");
 }
 
@@ -126,7 +126,7 @@ TEST(BoardCardFacts, BoardsWithoutLiveItemsHaveNoFacts) {
   const Id board = d.board("Empty").id;
   Item& only = d.item(board, ItemKind::Note, "gone");
   only.deletedAt = 1;
-  EXPECT_FALSE(board_card_facts(d.lib).count(board));
+  EXPECT_FALSE(home::board_card_facts(d.lib).count(board));
 }
 
 }  // namespace

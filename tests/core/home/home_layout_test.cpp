@@ -15,7 +15,7 @@ bool meets(const Bounds& r, float top, float bottom) {
 }
 
 TEST(HomeLayout, VisibleCardsAreExactlyThoseMeetingTheBand) {
-  HomeLayout layout(1280, {3, 2000}, HomeMetrics{});
+  home::HomeLayout layout(1280, {3, 2000}, home::HomeMetrics{});
   ASSERT_EQ(layout.sections().size(), 2u);
   EXPECT_EQ(layout.columns().columns, 5);
   const float step = 37;
@@ -38,7 +38,7 @@ TEST(HomeLayout, VisibleCardsAreExactlyThoseMeetingTheBand) {
 }
 
 TEST(HomeLayout, SectionsStackAndCardsSitInTheirColumns) {
-  HomeLayout layout(800, {2, 7}, HomeMetrics{});
+  home::HomeLayout layout(800, {2, 7}, home::HomeMetrics{});
   const auto& s = layout.sections();
   EXPECT_EQ(s[0].rows, 1u);
   EXPECT_EQ(s[1].rows, 3u);
@@ -52,7 +52,7 @@ TEST(HomeLayout, SectionsStackAndCardsSitInTheirColumns) {
 }
 
 TEST(HomeLayout, PointsFindCardsAndStars) {
-  HomeLayout layout(1280, {1, 12}, HomeMetrics{});
+  home::HomeLayout layout(1280, {1, 12}, home::HomeMetrics{});
   const Bounds card = layout.card_rect(1, 7);
   auto hit = layout.card_at({card.x + 5, card.y + 5});
   ASSERT_TRUE(hit);
@@ -83,14 +83,14 @@ TEST(TrashRows, VisibleRangeAndRowAtPoint) {
                                          {3, 200, 400, 0, 0},
                                          {0, 0, 100, 0, 0},
                                          {50000, 1'000'000, 1'000'800, 20000, 20016}}) {
-    auto [from, to] = visible_rows(c.count, 0, 50, c.top, c.bottom);
+    auto [from, to] = home::visible_rows(c.count, 0, 50, c.top, c.bottom);
     EXPECT_EQ(from, c.from) << c.count << " " << c.top;
     EXPECT_EQ(to, c.to) << c.count << " " << c.top;
   }
-  EXPECT_EQ(row_at(10, 0, 50, 49.9f), 0u);
-  EXPECT_EQ(row_at(10, 0, 50, 50), 1u);
-  EXPECT_FALSE(row_at(10, 0, 50, 500));
-  EXPECT_FALSE(row_at(10, 0, 50, -1));
+  EXPECT_EQ(home::row_at(10, 0, 50, 49.9f), 0u);
+  EXPECT_EQ(home::row_at(10, 0, 50, 50), 1u);
+  EXPECT_FALSE(home::row_at(10, 0, 50, 500));
+  EXPECT_FALSE(home::row_at(10, 0, 50, -1));
 }
 
 }  // namespace

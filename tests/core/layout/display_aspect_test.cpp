@@ -52,7 +52,7 @@ TEST(DisplayAspect, ByKind) {
        1.2f},
       {"untrimmed blanks count", note("   ", std::string(117, ' ')), 0.85f},
   };
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(display_aspect(c.item), c.aspect) << c.name;
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(layout::display_aspect(c.item), c.aspect) << c.name;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 using namespace tessarine;
 
 namespace tessarine {
-void PrintTo(const LayoutRow& row, std::ostream* os) {
+void PrintTo(const layout::LayoutRow& row, std::ostream* os) {
   *os << "{h " << row.height << ":";
   for (const auto& it : row.items)
     *os << " [" << it.index << " x" << it.x << " w" << it.width << "]";
@@ -21,11 +21,11 @@ struct Case {
   const char* name;
   std::vector<float> aspects;
   float width, target, gap;
-  std::vector<LayoutRow> rows;
+  std::vector<layout::LayoutRow> rows;
 };
 
-LayoutRow row(float height, std::vector<LayoutItem> items) {
-  return LayoutRow{std::move(items), height};
+layout::LayoutRow row(float height, std::vector<layout::LayoutItem> items) {
+  return layout::LayoutRow{std::move(items), height};
 }
 
 const Case kCases[] = {
@@ -94,7 +94,7 @@ class JustifiedRows : public testing::TestWithParam<Case> {};
 
 TEST_P(JustifiedRows, PlacesEveryItemToThePixel) {
   const Case& c = GetParam();
-  EXPECT_EQ(justified_rows(c.aspects, c.width, c.target, c.gap), c.rows);
+  EXPECT_EQ(layout::justified_rows(c.aspects, c.width, c.target, c.gap), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JustifiedRows, testing::ValuesIn(kCases),
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JustifiedRows, testing::ValuesIn(kCases),
 TEST(JustifiedRows, EveryIndexOnceInOrderAndFullRowsEndAtTheWidth) {
   std::vector<float> aspects;
   for (int i = 0; i < 97; ++i) aspects.push_back(0.3f + static_cast<float>((i * 37) % 23) * 0.17f);
-  auto rows = justified_rows(aspects, 1337, 217, 10);
+  auto rows = layout::justified_rows(aspects, 1337, 217, 10);
   uint64_t next = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (const auto& it : rows[r].items) EXPECT_EQ(it.index, next++);
@@ -119,11 +119,11 @@ TEST(JustifiedRows, EveryIndexOnceInOrderAndFullRowsEndAtTheWidth) {
 
 TEST(LayoutRow, EmptyRangeAndUnjustifiedRow) {
   std::vector<float> aspects = {1, 2};
-  EXPECT_TRUE(layout_row(aspects, 1, 0, true, 100, 10, 500).items.empty());
-  LayoutRow r = layout_row(aspects, 0, 1, false, 99.9f, 10, 500);
+  EXPECT_TRUE(layout::layout_row(aspects, 1, 0, true, 100, 10, 500).items.empty());
+  layout::LayoutRow r = layout::layout_row(aspects, 0, 1, false, 99.9f, 10, 500);
   EXPECT_EQ(r, row(99, {{0, 0, 99}, {1, 109, 199}}));
   // Justified over an overflowing row, the last item keeps at least 1.
-  r = layout_row(aspects, 0, 1, true, 300, 10, 200);
+  r = layout::layout_row(aspects, 0, 1, true, 300, 10, 200);
   EXPECT_EQ(r.items.back().width, 1);
 }
 

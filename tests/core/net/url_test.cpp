@@ -11,8 +11,8 @@ struct Case {
   const char* href;  // nullptr: not an address
 };
 
-void check(const Case& c, const Url* base = nullptr) {
-  auto url = Url::parse(c.input, base);
+void check(const Case& c, const net::Url* base = nullptr) {
+  auto url = net::Url::parse(c.input, base);
   if (!c.href) {
     EXPECT_FALSE(url.has_value()) << c.input << " gave " << url->href();
   } else {
@@ -90,7 +90,7 @@ TEST(Url, Hosts) {
 }
 
 TEST(Url, OtherSchemes) {
-  auto mail = Url::parse("mailto:Someone@Example.com");
+  auto mail = net::Url::parse("mailto:Someone@Example.com");
   ASSERT_TRUE(mail);
   EXPECT_FALSE(mail->host.has_value());
   EXPECT_EQ(mail->href(), "mailto:Someone@Example.com");
@@ -106,7 +106,7 @@ TEST(Url, OtherSchemes) {
 }
 
 TEST(Url, ReferencesResolveAgainstABase) {
-  auto base = Url::parse("https://a.example/b/c?d#e");
+  auto base = net::Url::parse("https://a.example/b/c?d#e");
   ASSERT_TRUE(base);
   const Case cases[] = {
       {"../x", "https://a.example/x"},
@@ -120,26 +120,26 @@ TEST(Url, ReferencesResolveAgainstABase) {
       {"https:rel", "https://a.example/b/rel"},
   };
   for (const auto& c : cases) check(c, &*base);
-  auto opaque = Url::parse("mailto:x");
-  EXPECT_FALSE(Url::parse("y", &*opaque).has_value());
+  auto opaque = net::Url::parse("mailto:x");
+  EXPECT_FALSE(net::Url::parse("y", &*opaque).has_value());
 }
 
 TEST(Url, HostsLongerThanDnsAllowsAreNotConverted) {
   // 4 MB of punycode labels once took ICU most of a minute; no such name can be looked up.
   std::string labels;
   while (labels.size() < 4'000'000) labels += "xn--mnchen-3ya.";
-  EXPECT_FALSE(Url::parse("https://" + labels + "de/").has_value());
+  EXPECT_FALSE(net::Url::parse("https://" + labels + "de/").has_value());
   std::string unicode;
   while (unicode.size() < 300) unicode += "m\xc3\xbcnchen.";
-  EXPECT_FALSE(Url::parse("https://" + unicode + "de/").has_value());
+  EXPECT_FALSE(net::Url::parse("https://" + unicode + "de/").has_value());
   // Up to 253 bytes (and a final dot) a name is converted as before; plain ASCII names of any
   // length are taken as they are, as the URL Standard asks.
   std::string at_limit = "m\xc3\xbcnchen.";
   while (at_limit.size() < 253 - 3) at_limit += "a";
   at_limit += ".de";
   ASSERT_EQ(at_limit.size(), 253u);
-  EXPECT_TRUE(Url::parse("https://" + at_limit + "/").has_value());
-  EXPECT_TRUE(Url::parse("https://" + at_limit + "./").has_value());
+  EXPECT_TRUE(net::Url::parse("https://" + at_limit + "/").has_value());
+  EXPECT_TRUE(net::Url::parse("https://" + at_limit + "./").has_value());
   std::string plain(5000, 'a');
-  EXPECT_TRUE(Url::parse("https://" + plain + ".com/").has_value());
+  EXPECT_TRUE(net::Url::parse("https://" + plain + ".com/").has_value());
 }

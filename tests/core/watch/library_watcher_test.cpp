@@ -19,7 +19,7 @@ using test::TempDir;
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
 // Collects paths until `want` has been seen or a second passes.
-std::set<fs::path> collect(WatchChannel& channel, const std::set<fs::path>& want) {
+std::set<fs::path> collect(watch::WatchChannel& channel, const std::set<fs::path>& want) {
   std::set<fs::path> seen;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -37,8 +37,8 @@ std::set<fs::path> collect(WatchChannel& channel, const std::set<fs::path>& want
 TEST(LibraryWatcher, ReportsFilesAnywhereBelowTheRoot) {
   TempDir dir;
   fs::create_directories(dir.path() / "boards/b1/items");
-  auto channel = std::make_shared<WatchChannel>();
-  auto watcher = LibraryWatcher::start(dir.path(), channel);
+  auto channel = std::make_shared<watch::WatchChannel>();
+  auto watcher = watch::LibraryWatcher::start(dir.path(), channel);
   ASSERT_TRUE(watcher) << watcher.error().message();
 
   write(dir.path() / "boards/b1/items/a.json", "{}");
@@ -59,11 +59,11 @@ TEST(LibraryWatcher, ReportsFilesAnywhereBelowTheRoot) {
 }
 
 TEST(LibraryWatcher, RefusesAMissingRootAndClosesItsChannelWhenDropped) {
-  auto channel = std::make_shared<WatchChannel>();
-  EXPECT_FALSE(LibraryWatcher::start("/nonexistent/library", channel));
+  auto channel = std::make_shared<watch::WatchChannel>();
+  EXPECT_FALSE(watch::LibraryWatcher::start("/nonexistent/library", channel));
 
   TempDir dir;
-  auto watcher = LibraryWatcher::start(dir.path(), channel);
+  auto watcher = watch::LibraryWatcher::start(dir.path(), channel);
   ASSERT_TRUE(watcher);
   watcher->reset();
   EXPECT_TRUE(channel->closed());

@@ -16,8 +16,8 @@ namespace tessarine {
 inline constexpr uint64_t kCopyPictureMaxBytes = 41'943'039;
 
 struct CopiedItems {
-  ClipboardContent content;  // no entries when nothing can be copied
-  size_t items = 0;          // the ids that named an item
+  clipboard::ClipboardContent content;  // no entries when nothing can be copied
+  size_t items = 0;                     // the ids that named an item
 };
 
 // Notes give their trimmed title, two line feeds and their text (or the text alone), bookmarks

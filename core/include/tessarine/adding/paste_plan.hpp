@@ -32,6 +32,6 @@ using PastePlan = std::variant<PasteNothing, PasteFiles, PastePicture, PasteText
 // A text of this many bytes or more is taken over a picture pasted with it.
 inline constexpr size_t kPasteShortTextBytes = 300;
 
-PastePlan plan_paste(const ClipboardContent& content);
+PastePlan plan_paste(const clipboard::ClipboardContent& content);
 
 }  // namespace tessarine

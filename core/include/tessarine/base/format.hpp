@@ -7,7 +7,7 @@
 
 namespace tessarine {
 
-namespace detail {
+namespace internal {
 inline void append_arg(std::string& out, std::string_view s) { out += s; }
 inline void append_arg(std::string& out, const std::string& s) { out += s; }
 inline void append_arg(std::string& out, const char* s) { out += s; }
@@ -24,7 +24,7 @@ void append_arg(std::string& out, const T& v) {
     out += s.str();
   }
 }
-}  // namespace detail
+}  // namespace internal
 
 // Replaces each "{}" in `pattern` by the next argument, in order. Extra "{}" stay as written.
 template <typename... Args>
@@ -36,7 +36,7 @@ std::string strfmt(std::string_view pattern, const Args&... args) {
     size_t at = pattern.find("{}", pos);
     if (at == std::string_view::npos) return;
     out.append(pattern.substr(pos, at - pos));
-    detail::append_arg(out, arg);
+    internal::append_arg(out, arg);
     pos = at + 2;
   };
   (next(args), ...);

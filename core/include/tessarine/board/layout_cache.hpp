@@ -32,7 +32,7 @@ struct LayoutKey {
 struct JustifiedLayout {
   LayoutKey key;
   std::vector<Id> ids;  // the items of the list, in list order
-  std::vector<LayoutRow> rows;
+  std::vector<layout::LayoutRow> rows;
 };
 
 // One (width, height) per row of the rows list: the layout width and the row's height + 10.

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::clipboard {
 
 // The numbering is fixed: it is the order in which pictures are looked for on reading.
 enum class ClipboardImageFormat {
@@ -63,4 +63,4 @@ std::array<uint8_t, 8> clipboard_text_hash(std::string_view text);
 // The extension hint of a picture of this format when it becomes an asset.
 std::string_view clipboard_image_extension(ClipboardImageFormat format);
 
-}  // namespace tessarine
+}  // namespace tessarine::clipboard

@@ -10,7 +10,7 @@
 #include "tessarine/base/geometry.hpp"
 #include "tessarine/home/home_model.hpp"
 
-namespace tessarine {
+namespace tessarine::home {
 
 struct HomeMetrics {
   float rem = 13;
@@ -62,4 +62,4 @@ class HomeLayout {
   std::vector<SectionBox> sections_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::home

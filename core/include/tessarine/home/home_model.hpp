@@ -10,7 +10,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::home {
 
 enum class HomeSectionKind { Starred, All, Matching };
 
@@ -45,4 +45,4 @@ using BoardFactsMap = std::unordered_map<Id, BoardCardFacts, IdHash>;
 // with an asset.
 BoardFactsMap board_card_facts(const Library& library);
 
-}  // namespace tessarine
+}  // namespace tessarine::home

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::home {
 
 // The rows [first, last) that meet the band [top, bottom) of a list of `count` rows of `height`
 // starting at `start`.
@@ -14,4 +14,4 @@ std::pair<size_t, size_t> visible_rows(size_t count, float start, float height, 
                                        float bottom);
 std::optional<size_t> row_at(size_t count, float start, float height, float y);
 
-}  // namespace tessarine
+}  // namespace tessarine::home

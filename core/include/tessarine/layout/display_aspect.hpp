@@ -4,8 +4,8 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::layout {
 
 float display_aspect(const Item& item);
 
-}  // namespace tessarine
+}  // namespace tessarine::layout

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::layout {
 
 // One placed item of a row: its index into the aspect list, its left edge from the row's left
 // edge, and its width.
@@ -41,4 +41,4 @@ std::vector<LayoutRow> justified_rows(std::span<const float> aspects, float avai
 LayoutRow layout_row(std::span<const float> aspects, uint64_t first, uint64_t last, bool justify,
                      float height, float gap, float available_width);
 
-}  // namespace tessarine
+}  // namespace tessarine::layout

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::net {
 
 struct Url {
   std::string scheme;  // lower case, without ":"
@@ -35,4 +35,4 @@ struct Url {
 // Host parsing on its own: the serialised host, or none for an invalid host.
 std::optional<std::string> parse_url_host(std::string_view input, bool special);
 
-}  // namespace tessarine
+}  // namespace tessarine::net

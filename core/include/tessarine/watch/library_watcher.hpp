@@ -13,7 +13,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::watch {
 
 struct WatchEvent {
   std::vector<std::filesystem::path> paths;  // absolute
@@ -46,7 +46,8 @@ class LibraryWatcher {
   LibraryWatcher& operator=(const LibraryWatcher&) = delete;
 
  private:
-  LibraryWatcher(int fd, int stop_fd, std::filesystem::path root, std::shared_ptr<WatchChannel> channel);
+  LibraryWatcher(int fd, int stop_fd, std::filesystem::path root,
+                 std::shared_ptr<WatchChannel> channel);
   bool add_tree(const std::filesystem::path& dir, std::vector<std::filesystem::path>* found);
   void run();
 
@@ -58,4 +59,4 @@ class LibraryWatcher {
   std::thread thread_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::watch

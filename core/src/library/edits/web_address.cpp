@@ -10,7 +10,7 @@ std::optional<std::string> normalize_url(std::string_view text) {
   if (trimmed.empty() || text::contains_white_space(trimmed)) return std::nullopt;
   std::string candidate(trimmed);
   if (candidate.find("://") == std::string::npos) candidate.insert(0, "https://");
-  auto url = Url::parse(candidate);
+  auto url = net::Url::parse(candidate);
   if (!url || (url->scheme != "http" && url->scheme != "https")) return std::nullopt;
   if (!url->host) return std::nullopt;
   const std::string& host = *url->host;

@@ -59,7 +59,7 @@ std::string display_title(const Item& item) {
 }
 
 std::optional<std::string> url_host(std::string_view text) {
-  auto url = Url::parse(text);
+  auto url = net::Url::parse(text);
   if (!url || !url->host || url->host->empty()) return std::nullopt;
   std::string_view host = *url->host;
   if (host.substr(0, 4) == "www.") host.remove_prefix(4);
