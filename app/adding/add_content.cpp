@@ -40,7 +40,7 @@ void show_skipped(Workspace& ws, const std::vector<std::string>& messages) {
 std::optional<Id> board_for_new_items(Workspace& ws) {
   if (ws.view_state().view().is_board()) return ws.view_state().view().board;
   const std::string_view inbox = ui_text(TextId::Inbox);
-  if (auto found = find_inbox_board(ws.library(), inbox)) return found;
+  if (auto found = adding::find_inbox_board(ws.library(), inbox)) return found;
 
   std::optional<Id> created;
   (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
@@ -57,7 +57,7 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::opt
   std::optional<Id> board = target ? target : board_for_new_items(ws);
   if (!board) {
     // Nothing will read the drop folder's files of this drop now.
-    for (const std::filesystem::path& path : paths) remove_own_drop_file(path);
+    for (const std::filesystem::path& path : paths) adding::remove_own_drop_file(path);
     return;
   }
   ws.add_queue().push(AddRequest{std::move(paths), *board, drop_point});
@@ -126,24 +126,24 @@ void paste_clipboard(Workspace& ws) {
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;
 
-  PastePlan plan = plan_paste(*content);
-  if (auto* files = std::get_if<PasteFiles>(&plan)) {
+  adding::PastePlan plan = adding::plan_paste(*content);
+  if (auto* files = std::get_if<adding::PasteFiles>(&plan)) {
     add_paths(ws, std::move(files->paths), board);
     return;
   }
-  if (std::holds_alternative<PasteNothing>(plan)) return;
+  if (std::holds_alternative<adding::PasteNothing>(plan)) return;
 
   AddResult pasted;
   Status status = ws.history().step(std::string(ui_text(TextId::Paste)), [&]() -> Status {
     Result<AddResult> outcome = AddResult{};
-    if (auto* picture = std::get_if<PastePicture>(&plan)) {
+    if (auto* picture = std::get_if<adding::PastePicture>(&plan)) {
       Result<Id> added = add_item(ws.library(), Item::create(*board, ItemKind::Image),
                                   AssetSource(std::move(picture->picture)));
       if (!added) return std::move(added).error();
       pasted.added.push_back(*added);
       return {};
     }
-    outcome = add_text(ws.library(), *board, std::get<PasteText>(plan).text);
+    outcome = add_text(ws.library(), *board, std::get<adding::PasteText>(plan).text);
     if (!outcome) {
       // The notice names what failed as the paste's own text does.
       return Error(

@@ -41,7 +41,7 @@ class BoardSource {
   virtual SortOrder sort() const = 0;
   virtual const CanvasViewMap& canvas_views() const = 0;
 
-  virtual const EnrichBook& enrich_book() const = 0;
+  virtual const enrich::EnrichBook& enrich_book() const = 0;
   virtual bool is_fetching_metadata(const Id& item) const = 0;
   // The asset files of the items that exist, for a drag that leaves the window.
   virtual std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const = 0;
@@ -49,7 +49,7 @@ class BoardSource {
   // ---- services ----
   virtual ImageLru& image_lru() const = 0;
   // Where the card's picture comes from now.
-  virtual CardImage card_image(const Item& item) const = 0;
+  virtual enrich::CardImage card_image(const Item& item) const = 0;
 };
 
 }  // namespace tessarine

@@ -103,7 +103,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     if (card_culled(s, float(width()), float(height()))) continue;
     const Item* item = lib.item(id);
     if (!item) continue;
-    const CardImage picture = src_.card_image(*item);
+    const enrich::CardImage picture = src_.card_image(*item);
     const QRectF card = drawable(QRectF(s.x, s.y, s.width, s.height), viewport);
     if (card.isEmpty()) continue;
     CardLook look = card_look(src_, *item);

@@ -52,8 +52,8 @@ void CardPainter::draw_icon(QPainter& p, const std::string& name, const QRectF& 
   p.drawPixmap(QRectF(at, QSizeF(size, size)), pm, QRectF(pm.rect()));
 }
 
-void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
-                        const Palette& palette, bool fetching) {
+void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item,
+                        const enrich::CardImage& picture, const Palette& palette, bool fetching) {
   if (r.width() < kBareCardSide || r.height() < kBareCardSide) {
     bare_card(p, r, item, picture, palette);
     return;
@@ -75,10 +75,10 @@ void CardPainter::paint(QPainter& p, const QRectF& r, const Item& item, const Ca
 }
 
 void CardPainter::bare_card(QPainter& p, const QRectF& r, const Item& item,
-                            const CardImage& picture_source, const Palette& palette) {
+                            const enrich::CardImage& picture_source, const Palette& palette) {
   const bool has_picture = item.kind != ItemKind::Note &&
                            (item.kind != ItemKind::Bookmark || item.asset.has_value()) &&
-                           picture_source.kind == CardImage::Kind::Show;
+                           picture_source.kind == enrich::CardImage::Kind::Show;
   const QColor background = item.kind == ItemKind::Document ? QColor(Qt::white)
                             : item.kind == ItemKind::Image  ? palette.q(PaletteRole::SecondSurface)
                             : item.kind == ItemKind::Bookmark
@@ -87,7 +87,7 @@ void CardPainter::bare_card(QPainter& p, const QRectF& r, const Item& item,
   p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
   p.fillRect(r, background);
   if (has_picture && picture(p, r, item, picture_source.path.string())) return;
-  if (picture_source.kind == CardImage::Kind::Pending &&
+  if (picture_source.kind == enrich::CardImage::Kind::Pending &&
       (item.kind == ItemKind::Image || item.kind == ItemKind::Document))
     return;
   const char* name = item.kind == ItemKind::Note       ? "sticky-note"
@@ -126,15 +126,15 @@ bool CardPainter::picture(QPainter& p, const QRectF& r, const Item& item, const 
 }
 
 void CardPainter::image_card(QPainter& p, const QRectF& r, const Item& item,
-                             const CardImage& picture_source, const Palette& palette) {
+                             const enrich::CardImage& picture_source, const Palette& palette) {
   p.fillRect(r, palette.q(PaletteRole::SecondSurface));
   switch (picture_source.kind) {
-    case CardImage::Kind::Show:
+    case enrich::CardImage::Kind::Show:
       if (!picture(p, r, item, picture_source.path.string())) missing_image(p, r, palette);
       break;
-    case CardImage::Kind::Pending:
+    case enrich::CardImage::Kind::Pending:
       break;
-    case CardImage::Kind::None:
+    case enrich::CardImage::Kind::None:
       missing_image(p, r, palette);
       break;
   }
@@ -149,7 +149,7 @@ void CardPainter::image_card(QPainter& p, const QRectF& r, const Item& item,
 }
 
 void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
-                                const CardImage& picture_source, const Palette& palette,
+                                const enrich::CardImage& picture_source, const Palette& palette,
                                 bool fetching) {
   const QString host = qstr(url_host(item.url).value_or(""));
   const QFont title_font = card_font(rem(board_style::kLinkTitleTextRem), QFont::Medium);
@@ -168,7 +168,7 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
   p.save();
   p.setClipRect(upper, Qt::IntersectClip);
   bool shown = false;
-  if (item.asset && picture_source.kind == CardImage::Kind::Show) {
+  if (item.asset && picture_source.kind == enrich::CardImage::Kind::Show) {
     if (!picture(p, upper, item, picture_source.path.string())) missing_image(p, upper, palette);
     shown = true;
   }
@@ -199,15 +199,15 @@ void CardPainter::bookmark_card(QPainter& p, const QRectF& r, const Item& item,
 }
 
 void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
-                                const CardImage& picture_source, const Palette& palette) {
+                                const enrich::CardImage& picture_source, const Palette& palette) {
   p.fillRect(r, Qt::white);
   switch (picture_source.kind) {
-    case CardImage::Kind::Show:
+    case enrich::CardImage::Kind::Show:
       if (!picture(p, r, item, picture_source.path.string())) missing_image(p, r, palette);
       break;
-    case CardImage::Kind::Pending:
+    case enrich::CardImage::Kind::Pending:
       break;
-    case CardImage::Kind::None:
+    case enrich::CardImage::Kind::None:
       draw_icon(p, "file", r, board_style::kDocumentIconSize, palette.q(PaletteRole::FaintText));
       break;
   }

@@ -22,7 +22,7 @@ class CardPainter {
   explicit CardPainter(ImageLru& images) : images_(images) {}
 
   // Paints the card's content filling `rect`; `fetching`: a link metadata fetch is running.
-  void paint(QPainter& p, const QRectF& rect, const Item& item, const CardImage& picture,
+  void paint(QPainter& p, const QRectF& rect, const Item& item, const enrich::CardImage& picture,
              const Palette& palette, bool fetching);
 
   // An icon of the program in a colour, drawn once per size and colour.
@@ -31,15 +31,15 @@ class CardPainter {
                  const QColor& color);
 
  private:
-  void image_card(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
+  void image_card(QPainter& p, const QRectF& r, const Item& item, const enrich::CardImage& picture,
                   const Palette& palette);
-  void bookmark_card(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
-                     const Palette& palette, bool fetching);
-  void document_card(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
-                     const Palette& palette);
+  void bookmark_card(QPainter& p, const QRectF& r, const Item& item,
+                     const enrich::CardImage& picture, const Palette& palette, bool fetching);
+  void document_card(QPainter& p, const QRectF& r, const Item& item,
+                     const enrich::CardImage& picture, const Palette& palette);
   void note_card(QPainter& p, const QRectF& r, const Item& item, const Palette& palette);
   void missing_image(QPainter& p, const QRectF& r, const Palette& palette);
-  void bare_card(QPainter& p, const QRectF& r, const Item& item, const CardImage& picture,
+  void bare_card(QPainter& p, const QRectF& r, const Item& item, const enrich::CardImage& picture,
                  const Palette& palette);
   // Draws the picture to cover `r`; false when it cannot be loaded (the caller shows the
   // placeholder). While it loads nothing is drawn and it counts as shown.

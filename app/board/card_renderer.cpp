@@ -49,8 +49,8 @@ CardRenderer::CardRenderer(ImageLru& images) : images_(images), painter_(images)
 }
 
 CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius, const Item& item,
-                                    const CardImage& picture, const CardLook& look, bool fetching,
-                                    bool show_tags, qreal dpr) {
+                                    const enrich::CardImage& picture, const CardLook& look,
+                                    bool fetching, bool show_tags, qreal dpr) {
   Key out;
   Hasher h;
   h.add(quint64(frame));
@@ -69,7 +69,7 @@ CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius
     h.add(quint64(item.asset->pages));
   }
   h.add(quint64(picture.kind));
-  const bool draws_picture = picture.kind == CardImage::Kind::Show &&
+  const bool draws_picture = picture.kind == enrich::CardImage::Kind::Show &&
                              (item.kind != ItemKind::Bookmark || item.asset.has_value()) &&
                              item.kind != ItemKind::Note;
   if (draws_picture) {
@@ -109,7 +109,8 @@ const QPixmap* CardRenderer::ensure(qreal dpr, QSize size, quint64 key, Paint&& 
 }
 
 void CardRenderer::paint_grid(QPainter& cp, const QRectF& r, const Item& item,
-                              const CardImage& picture, const CardLook& look, bool fetching) {
+                              const enrich::CardImage& picture, const CardLook& look,
+                              bool fetching) {
   const Palette pal = palette();
   begin_card(cp, r, board_style::kGridCardRadius, pal);
   painter_.paint(cp, r, item, picture, pal, fetching);
@@ -118,8 +119,8 @@ void CardRenderer::paint_grid(QPainter& cp, const QRectF& r, const Item& item,
 }
 
 void CardRenderer::paint_canvas(QPainter& cp, const QRectF& r, qreal radius, const Item& item,
-                                const CardImage& picture, const CardLook& look, bool fetching,
-                                bool show_tags) {
+                                const enrich::CardImage& picture, const CardLook& look,
+                                bool fetching, bool show_tags) {
   const Palette pal = palette();
   begin_card(cp, r, radius, pal);
   painter_.paint(cp, r, item, picture, pal, fetching);
@@ -128,7 +129,7 @@ void CardRenderer::paint_canvas(QPainter& cp, const QRectF& r, qreal radius, con
 }
 
 void CardRenderer::grid_card(QPainter& p, const QRect& rect, const Item& item,
-                             const CardImage& picture, const CardLook& look, bool fetching,
+                             const enrich::CardImage& picture, const CardLook& look, bool fetching,
                              bool drop_mark) {
   const qreal dpr = p.device()->devicePixelRatioF();
   if (look.selected) paint_card_shadow(p, rect, board_style::kGridCardRadius);
@@ -149,8 +150,8 @@ void CardRenderer::grid_card(QPainter& p, const QRect& rect, const Item& item,
 }
 
 void CardRenderer::canvas_card(QPainter& p, const QRect& rect, qreal radius, const Item& item,
-                               const CardImage& picture, const CardLook& look, bool fetching,
-                               bool show_tags) {
+                               const enrich::CardImage& picture, const CardLook& look,
+                               bool fetching, bool show_tags) {
   const qreal dpr = p.device()->devicePixelRatioF();
   const Key k = key(Frame::Canvas, rect, radius, item, picture, look, fetching, show_tags, dpr);
   auto paint = [&](QPainter& cp, const QRectF& r) {
@@ -167,7 +168,7 @@ void CardRenderer::canvas_card(QPainter& p, const QRect& rect, qreal radius, con
 }
 
 void CardRenderer::prepare_grid_card(qreal dpr, const QRect& rect, const Item& item,
-                                     const CardImage& picture, const CardLook& look,
+                                     const enrich::CardImage& picture, const CardLook& look,
                                      bool fetching) {
   const Key k = key(Frame::Grid, rect, board_style::kGridCardRadius, item, picture, look, fetching,
                     true, dpr);
@@ -177,7 +178,7 @@ void CardRenderer::prepare_grid_card(qreal dpr, const QRect& rect, const Item& i
 }
 
 void CardRenderer::prepare_canvas_card(qreal dpr, const QRect& rect, qreal radius, const Item& item,
-                                       const CardImage& picture, const CardLook& look,
+                                       const enrich::CardImage& picture, const CardLook& look,
                                        bool fetching, bool show_tags) {
   const Key k = key(Frame::Canvas, rect, radius, item, picture, look, fetching, show_tags, dpr);
   if (k.loading) return;

@@ -18,18 +18,19 @@ class CardRenderer {
   explicit CardRenderer(ImageLru& images);
 
   // A card of the rows view: radius 10, shadow and check mark when selected, a drop mark.
-  void grid_card(QPainter& p, const QRect& rect, const Item& item, const CardImage& picture,
+  void grid_card(QPainter& p, const QRect& rect, const Item& item, const enrich::CardImage& picture,
                  const CardLook& look, bool fetching, bool drop_mark);
   // A card of the canvas: radius by size, outline when selected, tag dots when wide enough.
   void canvas_card(QPainter& p, const QRect& rect, qreal radius, const Item& item,
-                   const CardImage& picture, const CardLook& look, bool fetching, bool show_tags);
+                   const enrich::CardImage& picture, const CardLook& look, bool fetching,
+                   bool show_tags);
 
   // Paints a card of the rows view or the canvas into the cache without drawing it, so that
   // it is ready when it scrolls into view. Nothing is painted while its picture still loads.
-  void prepare_grid_card(qreal dpr, const QRect& rect, const Item& item, const CardImage& picture,
-                         const CardLook& look, bool fetching);
+  void prepare_grid_card(qreal dpr, const QRect& rect, const Item& item,
+                         const enrich::CardImage& picture, const CardLook& look, bool fetching);
   void prepare_canvas_card(qreal dpr, const QRect& rect, qreal radius, const Item& item,
-                           const CardImage& picture, const CardLook& look, bool fetching,
+                           const enrich::CardImage& picture, const CardLook& look, bool fetching,
                            bool show_tags);
 
   CardPainter& painter() { return painter_; }
@@ -40,15 +41,17 @@ class CardRenderer {
     quint64 hash = 0;
     bool loading = false;  // the picture is still being decoded
   };
-  Key key(Frame frame, const QRect& rect, qreal radius, const Item& item, const CardImage& picture,
-          const CardLook& look, bool fetching, bool show_tags, qreal dpr);
+  Key key(Frame frame, const QRect& rect, qreal radius, const Item& item,
+          const enrich::CardImage& picture, const CardLook& look, bool fetching, bool show_tags,
+          qreal dpr);
   // The cached picture of `key`, painted by `paint` when missing; null when too large to keep.
   template <typename Paint>
   const QPixmap* ensure(qreal dpr, QSize size, quint64 key, Paint&& paint);
-  void paint_grid(QPainter& cp, const QRectF& r, const Item& item, const CardImage& picture,
+  void paint_grid(QPainter& cp, const QRectF& r, const Item& item, const enrich::CardImage& picture,
                   const CardLook& look, bool fetching);
   void paint_canvas(QPainter& cp, const QRectF& r, qreal radius, const Item& item,
-                    const CardImage& picture, const CardLook& look, bool fetching, bool show_tags);
+                    const enrich::CardImage& picture, const CardLook& look, bool fetching,
+                    bool show_tags);
 
   ImageLru& images_;
   CardPainter painter_;

@@ -91,7 +91,7 @@ void RowsView::paintEvent(QPaintEvent*) {
                        int(std::lround(placed.width)), int(std::lround(row.height)));
       CardLook look = card_look(src_, *item);
       look.hovered = hovered_ == item->id;
-      const CardImage picture = src_.card_image(*item);
+      const enrich::CardImage picture = src_.card_image(*item);
       renderer_.grid_card(p, rect, *item, picture, look, src_.is_fetching_metadata(item->id),
                           accepts && drop_mark_ == item->id);
       hits_.add(item->id, HitPart::Card, QRectF(rect));

@@ -89,7 +89,7 @@ void DocumentArea::show_item(const Item& item) {
   missing_->setVisible(!has_file);
   open_->setEnabled(has_file);
   const uint32_t pages = item.asset ? item.asset->pages : 0;
-  const std::optional<uint32_t> all = all_pages_count(pages);
+  const std::optional<uint32_t> all = detail::all_pages_count(pages);
   open_->setText(all ? qstr(fill_placeholders(ui_text(TextId::OpenAllPagesInPreview),
                                               {{"n", std::to_string(*all)}}))
                      : ui_qtext(TextId::OpenInPreview));

@@ -84,7 +84,7 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
   declare_key_context(this, kind_ == ItemKind::Note ? "Detail NoteEditor" : "Detail");
-  preview_ = kind_ == ItemKind::Note && note_opens_in_preview(item.text);
+  preview_ = kind_ == ItemKind::Note && detail::note_opens_in_preview(item.text);
 
   save_timer_.setSingleShot(true);
   save_timer_.setInterval(st::kSaveDelayMs);
@@ -102,7 +102,7 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   body->addWidget(build_side_column(item));
   root->addLayout(body, 1);
 
-  load(item_texts(item));
+  load(detail::item_texts(item));
   for (QWidget* input : {static_cast<QWidget*>(title_), static_cast<QWidget*>(link_),
                          static_cast<QWidget*>(description_), static_cast<QWidget*>(note_)}) {
     if (input) watch(input);
@@ -150,13 +150,15 @@ QWidget* ItemDetailView::build_header() {
   if (kind_ == ItemKind::Image) {
     zoom_out_ = header_button("image-zoom-out", "minus", bar);
     zoom_out_->setToolTip(tooltip_with_keys(TextId::Smaller, "cmd--"));
-    connect(zoom_out_, &QAbstractButton::clicked, this, [this] { stage_->zoom_by(kZoomOutStep); });
+    connect(zoom_out_, &QAbstractButton::clicked, this,
+            [this] { stage_->zoom_by(detail::kZoomOutStep); });
     zoom_fit_ = header_button("image-zoom-fit", "", bar);
     zoom_fit_->setToolTip(ui_qtext(TextId::FitToWindow));
     connect(zoom_fit_, &QAbstractButton::clicked, this, [this] { stage_->fit(); });
     zoom_in_ = header_button("image-zoom-in", "plus", bar);
     zoom_in_->setToolTip(tooltip_with_keys(TextId::Larger, "cmd-="));
-    connect(zoom_in_, &QAbstractButton::clicked, this, [this] { stage_->zoom_by(kZoomInStep); });
+    connect(zoom_in_, &QAbstractButton::clicked, this,
+            [this] { stage_->zoom_by(detail::kZoomInStep); });
     for (QAbstractButton* b : {zoom_out_, zoom_fit_, zoom_in_}) row->addWidget(b);
   }
   if (kind_ == ItemKind::Note) {
@@ -276,7 +278,7 @@ QWidget* ItemDetailView::build_picture_area(const Item& item) {
   if (ws_) {
     if (auto file = asset_path(ws_->library(), item)) path = QFile::decodeName(file->c_str());
   }
-  stage_ = new PictureStage(path, item_picture_size(item), this);
+  stage_ = new PictureStage(path, detail::item_picture_size(item), this);
   connect(stage_, &PictureStage::zoom_changed, this, &ItemDetailView::show_zoom);
   return stage_;
 }
@@ -285,7 +287,7 @@ void ItemDetailView::show_zoom() {
   if (!stage_) return;
   const bool zoomable = stage_->zoomable();
   for (QAbstractButton* b : {zoom_out_, zoom_fit_, zoom_in_}) b->setVisible(zoomable);
-  zoom_out_->setEnabled(zoomed_in(stage_->zoom()));
+  zoom_out_->setEnabled(detail::zoomed_in(stage_->zoom()));
   zoom_fit_->setText(QString::number(stage_->zoom_percent()) + QLatin1Char('%'));
 }
 
@@ -377,10 +379,10 @@ void ItemDetailView::install_commands() {
   // Only a picture zooms; elsewhere in the view the keys do nothing (the board's zoom is not
   // what the user looks at).
   on(C::ZoomIn, [](ItemDetailView& v) {
-    if (v.stage_) v.stage_->zoom_by(kZoomInStep);
+    if (v.stage_) v.stage_->zoom_by(detail::kZoomInStep);
   });
   on(C::ZoomOut, [](ItemDetailView& v) {
-    if (v.stage_) v.stage_->zoom_by(kZoomOutStep);
+    if (v.stage_) v.stage_->zoom_by(detail::kZoomOutStep);
   });
   on(C::UndoChange, [](ItemDetailView& v) {
     if (v.ws_) v.ws_->undo_change();
@@ -436,16 +438,16 @@ void ItemDetailView::changed() {
   if (preview_) render();
 }
 
-DetailEdits ItemDetailView::typed() const {
+detail::DetailEdits ItemDetailView::typed() const {
   return {item_id, line_text(*title_), line_text(*link_), editor_text(*description_),
           editor_text(*note_)};
 }
 
-DetailEdits ItemDetailView::read_detail_inputs() const {
+detail::DetailEdits ItemDetailView::read_detail_inputs() const {
   const Item* item = ws_ ? ws_->library().item(item_id) : nullptr;
-  const DetailEdits now = typed();
+  const detail::DetailEdits now = typed();
   if (!item) return now;
-  return changed_texts(item_texts(*item), baseline_, now);
+  return detail::changed_texts(detail::item_texts(*item), baseline_, now);
 }
 
 void ItemDetailView::commit_compositions() {
@@ -458,27 +460,28 @@ void ItemDetailView::commit_compositions() {
 bool ItemDetailView::commit() {
   save_timer_.stop();
   if (!ws_) return true;
-  const DetailEdits now = typed();
+  const detail::DetailEdits now = typed();
   if (now == baseline_) return true;
   const Item* item = ws_->library().item(item_id);
   if (!item) return true;
-  const DetailEdits edits = changed_texts(item_texts(*item), baseline_, now);
+  const detail::DetailEdits edits =
+      detail::changed_texts(detail::item_texts(*item), baseline_, now);
   if (!ws_->save_item_edits(edits)) return false;  // shown as an Error notice; stays pending
   baseline_ = now;
   if (const Item* saved = ws_->library().item(item_id)) {
     // What the item holds now (the title trimmed) is what the inputs were loaded from.
-    const DetailEdits stored = item_texts(*saved);
-    auto take = [&](std::string DetailEdits::*field) {
+    const detail::DetailEdits stored = detail::item_texts(*saved);
+    auto take = [&](std::string detail::DetailEdits::*field) {
       if (edits.*field != loaded_from_.*field) loaded_from_.*field = stored.*field;
     };
-    for (auto field :
-         {&DetailEdits::title, &DetailEdits::link, &DetailEdits::description, &DetailEdits::notes})
+    for (auto field : {&detail::DetailEdits::title, &detail::DetailEdits::link,
+                       &detail::DetailEdits::description, &detail::DetailEdits::notes})
       take(field);
   }
   return true;
 }
 
-void ItemDetailView::load(const DetailEdits& item_now) {
+void ItemDetailView::load(const detail::DetailEdits& item_now) {
   loading_ = true;
   set_line_text(*title_, item_now.title);
   set_line_text(*link_, item_now.link);
@@ -492,10 +495,10 @@ void ItemDetailView::load(const DetailEdits& item_now) {
   fit_description();
 }
 
-void ItemDetailView::follow_item(const DetailEdits& item_now) {
-  const DetailEdits now = typed();
+void ItemDetailView::follow_item(const detail::DetailEdits& item_now) {
+  const detail::DetailEdits now = typed();
   loading_ = true;
-  auto follow = [&](std::string DetailEdits::*field, auto&& set) {
+  auto follow = [&](std::string detail::DetailEdits::*field, auto&& set) {
     if (now.*field != baseline_.*field) return;  // typed and not saved yet: the user's
     if (item_now.*field == loaded_from_.*field) return;
     set(item_now.*field);
@@ -517,14 +520,14 @@ void ItemDetailView::follow_item(const DetailEdits& item_now) {
       input->setTextCursor(cursor);
     };
   };
-  follow(&DetailEdits::title, set_line(title_));
-  follow(&DetailEdits::link, set_line(link_));
-  follow(&DetailEdits::description, set_editor(description_));
-  follow(&DetailEdits::notes, set_editor(note_));
+  follow(&detail::DetailEdits::title, set_line(title_));
+  follow(&detail::DetailEdits::link, set_line(link_));
+  follow(&detail::DetailEdits::description, set_editor(description_));
+  follow(&detail::DetailEdits::notes, set_editor(note_));
   loading_ = false;
-  const DetailEdits after = typed();
-  for (auto field :
-       {&DetailEdits::title, &DetailEdits::link, &DetailEdits::description, &DetailEdits::notes}) {
+  const detail::DetailEdits after = typed();
+  for (auto field : {&detail::DetailEdits::title, &detail::DetailEdits::link,
+                     &detail::DetailEdits::description, &detail::DetailEdits::notes}) {
     if (now.*field == baseline_.*field) baseline_.*field = after.*field;
   }
 }
@@ -537,17 +540,17 @@ void ItemDetailView::render() {
     reload = false;
     sync_inputs = false;
     save_timer_.stop();
-    load(item_texts(*item));
+    load(detail::item_texts(*item));
   } else if (sync_inputs) {
     sync_inputs = false;
-    follow_item(item_texts(*item));
+    follow_item(detail::item_texts(*item));
   }
 
   const JustifiedLayout* list = ws_->shown_list();
-  const DetailPosition at =
-      list ? detail_position(list->ids, item_id) : detail_position({}, item_id);
-  prev_->setEnabled(step_target(at, -1).has_value());
-  next_->setEnabled(step_target(at, +1).has_value());
+  const detail::DetailPosition at =
+      list ? detail::detail_position(list->ids, item_id) : detail::detail_position({}, item_id);
+  prev_->setEnabled(detail::step_target(at, -1).has_value());
+  next_->setEnabled(detail::step_target(at, +1).has_value());
   position_->setVisible(at.found);
   if (at.found) {
     position_->setText(
@@ -595,8 +598,8 @@ void ItemDetailView::step(int by) {
   if (!commit() || !ws_) return;
   const JustifiedLayout* list = ws_->shown_list();
   if (!list) return;
-  const DetailPosition at = detail_position(list->ids, item_id);
-  const std::optional<size_t> target = step_target(at, by);
+  const detail::DetailPosition at = detail::detail_position(list->ids, item_id);
+  const std::optional<size_t> target = detail::step_target(at, by);
   if (!target) return;
   const Id next = list->ids[*target];
   ws_->selection().set({next}, next);

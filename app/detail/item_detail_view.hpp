@@ -44,11 +44,11 @@ class ItemDetailView : public DetailView {
                  std::function<void(const Id&)> open_neighbour, QWidget* parent = nullptr);
   ~ItemDetailView() override;
 
-  DetailEdits read_detail_inputs() const override;
+  detail::DetailEdits read_detail_inputs() const override;
   void render() override;
 
   // The texts as the inputs hold them now.
-  DetailEdits typed() const;
+  detail::DetailEdits typed() const;
   // Saves what was typed since the last save; false when the save failed (the edit stays
   // pending).
   bool commit();
@@ -86,8 +86,8 @@ class ItemDetailView : public DetailView {
   void install_commands();
   void watch(QWidget* input);
   void changed();
-  void load(const DetailEdits& item_now);
-  void follow_item(const DetailEdits& item_now);
+  void load(const detail::DetailEdits& item_now);
+  void follow_item(const detail::DetailEdits& item_now);
   void show_note_mode();
   void focus_on_open();
   void commit_compositions();
@@ -101,8 +101,8 @@ class ItemDetailView : public DetailView {
   bool focus_pending_ = true;
   bool loading_ = false;
   // Per input: the item's value it was loaded from, and what the input held then.
-  DetailEdits loaded_from_;
-  DetailEdits baseline_;
+  detail::DetailEdits loaded_from_;
+  detail::DetailEdits baseline_;
   QTimer save_timer_;
 
   DetailLineEdit* title_ = nullptr;

@@ -41,7 +41,7 @@ QImage for_drawing(QImage image) {
 PictureStage::PictureStage(QString path, std::optional<Size> picture, QWidget* parent)
     : QWidget(parent), path_(std::move(path)), picture_(picture) {
   setObjectName(QStringLiteral("image-stage"));
-  if (picture_ && !picture_size_known(*picture_)) picture_.reset();
+  if (picture_ && !detail::picture_size_known(*picture_)) picture_.reset();
   setAttribute(Qt::WA_AcceptTouchEvents, false);
 }
 
@@ -52,15 +52,15 @@ Size PictureStage::stage_size() const {
 bool PictureStage::zoomable() const { return picture_ && width() > 1 && height() > 1; }
 
 uint32_t PictureStage::zoom_percent() const {
-  return tessarine::zoom_percent(zoom_, stage_size(), picture_or_none());
+  return tessarine::detail::zoom_percent(zoom_, stage_size(), picture_or_none());
 }
 
 void PictureStage::zoom_by(float factor) {
-  changed(zoom_image_at(zoom_, std::nullopt, factor, stage_size(), picture_or_none()));
+  changed(detail::zoom_image_at(zoom_, std::nullopt, factor, stage_size(), picture_or_none()));
 }
 
 void PictureStage::fit() {
-  reset_image_zoom(zoom_);
+  detail::reset_image_zoom(zoom_);
   changed(true);
 }
 
@@ -70,7 +70,7 @@ void PictureStage::changed(bool repaint) {
     logged_zoom_ = zoom_.zoom;
     log::debug(kLog, "picture zoom {}%", zoom_percent());
   }
-  setCursor(zoomed_in(zoom_) ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  setCursor(detail::zoomed_in(zoom_) ? Qt::OpenHandCursor : Qt::ArrowCursor);
   request_full_if_needed();
   update();
   emit zoom_changed();
@@ -161,7 +161,7 @@ void PictureStage::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   QRectF target;
   if (zoomable()) {
-    const Bounds b = placed_picture(zoom_, stage_size(), *picture_);
+    const Bounds b = detail::placed_picture(zoom_, stage_size(), *picture_);
     target = QRectF(b.x, b.y, b.width, b.height);
   } else {
     const double pad = rem(kUnknownSizePaddingRem);
@@ -199,8 +199,8 @@ bool PictureStage::event(QEvent* event) {
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {
       const QPointF at = mapFromGlobal(gesture->globalPosition());
-      changed(image_pinch(zoom_, point_of(at), static_cast<float>(gesture->value()), stage_size(),
-                          picture_or_none()));
+      changed(detail::image_pinch(zoom_, point_of(at), static_cast<float>(gesture->value()),
+                                  stage_size(), picture_or_none()));
       return true;
     }
   }
@@ -212,33 +212,36 @@ void PictureStage::wheelEvent(QWheelEvent* event) {
   const bool in_lines = event->pixelDelta().isNull();
   const QPointF raw =
       in_lines ? QPointF(event->angleDelta()) / kAngleUnitsPerLine : QPointF(event->pixelDelta());
-  const float dx = wheel_points(static_cast<float>(raw.x()), in_lines);
-  const float dy = wheel_points(static_cast<float>(raw.y()), in_lines);
+  const float dx = detail::wheel_points(static_cast<float>(raw.x()), in_lines);
+  const float dy = detail::wheel_points(static_cast<float>(raw.y()), in_lines);
   const bool zoom_held = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  changed(image_scroll(zoom_, point_of(event->position()), dx, dy, zoom_held, stage_size(),
-                       picture_or_none()));
+  changed(detail::image_scroll(zoom_, point_of(event->position()), dx, dy, zoom_held, stage_size(),
+                               picture_or_none()));
   event->accept();
 }
 
 void PictureStage::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) image_pointer_down(zoom_, point_of(event->position()));
+  if (event->button() == Qt::LeftButton)
+    detail::image_pointer_down(zoom_, point_of(event->position()));
   event->accept();
 }
 
 void PictureStage::mouseMoveEvent(QMouseEvent* event) {
-  changed(image_pointer_move(zoom_, point_of(event->position()), event->buttons() & Qt::LeftButton,
-                             stage_size(), picture_or_none()));
+  changed(detail::image_pointer_move(zoom_, point_of(event->position()),
+                                     event->buttons() & Qt::LeftButton, stage_size(),
+                                     picture_or_none()));
 }
 
 void PictureStage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (zoom_.panning) log::debug(kLog, "picture panned to {}, {}", zoom_.pan.x, zoom_.pan.y);
-  image_pointer_up(zoom_);
+  detail::image_pointer_up(zoom_);
 }
 
 void PictureStage::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  changed(image_double_click(zoom_, point_of(event->position()), stage_size(), picture_or_none()));
+  changed(detail::image_double_click(zoom_, point_of(event->position()), stage_size(),
+                                     picture_or_none()));
 }
 
 }  // namespace tessarine

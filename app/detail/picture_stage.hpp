@@ -29,7 +29,7 @@ class PictureStage : public QWidget {
   // stage's padding and neither zooms nor moves.
   PictureStage(QString path, std::optional<Size> picture, QWidget* parent = nullptr);
 
-  const ImageZoom& zoom() const { return zoom_; }
+  const detail::ImageZoom& zoom() const { return zoom_; }
   Size stage_size() const;
   std::optional<Size> picture_size() const { return picture_; }
   // The header's zoom controls apply (a known size on a stage that has been laid out).
@@ -76,7 +76,7 @@ class PictureStage : public QWidget {
 
   QString path_;
   std::optional<Size> picture_;
-  ImageZoom zoom_;
+  detail::ImageZoom zoom_;
   QImage fitted_;
   QImage full_;
   uint32_t fitted_side_ = 0;

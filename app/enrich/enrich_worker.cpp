@@ -38,7 +38,7 @@ std::optional<std::vector<std::string>> nonempty(Result<std::vector<std::string>
   return std::move(*r);
 }
 
-std::optional<std::vector<std::string>> read_palette(const EnrichJob& job) {
+std::optional<std::vector<std::string>> read_palette(const enrich::EnrichJob& job) {
   const QString thumb = qpath(job.thumb_path);
   if (auto c =
           nonempty(palette_of_image_file(QFileInfo::exists(thumb) ? thumb : qpath(job.source))))
@@ -53,8 +53,8 @@ std::optional<std::vector<std::string>> read_palette(const EnrichJob& job) {
 
 }  // namespace
 
-EnrichResult run_enrich_job(const EnrichJob& job) {
-  EnrichResult result{job, std::nullopt, std::nullopt, std::nullopt, false};
+enrich::EnrichResult run_enrich_job(const enrich::EnrichJob& job) {
+  enrich::EnrichResult result{job, std::nullopt, std::nullopt, std::nullopt, false};
   if (job.want_thumbnail) {
     auto made = make_thumbnail(qpath(job.source), qpath(job.thumb_path), kThumbnailSide);
     if (made) {
@@ -71,21 +71,21 @@ EnrichResult run_enrich_job(const EnrichJob& job) {
   return result;
 }
 
-std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) {
-  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()),
-                                std::make_move_iterator(jobs.end()));
+std::vector<enrich::EnrichResult> run_workers(std::vector<enrich::EnrichJob> jobs, int threads) {
+  std::deque<enrich::EnrichJob> pending(std::make_move_iterator(jobs.begin()),
+                                        std::make_move_iterator(jobs.end()));
   std::mutex jobs_lock, results_lock;
-  std::vector<EnrichResult> results;
+  std::vector<enrich::EnrichResult> results;
   auto worker = [&](size_t) {
     for (;;) {
-      EnrichJob job;
+      enrich::EnrichJob job;
       {
         std::lock_guard<std::mutex> lock(jobs_lock);
         if (pending.empty()) return;
         job = std::move(pending.front());
         pending.pop_front();
       }
-      EnrichResult r = run_enrich_job(job);
+      enrich::EnrichResult r = run_enrich_job(job);
       std::lock_guard<std::mutex> lock(results_lock);
       results.push_back(std::move(r));
     }
@@ -94,25 +94,25 @@ std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads) 
   return results;
 }
 
-void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
+void run_workers_in_batches(std::vector<enrich::EnrichJob> jobs, int threads,
                             std::chrono::milliseconds interval, const EnrichDelivery& deliver) {
-  std::deque<EnrichJob> pending(std::make_move_iterator(jobs.begin()),
-                                std::make_move_iterator(jobs.end()));
+  std::deque<enrich::EnrichJob> pending(std::make_move_iterator(jobs.begin()),
+                                        std::make_move_iterator(jobs.end()));
   std::mutex jobs_lock, results_lock;
   std::condition_variable finished_one;
-  std::vector<EnrichResult> results;
+  std::vector<enrich::EnrichResult> results;
   const int workers = std::max(1, threads);
   int running = workers;
   auto worker = [&] {
     for (;;) {
-      EnrichJob job;
+      enrich::EnrichJob job;
       {
         std::lock_guard<std::mutex> lock(jobs_lock);
         if (pending.empty()) break;
         job = std::move(pending.front());
         pending.pop_front();
       }
-      EnrichResult r = run_enrich_job(job);
+      enrich::EnrichResult r = run_enrich_job(job);
       std::lock_guard<std::mutex> lock(results_lock);
       results.push_back(std::move(r));
       finished_one.notify_one();
@@ -125,7 +125,7 @@ void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
   auto hand_over = [&] {
     auto next_batch = std::chrono::steady_clock::now() + interval;
     for (;;) {
-      std::vector<EnrichResult> batch;
+      std::vector<enrich::EnrichResult> batch;
       bool all_ended = false;
       {
         std::unique_lock<std::mutex> lock(results_lock);

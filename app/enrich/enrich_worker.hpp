@@ -10,17 +10,17 @@
 
 namespace tessarine {
 
-std::vector<EnrichResult> run_workers(std::vector<EnrichJob> jobs, int threads);
+std::vector<enrich::EnrichResult> run_workers(std::vector<enrich::EnrichJob> jobs, int threads);
 
 // The same run, handing its results over while it goes on, so that a long run shows its first
 // pictures early: `deliver` runs on the calling thread with the results finished since the last
 // call (in the order they finished), at most once per `interval` while workers are busy, and a
 // last time, with `last` set, once all have ended.
-using EnrichDelivery = std::function<void(std::vector<EnrichResult> results, bool last)>;
-void run_workers_in_batches(std::vector<EnrichJob> jobs, int threads,
+using EnrichDelivery = std::function<void(std::vector<enrich::EnrichResult> results, bool last)>;
+void run_workers_in_batches(std::vector<enrich::EnrichJob> jobs, int threads,
                             std::chrono::milliseconds interval, const EnrichDelivery& deliver);
 
 // One job, as a worker does it.
-EnrichResult run_enrich_job(const EnrichJob& job);
+enrich::EnrichResult run_enrich_job(const enrich::EnrichJob& job);
 
 }  // namespace tessarine

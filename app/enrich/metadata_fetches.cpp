@@ -4,7 +4,8 @@
 
 namespace tessarine {
 
-MetadataFetches::MetadataFetches(int max_parallel, HttpSettings settings) : settings_(settings) {
+MetadataFetches::MetadataFetches(int max_parallel, metadata::HttpSettings settings)
+    : settings_(settings) {
   settings_.stop = &stopping_;
   pool_.setMaxThreadCount(max_parallel);
 }
@@ -17,10 +18,10 @@ MetadataFetches::~MetadataFetches() {
 
 void MetadataFetches::start(std::string address, QObject* context, Done done) {
   // A fetch stopped by the destructor hands nothing on.
-  run_in_background_sending<Result<LinkMetadata>>(
+  run_in_background_sending<Result<metadata::LinkMetadata>>(
       context,
-      [this, address = std::move(address)](const Send<Result<LinkMetadata>>& send) {
-        Result<LinkMetadata> result = fetch_metadata_task(address, settings_);
+      [this, address = std::move(address)](const Send<Result<metadata::LinkMetadata>>& send) {
+        Result<metadata::LinkMetadata> result = metadata::fetch_metadata_task(address, settings_);
         if (!stopping_) send(std::move(result));
       },
       std::move(done), &pool_);

@@ -18,9 +18,10 @@ namespace tessarine {
 class MetadataFetches final {
  public:
   static constexpr int kParallelFetches = 8;
-  using Done = std::function<void(Result<LinkMetadata>)>;
+  using Done = std::function<void(Result<metadata::LinkMetadata>)>;
 
-  explicit MetadataFetches(int max_parallel = kParallelFetches, HttpSettings settings = {});
+  explicit MetadataFetches(int max_parallel = kParallelFetches,
+                           metadata::HttpSettings settings = {});
   // Waiting fetches are dropped and running ones stopped at once; no result is delivered.
   ~MetadataFetches();
   MetadataFetches(const MetadataFetches&) = delete;
@@ -32,7 +33,7 @@ class MetadataFetches final {
 
  private:
   std::atomic<bool> stopping_{false};
-  HttpSettings settings_;
+  metadata::HttpSettings settings_;
   QThreadPool pool_;
 };
 

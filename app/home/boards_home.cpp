@@ -233,7 +233,7 @@ void BoardsHome::paint_card(QPainter& p, const Section& section, const Card& car
 }
 
 QPixmap BoardsHome::card_pixmap(const Section& section, const Card& card, QSizeF size) {
-  const CardImage picture = picture_of(card);
+  const enrich::CardImage picture = picture_of(card);
   // A card at rest is drawn once and copied while the page scrolls; its picture's state is part
   // of the key, so that a thumbnail that arrives is drawn.
   const QString key = section.title + QLatin1Char('/') +
@@ -279,8 +279,8 @@ void BoardsHome::prefetch() {
   ask_for_pictures();
 }
 
-CardImage BoardsHome::picture_of(const Card& card) {
-  if (!card.preview) return CardImage::none();
+enrich::CardImage BoardsHome::picture_of(const Card& card) {
+  if (!card.preview) return enrich::CardImage::none();
   pictures_wanted_.push_back(card.preview->id);
   return src_.card_image(*card.preview);
 }
@@ -290,8 +290,8 @@ void BoardsHome::ask_for_pictures() {
   intents_.pictures_wanted(std::exchange(pictures_wanted_, {}));
 }
 
-bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
-                           bool hovered, bool drop_target) {
+bool BoardsHome::draw_card(QPainter& p, const Card& card, const enrich::CardImage& picture,
+                           const QRectF& r, bool hovered, bool drop_target) {
   const Palette pal = tessarine::palette();
   if (hovered && !drop_target) {
     // Two soft shadows below the card: one wide and low, one close.
@@ -356,7 +356,7 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const CardImage& pictu
   return complete;
 }
 
-bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& picture,
+bool BoardsHome::paint_picture(QPainter& p, const Card& card, const enrich::CardImage& picture,
                                const QRectF& frame) {
   const Palette pal = tessarine::palette();
   QPainterPath clip;
@@ -366,7 +366,7 @@ bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& p
   p.fillRect(frame, pal.q(PaletteRole::SecondSurface));
   bool drawn = false;
   bool complete = true;
-  if (picture.kind == CardImage::Kind::Show) {
+  if (picture.kind == enrich::CardImage::Kind::Show) {
     const qreal dpr = p.device()->devicePixelRatioF();
     const int side = static_cast<int>(std::ceil(std::max(frame.width(), frame.height()) * dpr));
     auto loaded = src_.image_lru().load(QString::fromStdString(picture.path.string()), side);
@@ -382,7 +382,7 @@ bool BoardsHome::paint_picture(QPainter& p, const Card& card, const CardImage& p
                          shown.width(), shown.height()));
       drawn = true;
     }
-  } else if (picture.kind == CardImage::Kind::Pending) {
+  } else if (picture.kind == enrich::CardImage::Kind::Pending) {
     drawn = true;  // the thumbnail is being made: only the frame's background
   }
   if (!drawn) {

@@ -95,11 +95,12 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   void paint_card(QPainter& p, const Section& section, const Card& card, const QRectF& r,
                   bool hovered, bool drop_target);
   // False while its picture is still loading.
-  bool draw_card(QPainter& p, const Card& card, const CardImage& picture, const QRectF& r,
+  bool draw_card(QPainter& p, const Card& card, const enrich::CardImage& picture, const QRectF& r,
                  bool hovered, bool drop_target);
-  bool paint_picture(QPainter& p, const Card& card, const CardImage& picture, const QRectF& frame);
+  bool paint_picture(QPainter& p, const Card& card, const enrich::CardImage& picture,
+                     const QRectF& frame);
   // What the card's preview shows now; the preview is counted among the pictures wanted.
-  CardImage picture_of(const Card& card);
+  enrich::CardImage picture_of(const Card& card);
   // Tells the owner which pictures the last paint or prefetch drew.
   void ask_for_pictures();
   // The card at rest, from the cache or drawn into it.

@@ -25,7 +25,7 @@ class HomeSource {
   // ---- services ----
   virtual ImageLru& image_lru() const = 0;
   // Where the card's picture comes from now; queues nothing.
-  virtual CardImage card_image(const Item& item) const = 0;
+  virtual enrich::CardImage card_image(const Item& item) const = 0;
 };
 
 }  // namespace tessarine

@@ -68,7 +68,7 @@ void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) 
 void copy_items(Workspace& ws) {
   const std::vector<Id> ids =
       ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection().ids();
-  CopiedItems copied = copy_content(ws.library(), ids);
+  adding::CopiedItems copied = adding::copy_content(ws.library(), ids);
   if (copied.content.entries.empty()) return;
   write_to_clipboard(copied.content);
   ws.show_toast(ToastKind::Info, copied.items == 1 ? std::string(ui_text(TextId::Copied))

@@ -27,7 +27,7 @@ class PagesHost : public HomeSource, public HomeIntents, public TrashSource, pub
   uint64_t revision() const override;
   const std::string& search_text() const override;
   ImageLru& image_lru() const override;
-  CardImage card_image(const Item& item) const override;
+  enrich::CardImage card_image(const Item& item) const override;
 
   // ---- what the user did on the boards home ----
   void open_board(const Id& board) override;

@@ -35,7 +35,7 @@ const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selec
 float WindowHost::grid_zoom() const { return ws_.view_state().zoom(); }
 SortOrder WindowHost::sort() const { return ws_.prefs().sort; }
 const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs().canvasViews; }
-const EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
+const enrich::EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
 
 bool WindowHost::is_fetching_metadata(const Id& item) const {
   return ws_.metadata_in_flight.contains(item);
@@ -47,9 +47,10 @@ std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<
 
 ImageLru& WindowHost::image_lru() const { return *ws_.image_lru; }
 
-CardImage WindowHost::card_image(const Item& item) const {
+enrich::CardImage WindowHost::card_image(const Item& item) const {
   const size_t queued = ws_.enrich.queue.size();
-  CardImage image = card_image_source(ws_.enrich, item, asset_path(ws_.library(), item));
+  enrich::CardImage image =
+      enrich::card_image_source(ws_.enrich, item, asset_path(ws_.library(), item));
   // A new picture request is picked up by the next refresh's enrichment step.
   if (ws_.enrich.queue.size() != queued) ws_.notify();
   return image;

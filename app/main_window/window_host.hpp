@@ -34,11 +34,11 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   float grid_zoom() const override;
   SortOrder sort() const override;
   const CanvasViewMap& canvas_views() const override;
-  const EnrichBook& enrich_book() const override;
+  const enrich::EnrichBook& enrich_book() const override;
   bool is_fetching_metadata(const Id& item) const override;
   std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
   ImageLru& image_lru() const override;
-  CardImage card_image(const Item& item) const override;
+  enrich::CardImage card_image(const Item& item) const override;
 
   // ---- what the user did ----
   void notify() override;

@@ -19,7 +19,7 @@ AddQueue::AddQueue(const Library& shown, QObject* parent) : QObject(parent), sho
 
 AddQueue::~AddQueue() {
   for (const AddRequest& request : waiting_) {
-    for (const std::filesystem::path& path : request.paths) remove_own_drop_file(path);
+    for (const std::filesystem::path& path : request.paths) adding::remove_own_drop_file(path);
   }
 }
 
@@ -40,7 +40,7 @@ void AddQueue::start_next() {
   run_in_background<AddWork>(
       this,
       [copy = std::move(copy), paths, board]() mutable {
-        AddResult result = add_paths_to_board(copy, board, paths);
+        AddResult result = adding::add_paths_to_board(copy, board, paths);
         return AddWork{std::move(copy), std::move(result)};
       },
       [this, request = std::move(request)](AddWork work) {

@@ -37,8 +37,8 @@ void Workspace::connect_history() {
           [this](const Error& error) { show_toast(ToastKind::Error, error.message()); });
 }
 
-Status Workspace::save_item_edits(const DetailEdits& edits) {
-  const std::string link = stored_link(edits.link);
+Status Workspace::save_item_edits(const detail::DetailEdits& edits) {
+  const std::string link = detail::stored_link(edits.link);
   const Item* stored = library().item(edits.item_id);
   const bool link_changed =
       stored && stored->kind == ItemKind::Bookmark && !link.empty() && link != stored->url;
@@ -54,7 +54,7 @@ Status Workspace::save_item_edits(const DetailEdits& edits) {
           return saved.error().context("saving item");
         }
         Item edited = *item;
-        edited.title = stored_title(edits.title);
+        edited.title = detail::stored_title(edits.title);
         edited.brief = edits.description;
         edited.text = edits.notes;
         if (edited.kind == ItemKind::Bookmark) edited.url = link;

@@ -15,7 +15,7 @@ class DetailView : public QWidget {
   using QWidget::QWidget;
 
   // The texts a save of the view writes now.
-  virtual DetailEdits read_detail_inputs() const = 0;
+  virtual detail::DetailEdits read_detail_inputs() const = 0;
   // Brings the view up to date after a refresh of the workspace.
   virtual void render() {}
 

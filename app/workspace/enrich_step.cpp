@@ -30,25 +30,25 @@ constexpr std::chrono::milliseconds kResultBatchInterval{100};
 
 // Results finished since the last batch; `last` once the run has ended.
 struct EnrichBatch {
-  std::vector<EnrichResult> results;
+  std::vector<enrich::EnrichResult> results;
   bool last = false;
 };
 
 void start_enrichment(Workspace& ws) {
   const Library& library = ws.library();
-  std::optional<EnrichRunStart> run =
-      start_enrich_run(ws.enrich, library, ws.revision(), shown_item_ids(ws),
-                       [&library](const Item& item) { return asset_path(library, item); });
+  std::optional<enrich::EnrichRunStart> run =
+      enrich::start_enrich_run(ws.enrich, library, ws.revision(), shown_item_ids(ws),
+                               [&library](const Item& item) { return asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
   // The workers get their own list; each batch of results comes back only to a workspace that
   // still exists.
-  auto jobs = std::make_shared<std::vector<EnrichJob>>(std::move(run->jobs));
+  auto jobs = std::make_shared<std::vector<enrich::EnrichJob>>(std::move(run->jobs));
   run_in_background_sending<EnrichBatch>(
       &ws,
       [jobs, threads = run->threads](const Send<EnrichBatch>& send) {
         run_workers_in_batches(std::move(*jobs), threads, kResultBatchInterval,
-                               [&send](std::vector<EnrichResult> batch, bool last) {
+                               [&send](std::vector<enrich::EnrichResult> batch, bool last) {
                                  send(EnrichBatch{std::move(batch), last});
                                });
       },
@@ -73,11 +73,11 @@ void start_imports(Workspace& ws) {
 }
 
 // One read, change and save per item; a failed save keeps the item as it was.
-bool store_update(Library& library, const EnrichUpdate& update) {
+bool store_update(Library& library, const enrich::EnrichUpdate& update) {
   const Item* stored = library.item(update.item_id);
   if (!stored) return false;
   Item copy = *stored;
-  if (!apply_enrich_update(copy, update)) return true;
+  if (!enrich::apply_enrich_update(copy, update)) return true;
   if (!save_item(library, copy)) return false;
   const Id id = copy.id;
   library.items.insert_or_assign(id, Cow<Item>(std::move(copy)));
@@ -92,7 +92,8 @@ void start_work_while_drawing(Workspace& ws) {
   start_imports(ws);
 }
 
-void apply_enrich_results(Workspace& ws, std::vector<EnrichResult> results, bool run_ended) {
+void apply_enrich_results(Workspace& ws, std::vector<enrich::EnrichResult> results,
+                          bool run_ended) {
   ws.enrich_results().add(std::move(results), run_ended);
 }
 
@@ -100,8 +101,8 @@ EnrichResultsQueue::EnrichResultsQueue(Workspace* ws) : QObject(ws), ws_(ws) {
   setObjectName(QStringLiteral("enrich-results"));
 }
 
-void EnrichResultsQueue::add(std::vector<EnrichResult> results, bool run_ended) {
-  for (EnrichResult& r : results) pending_.push_back({std::move(r), false});
+void EnrichResultsQueue::add(std::vector<enrich::EnrichResult> results, bool run_ended) {
+  for (enrich::EnrichResult& r : results) pending_.push_back({std::move(r), false});
   if (run_ended) {
     if (pending_.empty()) pending_.push_back({std::nullopt, false});
     pending_.back().ends_run = true;
@@ -121,9 +122,10 @@ void EnrichResultsQueue::apply_some() {
     pending_.pop_front();
     // A result's names leave flight in the same turn its item is stored, so that no card asks
     // for its thumbnail again in between.
-    std::vector<EnrichResult> one;
+    std::vector<enrich::EnrichResult> one;
     if (next.result) one.push_back(std::move(*next.result));
-    for (const EnrichUpdate& update : settle_enrich_results(ws_->enrich, one, next.ends_run)) {
+    for (const enrich::EnrichUpdate& update :
+         enrich::settle_enrich_results(ws_->enrich, one, next.ends_run)) {
       if (store_update(ws_->library(), update)) stored = true;
     }
   } while (!pending_.empty() && std::chrono::steady_clock::now() < deadline);

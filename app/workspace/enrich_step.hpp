@@ -28,7 +28,8 @@ void start_work_while_drawing(Workspace& ws);
 // names out of flight; the last batch of a run also lowers the count of runs in progress.
 // Results are taken a few at a time, each turn of the event loop stopping once its share of
 // time is spent (after at least one), so that the saves never hold the window for long.
-void apply_enrich_results(Workspace& ws, std::vector<EnrichResult> results, bool run_ended = true);
+void apply_enrich_results(Workspace& ws, std::vector<enrich::EnrichResult> results,
+                          bool run_ended = true);
 
 // Results that arrived and wait for their turn on the main thread, oldest first.
 class EnrichResultsQueue final : public QObject {
@@ -37,12 +38,12 @@ class EnrichResultsQueue final : public QObject {
   static constexpr std::chrono::milliseconds kTurnBudget{8};
 
   explicit EnrichResultsQueue(Workspace* ws);
-  void add(std::vector<EnrichResult> results, bool run_ended);
+  void add(std::vector<enrich::EnrichResult> results, bool run_ended);
   bool empty() const { return pending_.empty(); }
 
  private:
   struct Pending {
-    std::optional<EnrichResult> result;  // none: only the end of a run
+    std::optional<enrich::EnrichResult> result;  // none: only the end of a run
     bool ends_run = false;
   };
   void apply_some();

@@ -89,10 +89,10 @@ void Workspace::purge_expired_trash() {
     for (const Id& item : expired.items) purge_item(library(), item);
     if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
   }
-  std::vector<Id> metadata = links_waiting_for_metadata(library(), kMaxMetadataFetches);
+  std::vector<Id> metadata = metadata::links_waiting_for_metadata(library(), kMaxMetadataFetches);
   if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
   if (hooks.queue_page_snapshot) {
-    for (const Id& id : links_waiting_for_snapshot(library(), kMaxScreenshots))
+    for (const Id& id : metadata::links_waiting_for_snapshot(library(), kMaxScreenshots))
       hooks.queue_page_snapshot(*this, id);
   }
   changes_.mark_snapshot_dirty();

@@ -26,16 +26,17 @@ LinkPreviews::LinkPreviews(Workspace* workspace)
 LinkPreviews::~LinkPreviews() = default;
 
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
-  if (ids.empty() || offline_mode()) return;
+  if (ids.empty() || metadata::offline_mode()) return;
   for (const Id& id : ids) {
     if (ws.metadata_in_flight.contains(id)) continue;
     const Item* item = ws.library().item(id);
     if (!item) continue;
     ws.metadata_in_flight.insert(id);
     Workspace* target = &ws;
-    ws.link_previews().fetches().start(item->url, &ws, [target, id](Result<LinkMetadata> fetched) {
-      apply_fetched_metadata(*target, id, std::move(fetched));
-    });
+    ws.link_previews().fetches().start(item->url, &ws,
+                                       [target, id](Result<metadata::LinkMetadata> fetched) {
+                                         apply_fetched_metadata(*target, id, std::move(fetched));
+                                       });
   }
   // The cards of these links show them loading.
   ws.notify();
@@ -51,14 +52,14 @@ bool is_fetching_metadata(const Workspace& ws, const Id& id) {
   return ws.metadata_in_flight.contains(id);
 }
 
-void apply_fetched_metadata(Workspace& ws, const Id& id, Result<LinkMetadata> fetched) {
+void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMetadata> fetched) {
   ws.metadata_in_flight.erase(id);
   if (!fetched) {
     log::info(kLog, "metadata for {}: {}", id.str(), fetched.error().message());
     ws.notify();  // the card stops showing the link as loading
     return;
   }
-  store_link_metadata(ws.library(), id, *fetched);
+  metadata::store_link_metadata(ws.library(), id, *fetched);
   if (!fetched->image) {
     if (ws.metadata_refresh_requested.erase(id) > 0) ws.no_preview_notice = true;
     queue_page_snapshot(ws, id);

@@ -51,7 +51,7 @@ void refresh_metadata(Workspace& ws, const Id& id);
 bool is_fetching_metadata(const Workspace& ws, const Id& id);
 // Stores what a fetch found: title and description only where empty, the picture as the
 // item's asset, otherwise a page screenshot queued.
-void apply_fetched_metadata(Workspace& ws, const Id& id, Result<LinkMetadata> fetched);
+void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMetadata> fetched);
 
 // Queues a link for a screenshot, at most once while the application runs.
 void queue_page_snapshot(Workspace& ws, const Id& id);

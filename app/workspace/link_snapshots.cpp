@@ -23,7 +23,8 @@ std::optional<Id> next_snapshot(Workspace& ws) {
   while (!ws.snapshot_queue.empty()) {
     Id id = ws.snapshot_queue.front();
     ws.snapshot_queue.pop_front();
-    if (wants_page_snapshot(ws.library(), id, ws.snapshot_requested.contains(id))) return id;
+    if (metadata::wants_page_snapshot(ws.library(), id, ws.snapshot_requested.contains(id)))
+      return id;
   }
   return std::nullopt;
 }
@@ -31,14 +32,14 @@ std::optional<Id> next_snapshot(Workspace& ws) {
 }  // namespace
 
 void queue_page_snapshot(Workspace& ws, const Id& id) {
-  if (offline_mode()) return;
+  if (metadata::offline_mode()) return;
   if (!ws.snapshot_queued.insert(id).second) return;
   ws.snapshot_queue.push_back(id);
   run_page_snapshot(ws);
 }
 
 void request_page_snapshot(Workspace& ws, const Id& id) {
-  if (offline_mode()) return;
+  if (metadata::offline_mode()) return;
   ws.snapshot_requested.insert(id);
   std::erase(ws.snapshot_queue, id);
   ws.snapshot_queue.push_front(id);
@@ -71,9 +72,9 @@ void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> 
     log::info(kLog, "no page picture for {}", id.str());
     if (requested) ws.snapshot_failed_notice = true;
     ws.notify();
-  } else if (wants_page_snapshot(ws.library(), id, requested)) {
+  } else if (metadata::wants_page_snapshot(ws.library(), id, requested)) {
     std::vector<uint8_t> bytes(jpeg->begin(), jpeg->end());
-    Status stored = store_page_snapshot(ws.library(), id, std::move(bytes));
+    Status stored = metadata::store_page_snapshot(ws.library(), id, std::move(bytes));
     if (!stored)
       log::info(kLog, "storing the page picture for {}: {}", id.str(), stored.error().message());
     ws.library_changed();

@@ -11,9 +11,9 @@ namespace tessarine {
 
 bool Workspace::save_detail_edits() {
   if (!detail) return true;
-  const DetailEdits edits = detail->read_detail_inputs();
+  const detail::DetailEdits edits = detail->read_detail_inputs();
   const Item* item = library().item(edits.item_id);
-  if (!item || !inputs_differ(*item, edits)) return true;
+  if (!item || !detail::inputs_differ(*item, edits)) return true;
   return static_cast<bool>(save_item_edits(edits));
 }
 

@@ -46,7 +46,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
     open_library_.change_prefs([zoom](Prefs& prefs) { prefs.zoom = zoom; });
   });
   enrich.thumbs_dir = cache_dir() / "thumbs";
-  enrich.thumbs_known = list_known_thumbnails(enrich.thumbs_dir);
+  enrich.thumbs_known = enrich::list_known_thumbnails(enrich.thumbs_dir);
   image_lru = new ImageLru(kImageCacheSize, this);
   if (window) toasts_ = new ToastOverlay(window);
   add_queue_ = new AddQueue(library(), this);

@@ -125,7 +125,8 @@ class Workspace : public Entity {
   uint64_t detail_revision() const { return changes_.detail_revision(); }
 
   // ---- background work ----
-  EnrichBook enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
+  enrich::EnrichBook
+      enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
   ImageLru* image_lru = nullptr;
   IdSet metadata_in_flight;
   IdSet metadata_refresh_requested;
@@ -162,7 +163,7 @@ class Workspace : public Entity {
   void redo_change();
   // Stores the opened item's edits; consecutive edits in one opening form one undo step.
   // A failed save is shown and returned, so that the detail view keeps the edit pending.
-  Status save_item_edits(const DetailEdits& edits);
+  Status save_item_edits(const detail::DetailEdits& edits);
   void history_step_applied();
   void clear_history();
 

@@ -77,7 +77,7 @@ void BM_DropWorkOffTheMainThread(benchmark::State& state) {
   const auto paths = pictures(s.dir.path() / "in", static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     Library copy = s.ws->library();
-    AddResult result = add_paths_to_board(copy, s.board, paths);
+    AddResult result = adding::add_paths_to_board(copy, s.board, paths);
     state.PauseTiming();
     if (result.added.size() != paths.size()) state.SkipWithError("not every picture was added");
     for (const Id& id : result.added) purge_item(copy, id);
@@ -92,7 +92,7 @@ void BM_DropJoinOnTheMainThread(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Library copy = s.ws->library();
-    AddResult result = add_paths_to_board(copy, s.board, paths);
+    AddResult result = adding::add_paths_to_board(copy, s.board, paths);
     const AddResult added = result;
     state.ResumeTiming();
     join_added_items(*s.ws, AddRequest{paths, s.board, std::nullopt}, std::move(copy),

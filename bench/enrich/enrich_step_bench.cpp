@@ -106,7 +106,7 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     clock.start();
     // The first frame: every card asks for its picture, then the frame starts the work.
     for (const auto& [id, item] : ws->library().items) {
-      (void)card_image_source(ws->enrich, *item, asset_path(ws->library(), *item));
+      (void)enrich::card_image_source(ws->enrich, *item, asset_path(ws->library(), *item));
     }
     start_work_while_drawing(*ws);
     const qint64 queued_ms = clock.elapsed();

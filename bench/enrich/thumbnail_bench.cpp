@@ -26,7 +26,8 @@ QImage photo_like(int w, int h, int seed) {
     for (int x = 0; x < w; ++x) {
       s = s * 1664525u + 1013904223u;
       int n = int(s >> 28);
-      line[x] = qRgb((x * 255 / w + n) & 255, (y * 255 / h + n) & 255, ((x + y) * 127 / (w + h) + seed * 40 + n) & 255);
+      line[x] = qRgb((x * 255 / w + n) & 255, (y * 255 / h + n) & 255,
+                     ((x + y) * 127 / (w + h) + seed * 40 + n) & 255);
     }
   }
   return image;
@@ -47,24 +48,25 @@ long peak_rss_mb() {
 
 // Child mode: only the 4-thread run, so the peak memory is the run's own.
 int run_only(const QStringList& jpegs, const QString& out_dir) {
-  std::vector<EnrichJob> jobs;
+  std::vector<enrich::EnrichJob> jobs;
   for (int i = 0; i < 40; ++i) {
-    jobs.push_back(EnrichJob{"j" + std::to_string(i), jpegs[i % jpegs.size()].toStdString(),
-                             (out_dir + QStringLiteral("/j%1.jpg").arg(i)).toStdString(), Id::random(), true, true,
-                             true});
+    jobs.push_back(enrich::EnrichJob{"j" + std::to_string(i), jpegs[i % jpegs.size()].toStdString(),
+                                     (out_dir + QStringLiteral("/j%1.jpg").arg(i)).toStdString(),
+                                     Id::random(), true, true, true});
   }
   QElapsedTimer t;
   t.start();
   auto results = run_workers(jobs, 4);
-  std::printf("enrichment run, 4 threads, 40 x 24 MP JPEG: %.0f ms, peak RSS %ld MB\n", double(t.nsecsElapsed()) / 1e6,
-              peak_rss_mb());
+  std::printf("enrichment run, 4 threads, 40 x 24 MP JPEG: %.0f ms, peak RSS %ld MB\n",
+              double(t.nsecsElapsed()) / 1e6, peak_rss_mb());
   return results.size() == jobs.size() ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QStringList args = app.arguments();
-  if (args.size() > 2 && args[1] == QStringLiteral("--run-only")) return run_only(args.mid(3), args[2]);
+  if (args.size() > 2 && args[1] == QStringLiteral("--run-only"))
+    return run_only(args.mid(3), args[2]);
   QTemporaryDir dir;
   std::printf("generating pictures in %s ...\n", qPrintable(dir.path()));
   QStringList jpegs, pngs;
@@ -78,11 +80,16 @@ int main(int argc, char** argv) {
   {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(app.applicationFilePath(), QStringList{QStringLiteral("--run-only"), dir.filePath(QStringLiteral("run"))} + jpegs);
+    child.start(
+        app.applicationFilePath(),
+        QStringList{QStringLiteral("--run-only"), dir.filePath(QStringLiteral("run"))} + jpegs);
     child.waitForFinished(-1);
   }
 
-  const bool have_vips = QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v vipsthumbnail >/dev/null")}) == 0;
+  const bool have_vips =
+      QProcess::execute(
+          QStringLiteral("sh"),
+          {QStringLiteral("-c"), QStringLiteral("command -v vipsthumbnail >/dev/null")}) == 0;
   for (auto [label, files] : {std::pair{"24 MP JPEG", jpegs}, std::pair{"4000x3000 PNG", pngs}}) {
     std::vector<double> ours, theirs;
     for (int round = 0; round < 3; ++round) {
@@ -107,10 +114,12 @@ int main(int argc, char** argv) {
       }
     }
     if (have_vips) {
-      std::printf("%s: ours %.1f ms, vipsthumbnail %.1f ms (median per picture, one thread); ratio %.2f\n", label,
-                  median(ours), median(theirs), median(ours) / median(theirs));
+      std::printf(
+          "%s: ours %.1f ms, vipsthumbnail %.1f ms (median per picture, one thread); ratio %.2f\n",
+          label, median(ours), median(theirs), median(ours) / median(theirs));
     } else {
-      std::printf("%s: ours %.1f ms per picture (vipsthumbnail not installed)\n", label, median(ours));
+      std::printf("%s: ours %.1f ms per picture (vipsthumbnail not installed)\n", label,
+                  median(ours));
     }
   }
   return 0;

@@ -33,7 +33,7 @@ std::string big_page(size_t bytes) {
 void BM_PageWithoutHeadEnd(benchmark::State& state) {
   const std::string page = big_page(2 * 1024 * 1024);
   for (auto _ : state) {
-    LinkMetadata m = read_link_metadata("https://example.com/a/b", page);
+    metadata::LinkMetadata m = metadata::read_link_metadata("https://example.com/a/b", page);
     benchmark::DoNotOptimize(m);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
@@ -45,7 +45,7 @@ void BM_UnclosedMeta(benchmark::State& state) {
   std::string head = "<title>t</title>";
   for (int64_t i = 0; i < state.range(0); ++i) head += "<meta ";
   for (auto _ : state) {
-    HeadFields f = read_head_fields(head);
+    metadata::HeadFields f = metadata::read_head_fields(head);
     benchmark::DoNotOptimize(f);
   }
   state.SetComplexityN(state.range(0));
@@ -64,7 +64,7 @@ void BM_ManyMetaTags(benchmark::State& state) {
     head += "<meta name=\"k" + std::to_string(i) + "\" content=\"value &amp; more\">";
   }
   for (auto _ : state) {
-    HeadFields f = read_head_fields(head);
+    metadata::HeadFields f = metadata::read_head_fields(head);
     benchmark::DoNotOptimize(f);
   }
   state.SetComplexityN(state.range(0));

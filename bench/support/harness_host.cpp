@@ -60,9 +60,9 @@ void HarnessHost::frame() const {
   });
 }
 
-CardImage HarnessHost::card_image(const Item& item) const {
+enrich::CardImage HarnessHost::card_image(const Item& item) const {
   const size_t queued = book.queue.size();
-  CardImage image = card_image_source(book, item, asset_path(lib, item));
+  enrich::CardImage image = enrich::card_image_source(book, item, asset_path(lib, item));
   if (book.queue.size() != queued) frame();
   return image;
 }

@@ -43,11 +43,11 @@ class HarnessHost : public BoardSource, public BoardIntents {
   float grid_zoom() const override { return zoom; }
   SortOrder sort() const override { return sort_order; }
   const CanvasViewMap& canvas_views() const override { return views; }
-  const EnrichBook& enrich_book() const override { return book; }
+  const enrich::EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
   std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
   ImageLru& image_lru() const override { return lru; }
-  CardImage card_image(const Item& item) const override;
+  enrich::CardImage card_image(const Item& item) const override;
 
   void notify() override;
   void select(std::vector<Id> ids, std::optional<Id> from) override;
@@ -89,7 +89,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   float zoom = 1;
   SortOrder sort_order = SortOrder::Custom;
   CanvasViewMap views;
-  mutable EnrichBook book;  // a card's picture asked for queues its making
+  mutable enrich::EnrichBook book;  // a card's picture asked for queues its making
   mutable ImageLru lru{60};
   std::optional<Id> fetching;
   // The board body's controller, as the board page makes it.

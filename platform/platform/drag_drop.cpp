@@ -146,7 +146,7 @@ Result<std::vector<fs::path>> materialize_drop(DropPayload payload) {
   if (auto* files = std::get_if<DropFiles>(&payload)) return std::move(files->paths);
   auto* data = std::get_if<DropData>(&payload);
   if (!data) return Error("nothing in the drag can be added");
-  auto written = write_drop_file(data->extension, data->content);
+  auto written = adding::write_drop_file(data->extension, data->content);
   if (!written) return std::move(written).error();
   return std::vector<fs::path>{std::move(*written)};
 }

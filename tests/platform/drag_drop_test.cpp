@@ -124,7 +124,7 @@ TEST_F(MaterializeTest, FilesPassAsTheyAreAndNothingIsWritten) {
 }
 
 TEST_F(MaterializeTest, OtherContentBecomesOneFileOfTheDropFolder) {
-  const uint64_t next = drop_files_numbered();
+  const uint64_t next = adding::drop_files_numbered();
   auto link = mime({{"text/x-moz-url", utf16le("https://example.com/\nExample", false)}});
   auto text = mime({{"text/plain", "note text"}});
   auto first = materialize_drop(*link);
@@ -137,7 +137,7 @@ TEST_F(MaterializeTest, OtherContentBecomesOneFileOfTheDropFolder) {
   EXPECT_EQ(read_file(first->front()), "https://example.com/\nExample");
   EXPECT_EQ(second->front().extension(), ".tessarine-text");
   EXPECT_EQ(read_file(second->front()), "note text");
-  EXPECT_TRUE(is_own_drop_file(first->front()));
+  EXPECT_TRUE(adding::is_own_drop_file(first->front()));
 }
 
 TEST_F(MaterializeTest, RefusedWhenNothingIsUsableOrTheFolderIsNotPrivate) {

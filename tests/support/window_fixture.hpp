@@ -23,9 +23,11 @@ namespace tessarine::test {
 // An open item whose inputs hold fixed texts.
 class FakeDetail : public DetailView {
  public:
-  explicit FakeDetail(DetailEdits typed) : edits(std::move(typed)) { item_id = edits.item_id; }
-  DetailEdits read_detail_inputs() const override { return edits; }
-  DetailEdits edits;
+  explicit FakeDetail(detail::DetailEdits typed) : edits(std::move(typed)) {
+    item_id = edits.item_id;
+  }
+  detail::DetailEdits read_detail_inputs() const override { return edits; }
+  detail::DetailEdits edits;
 };
 
 class WindowTest : public WorkspaceTest {

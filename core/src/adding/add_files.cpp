@@ -19,7 +19,7 @@
 #include "tessarine/metadata/html_text.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 namespace fs = std::filesystem;
 
@@ -216,7 +216,7 @@ std::string webloc_address(std::string_view text) {
   if (start == std::string_view::npos) return {};
   std::string_view rest = text.substr(start + open.size());
   rest = rest.substr(0, std::min(rest.find("</string>"), rest.find(open)));
-  return decode_html_entities(rest);
+  return metadata::decode_html_entities(rest);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

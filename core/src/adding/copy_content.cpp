@@ -13,7 +13,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 #include "tessarine/library/store/file_names.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 namespace fs = std::filesystem;
 
@@ -115,4 +115,4 @@ CopiedItems copy_content(const Library& library, const std::vector<Id>& ids) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -16,7 +16,7 @@
 #include "tessarine/base/unique_fd.hpp"
 #include "tessarine/library/store/file_names.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 namespace fs = std::filesystem;
 
@@ -159,4 +159,4 @@ bool remove_own_drop_file(const fs::path& path) {
 
 uint64_t drop_files_numbered() { return g_drop_counter.load(); }
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -2,7 +2,7 @@
 
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::optional<Id> find_inbox_board(const Library& library, std::string_view tran
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

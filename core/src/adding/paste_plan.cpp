@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::adding {
 
 namespace {
 
@@ -36,4 +36,4 @@ PastePlan plan_paste(const clipboard::ClipboardContent& content) {
   return PasteNothing{};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

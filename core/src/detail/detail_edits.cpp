@@ -3,7 +3,7 @@
 #include "tessarine/library/edits/web_address.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::detail {
 
 std::string stored_title(std::string_view typed) { return std::string(text::trim(typed)); }
 
@@ -34,4 +34,4 @@ DetailEdits changed_texts(const DetailEdits& item_now, const DetailEdits& loaded
           pick(item_now.notes, loaded.notes, typed.notes)};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

@@ -5,7 +5,7 @@
 #include "tessarine/detail/image_zoom.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::detail {
 
 DetailPosition detail_position(std::span<const Id> ids, const Id& item) {
   const auto it = std::find(ids.begin(), ids.end(), item);
@@ -37,4 +37,4 @@ std::optional<uint32_t> all_pages_count(uint32_t pages) {
   return pages;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::detail {
 
 namespace {
 
@@ -132,4 +132,4 @@ uint32_t zoom_percent(const ImageZoom& z, Size stage, Size picture) {
   return static_cast<uint32_t>(percent);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace tessarine {
+namespace tessarine::enrich {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool apply_enrich_update(Item& item, const EnrichUpdate& update) {
   return !(before == *item.asset);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::enrich

@@ -25,7 +25,7 @@ std::string shown_title(const Item& item, const SheetKindLabels& labels) {
 std::optional<fs::path> document_thumbnail(const fs::path& cache_dir, const Library& lib,
                                            const Item& item) {
   if (!asset_path(lib, item)) return std::nullopt;
-  const auto name = thumb_name(item);
+  const auto name = enrich::thumb_name(item);
   if (!name) return std::nullopt;
   fs::path thumb = cache_dir / "thumbs" / (*name + ".jpg");
   std::error_code ec;

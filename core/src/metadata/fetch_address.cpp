@@ -2,7 +2,7 @@
 
 #include "tessarine/net/url.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 bool is_web_address(std::string_view address) {
   auto url = net::Url::parse(address);
@@ -18,4 +18,4 @@ std::optional<std::string> resolve_address(std::string_view base, std::string_vi
   return joined->href();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

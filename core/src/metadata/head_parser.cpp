@@ -7,7 +7,7 @@
 
 #include "tessarine/metadata/html_text.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 namespace {
 
@@ -178,4 +178,4 @@ HeadFields read_head_fields(std::string_view head) {
   return fields;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

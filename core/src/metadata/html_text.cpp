@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::string to_valid_utf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

@@ -10,7 +10,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/net/url.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 namespace {
 
@@ -287,4 +287,4 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
   return HttpOutcome{std::move(r), false};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

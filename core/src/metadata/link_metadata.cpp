@@ -8,7 +8,7 @@
 #include "tessarine/metadata/head_parser.hpp"
 #include "tessarine/metadata/html_text.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 namespace {
 
@@ -73,4 +73,4 @@ Result<LinkMetadata> fetch_metadata_task(std::string_view address, const HttpSet
   return m;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

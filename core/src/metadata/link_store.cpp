@@ -5,7 +5,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 #include "tessarine/library/store/files.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::vector<Id> links_waiting_for_snapshot(const Library& library, size_t limit)
   return waiting_links(library, limit, [](const Item& item) { return !item.title.empty(); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

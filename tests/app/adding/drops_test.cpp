@@ -186,7 +186,7 @@ TEST_F(DropsTest, ADropThatIsNeverAddedLeavesNoDropFileButAUsersFileStays) {
   start();
   ws->set_view(MainView::boards());
   const auto users = file("Mine.png", kPng);
-  auto dropped = write_drop_file("png", kPng);
+  auto dropped = adding::write_drop_file("png", kPng);
   ASSERT_TRUE(dropped);
   // No board can be made for the drop: the Inbox's folder cannot be created.
   fs::remove_all(root() / "boards");
@@ -201,8 +201,8 @@ TEST_F(DropsTest, DropsStillWaitingWhenTheWindowGoesLeaveNoDropFiles) {
   start();
   const Id target = board("Target");
   std::vector<fs::path> first, second;
-  for (int i = 0; i < 50; ++i) first.push_back(*write_drop_file("png", kPng));
-  second.push_back(*write_drop_file("png", kPng));
+  for (int i = 0; i < 50; ++i) first.push_back(*adding::write_drop_file("png", kPng));
+  second.push_back(*adding::write_drop_file("png", kPng));
   add_paths(*ws, first, target);
   add_paths(*ws, second, target);  // waits for the first
   ASSERT_TRUE(ws->add_queue().busy());

@@ -30,7 +30,7 @@ class CardPainterTest : public ::testing::Test {
   ~CardPainterTest() override { kit_theme().mode = ThemeMode::Light; }
 
   // The card drawn into a 200 x 160 image over magenta, after its picture has loaded.
-  QImage draw(const Item& item, const CardImage& picture, ThemeMode mode = ThemeMode::Light,
+  QImage draw(const Item& item, const enrich::CardImage& picture, ThemeMode mode = ThemeMode::Light,
               QSizeF size = QSizeF(200, 160)) {
     kit_theme().mode = mode;
     for (int pass = 0; pass < 2; ++pass) {
@@ -59,16 +59,17 @@ class CardPainterTest : public ::testing::Test {
 TEST_F(CardPainterTest, PictureStates) {
   struct Case {
     const char* name;
-    CardImage picture;
+    enrich::CardImage picture;
     std::optional<QRgb> centre;  // none: the placeholder icon
   };
   const QRgb surface = role(ThemeMode::Light, PaletteRole::SecondSurface);
   const Case cases[] = {
-      {"a picture covers the card", CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
-      {"while its thumbnail is made only the background shows", CardImage::pending(), surface},
-      {"a picture that cannot be decoded shows the placeholder icon", CardImage::show("/x/bad.png"),
-       std::nullopt},
-      {"no picture shows the placeholder icon", CardImage::none(), std::nullopt},
+      {"a picture covers the card", enrich::CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
+      {"while its thumbnail is made only the background shows", enrich::CardImage::pending(),
+       surface},
+      {"a picture that cannot be decoded shows the placeholder icon",
+       enrich::CardImage::show("/x/bad.png"), std::nullopt},
+      {"no picture shows the placeholder icon", enrich::CardImage::none(), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,9 +89,9 @@ TEST_F(CardPainterTest, PictureStates) {
 }
 
 TEST_F(CardPainterTest, CaptionOnlyWithAStoredTitle) {
-  const QImage blank = draw(item(ItemKind::Image, ""), CardImage::show("/x/good.png"));
+  const QImage blank = draw(item(ItemKind::Image, ""), enrich::CardImage::show("/x/good.png"));
   EXPECT_EQ(blank.pixel(3, 157), qRgb(255, 0, 0));
-  const QImage blanks = draw(item(ItemKind::Image, "  "), CardImage::show("/x/good.png"));
+  const QImage blanks = draw(item(ItemKind::Image, "  "), enrich::CardImage::show("/x/good.png"));
   EXPECT_NE(blanks.pixel(3, 157), qRgb(255, 0, 0));  // a bar of two blanks still shows
   EXPECT_LT(blanks.pixelColor(3, 157).red(), 160);   // red under 45 % black
 }
@@ -98,7 +99,7 @@ TEST_F(CardPainterTest, CaptionOnlyWithAStoredTitle) {
 TEST_F(CardPainterTest, DocumentsAreWhiteInBothAppearances) {
   Item doc = item(ItemKind::Document, "Brochure");
   for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-    const QImage out = draw(doc, CardImage::pending(), mode);
+    const QImage out = draw(doc, enrich::CardImage::pending(), mode);
     EXPECT_EQ(out.pixel(100, 40), qRgb(255, 255, 255));
     EXPECT_LT(out.pixelColor(100, 157).lightness(), 120);  // the caption bar at the bottom
   }
@@ -107,7 +108,7 @@ TEST_F(CardPainterTest, DocumentsAreWhiteInBothAppearances) {
 TEST_F(CardPainterTest, BookmarkShowsItsHostAreaWithoutAPicture) {
   Item link = item(ItemKind::Bookmark);
   link.url = "https://www.example.org/a";
-  const QImage out = draw(link, CardImage::pending());
+  const QImage out = draw(link, enrich::CardImage::pending());
   const QRgb surface = role(ThemeMode::Light, PaletteRole::RaisedSurface);
   // The upper area is the accent tint over the card; the lower area is the card's surface.
   EXPECT_NE(out.pixel(10, 10), surface);
@@ -130,7 +131,7 @@ TEST_F(CardPainterTest, SmallCardsShowNoTexts) {
   struct Case {
     const char* name;
     Item item;
-    CardImage picture;
+    enrich::CardImage picture;
     QRgb corner;  // near the bottom-left, where captions and titles would be
   };
   Item bookmark = item(ItemKind::Bookmark, "A title");
@@ -149,11 +150,11 @@ TEST_F(CardPainterTest, SmallCardsShowNoTexts) {
                 int(top.blue() * a + below.blue() * (1 - a) + 0.5));
   };
   const Case cases[] = {
-      {"a picture with a title", item(ItemKind::Image, "Oak shelf"), CardImage::show("/x/good.png"),
-       qRgb(255, 0, 0)},
-      {"a document", document, CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
-      {"a bookmark without a picture", bookmark, CardImage::none(), over(tint, surface)},
-      {"a note", note, CardImage::none(), surface.rgb()},
+      {"a picture with a title", item(ItemKind::Image, "Oak shelf"),
+       enrich::CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
+      {"a document", document, enrich::CardImage::show("/x/good.png"), qRgb(255, 0, 0)},
+      {"a bookmark without a picture", bookmark, enrich::CardImage::none(), over(tint, surface)},
+      {"a note", note, enrich::CardImage::none(), surface.rgb()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

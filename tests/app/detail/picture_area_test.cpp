@@ -34,17 +34,17 @@ TEST_F(PictureAreaTest, DecodesFittedFirstAndFullOnlyWhenZoomedPastIt) {
   const QSize fitted = s->fitted_decode_size();
   const double ratio = s->devicePixelRatioF();
   // The fitted decode is as large as the fitted picture on the screen, not the file.
-  const float fit = image_fit(s->stage_size(), {4000, 3000});
+  const float fit = detail::image_fit(s->stage_size(), {4000, 3000});
   EXPECT_NEAR(fitted.width(), 4000 * fit * ratio, 1.5);
   EXPECT_LT(fitted.width(), 4000);
   EXPECT_EQ(s->full_decode(), PictureStage::Decode::None);
 
   // A step in asks for the full resolution once; further steps ask for nothing more.
   ASSERT_TRUE(command(Command::ZoomIn));
-  EXPECT_FLOAT_EQ(s->zoom().zoom, kZoomInStep);
+  EXPECT_FLOAT_EQ(s->zoom().zoom, detail::kZoomInStep);
   ASSERT_TRUE(decoded(PictureStage::Decode::Ready, true));
   ASSERT_TRUE(command(Command::ZoomIn));
-  EXPECT_FLOAT_EQ(s->zoom().zoom, kZoomInStep * kZoomInStep);
+  EXPECT_FLOAT_EQ(s->zoom().zoom, detail::kZoomInStep * detail::kZoomInStep);
   EXPECT_EQ(s->fitted_decode_size(), fitted);
   // Two decodes and no more: the fitted one and the full one.
   EXPECT_EQ(s->decoded_bytes(), qint64{fitted.width()} * fitted.height() * 4 + 4000ll * 3000 * 4);
@@ -71,19 +71,19 @@ TEST_F(PictureAreaTest, HeaderControlsFollowTheZoom) {
 
   in->click();
   settle();
-  EXPECT_FLOAT_EQ(s->zoom().zoom, kZoomInStep);
+  EXPECT_FLOAT_EQ(s->zoom().zoom, detail::kZoomInStep);
   EXPECT_TRUE(out->isEnabled());
   EXPECT_EQ(fit->text(), percent());
   fit->click();
   settle();
-  EXPECT_EQ(s->zoom(), ImageZoom{});
+  EXPECT_EQ(s->zoom(), detail::ImageZoom{});
   EXPECT_FALSE(out->isEnabled());
 
   // A picture of unknown size, or a note, has no zoom controls.
   ASSERT_TRUE(opened(picture(400, 300, /*measured=*/false)));
   EXPECT_FALSE(header("image-zoom-fit")->isVisible());
   ASSERT_TRUE(command(Command::ZoomIn));  // the key is taken and changes nothing
-  EXPECT_EQ(stage()->zoom(), ImageZoom{});
+  EXPECT_EQ(stage()->zoom(), detail::ImageZoom{});
   ASSERT_TRUE(opened(note(board_id, "n")));
   EXPECT_FALSE(header("image-zoom-fit"));
 }

@@ -21,7 +21,7 @@ using tessarine::testing::SeenRequest;
 
 namespace {
 
-HttpSettings direct() {
+metadata::HttpSettings direct() {
   for (const char* name :
        {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) {
     ::unsetenv(name);
@@ -56,14 +56,15 @@ TEST(MetadataFetches, ManyLinksShareABoundedPoolAndTheWindowStaysResponsive) {
   int finished = 0, failed = 0, ticks = 0;
   const auto main_thread = std::this_thread::get_id();
   for (int i = 0; i < links; ++i) {
-    fetches.start(server.url("/l" + std::to_string(i)), &window, [&, i](Result<LinkMetadata> r) {
-      EXPECT_EQ(std::this_thread::get_id(), main_thread);
-      if (!r.ok() || r->title != "/l" + std::to_string(i)) {
-        ++failed;
-        ADD_FAILURE() << (r.ok() ? r->title : r.error().message());
-      }
-      ++finished;
-    });
+    fetches.start(server.url("/l" + std::to_string(i)), &window,
+                  [&, i](Result<metadata::LinkMetadata> r) {
+                    EXPECT_EQ(std::this_thread::get_id(), main_thread);
+                    if (!r.ok() || r->title != "/l" + std::to_string(i)) {
+                      ++failed;
+                      ADD_FAILURE() << (r.ok() ? r->title : r.error().message());
+                    }
+                    ++finished;
+                  });
   }
   EXPECT_EQ(finished, 0);  // nothing ran inside the calls
   QTimer tick;
@@ -83,7 +84,8 @@ TEST(MetadataFetches, ResultsForAGoneReceiverAreDropped) {
   MetadataFetches fetches(2, direct());
   auto window = std::make_unique<QObject>();
   bool called = false;
-  fetches.start(server.url("/a"), window.get(), [&](Result<LinkMetadata>) { called = true; });
+  fetches.start(server.url("/a"), window.get(),
+                [&](Result<metadata::LinkMetadata>) { called = true; });
   window.reset();
   wait_until([&] { return server.requests().size() == 1; });
   QElapsedTimer clock;
@@ -101,7 +103,8 @@ TEST(MetadataFetches, ClosingStopsRunningFetchesAtOnce) {
   bool called = false;
   auto fetches = std::make_unique<MetadataFetches>(2, direct());
   for (int i = 0; i < 10; ++i) {
-    fetches->start(server.url("/endless"), &window, [&](Result<LinkMetadata>) { called = true; });
+    fetches->start(server.url("/endless"), &window,
+                   [&](Result<metadata::LinkMetadata>) { called = true; });
   }
   wait_until([&] { return server.requests().size() == 2; });
   QElapsedTimer clock;

@@ -176,19 +176,19 @@ TEST_F(Thumbnails, WorkersMakeThumbnailsPagesAndPalettes) {
     pdf.newPage();
     pdf.newPage();
   }
-  std::vector<EnrichJob> jobs;
+  std::vector<enrich::EnrichJob> jobs;
   for (int i = 0; i < 5; ++i) {
     QString src = save(QStringLiteral("p%1.png").arg(i), filled(900, 300, Qt::red), "png");
-    jobs.push_back(EnrichJob{"p" + std::to_string(i), src.toStdString(),
-                             path(QStringLiteral("thumbs/p%1.jpg").arg(i)).toStdString(),
-                             Id::random(), true, true, true});
+    jobs.push_back(enrich::EnrichJob{"p" + std::to_string(i), src.toStdString(),
+                                     path(QStringLiteral("thumbs/p%1.jpg").arg(i)).toStdString(),
+                                     Id::random(), true, true, true});
   }
-  jobs.push_back(EnrichJob{"three", path(QStringLiteral("three.pdf")).toStdString(),
-                           path(QStringLiteral("thumbs/three.jpg")).toStdString(), Id::random(),
-                           true, true, false});
-  jobs.push_back(EnrichJob{"gone", path(QStringLiteral("missing.png")).toStdString(),
-                           path(QStringLiteral("thumbs/gone.jpg")).toStdString(), Id::random(),
-                           true, true, true});
+  jobs.push_back(enrich::EnrichJob{"three", path(QStringLiteral("three.pdf")).toStdString(),
+                                   path(QStringLiteral("thumbs/three.jpg")).toStdString(),
+                                   Id::random(), true, true, false});
+  jobs.push_back(enrich::EnrichJob{"gone", path(QStringLiteral("missing.png")).toStdString(),
+                                   path(QStringLiteral("thumbs/gone.jpg")).toStdString(),
+                                   Id::random(), true, true, true});
   auto results = run_workers(jobs, 4);
   ASSERT_EQ(results.size(), jobs.size());
   for (const auto& r : results) {

@@ -20,7 +20,7 @@ namespace {
 
 class FakeDetail : public DetailView {
  public:
-  DetailEdits read_detail_inputs() const override { return {item_id, "", "", "", ""}; }
+  detail::DetailEdits read_detail_inputs() const override { return {item_id, "", "", "", ""}; }
 };
 
 std::optional<std::string> clipboard_text() {

@@ -21,8 +21,8 @@ namespace {
 // The texts typed into an opened item's inputs.
 class FakeDetail : public DetailView {
  public:
-  DetailEdits inputs;
-  DetailEdits read_detail_inputs() const override { return inputs; }
+  detail::DetailEdits inputs;
+  detail::DetailEdits read_detail_inputs() const override { return inputs; }
 };
 
 class HistoryTest : public WorkspaceTest {
@@ -43,7 +43,7 @@ class HistoryTest : public WorkspaceTest {
     auto* d = new FakeDetail;
     d->item_id = id;
     const Item& item = *lib().item(id);
-    d->inputs = DetailEdits{id, item.title, item.url, item.brief, item.text};
+    d->inputs = detail::DetailEdits{id, item.title, item.url, item.brief, item.text};
     ws->detail = d;
     ws->changes().note_detail_step();  // as opening an item does
     return d;
@@ -198,8 +198,8 @@ TEST_F(HistoryTest, NoticesUseTheCurrentLanguageAndLabelsTheirOwn) {
 
 TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
   open_detail(n);
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "  first edit \n", "", "brief", "notes"}));
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "second edit", "", "brief", "notes"}));
+  ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "  first edit \n", "", "brief", "notes"}));
+  ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "second edit", "", "brief", "notes"}));
   ASSERT_EQ(ws->history().undo_stack().size(), 1u);
   const UndoEntry& step = ws->history().undo_stack().back();
   EXPECT_EQ(step.label, "Edit");
@@ -210,7 +210,7 @@ TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
 
   // A new opening starts a new step.
   open_detail(n);
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "third", "", "brief", "notes"}));
+  ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "third", "", "brief", "notes"}));
   EXPECT_EQ(ws->history().undo_stack().size(), 2u);
   ws->undo_change();
   ws->undo_change();
@@ -222,7 +222,8 @@ TEST_F(HistoryTest, UnchangedDetailTextsWriteNothing) {
   age_file(file);
   const Stamp stamp = *file_stamp(file);
   const Item& item = *lib().item(n);
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, item.title, item.url, item.brief, item.text}));
+  ASSERT_TRUE(
+      ws->save_item_edits(detail::DetailEdits{n, item.title, item.url, item.brief, item.text}));
   EXPECT_EQ(*file_stamp(file), stamp);
   EXPECT_TRUE(ws->history().undo_stack().empty());
 }
@@ -251,8 +252,8 @@ TEST_F(HistoryTest, LinksOfBookmarksAreStoredInTheirNormalFormAndFetched) {
     SCOPED_TRACE(c.typed);
     fetched.clear();
     const Item& item = *lib().item(c.item);
-    ASSERT_TRUE(
-        ws->save_item_edits(DetailEdits{c.item, item.title, c.typed, item.brief, item.text}));
+    ASSERT_TRUE(ws->save_item_edits(
+        detail::DetailEdits{c.item, item.title, c.typed, item.brief, item.text}));
     EXPECT_EQ(lib().item(c.item)->url, c.stored);
     EXPECT_EQ(fetched, c.fetch ? std::vector<Id>{c.item} : std::vector<Id>{});
   }
@@ -263,7 +264,7 @@ TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
   // The items folder replaced by a file: no item file can be written there.
   fs::remove_all(items_dir(root(), b));
   fixture::write_file(items_dir(root(), b), "not a folder");
-  Status saved = ws->save_item_edits(DetailEdits{n, "lost?", "", "", ""});
+  Status saved = ws->save_item_edits(detail::DetailEdits{n, "lost?", "", "", ""});
   EXPECT_FALSE(saved);
   EXPECT_EQ(lib().item(n)->title, "original");
   EXPECT_TRUE(ws->history().undo_stack().empty());
@@ -271,7 +272,7 @@ TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
   EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
   EXPECT_EQ(toasts()[0].message.rfind("saving item: ", 0), 0u) << toasts()[0].message;
 
-  Status missing = ws->save_item_edits(DetailEdits{Id::random(), "x", "", "", ""});
+  Status missing = ws->save_item_edits(detail::DetailEdits{Id::random(), "x", "", "", ""});
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "item not found");
   bool logged = false;
@@ -283,7 +284,7 @@ TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
 
 TEST_F(HistoryTest, UndoSavesPendingDetailEditsFirstAndTakesThemBack) {
   FakeDetail* d = open_detail(n);
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n, "saved edit", "", "", ""}));
+  ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "saved edit", "", "", ""}));
   d->inputs.title = "typed, not saved";
 
   ws->undo_change();

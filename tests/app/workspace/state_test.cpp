@@ -16,7 +16,7 @@ namespace {
 
 class FakeDetail : public DetailView {
  public:
-  DetailEdits read_detail_inputs() const override { return {item_id, "", "", "", ""}; }
+  detail::DetailEdits read_detail_inputs() const override { return {item_id, "", "", "", ""}; }
 };
 
 TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {

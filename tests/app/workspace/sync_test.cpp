@@ -155,7 +155,8 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
 
   // A later save of another field writes the edited title, not the reopen's older one.
   Item later = *lib().item(n1);
-  ASSERT_TRUE(ws->save_item_edits(DetailEdits{n1, later.title, "", "a description", later.text}));
+  ASSERT_TRUE(
+      ws->save_item_edits(detail::DetailEdits{n1, later.title, "", "a description", later.text}));
   Result<Item> on_disk = read_item_file(item_path(root(), b, n1));
   ASSERT_TRUE(on_disk);
   EXPECT_EQ(on_disk->title, "edited during the reopen");

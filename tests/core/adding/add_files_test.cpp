@@ -50,7 +50,7 @@ TEST_F(AddFilesTest, EachPathIsClassifiedByExtensionThenByItsFirstBytes) {
       file("plain", "just some words"),
       src.path() / "in" / "gone.png",
   };
-  AddResult r = add_paths_to_board(disk.lib, board, paths);
+  AddResult r = adding::add_paths_to_board(disk.lib, board, paths);
 
   ASSERT_EQ(r.added.size(), 6u);
   const Item& sunset = item(r.added[0]);
@@ -81,16 +81,17 @@ TEST_F(AddFilesTest, EachPathIsClassifiedByExtensionThenByItsFirstBytes) {
 }
 
 TEST_F(AddFilesTest, DropFilesAreReadAndRemovedButAUsersFolderOfTheSameNameIsLeftAlone) {
-  auto link = write_drop_file("tessarine-url", "  https://example.com/a \n Example \n");
-  auto text = write_drop_file("tessarine-text", "  a note\n");
-  auto address = write_drop_file("tessarine-text", "https://example.com/b");
-  auto picture = write_drop_file("png", kPng);
+  auto link = adding::write_drop_file("tessarine-url", "  https://example.com/a \n Example \n");
+  auto text = adding::write_drop_file("tessarine-text", "  a note\n");
+  auto address = adding::write_drop_file("tessarine-text", "https://example.com/b");
+  auto picture = adding::write_drop_file("png", kPng);
   ASSERT_TRUE(link && text && address && picture);
   // Someone else's folder that happens to carry the drop folder's name.
   const fs::path users = src.path() / "photos" / "tessarine-drop" / "Beach.png";
   write_file(users, kPng);
 
-  AddResult r = add_paths_to_board(disk.lib, board, {*link, *text, *address, *picture, users});
+  AddResult r =
+      adding::add_paths_to_board(disk.lib, board, {*link, *text, *address, *picture, users});
 
   ASSERT_EQ(r.added.size(), 5u) << (r.messages.empty() ? "" : r.messages[0]);
   EXPECT_EQ(item(r.added[0]).url, "https://example.com/a");
@@ -106,10 +107,10 @@ TEST_F(AddFilesTest, DropFilesAreReadAndRemovedButAUsersFolderOfTheSameNameIsLef
 }
 
 TEST_F(AddFilesTest, ALinkDropFileWithoutATitleAndAnUnreadableOneAreHandledAlone) {
-  auto bare = write_drop_file("tessarine-url", "https://example.com/a\n");
-  auto refused = write_drop_file("tessarine-url", "not an address\nTitle");
+  auto bare = adding::write_drop_file("tessarine-url", "https://example.com/a\n");
+  auto refused = adding::write_drop_file("tessarine-url", "not an address\nTitle");
   ASSERT_TRUE(bare && refused);
-  AddResult r = add_paths_to_board(disk.lib, board, {*bare, *refused});
+  AddResult r = adding::add_paths_to_board(disk.lib, board, {*bare, *refused});
   ASSERT_EQ(r.added.size(), 1u);
   EXPECT_EQ(item(r.added[0]).title, "");
   EXPECT_EQ(r.messages, (std::vector<std::string>{"not an address: not a web address"}));
@@ -121,26 +122,26 @@ TEST_F(AddFilesTest, AFifoCarryingANoteNameIsSkippedInsteadOfBlocking) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path other = src.path() / "pipe";
   ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
-  AddResult r = add_paths_to_board(disk.lib, board, {fifo, other});
+  AddResult r = adding::add_paths_to_board(disk.lib, board, {fifo, other});
   EXPECT_TRUE(r.added.empty());
   EXPECT_EQ(r.messages,
             (std::vector<std::string>{"pipe.txt: not a regular file", "pipe: not a regular file"}));
 }
 
 TEST_F(AddFilesTest, AFailedAddNamesTheFileAndTheBoardError) {
-  AddResult r = add_paths_to_board(disk.lib, Id::random(), {file("a.txt", "text")});
+  AddResult r = adding::add_paths_to_board(disk.lib, Id::random(), {file("a.txt", "text")});
   EXPECT_EQ(r.messages, (std::vector<std::string>{"a.txt: board not found"}));
 }
 
 TEST(LinkFileAddress, UrlFilesTakeTheFirstUpperCaseKeyAndWeblocsTheFirstString) {
-  EXPECT_EQ(url_file_address("[InternetShortcut]\r\nURL=https://a.example/\r\nURL=x"),
+  EXPECT_EQ(adding::url_file_address("[InternetShortcut]\r\nURL=https://a.example/\r\nURL=x"),
             "https://a.example/");
-  EXPECT_EQ(url_file_address("URL= spaced "), " spaced ");
-  EXPECT_EQ(url_file_address("url=https://a.example/"), "");
-  EXPECT_EQ(webloc_address("<string>a</string><string>b</string>"), "a");
-  EXPECT_EQ(webloc_address("<string>a<string>b"), "a");
-  EXPECT_EQ(webloc_address("<string>a &lt; b"), "a < b");
-  EXPECT_EQ(webloc_address("<dict></dict>"), "");
+  EXPECT_EQ(adding::url_file_address("URL= spaced "), " spaced ");
+  EXPECT_EQ(adding::url_file_address("url=https://a.example/"), "");
+  EXPECT_EQ(adding::webloc_address("<string>a</string><string>b</string>"), "a");
+  EXPECT_EQ(adding::webloc_address("<string>a<string>b"), "a");
+  EXPECT_EQ(adding::webloc_address("<string>a &lt; b"), "a < b");
+  EXPECT_EQ(adding::webloc_address("<dict></dict>"), "");
 }
 
 }  // namespace

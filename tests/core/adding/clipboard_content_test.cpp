@@ -70,23 +70,23 @@ TEST(PastePlan, FilesThenPictureThenText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PastePlan plan = plan_paste(c.content);
-    std::string kind = std::holds_alternative<PasteNothing>(plan)   ? "nothing"
-                       : std::holds_alternative<PasteFiles>(plan)   ? "files"
-                       : std::holds_alternative<PastePicture>(plan) ? "picture"
-                                                                    : "text";
+    adding::PastePlan plan = adding::plan_paste(c.content);
+    std::string kind = std::holds_alternative<adding::PasteNothing>(plan)   ? "nothing"
+                       : std::holds_alternative<adding::PasteFiles>(plan)   ? "files"
+                       : std::holds_alternative<adding::PastePicture>(plan) ? "picture"
+                                                                            : "text";
     EXPECT_EQ(kind, c.expect);
-    if (auto* t = std::get_if<PasteText>(&plan)) {
+    if (auto* t = std::get_if<adding::PasteText>(&plan)) {
       EXPECT_EQ(t->text, c.text);
     }
   }
 }
 
 TEST(PastePlan, FilesGatheredFromEveryPathsEntryInOrder) {
-  auto plan = plan_paste(
+  auto plan = adding::plan_paste(
       content({clipboard::ClipboardPaths{{"/a", "/b"}}, clipboard::ClipboardPaths{{"/c"}}}));
-  ASSERT_TRUE(std::holds_alternative<PasteFiles>(plan));
-  EXPECT_EQ(std::get<PasteFiles>(plan).paths,
+  ASSERT_TRUE(std::holds_alternative<adding::PasteFiles>(plan));
+  EXPECT_EQ(std::get<adding::PasteFiles>(plan).paths,
             (std::vector<std::filesystem::path>{"/a", "/b", "/c"}));
 }
 
@@ -109,11 +109,11 @@ TEST(PastePlan, PictureKeepsItsBytesAndGetsTheHintOfItsFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extension);
     // The first picture is the one pasted.
-    auto plan =
-        plan_paste(content({picture(c.format), picture(clipboard::ClipboardImageFormat::Gif)}));
-    ASSERT_TRUE(std::holds_alternative<PastePicture>(plan));
-    EXPECT_EQ(std::get<PastePicture>(plan).picture.extension, c.extension);
-    EXPECT_EQ(std::get<PastePicture>(plan).picture.bytes, (std::vector<uint8_t>{1, 2, 3}));
+    auto plan = adding::plan_paste(
+        content({picture(c.format), picture(clipboard::ClipboardImageFormat::Gif)}));
+    ASSERT_TRUE(std::holds_alternative<adding::PastePicture>(plan));
+    EXPECT_EQ(std::get<adding::PastePicture>(plan).picture.extension, c.extension);
+    EXPECT_EQ(std::get<adding::PastePicture>(plan).picture.bytes, (std::vector<uint8_t>{1, 2, 3}));
   }
 }
 

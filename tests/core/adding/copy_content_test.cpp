@@ -60,9 +60,9 @@ TEST_F(CopyContentTest, TextsOfNotesAndBookmarksJoinedByTwoLineFeeds) {
   Id untitled = add(ItemKind::Note, "", "just text");
   Id link = add(ItemKind::Bookmark, "Site", "", "https://example.com/");
 
-  EXPECT_EQ(describe(copy_content(lib, {plan}).content),
+  EXPECT_EQ(describe(adding::copy_content(lib, {plan}).content),
             (std::vector<std::string>{"text:Plan\n\nx"}));
-  auto both = copy_content(lib, {link, untitled, plan});
+  auto both = adding::copy_content(lib, {link, untitled, plan});
   EXPECT_EQ(describe(both.content),
             (std::vector<std::string>{"text:https://example.com/\n\njust text\n\nPlan\n\nx"}));
   EXPECT_EQ(both.items, 3u);
@@ -70,7 +70,7 @@ TEST_F(CopyContentTest, TextsOfNotesAndBookmarksJoinedByTwoLineFeeds) {
 
 TEST_F(CopyContentTest, OnePictureGoesAsItsFileAndItsBytes) {
   Id image = add_file(ItemKind::Image, "shot.png", kPng);
-  auto copied = copy_content(lib, {image});
+  auto copied = adding::copy_content(lib, {image});
   ASSERT_EQ(copied.content.entries.size(), 2u);
   EXPECT_EQ(std::get<clipboard::ClipboardPaths>(copied.content.entries[0]).paths,
             (std::vector<fs::path>{path_of(image)}));
@@ -85,26 +85,28 @@ TEST_F(CopyContentTest, NoPictureEntryUnlessExactlyOneSmallPictureAndNoText) {
   Id pdf = add_file(ItemKind::Document, "doc.pdf", "%PDF-1.4\n");
   Id note = add(ItemKind::Note, "", "words");
 
-  EXPECT_EQ(describe(copy_content(lib, {image, other}).content),
+  EXPECT_EQ(describe(adding::copy_content(lib, {image, other}).content),
             (std::vector<std::string>{"paths:2"}));
-  EXPECT_EQ(describe(copy_content(lib, {image, note}).content),
+  EXPECT_EQ(describe(adding::copy_content(lib, {image, note}).content),
             (std::vector<std::string>{"paths:1", "text:words"}));
-  EXPECT_EQ(describe(copy_content(lib, {pdf}).content), (std::vector<std::string>{"paths:1"}));
+  EXPECT_EQ(describe(adding::copy_content(lib, {pdf}).content),
+            (std::vector<std::string>{"paths:1"}));
   // The first item decides: a note first means no picture, whatever follows.
   Id empty_note = add(ItemKind::Note, "", "");
-  EXPECT_EQ(describe(copy_content(lib, {empty_note, image}).content),
+  EXPECT_EQ(describe(adding::copy_content(lib, {empty_note, image}).content),
             (std::vector<std::string>{"paths:1", "text:"}));
 }
 
 TEST_F(CopyContentTest, PictureSizeLimitIsJustUnderFortyMebibytes) {
   Id image = add_file(ItemKind::Image, "big.png", kPng);
   const fs::path stored = path_of(image);
-  fs::resize_file(stored, kCopyPictureMaxBytes);
-  EXPECT_EQ(
-      describe(copy_content(lib, {image}).content),
-      (std::vector<std::string>{"paths:1", "picture:" + std::to_string(kCopyPictureMaxBytes)}));
-  fs::resize_file(stored, kCopyPictureMaxBytes + 1);
-  EXPECT_EQ(describe(copy_content(lib, {image}).content), (std::vector<std::string>{"paths:1"}));
+  fs::resize_file(stored, adding::kCopyPictureMaxBytes);
+  EXPECT_EQ(describe(adding::copy_content(lib, {image}).content),
+            (std::vector<std::string>{"paths:1",
+                                      "picture:" + std::to_string(adding::kCopyPictureMaxBytes)}));
+  fs::resize_file(stored, adding::kCopyPictureMaxBytes + 1);
+  EXPECT_EQ(describe(adding::copy_content(lib, {image}).content),
+            (std::vector<std::string>{"paths:1"}));
 }
 
 TEST_F(CopyContentTest, PictureFormatFromTheFileExtension) {
@@ -127,7 +129,7 @@ TEST_F(CopyContentTest, PictureFormatFromTheFileExtension) {
     changed.asset->file = c.name;
     fs::rename(from, from.parent_path() / c.name);
     lib.items.insert_or_assign(image, Cow<Item>(changed));
-    auto copied = copy_content(lib, {image});
+    auto copied = adding::copy_content(lib, {image});
     if (c.format) {
       ASSERT_EQ(copied.content.entries.size(), 2u);
       EXPECT_EQ(std::get<clipboard::ClipboardImage>(copied.content.entries[1]).format, *c.format);
@@ -141,10 +143,10 @@ TEST_F(CopyContentTest, MissingItemsAndFilesGiveNothing) {
   Id image = add_file(ItemKind::Image, "a.png", kPng);
   fs::remove(path_of(image));
   Id bare = add(ItemKind::Image, "", "");
-  auto copied = copy_content(lib, {Id::random(), image, bare});
+  auto copied = adding::copy_content(lib, {Id::random(), image, bare});
   EXPECT_TRUE(copied.content.entries.empty());
   EXPECT_EQ(copied.items, 2u);  // the two that exist count, though they gave nothing
-  EXPECT_EQ(copy_content(lib, {Id::random()}).items, 0u);
+  EXPECT_EQ(adding::copy_content(lib, {Id::random()}).items, 0u);
 }
 
 }  // namespace

@@ -32,22 +32,22 @@ class DropFolderTest : public ::testing::Test {
 TEST(DropFolderLocation, TmpdirThenRuntimeFolderThenTmp) {
   {
     ScopedEnv env{{"TMPDIR", "/var/t"}, {"XDG_RUNTIME_DIR", "/run/user/7"}};
-    EXPECT_EQ(drop_folder_path(), fs::path("/var/t/tessarine-drop"));
+    EXPECT_EQ(adding::drop_folder_path(), fs::path("/var/t/tessarine-drop"));
   }
   {
     ScopedEnv env{{"TMPDIR", ""}, {"XDG_RUNTIME_DIR", "/run/user/7"}};
-    EXPECT_EQ(drop_folder_path(), fs::path("/run/user/7/tessarine-drop"));
+    EXPECT_EQ(adding::drop_folder_path(), fs::path("/run/user/7/tessarine-drop"));
   }
   {
     ScopedEnv env{{"TMPDIR", nullptr}, {"XDG_RUNTIME_DIR", nullptr}};
-    EXPECT_EQ(drop_folder_path(), fs::path("/tmp/tessarine-drop"));
+    EXPECT_EQ(adding::drop_folder_path(), fs::path("/tmp/tessarine-drop"));
   }
 }
 
 TEST_F(DropFolderTest, WritesPrivateNumberedFilesWithTheContentUnchanged) {
-  const uint64_t first = drop_files_numbered();
-  auto a = write_drop_file("png", std::string("\x89PNG\r\n\x1a\n\0rest", 13));
-  auto b = write_drop_file("tessarine-text", "  spaced text \n");
+  const uint64_t first = adding::drop_files_numbered();
+  auto a = adding::write_drop_file("png", std::string("\x89PNG\r\n\x1a\n\0rest", 13));
+  auto b = adding::write_drop_file("tessarine-text", "  spaced text \n");
   ASSERT_TRUE(a) << a.error().message();
   ASSERT_TRUE(b) << b.error().message();
 
@@ -57,12 +57,12 @@ TEST_F(DropFolderTest, WritesPrivateNumberedFilesWithTheContentUnchanged) {
   EXPECT_EQ(read_file(*b), "  spaced text \n");
   EXPECT_EQ(mode_of(folder), 0700u);
   EXPECT_EQ(mode_of(*a), 0600u);
-  EXPECT_EQ(drop_files_numbered(), first + 2);
+  EXPECT_EQ(adding::drop_files_numbered(), first + 2);
 }
 
 TEST_F(DropFolderTest, CreatesMissingParentsOfTheTemporaryFolder) {
   ScopedEnv deeper{{"TMPDIR", (tmp / "a/b").c_str()}};
-  auto written = write_drop_file("tessarine-url", "https://example.com/\n");
+  auto written = adding::write_drop_file("tessarine-url", "https://example.com/\n");
   ASSERT_TRUE(written) << written.error().message();
   EXPECT_EQ(written->parent_path(), tmp / "a/b/tessarine-drop");
 }
@@ -103,13 +103,13 @@ TEST_F(DropFolderTest, RefusesAFolderThatIsNotPrivate) {
     fs::remove_all(folder);
     fs::remove_all(tmp / "elsewhere");
     c.prepare();
-    const uint64_t before = drop_files_numbered();
-    auto written = write_drop_file("tessarine-text", "hello");
+    const uint64_t before = adding::drop_files_numbered();
+    auto written = adding::write_drop_file("tessarine-text", "hello");
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message().find(c.reason), std::string::npos)
         << written.error().message();
     // A refused folder uses up no number.
-    EXPECT_EQ(drop_files_numbered(), before);
+    EXPECT_EQ(adding::drop_files_numbered(), before);
     EXPECT_TRUE(test::list_dir(tmp / "elsewhere").empty());
   }
 }
@@ -118,26 +118,26 @@ TEST_F(DropFolderTest, APlantedLinkInPlaceOfTheNextFileIsNeverFollowed) {
   fs::create_directory(folder);
   ::chmod(folder.c_str(), 0700);
   write_file(tmp / "victim", "keep me");
-  const uint64_t next = drop_files_numbered();
+  const uint64_t next = adding::drop_files_numbered();
   const fs::path planted = folder / strfmt("{}-{}.tessarine-text", ::getpid(), next);
   fs::create_symlink(tmp / "victim", planted);
 
-  auto written = write_drop_file("tessarine-text", "dropped");
+  auto written = adding::write_drop_file("tessarine-text", "dropped");
   ASSERT_TRUE(written) << written.error().message();
   EXPECT_NE(*written, planted);
   EXPECT_EQ(read_file(*written), "dropped");
   EXPECT_EQ(read_file(tmp / "victim"), "keep me");
   EXPECT_TRUE(fs::is_symlink(planted));
   // The link is not one of the program's files, so it is never removed either.
-  EXPECT_FALSE(is_own_drop_file(planted));
-  EXPECT_FALSE(remove_own_drop_file(planted));
+  EXPECT_FALSE(adding::is_own_drop_file(planted));
+  EXPECT_FALSE(adding::remove_own_drop_file(planted));
   EXPECT_TRUE(fs::is_symlink(planted));
 }
 
 TEST_F(DropFolderTest, OnlyFilesThisProcessWroteCountAsItsOwn) {
-  auto own = write_drop_file("jpg", "jpeg bytes");
+  auto own = adding::write_drop_file("jpg", "jpeg bytes");
   ASSERT_TRUE(own);
-  const uint64_t unused = drop_files_numbered() + 5;
+  const uint64_t unused = adding::drop_files_numbered() + 5;
 
   // Files a user keeps in a folder that happens to have the same name.
   write_file(tmp / "photos/tessarine-drop/holiday.png", "user's picture");
@@ -156,20 +156,20 @@ TEST_F(DropFolderTest, OnlyFilesThisProcessWroteCountAsItsOwn) {
                              folder / strfmt("{}-0.txt", ::getpid())};
   for (const auto& path : others) {
     SCOPED_TRACE(path.string());
-    EXPECT_FALSE(is_own_drop_file(path));
-    EXPECT_FALSE(remove_own_drop_file(path));
+    EXPECT_FALSE(adding::is_own_drop_file(path));
+    EXPECT_FALSE(adding::remove_own_drop_file(path));
     EXPECT_TRUE(fs::exists(path));
   }
 
-  EXPECT_TRUE(is_own_drop_file(*own));
-  EXPECT_TRUE(remove_own_drop_file(*own));
+  EXPECT_TRUE(adding::is_own_drop_file(*own));
+  EXPECT_TRUE(adding::remove_own_drop_file(*own));
   EXPECT_FALSE(fs::exists(*own));
-  EXPECT_FALSE(remove_own_drop_file(*own));
+  EXPECT_FALSE(adding::remove_own_drop_file(*own));
 }
 
 TEST_F(DropFolderTest, AFileReplacedByAFolderOrLinkIsNotRemoved) {
-  auto as_folder = write_drop_file("png", "x");
-  auto as_link = write_drop_file("png", "y");
+  auto as_folder = adding::write_drop_file("png", "x");
+  auto as_link = adding::write_drop_file("png", "y");
   ASSERT_TRUE(as_folder && as_link);
   fs::remove(*as_folder);
   fs::create_directory(*as_folder);
@@ -178,8 +178,8 @@ TEST_F(DropFolderTest, AFileReplacedByAFolderOrLinkIsNotRemoved) {
   write_file(tmp / "target", "t");
   fs::create_symlink(tmp / "target", *as_link);
 
-  EXPECT_FALSE(remove_own_drop_file(*as_folder));
-  EXPECT_FALSE(remove_own_drop_file(*as_link));
+  EXPECT_FALSE(adding::remove_own_drop_file(*as_folder));
+  EXPECT_FALSE(adding::remove_own_drop_file(*as_link));
   EXPECT_TRUE(fs::exists(*as_folder / "inside"));
   EXPECT_EQ(read_file(tmp / "target"), "t");
 }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr Size kStage{1048, 798};
 
-ImageZoom zoomed(float zoom) {
-  ImageZoom z;
+detail::ImageZoom zoomed(float zoom) {
+  detail::ImageZoom z;
   z.zoom = zoom;
   return z;
 }

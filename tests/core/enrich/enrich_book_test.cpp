@@ -18,7 +18,7 @@ const std::filesystem::path kSource = "/lib/boards/b/assets/x.png";
 }  // namespace
 
 TEST(CardImageSource, FollowsTheDecisionTable) {
-  using K = CardImage::Kind;
+  using K = enrich::CardImage::Kind;
   struct Case {
     const char* what;
     uint32_t width;  // 0 = size missing
@@ -36,16 +36,16 @@ TEST(CardImageSource, FollowsTheDecisionTable) {
       {"unsized, known thumbnail still measured", 0, true, true, false, K::Pending, false, true},
   };
   for (const auto& c : cases) {
-    EnrichBook book;
+    enrich::EnrichBook book;
     book.thumbs_dir = "/cache/thumbs";
     Item item = picture("x.png", "image/png", c.small ? 149999 : 150000, c.width);
     item.asset->colors = {"FF0000"};  // no palette wanted: only the thumbnail decision shows
     if (c.known) book.thumbs_known.insert("x");
     if (c.failed) book.thumbs_failed.insert("x");
     // What the card draws now reads the same and asks for nothing.
-    const CardImage now = card_image_now(book, item, kSource);
+    const enrich::CardImage now = enrich::card_image_now(book, item, kSource);
     EXPECT_TRUE(book.queue.empty() && book.thumbs_in_flight.empty()) << c.what;
-    CardImage answer = card_image_source(book, item, kSource);
+    enrich::CardImage answer = enrich::card_image_source(book, item, kSource);
     EXPECT_EQ(answer.kind, c.answer) << c.what;
     EXPECT_EQ(now.kind, answer.kind) << c.what;
     EXPECT_EQ(now.path, answer.path) << c.what;
@@ -61,27 +61,29 @@ TEST(CardImageSource, FollowsTheDecisionTable) {
 }
 
 TEST(CardImageSource, DisplayableIsExactAndJobsAreQueuedOnce) {
-  EnrichBook book;
-  EXPECT_EQ(card_image_source(book, picture("a.svg", "image/svg+xml", 5'000'000), kSource).kind,
-            CardImage::Kind::Show);
-  EXPECT_EQ(card_image_source(book, picture("b.jpg", "image/JPEG", 1000), kSource).kind,
-            CardImage::Kind::Pending);
+  enrich::EnrichBook book;
+  EXPECT_EQ(
+      enrich::card_image_source(book, picture("a.svg", "image/svg+xml", 5'000'000), kSource).kind,
+      enrich::CardImage::Kind::Show);
+  EXPECT_EQ(enrich::card_image_source(book, picture("b.jpg", "image/JPEG", 1000), kSource).kind,
+            enrich::CardImage::Kind::Pending);
   book.queue.clear();
 
   Item big = picture("c.png", "image/png", 10'000'000);
-  EXPECT_EQ(card_image_source(book, big, kSource).kind, CardImage::Kind::Pending);
-  EXPECT_EQ(card_image_source(book, big, kSource).kind, CardImage::Kind::Pending);
+  EXPECT_EQ(enrich::card_image_source(book, big, kSource).kind, enrich::CardImage::Kind::Pending);
+  EXPECT_EQ(enrich::card_image_source(book, big, kSource).kind, enrich::CardImage::Kind::Pending);
   ASSERT_EQ(book.queue.size(), 1u) << "a second card asking for the same thumbnail queues nothing";
   EXPECT_TRUE(book.queue[0].want_palette);
-  EXPECT_FALSE(needs_palette(book, big));
+  EXPECT_FALSE(enrich::needs_palette(book, big));
 
   Item no_asset = Item::create(Id::random(), ItemKind::Note);
-  EXPECT_EQ(card_image_source(book, no_asset, std::nullopt).kind, CardImage::Kind::None);
+  EXPECT_EQ(enrich::card_image_source(book, no_asset, std::nullopt).kind,
+            enrich::CardImage::Kind::None);
 }
 
 TEST(EnrichRun, BacklogGoesInBatchesAndFailedThumbnailsLeaveIt) {
   Library lib;
-  EnrichBook book;
+  enrich::EnrichBook book;
   std::vector<Id> ids;
   for (int i = 0; i < 30; ++i) {
     Item item = picture("p" + std::to_string(i) + ".png", "image/png", 1000);
@@ -94,33 +96,34 @@ TEST(EnrichRun, BacklogGoesInBatchesAndFailedThumbnailsLeaveIt) {
 
   auto path_of = [](const Item&) { return std::optional<std::filesystem::path>(kSource); };
   std::vector<Id> shown = {ids[29], ids[28]};
-  auto run = start_enrich_run(book, lib, 1, shown, path_of);
+  auto run = enrich::start_enrich_run(book, lib, 1, shown, path_of);
   ASSERT_TRUE(run);
   EXPECT_EQ(book.colour_backlog, 31u);
   EXPECT_EQ(run->threads, 2);
   EXPECT_EQ(run->jobs.front().item_id, ids[29]) << "shown items first";
 
-  EXPECT_FALSE(start_enrich_run(book, lib, 1, shown, path_of)) << "waits while a run is active";
-  settle_enrich_results(book, {});
-  auto next = start_enrich_run(book, lib, 1, shown, path_of);
+  EXPECT_FALSE(enrich::start_enrich_run(book, lib, 1, shown, path_of))
+      << "waits while a run is active";
+  enrich::settle_enrich_results(book, {});
+  auto next = enrich::start_enrich_run(book, lib, 1, shown, path_of);
   ASSERT_TRUE(next);
   EXPECT_LE(book.colour_backlog, 7u);
-  settle_enrich_results(book, {});
-  EXPECT_FALSE(start_enrich_run(book, lib, 1, shown, path_of));
+  enrich::settle_enrich_results(book, {});
+  EXPECT_FALSE(enrich::start_enrich_run(book, lib, 1, shown, path_of));
   EXPECT_EQ(book.colour_backlog, 0u)
       << "the picture whose thumbnail failed does not hold the backlog open";
   EXPECT_EQ(book.scanned_rev, 1u);
 }
 
 TEST(EnrichRun, SettlingMovesNamesAndYieldsUpdates) {
-  EnrichBook book;
+  enrich::EnrichBook book;
   book.runs = 1;
   book.thumbs_in_flight = {"a", "b"};
-  EnrichJob a{"a", "/s/a.png", "/t/a.jpg", Id::random(), true, true, false};
-  EnrichJob b{"b", "/s/b.pdf", "/t/b.jpg", Id::random(), true, true, false};
-  auto updates = settle_enrich_results(
-      book, {EnrichResult{a, std::pair<uint32_t, uint32_t>{30, 40}, {}, {}, true},
-             EnrichResult{b, {}, 1u, {}, false}});
+  enrich::EnrichJob a{"a", "/s/a.png", "/t/a.jpg", Id::random(), true, true, false};
+  enrich::EnrichJob b{"b", "/s/b.pdf", "/t/b.jpg", Id::random(), true, true, false};
+  auto updates = enrich::settle_enrich_results(
+      book, {enrich::EnrichResult{a, std::pair<uint32_t, uint32_t>{30, 40}, {}, {}, true},
+             enrich::EnrichResult{b, {}, 1u, {}, false}});
   EXPECT_EQ(book.runs, 0u);
   EXPECT_TRUE(book.thumbs_known.count("a"));
   EXPECT_TRUE(book.thumbs_failed.count("b"));
@@ -128,9 +131,9 @@ TEST(EnrichRun, SettlingMovesNamesAndYieldsUpdates) {
   ASSERT_EQ(updates.size(), 2u);
 
   Item item = picture("a.png", "image/png", 10);
-  EXPECT_TRUE(apply_enrich_update(item, updates[0]));
+  EXPECT_TRUE(enrich::apply_enrich_update(item, updates[0]));
   EXPECT_EQ(item.asset->width, 30u);
-  EXPECT_FALSE(apply_enrich_update(item, updates[0])) << "equal values change nothing";
+  EXPECT_FALSE(enrich::apply_enrich_update(item, updates[0])) << "equal values change nothing";
 }
 
 TEST(ThumbName, IsTheStemOfTheAssetFile) {
@@ -143,5 +146,5 @@ TEST(ThumbName, IsTheStemOfTheAssetFile) {
                {"plain", "plain"},
                {"", std::nullopt}};
   for (const auto& c : cases)
-    EXPECT_EQ(thumb_name(picture(c.file, "image/png", 1)), c.name) << c.file;
+    EXPECT_EQ(enrich::thumb_name(picture(c.file, "image/png", 1)), c.name) << c.file;
 }

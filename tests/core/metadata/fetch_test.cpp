@@ -59,7 +59,7 @@ TEST_F(FetchTest, ReadsThePageAfterRedirectsAndItsPicture) {
       c.send(http_response(404, "", ""));
     }
   });
-  auto result = fetch_metadata_task(server.url("/start"));
+  auto result = metadata::fetch_metadata_task(server.url("/start"));
   ASSERT_TRUE(result.ok()) << result.error().message();
   EXPECT_EQ(result->url, server.url("/final/dir/page.html"));
   EXPECT_EQ(result->title, "Tom & Jerry");
@@ -102,7 +102,7 @@ TEST_F(FetchTest, PictureOutcomes) {
       {"/no-picture", std::nullopt, false},
   };
   for (const auto& c : cases) {
-    auto result = fetch_metadata_task(server.url(c.path));
+    auto result = metadata::fetch_metadata_task(server.url(c.path));
     ASSERT_TRUE(result.ok()) << c.path << ": " << result.error().message();
     EXPECT_EQ(result->image_url, c.image_url) << c.path;
     EXPECT_EQ(result->image.has_value(), c.image) << c.path;
@@ -113,7 +113,7 @@ TEST_F(FetchTest, AnAddressThatIsAPictureIsFetchedAsOne) {
   LocalHttpServer server([](const SeenRequest&, Connection& c) {
     c.send(http_response(200, "Content-Type: Image/PNG\r\n", kPng));
   });
-  auto result = fetch_metadata_task(server.url("/p"));
+  auto result = metadata::fetch_metadata_task(server.url("/p"));
   ASSERT_TRUE(result.ok()) << result.error().message();
   EXPECT_EQ(result->url, server.url("/p"));
   EXPECT_EQ(result->image_url, server.url("/p"));
@@ -135,22 +135,22 @@ TEST_F(FetchTest, FailuresAndTheirContext) {
     body.resize(size, ' ');
     serve_html(c, body);
   });
-  auto exact = fetch_metadata_task(server.url("/exact"));
+  auto exact = metadata::fetch_metadata_task(server.url("/exact"));
   ASSERT_TRUE(exact.ok()) << exact.error().message();
   EXPECT_EQ(exact->title, "big");
 
-  auto over = fetch_metadata_task(server.url("/over"));
+  auto over = metadata::fetch_metadata_task(server.url("/over"));
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.error().message(), "response body is larger than 2097152 bytes");
 
   for (const std::string path : {"/missing", "/to-file"}) {
-    auto r = fetch_metadata_task(server.url(path));
+    auto r = metadata::fetch_metadata_task(server.url(path));
     ASSERT_FALSE(r.ok()) << path;
     EXPECT_EQ(r.error().chain().front(), "fetching " + server.url(path)) << path;
   }
   for (const std::string address :
        {"file:///etc/passwd", "javascript:alert(1)", "not an address"}) {
-    auto r = fetch_metadata_task(address);
+    auto r = metadata::fetch_metadata_task(address);
     ASSERT_FALSE(r.ok()) << address;
     EXPECT_EQ(r.error().chain().front(), "fetching " + address);
   }
@@ -163,7 +163,7 @@ TEST_F(FetchTest, ThePageThatNeverEndsIsCutAfterTwelveSeconds) {
     while (c.send(" ")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   });
   auto start = std::chrono::steady_clock::now();
-  auto result = fetch_metadata_task(server.url("/endless"));
+  auto result = metadata::fetch_metadata_task(server.url("/endless"));
   auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error().message().find("timed out"), std::string::npos);
@@ -173,11 +173,11 @@ TEST_F(FetchTest, ThePageThatNeverEndsIsCutAfterTwelveSeconds) {
 
 TEST(OfflineMode, AnyValueCounts) {
   ::unsetenv("TESSARINE_OFFLINE");
-  EXPECT_FALSE(offline_mode());
+  EXPECT_FALSE(metadata::offline_mode());
   ::setenv("TESSARINE_OFFLINE", "", 1);
-  EXPECT_TRUE(offline_mode());
+  EXPECT_TRUE(metadata::offline_mode());
   ::setenv("TESSARINE_OFFLINE", "0", 1);
-  EXPECT_TRUE(offline_mode());
+  EXPECT_TRUE(metadata::offline_mode());
   ::unsetenv("TESSARINE_OFFLINE");
-  EXPECT_FALSE(offline_mode());
+  EXPECT_FALSE(metadata::offline_mode());
 }

@@ -7,30 +7,32 @@
 using namespace tessarine;
 
 TEST(CutHead, EndsAtFirstCloseTagOrLimit) {
-  EXPECT_EQ(cut_head("<head><title>a</title></HEAD><body></head>"), "<head><title>a</title>");
-  EXPECT_EQ(cut_head("<head></HeAd >x"), "<head></HeAd >x");  // not the closing tag as written
-  EXPECT_EQ(cut_head("short page"), "short page");
-  EXPECT_EQ(cut_head("<</head>"), "<");
+  EXPECT_EQ(metadata::cut_head("<head><title>a</title></HEAD><body></head>"),
+            "<head><title>a</title>");
+  EXPECT_EQ(metadata::cut_head("<head></HeAd >x"),
+            "<head></HeAd >x");  // not the closing tag as written
+  EXPECT_EQ(metadata::cut_head("short page"), "short page");
+  EXPECT_EQ(metadata::cut_head("<</head>"), "<");
 
-  std::string big(kHeadLimitBytes + 100, 'a');
-  EXPECT_EQ(cut_head(big).size(), kHeadLimitBytes);
+  std::string big(metadata::kHeadLimitBytes + 100, 'a');
+  EXPECT_EQ(metadata::cut_head(big).size(), metadata::kHeadLimitBytes);
 
   // A three-byte character that starts two bytes before the limit is left out whole.
-  std::string crossing(kHeadLimitBytes - 2, 'a');
+  std::string crossing(metadata::kHeadLimitBytes - 2, 'a');
   crossing += "\u20AC";
   crossing += std::string(50, 'b');
-  EXPECT_EQ(cut_head(crossing), std::string(kHeadLimitBytes - 2, 'a'));
+  EXPECT_EQ(metadata::cut_head(crossing), std::string(metadata::kHeadLimitBytes - 2, 'a'));
 
   // A close tag past the limit still ends the head there.
-  std::string late(kHeadLimitBytes + 10, 'c');
+  std::string late(metadata::kHeadLimitBytes + 10, 'c');
   late += "</head>";
-  EXPECT_EQ(cut_head(late).size(), kHeadLimitBytes + 10);
+  EXPECT_EQ(metadata::cut_head(late).size(), metadata::kHeadLimitBytes + 10);
 }
 
 TEST(MetaPairs, KeysAndContents) {
   struct Case {
     const char* head;
-    std::vector<MetaPair> pairs;
+    std::vector<metadata::MetaPair> pairs;
   } cases[] = {
       {R"(<meta property="og:title" content="A">)", {{"og:title", "A"}}},
       {R"(<META NAME='Description' CONTENT='d'>)", {{"description", "d"}}},
@@ -54,7 +56,7 @@ TEST(MetaPairs, KeysAndContents) {
       {R"(<metadata name="k" content="v"><meta/name="k" content="v">)", {}},
       {R"(<meta name="a" content="1"><meta name="b" content="2">)", {{"a", "1"}, {"b", "2"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(collect_meta_pairs(c.head), c.pairs) << c.head;
+  for (const auto& c : cases) EXPECT_EQ(metadata::collect_meta_pairs(c.head), c.pairs) << c.head;
 }
 
 TEST(HeadFields, ChoosesByKeyOrder) {
@@ -88,7 +90,7 @@ TEST(HeadFields, ChoosesByKeyOrder) {
        "", "", "/og.png"},
   };
   for (const auto& c : cases) {
-    HeadFields f = read_head_fields(c.head);
+    metadata::HeadFields f = metadata::read_head_fields(c.head);
     EXPECT_EQ(f.title, c.title) << c.head;
     EXPECT_EQ(f.description, c.description) << c.head;
     EXPECT_EQ(f.picture, c.picture) << c.head;
@@ -102,13 +104,13 @@ TEST(HeadFields, HostileHeadsStayBounded) {
     many += "<meta name=\"k" + std::to_string(i) + "\" content=\"v\">";
   many +=
       R"(<meta property="og:title" content="first"><meta property="og:title" content="second">)";
-  EXPECT_EQ(collect_meta_pairs(many).size(), 10'002u);
-  EXPECT_EQ(read_head_fields(many).title, "first");
+  EXPECT_EQ(metadata::collect_meta_pairs(many).size(), 10'002u);
+  EXPECT_EQ(metadata::read_head_fields(many).title, "first");
 
   // An unclosed "<meta " swallows everything after it, so nothing after it is found.
   std::string unclosed = "<title>kept</title><meta name=\"og:title\" content=\"x\"";
   for (int i = 0; i < 20'000; ++i) unclosed += "<meta ";
-  HeadFields f = read_head_fields(unclosed);
+  metadata::HeadFields f = metadata::read_head_fields(unclosed);
   EXPECT_EQ(f.title, "kept");
-  EXPECT_TRUE(collect_meta_pairs(unclosed).empty());
+  EXPECT_TRUE(metadata::collect_meta_pairs(unclosed).empty());
 }

@@ -47,16 +47,16 @@ TEST(DecodeHtmlEntities, References) {
       {"&a&lt;", "&a<"},
       {"x&#233;y", "x\u00E9y"},
   };
-  for (const auto& c : cases) EXPECT_EQ(decode_html_entities(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(metadata::decode_html_entities(c.in), c.out) << c.in;
 }
 
 TEST(DecodeHtmlEntities, NulAndMultiByteLookAhead) {
-  EXPECT_EQ(decode_html_entities("&#0;"), std::string(1, '\0'));
+  EXPECT_EQ(metadata::decode_html_entities("&#0;"), std::string(1, '\0'));
   // "&" and six "é" (two bytes each): the sixth spans bytes 11 and 12 of the look-ahead, so
   // the ";" after it is never reached and the "&" stays.
   std::string accented = "&\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9;";
-  EXPECT_EQ(decode_html_entities(accented), accented);
-  EXPECT_EQ(decode_html_entities("&\u00E9;&lt;"), "&\u00E9;<");
+  EXPECT_EQ(metadata::decode_html_entities(accented), accented);
+  EXPECT_EQ(metadata::decode_html_entities("&\u00E9;&lt;"), "&\u00E9;<");
 }
 
 TEST(CollapseWhitespace, FoldsUnicodeWhiteSpace) {
@@ -71,8 +71,9 @@ TEST(CollapseWhitespace, FoldsUnicodeWhiteSpace) {
       {"zero\u200Bwidth", "zero\u200Bwidth"},  // not White_Space
       {"\u00E9t\u00E9  \u00E0", "\u00E9t\u00E9 \u00E0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(collapse_whitespace(c.in), c.out) << c.in;
-  EXPECT_EQ(collapse_whitespace(decode_html_entities("&nbsp;&nbsp;x&nbsp;")), "x");
+  for (const auto& c : cases) EXPECT_EQ(metadata::collapse_whitespace(c.in), c.out) << c.in;
+  EXPECT_EQ(metadata::collapse_whitespace(metadata::decode_html_entities("&nbsp;&nbsp;x&nbsp;")),
+            "x");
 }
 
 TEST(TrimWhitespace, BothEndsOnly) {
@@ -82,7 +83,7 @@ TEST(TrimWhitespace, BothEndsOnly) {
       {"\u2003", ""},
       {"x", "x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(trim_whitespace(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(metadata::trim_whitespace(c.in), c.out) << c.in;
 }
 
 TEST(ToValidUtf8, ReplacesIllFormedSequences) {
@@ -101,5 +102,5 @@ TEST(ToValidUtf8, ReplacesIllFormedSequences) {
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
   };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(metadata::to_valid_utf8(c.in), c.out) << c.in;
 }

@@ -20,10 +20,12 @@ namespace {
 constexpr size_t kLimit = 2'097'152;
 
 // Direct connections only, whatever the environment of the test run says.
-HttpAgent direct_agent(HttpSettings settings = {}) { return HttpAgent(settings, ProxySettings{}); }
+metadata::HttpAgent direct_agent(metadata::HttpSettings settings = {}) {
+  return metadata::HttpAgent(settings, metadata::ProxySettings{});
+}
 
-HttpRequest page_request(std::string url, size_t limit = kLimit) {
-  return HttpRequest{std::move(url), "text/html", limit, nullptr};
+metadata::HttpRequest page_request(std::string url, size_t limit = kLimit) {
+  return metadata::HttpRequest{std::move(url), "text/html", limit, nullptr};
 }
 
 // Serves "/r/N" as a redirect to "/r/N-1" and "/r/0" as a small page.
@@ -42,7 +44,7 @@ TEST(HttpAgent, SendsFixedHeaders) {
   LocalHttpServer server([](const SeenRequest&, Connection& c) {
     c.send(http_response(200, "Content-Type: text/html; charset=utf-8\r\n", "<p>hi</p>"));
   });
-  HttpOutcome out = direct_agent().get(page_request(server.url("/p")));
+  metadata::HttpOutcome out = direct_agent().get(page_request(server.url("/p")));
   ASSERT_TRUE(out.response.ok()) << out.response.error().message();
   EXPECT_EQ(out.response->body, "<p>hi</p>");
   EXPECT_EQ(out.response->content_type, "text/html; charset=utf-8");
@@ -76,13 +78,13 @@ TEST(HttpAgent, RedirectsAndStatus) {
       {"/status/400", false}, {"/status/404", false}, {"/status/500", false},
   };
   for (const auto& c : cases) {
-    HttpOutcome out = direct_agent().get(page_request(server.url(c.path)));
+    metadata::HttpOutcome out = direct_agent().get(page_request(server.url(c.path)));
     EXPECT_EQ(out.response.ok(), c.ok) << c.path;
     if (!out.response.ok()) {
       EXPECT_FALSE(out.failed_in_body) << c.path;
     }
   }
-  HttpOutcome out = direct_agent().get(page_request(server.url("/r/3")));
+  metadata::HttpOutcome out = direct_agent().get(page_request(server.url("/r/3")));
   ASSERT_TRUE(out.response.ok());
   EXPECT_EQ(out.response->final_url, server.url("/r/0"));
 }
@@ -110,7 +112,7 @@ TEST(HttpAgent, BodyCapIsEnforcedWhileReading) {
       {"/open/2097152", true}, {"/open/2097153", false}, {"/open/104857600", false},
   };
   for (const auto& c : cases) {
-    HttpOutcome out = direct_agent().get(page_request(server.url(c.path)));
+    metadata::HttpOutcome out = direct_agent().get(page_request(server.url(c.path)));
     EXPECT_EQ(out.response.ok(), c.ok) << c.path;
     if (out.response.ok()) {
       EXPECT_EQ(out.response->body.size(), kLimit) << c.path;
@@ -130,9 +132,9 @@ TEST(HttpAgent, HeaderCap) {
     }
     c.send(http_response(200, headers, "ok"));
   });
-  HttpOutcome small = direct_agent().get(page_request(server.url("/60000")));
+  metadata::HttpOutcome small = direct_agent().get(page_request(server.url("/60000")));
   EXPECT_TRUE(small.response.ok());
-  HttpOutcome big = direct_agent().get(page_request(server.url("/70000")));
+  metadata::HttpOutcome big = direct_agent().get(page_request(server.url("/70000")));
   ASSERT_FALSE(big.response.ok());
   EXPECT_FALSE(big.failed_in_body);
   EXPECT_EQ(big.response.error().message(), "response headers are larger than 65536 bytes");
@@ -148,11 +150,11 @@ TEST(HttpAgent, TimeLimitCoversTheWholeCall) {
     if (!c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n")) return;
     while (c.send("<")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
-  HttpSettings quick;
+  metadata::HttpSettings quick;
   quick.timeout_ms = 800;
   for (const char* path : {"/silent", "/endless"}) {
     auto start = std::chrono::steady_clock::now();
-    HttpOutcome out = direct_agent(quick).get(page_request(server.url(path)));
+    metadata::HttpOutcome out = direct_agent(quick).get(page_request(server.url(path)));
     auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(out.response.ok()) << path;
     EXPECT_NE(out.response.error().message().find("timed out"), std::string::npos)
@@ -174,7 +176,7 @@ TEST(HttpAgent, OnlyHttpAndHttps) {
                           "localhost:" + std::to_string(server.port()) + "/x",
                           "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x",
                           server.url("/to-file"), server.url("/to-js"), server.url("/to-ftp")}) {
-    HttpOutcome out = direct_agent().get(page_request(url));
+    metadata::HttpOutcome out = direct_agent().get(page_request(url));
     EXPECT_FALSE(out.response.ok()) << url;
   }
   // Only the three redirecting pages were asked for; nothing else was read or fetched.
@@ -186,12 +188,12 @@ TEST(HttpAgent, BodyCanBeLeftUnread) {
     c.send(http_response(200, "Content-Type: IMAGE/PNG\r\n", std::string(10'000'000, 'p')));
   });
   std::optional<std::string> seen_type;
-  HttpRequest req = page_request(server.url("/pic"));
+  metadata::HttpRequest req = page_request(server.url("/pic"));
   req.read_body = [&](const std::optional<std::string>& type) {
     seen_type = type;
     return false;
   };
-  HttpOutcome out = direct_agent().get(req);
+  metadata::HttpOutcome out = direct_agent().get(req);
   ASSERT_TRUE(out.response.ok()) << out.response.error().message();
   EXPECT_FALSE(out.response->body_read);
   EXPECT_TRUE(out.response->body.empty());
@@ -203,10 +205,10 @@ TEST(HttpAgent, ContentTypeMustBeVisibleAscii) {
     std::string type = r.target == "/bad" ? "text/h\xC3\xA9ml" : "text/html;\tq=1";
     c.send(http_response(200, "Content-Type: " + type + "\r\nContent-Type: image/png\r\n", "x"));
   });
-  HttpOutcome bad = direct_agent().get(page_request(server.url("/bad")));
+  metadata::HttpOutcome bad = direct_agent().get(page_request(server.url("/bad")));
   ASSERT_TRUE(bad.response.ok());
   EXPECT_EQ(bad.response->content_type, std::nullopt);
-  HttpOutcome tab = direct_agent().get(page_request(server.url("/tab")));
+  metadata::HttpOutcome tab = direct_agent().get(page_request(server.url("/tab")));
   ASSERT_TRUE(tab.response.ok());
   EXPECT_EQ(tab.response->content_type, "text/html;\tq=1");
 }
@@ -215,7 +217,7 @@ TEST(Proxy, ChosenFromEnvironmentInOrder) {
   using Env = std::map<std::string, std::string>;
   struct Case {
     Env env;
-    ProxySettings expected;
+    metadata::ProxySettings expected;
   } cases[] = {
       {{}, {"", ""}},
       {{{"http_proxy", "http://h:1"}, {"HTTPS_PROXY", "http://s:2"}}, {"http://s:2", ""}},
@@ -230,10 +232,11 @@ TEST(Proxy, ChosenFromEnvironmentInOrder) {
       {{{"no_proxy", "127.0.0.1"}}, {"", "127.0.0.1"}},
   };
   for (const auto& c : cases) {
-    ProxySettings p = proxy_from_environment([&](const char* name) -> const char* {
-      auto it = c.env.find(name);
-      return it == c.env.end() ? nullptr : it->second.c_str();
-    });
+    metadata::ProxySettings p =
+        metadata::proxy_from_environment([&](const char* name) -> const char* {
+          auto it = c.env.find(name);
+          return it == c.env.end() ? nullptr : it->second.c_str();
+        });
     EXPECT_EQ(p, c.expected) << (c.env.empty() ? "" : c.env.begin()->first);
   }
 }
@@ -245,14 +248,15 @@ TEST(Proxy, RequestsGoThroughTheProxyUnlessBypassed) {
   LocalHttpServer direct([](const SeenRequest&, Connection& c) {
     c.send(http_response(200, "Content-Type: text/html\r\n", "direct"));
   });
-  HttpAgent proxied(HttpSettings{}, ProxySettings{proxy.url(""), ""});
-  HttpOutcome out = proxied.get(page_request("http://page.invalid/x"));
+  metadata::HttpAgent proxied(metadata::HttpSettings{}, metadata::ProxySettings{proxy.url(""), ""});
+  metadata::HttpOutcome out = proxied.get(page_request("http://page.invalid/x"));
   ASSERT_TRUE(out.response.ok()) << out.response.error().message();
   EXPECT_EQ(out.response->body, "via proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0].target, "http://page.invalid/x");
 
-  HttpAgent bypassing(HttpSettings{}, ProxySettings{proxy.url(""), "localhost,127.0.0.1"});
+  metadata::HttpAgent bypassing(metadata::HttpSettings{},
+                                metadata::ProxySettings{proxy.url(""), "localhost,127.0.0.1"});
   out = bypassing.get(page_request(direct.url("/y")));
   ASSERT_TRUE(out.response.ok()) << out.response.error().message();
   EXPECT_EQ(out.response->body, "direct");

@@ -52,13 +52,13 @@ TEST_F(LinkStore, TextOnlyWhereEmptyAndThePictureAsAsset) {
       {"", "Mine", "Fetched", "Mine"},
       {"Typed", "Mine", "Typed", "Mine"},
   };
-  LinkMetadata m;
+  metadata::LinkMetadata m;
   m.title = "Fetched";
   m.description = "About it";
   for (const auto& c : cases) {
     Id id = new_link(c.title, c.brief);
     const TimeMs before = lib.item(id)->updatedAt;
-    store_link_metadata(lib, id, m);
+    metadata::store_link_metadata(lib, id, m);
     const Item& item = *lib.item(id);
     EXPECT_EQ(item.title, c.want_title);
     EXPECT_EQ(item.brief, c.want_brief);
@@ -69,9 +69,9 @@ TEST_F(LinkStore, TextOnlyWhereEmptyAndThePictureAsAsset) {
 
   // A picture replaces any earlier asset, a screenshot included.
   Id id = new_link();
-  ASSERT_TRUE(store_page_snapshot(lib, id, kJpeg));
+  ASSERT_TRUE(metadata::store_page_snapshot(lib, id, kJpeg));
   m.image = kPng;
-  store_link_metadata(lib, id, m);
+  metadata::store_link_metadata(lib, id, m);
   ASSERT_TRUE(lib.item(id)->asset.has_value());
   EXPECT_EQ(lib.item(id)->asset->mime, "image/png");
   EXPECT_FALSE(lib.item(id)->asset->screenshot);
@@ -79,18 +79,19 @@ TEST_F(LinkStore, TextOnlyWhereEmptyAndThePictureAsAsset) {
 }
 
 TEST_F(LinkStore, MissingItemsAndFailedWritesChangeNothing) {
-  LinkMetadata m;
+  metadata::LinkMetadata m;
   m.title = "Fetched";
   m.image = kPng;
-  store_link_metadata(lib, Id::random(), m);  // purged meanwhile: nothing to do, no failure
-  EXPECT_FALSE(store_page_snapshot(lib, Id::random(), kJpeg).ok());
+  metadata::store_link_metadata(lib, Id::random(),
+                                m);  // purged meanwhile: nothing to do, no failure
+  EXPECT_FALSE(metadata::store_page_snapshot(lib, Id::random(), kJpeg).ok());
 
   Id id = new_link();
   const Item before = *lib.item(id);
   block_item_writes(board);
-  store_link_metadata(lib, id, m);
+  metadata::store_link_metadata(lib, id, m);
   EXPECT_EQ(*lib.item(id), before);
-  EXPECT_FALSE(store_page_snapshot(lib, id, kJpeg).ok());
+  EXPECT_FALSE(metadata::store_page_snapshot(lib, id, kJpeg).ok());
   EXPECT_EQ(*lib.item(id), before);
 }
 
@@ -111,10 +112,10 @@ TEST_F(LinkStore, ScreenshotsAreMarkedAndTakenOnlyWhenWanted) {
       {Id::random(), true, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(wants_page_snapshot(lib, c.id, c.requested), c.wanted) << c.id.str();
+    EXPECT_EQ(metadata::wants_page_snapshot(lib, c.id, c.requested), c.wanted) << c.id.str();
   }
 
-  ASSERT_TRUE(store_page_snapshot(lib, link, kJpeg));
+  ASSERT_TRUE(metadata::store_page_snapshot(lib, link, kJpeg));
   const Item& item = *lib.item(link);
   ASSERT_TRUE(item.asset.has_value());
   EXPECT_EQ(item.asset->mime, "image/jpeg");
@@ -136,8 +137,8 @@ TEST_F(LinkStore, LinksWaitingAfterStartUp) {
     std::sort(v.begin(), v.end());
     return v;
   };
-  EXPECT_EQ(sorted(links_waiting_for_metadata(lib, 50)), sorted(untitled));
-  EXPECT_EQ(sorted(links_waiting_for_snapshot(lib, 20)), sorted(titled));
-  EXPECT_EQ(links_waiting_for_metadata(lib, 2).size(), 2u);
-  EXPECT_EQ(links_waiting_for_snapshot(lib, 0).size(), 0u);
+  EXPECT_EQ(sorted(metadata::links_waiting_for_metadata(lib, 50)), sorted(untitled));
+  EXPECT_EQ(sorted(metadata::links_waiting_for_snapshot(lib, 20)), sorted(titled));
+  EXPECT_EQ(metadata::links_waiting_for_metadata(lib, 2).size(), 2u);
+  EXPECT_EQ(metadata::links_waiting_for_snapshot(lib, 0).size(), 0u);
 }

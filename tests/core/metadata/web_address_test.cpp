@@ -23,7 +23,7 @@ TEST(WebAddress, OnlyHttpAndHttpsWithHost) {
       {"http://", false},
       {"mailto:a@example.com", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_web_address(c.address), c.web) << c.address;
+  for (const auto& c : cases) EXPECT_EQ(metadata::is_web_address(c.address), c.web) << c.address;
 }
 
 TEST(WebAddress, ResolvesAgainstBase) {
@@ -51,8 +51,8 @@ TEST(WebAddress, ResolvesAgainstBase) {
       {"file:///etc/passwd", "file:///etc/passwd"},  // resolves; fetching refuses it later
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(resolve_address(base, c.reference), c.resolved) << c.reference;
+    EXPECT_EQ(metadata::resolve_address(base, c.reference), c.resolved) << c.reference;
   }
-  EXPECT_EQ(resolve_address("not an address", "/x.png"), std::nullopt);
-  EXPECT_EQ(resolve_address(base, "http://exa mple.com/"), std::nullopt);
+  EXPECT_EQ(metadata::resolve_address("not an address", "/x.png"), std::nullopt);
+  EXPECT_EQ(metadata::resolve_address(base, "http://exa mple.com/"), std::nullopt);
 }

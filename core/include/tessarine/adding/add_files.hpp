@@ -10,7 +10,7 @@
 #include "tessarine/library/edits/add_text.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 // How much of a file decides whether it is a picture or a PDF.
 inline constexpr size_t kSniffHeadBytes = 512;
@@ -32,4 +32,4 @@ std::string url_file_address(std::string_view text);
 // "</string>" or "<string>", with character references decoded.
 std::string webloc_address(std::string_view text);
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

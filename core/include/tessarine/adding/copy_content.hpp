@@ -10,7 +10,7 @@
 #include "tessarine/clipboard/clipboard_content.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 // A picture this large or larger goes to the clipboard as its file only (less than 40 MiB).
 inline constexpr uint64_t kCopyPictureMaxBytes = 41'943'039;
@@ -27,4 +27,4 @@ struct CopiedItems {
 // feeds.
 CopiedItems copy_content(const Library& library, const std::vector<Id>& ids);
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -9,7 +9,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 inline constexpr std::string_view kDropFolderName = "tessarine-drop";
 
@@ -36,4 +36,4 @@ bool remove_own_drop_file(const std::filesystem::path& path);
 // The drop counter: how many drop file names this process has used.
 uint64_t drop_files_numbered();
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -7,11 +7,11 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 inline constexpr std::string_view kInboxTitle = "Inbox";
 
 // Boards in the trash are not looked at.
 std::optional<Id> find_inbox_board(const Library& library, std::string_view translated_title);
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -10,7 +10,7 @@
 #include "tessarine/clipboard/clipboard_content.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 
-namespace tessarine {
+namespace tessarine::adding {
 
 struct PasteNothing {
   friend bool operator==(const PasteNothing&, const PasteNothing&) = default;
@@ -34,4 +34,4 @@ inline constexpr size_t kPasteShortTextBytes = 300;
 
 PastePlan plan_paste(const clipboard::ClipboardContent& content);
 
-}  // namespace tessarine
+}  // namespace tessarine::adding

@@ -8,7 +8,7 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::detail {
 
 // The texts of the opened item's inputs, as typed.
 struct DetailEdits {
@@ -40,4 +40,4 @@ DetailEdits item_texts(const Item& item);
 DetailEdits changed_texts(const DetailEdits& item_now, const DetailEdits& loaded,
                           const DetailEdits& typed);
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

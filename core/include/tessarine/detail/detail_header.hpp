@@ -13,7 +13,7 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::detail {
 
 // The item's place in the list the board view last laid out; without one, not found and 0.
 struct DetailPosition {
@@ -46,4 +46,4 @@ bool note_opens_in_preview(std::string_view text);
 // the label without a count.
 std::optional<uint32_t> all_pages_count(uint32_t pages);
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

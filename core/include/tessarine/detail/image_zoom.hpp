@@ -13,7 +13,7 @@
 
 #include "tessarine/base/geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::detail {
 
 struct ImageZoom {
   Point pan;       // offset of the picture's centre from the stage's centre, in points
@@ -83,4 +83,4 @@ Bounds placed_picture(const ImageZoom& z, Size stage, Size picture);
 // 0 .. 4294967295.
 uint32_t zoom_percent(const ImageZoom& z, Size stage, Size picture);
 
-}  // namespace tessarine
+}  // namespace tessarine::detail

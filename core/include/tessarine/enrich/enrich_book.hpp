@@ -13,7 +13,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::enrich {
 
 struct EnrichJob {
   std::string thumb_name;
@@ -145,4 +145,4 @@ std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& 
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::enrich

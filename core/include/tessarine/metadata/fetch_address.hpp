@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 // True when `address` parses as an absolute http or https address with a host.
 bool is_web_address(std::string_view address);
@@ -15,4 +15,4 @@ bool is_web_address(std::string_view address);
 // when either does not parse.
 std::optional<std::string> resolve_address(std::string_view base, std::string_view reference);
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 // Without a "</head>" only this much of a page is searched.
 inline constexpr size_t kHeadLimitBytes = 524'288;
@@ -39,4 +39,4 @@ struct HeadFields {
 // touch-icon link of `head`.
 HeadFields read_head_fields(std::string_view head);
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 // Replaces the character references it knows (16 names, decimal and hexadecimal numbers that
 // are Unicode scalar values) and keeps everything else as written. UTF-8 in and out.
@@ -20,4 +20,4 @@ std::string_view trim_whitespace(std::string_view text);
 // `bytes` as valid UTF-8: each maximal invalid subsequence becomes U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

@@ -11,7 +11,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 inline constexpr std::string_view kUserAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
@@ -81,4 +81,4 @@ class HttpAgent {
 // An agent with the standard settings and the proxies the environment names right now.
 HttpAgent http_agent(const HttpSettings& settings = {});
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

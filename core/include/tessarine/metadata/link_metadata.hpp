@@ -12,7 +12,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/metadata/http_agent.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 inline constexpr size_t kPageBodyLimit = 2'097'152;
 inline constexpr size_t kPictureBodyLimit = 20'971'520;
@@ -40,4 +40,4 @@ LinkMetadata read_link_metadata(std::string_view final_url, std::string_view pag
 Result<LinkMetadata> fetch_metadata_task(std::string_view address,
                                          const HttpSettings& settings = {});
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

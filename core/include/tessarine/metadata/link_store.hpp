@@ -11,7 +11,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/metadata/link_metadata.hpp"
 
-namespace tessarine {
+namespace tessarine::metadata {
 
 // Title and description only where the item's are empty (text the user typed is never
 // overwritten), then the picture, when there is one, as the item's new asset. Nothing is
@@ -31,4 +31,4 @@ Status store_page_snapshot(Library& library, const Id& item, std::vector<uint8_t
 std::vector<Id> links_waiting_for_metadata(const Library& library, size_t limit);
 std::vector<Id> links_waiting_for_snapshot(const Library& library, size_t limit);
 
-}  // namespace tessarine
+}  // namespace tessarine::metadata

@@ -33,7 +33,7 @@ class CardWall final : public QWidget {
     QPainter p(this);
     for (const Id& id : ids) {
       if (const Item* item = ws_.library().item(id)) {
-        (void)card_image_source(ws_.enrich, *item, asset_path(ws_.library(), *item));
+        (void)enrich::card_image_source(ws_.enrich, *item, asset_path(ws_.library(), *item));
       }
     }
   }

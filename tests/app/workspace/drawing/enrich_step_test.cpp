@@ -41,7 +41,7 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
   show_cards({id});
 
   ASSERT_TRUE(eventually([&] { return !asset_of(id).colors.empty(); }, 10'000));
-  const std::string name = *thumb_name(*lib().item(id));
+  const std::string name = *enrich::thumb_name(*lib().item(id));
   EXPECT_TRUE(ws->enrich.thumbs_known.contains(name));
   EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
   EXPECT_TRUE(fs::exists(cache_dir() / "thumbs" / (name + ".jpg")));
@@ -87,22 +87,22 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
 }
 
 TEST_F(DrawingTest, ALongRunHandsItsResultsOverWhileItGoesOn) {
-  std::vector<EnrichJob> jobs;
+  std::vector<enrich::EnrichJob> jobs;
   for (int i = 0; i < 8; ++i) {
     const std::string name = "r" + std::to_string(i);
-    jobs.push_back(EnrichJob{name, write_picture(name + ".png", 1200, 900),
-                             cache_dir() / "thumbs" / (name + ".jpg"), Id::random(), true, true,
-                             false});
+    jobs.push_back(enrich::EnrichJob{name, write_picture(name + ".png", 1200, 900),
+                                     cache_dir() / "thumbs" / (name + ".jpg"), Id::random(), true,
+                                     true, false});
   }
   std::vector<size_t> batches;
   std::set<std::string> seen;
   int lasts = 0;
   run_workers_in_batches(jobs, 1, std::chrono::milliseconds(0),
-                         [&](std::vector<EnrichResult> batch, bool last) {
+                         [&](std::vector<enrich::EnrichResult> batch, bool last) {
                            EXPECT_EQ(lasts, 0) << "nothing follows the last batch";
                            lasts += last;
                            batches.push_back(batch.size());
-                           for (const EnrichResult& r : batch) {
+                           for (const enrich::EnrichResult& r : batch) {
                              EXPECT_TRUE(r.thumbnail_written);
                              seen.insert(r.job.thumb_name);
                            }
@@ -145,12 +145,12 @@ TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) 
   EXPECT_EQ(ws->enrich.colour_backlog, 0u);
   for (const Id& id : ids) EXPECT_FALSE(asset_of(id).colors.empty());
   EXPECT_TRUE(asset_of(bad).colors.empty());
-  EXPECT_TRUE(ws->enrich.thumbs_failed.contains(*thumb_name(*lib().item(bad))));
+  EXPECT_TRUE(ws->enrich.thumbs_failed.contains(*enrich::thumb_name(*lib().item(bad))));
 }
 
 TEST_F(DrawingTest, ResultsOfARunAreDroppedWhenTheWindowClosesFirst) {
   Id id = picture(write_picture("gone.png", 2000, 1500));
-  (void)card_image_source(ws->enrich, *lib().item(id), asset_path(lib(), *lib().item(id)));
+  (void)enrich::card_image_source(ws->enrich, *lib().item(id), asset_path(lib(), *lib().item(id)));
   start_work_while_drawing(*ws);
   ASSERT_EQ(ws->enrich.runs, 1u);
   window.reset();

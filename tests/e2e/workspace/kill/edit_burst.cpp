@@ -77,8 +77,8 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
     case 3:
       if (item) {
         const Item& it = *lib.item(*item);
-        (void)ws.save_item_edits(DetailEdits{*item, "Edited " + std::to_string(rng() % 1000),
-                                             it.url, it.brief + "b", it.text});
+        (void)ws.save_item_edits(detail::DetailEdits{
+            *item, "Edited " + std::to_string(rng() % 1000), it.url, it.brief + "b", it.text});
       }
       return;
     case 7:
