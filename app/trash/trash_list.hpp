@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarine/library/query/trash_rows.hpp"
+#include "tessarine/library/query/trash_entries.hpp"
 #include "trash/trash_intents.hpp"
 #include "trash/trash_source.hpp"
 #include "ui/pixmap_cache.hpp"

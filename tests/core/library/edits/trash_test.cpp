@@ -6,7 +6,7 @@
 #include "support/disk_library.hpp"
 #include "tessarine/library/edits/trash_edits.hpp"
 #include "tessarine/library/format/record_reader.hpp"
-#include "tessarine/library/query/trash_rows.hpp"
+#include "tessarine/library/query/trash_entries.hpp"
 #include "tessarine/library/store/paths.hpp"
 
 namespace tessarine {

@@ -1,4 +1,4 @@
-#include "tessarine/library/query/trash_rows.hpp"
+#include "tessarine/library/query/trash_entries.hpp"
 
 #include <algorithm>
 #include <unordered_map>
