@@ -108,6 +108,11 @@ inline constexpr double kBareIconSize = 14;
 inline constexpr int kBareIconRoom = 4;  // kept free around the icon
 inline constexpr int kBareIconMinSize = 6;
 
+// The canvas: a card shows its tag dots only when wider than this; a card too large for the
+// painter is clipped to the viewport grown by the margin on every side.
+inline constexpr int kCanvasTagDotsMinWidth = 60;
+inline constexpr int kCanvasClipMargin = 40;
+
 // The marquee drawn while selecting by dragging.
 inline constexpr int kMarqueeRadius = 3;
 

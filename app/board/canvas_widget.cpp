@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "board/board_controller.hpp"
+#include "board/board_style.hpp"
 #include "board/canvas_ops.hpp"
 #include "board/card_frame.hpp"
 #include "board/card_look.hpp"
@@ -28,7 +29,8 @@ QRectF drawable(const QRectF& r, const QRectF& viewport) {
   if (std::abs(r.left()) < kDrawLimit && std::abs(r.top()) < kDrawLimit &&
       std::abs(r.right()) < kDrawLimit && std::abs(r.bottom()) < kDrawLimit)
     return r;
-  return r.intersected(viewport.adjusted(-40, -40, 40, 40));
+  const int margin = board_style::kCanvasClipMargin;
+  return r.intersected(viewport.adjusted(-margin, -margin, margin, margin));
 }
 
 // Where a card is drawn while a move or resize is under way.
@@ -119,7 +121,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
                      std::max(1, int(std::lround(card.width()))),
                      std::max(1, int(std::lround(card.height()))));
       renderer_.canvas_card(p, at, radius, *item, picture, look, src_.is_fetching_metadata(id),
-                            s.width > 60);
+                            s.width > board_style::kCanvasTagDotsMinWidth);
     }
     hits_.add(id, HitPart::Card, card);
     if (single == id) {
@@ -152,7 +154,8 @@ void CanvasView::prefetch() {
                      std::max(1, int(std::lround(s.height))));
     CardLook look = card_look(src_, *item);
     renderer_.prepare_canvas_card(dpr, rect, card_corner_radius(s), *item, src_.card_image(*item),
-                                  look, src_.is_fetching_metadata(id), s.width > 60);
+                                  look, src_.is_fetching_metadata(id),
+                                  s.width > board_style::kCanvasTagDotsMinWidth);
     if (budget.elapsed() >= 4) {
       prefetch_timer_.start();
       break;
