@@ -14,8 +14,11 @@ namespace {
 
 class BoardViewAdapter : public PaintedAdapter {
  public:
-  BoardViewAdapter(QWidget* surface, const HitMap& hits, const BoardSource& host)
-      : surface_(surface), hits_(hits), host_(host) {}
+  // The rows view takes the pointer on its viewport; the canvas on itself.
+  explicit BoardViewAdapter(RowsView& rows)
+      : surface_(rows.viewport()), hits_(rows.hit_map()), host_(rows.source()) {}
+  explicit BoardViewAdapter(CanvasView& canvas)
+      : surface_(&canvas), hits_(canvas.hit_map()), host_(canvas.source()) {}
 
   QWidget* surface() const override { return surface_; }
 
@@ -42,15 +45,8 @@ class BoardViewAdapter : public PaintedAdapter {
 }  // namespace
 
 QAccessibleInterface* board_view_accessible(QObject* object) {
-  if (auto* rows = qobject_cast<RowsView*>(object)) {
-    return new PaintedViewAccessible(rows, std::make_unique<BoardViewAdapter>(
-                                               rows->viewport(), rows->hit_map(), rows->source()));
-  }
-  if (auto* canvas = qobject_cast<CanvasView*>(object)) {
-    return new PaintedViewAccessible(
-        canvas, std::make_unique<BoardViewAdapter>(canvas, canvas->hit_map(), canvas->source()));
-  }
-  return nullptr;
+  if (auto* found = painted_view_accessible<RowsView, BoardViewAdapter>(object)) return found;
+  return painted_view_accessible<CanvasView, BoardViewAdapter>(object);
 }
 
 }  // namespace tessarine

@@ -47,9 +47,7 @@ class BoardsHomeAdapter : public PaintedAdapter {
 }  // namespace
 
 QAccessibleInterface* boards_home_accessible(QObject* object) {
-  auto* home = qobject_cast<BoardsHome*>(object);
-  if (!home) return nullptr;
-  return new PaintedViewAccessible(home, std::make_unique<BoardsHomeAdapter>(*home));
+  return painted_view_accessible<BoardsHome, BoardsHomeAdapter>(object);
 }
 
 }  // namespace tessarine

@@ -52,9 +52,7 @@ class TrashListAdapter : public PaintedAdapter {
 }  // namespace
 
 QAccessibleInterface* trash_list_accessible(QObject* object) {
-  auto* list = qobject_cast<TrashList*>(object);
-  if (!list) return nullptr;
-  return new PaintedViewAccessible(list, std::make_unique<TrashListAdapter>(*list));
+  return painted_view_accessible<TrashList, TrashListAdapter>(object);
 }
 
 }  // namespace tessarine

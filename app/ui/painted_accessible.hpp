@@ -65,4 +65,13 @@ class PaintedViewAccessible : public QAccessibleWidget {
   mutable QHash<QString, QAccessible::Id> children_;
 };
 
+// The accessible interface of a `View`, over an `Adapter` made from it; none for any other
+// object. For the accessibility factory, which asks each kind of painted view in turn.
+template <class View, class Adapter>
+QAccessibleInterface* painted_view_accessible(QObject* object) {
+  auto* view = qobject_cast<View*>(object);
+  if (!view) return nullptr;
+  return new PaintedViewAccessible(view, std::make_unique<Adapter>(*view));
+}
+
 }  // namespace tessarine
