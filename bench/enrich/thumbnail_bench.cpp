@@ -1,5 +1,6 @@
-// Thumbnail throughput against vipsthumbnail on the same pictures (one thread each), and the
-// peak memory of a 4-thread enrichment run over 40 large JPEGs.
+// Thumbnail throughput against vipsthumbnail on the same pictures (one thread and one process
+// each for a round of pictures), and the peak memory of a 4-thread enrichment run over 40 large
+// JPEGs.
 #include <sys/resource.h>
 
 #include <QDir>
@@ -90,33 +91,43 @@ int main(int argc, char** argv) {
       QProcess::execute(
           QStringLiteral("sh"),
           {QStringLiteral("-c"), QStringLiteral("command -v vipsthumbnail >/dev/null")}) == 0;
+  // Like for like: both sides make every thumbnail of a round on one thread in one process, so
+  // vipsthumbnail's start-up is paid once per round (spread over kPerRound pictures) instead of
+  // once per picture.
+  constexpr int kPerRound = 12;
   for (auto [label, files] : {std::pair{"24 MP JPEG", jpegs}, std::pair{"4000x3000 PNG", pngs}}) {
+    QStringList round_files;
+    for (int i = 0; i < kPerRound; ++i) round_files << files[i % files.size()];
     std::vector<double> ours, theirs;
     for (int round = 0; round < 3; ++round) {
-      for (const QString& f : files) {
-        QElapsedTimer t;
-        t.start();
+      QElapsedTimer t;
+      t.start();
+      for (const QString& f : round_files) {
         auto r = make_thumbnail(f, dir.filePath(QStringLiteral("ours.jpg")), 640);
-        ours.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!r) std::printf("failed: %s\n", r.error().message().c_str());
-        if (have_vips) {
-          QProcess vips;
-          QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-          env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-          vips.setProcessEnvironment(env);
-          t.restart();
-          vips.start(QStringLiteral("vipsthumbnail"),
-                     {f, QStringLiteral("--size"), QStringLiteral("640"), QStringLiteral("-o"),
-                      dir.filePath(QStringLiteral("vips.jpg[Q=80]"))});
-          vips.waitForFinished(-1);
-          theirs.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
+      }
+      ours.push_back(double(t.nsecsElapsed()) / 1e6 / kPerRound);
+      if (have_vips) {
+        QProcess vips;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+        vips.setProcessEnvironment(env);
+        t.restart();
+        vips.start(QStringLiteral("vipsthumbnail"),
+                   round_files + QStringList{QStringLiteral("--size"), QStringLiteral("640"),
+                                             QStringLiteral("-o"),
+                                             dir.filePath(QStringLiteral("vips-%s.jpg[Q=80]"))});
+        vips.waitForFinished(-1);
+        theirs.push_back(double(t.nsecsElapsed()) / 1e6 / kPerRound);
+        if (vips.exitCode() != 0)
+          std::printf("vipsthumbnail failed: %s\n", vips.readAllStandardError().constData());
       }
     }
     if (have_vips) {
       std::printf(
-          "%s: ours %.1f ms, vipsthumbnail %.1f ms (median per picture, one thread); ratio %.2f\n",
-          label, median(ours), median(theirs), median(ours) / median(theirs));
+          "%s: ours %.1f ms, vipsthumbnail %.1f ms (per picture, %d pictures in one process on "
+          "one thread, median of 3 rounds); ratio %.2f\n",
+          label, median(ours), median(theirs), kPerRound, median(ours) / median(theirs));
     } else {
       std::printf("%s: ours %.1f ms per picture (vipsthumbnail not installed)\n", label,
                   median(ours));

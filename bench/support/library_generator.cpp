@@ -179,30 +179,32 @@ Library write_library(const fs::path& root, const GeneratorOptions& options) {
   write_plain(manifest_path(root), manifest_json(lib.manifest));
   for (const auto& [id, board] : lib.boards) {
     fs::create_directories(items_dir(root, id));
-    if (options.asset_files) fs::create_directories(board_dir(root, id) / "assets");
+    if (options.asset_files || !options.asset_picture.empty())
+      fs::create_directories(board_dir(root, id) / "assets");
     write_plain(board_json_path(root, id), board_json(*board));
     lib.stamps[board_rel_path(id)] = *file_stamp(board_json_path(root, id));
   }
+  fs::path link_source = options.asset_picture;
   for (const auto& [id, item] : lib.items) {
     fs::path path = item_path(root, item->board, id);
     write_plain(path, item_json(*item));
     lib.stamps[item_rel_path(item->board, id)] = *file_stamp(path);
-    if (options.asset_files && item->asset) {
-      write_plain(board_dir(root, item->board) / "assets" / item->asset->file, "placeholder");
+    if (!item->asset) continue;
+    const fs::path asset = board_dir(root, item->board) / "assets" / item->asset->file;
+    if (!options.asset_picture.empty() && item->asset->mime == "image/jpeg") {
+      // A file takes a limited number of links (65,000 on ext4): past it, a copy is the next
+      // file linked to.
+      std::error_code ec;
+      fs::create_hard_link(link_source, asset, ec);
+      if (ec) {
+        fs::copy_file(options.asset_picture, asset, fs::copy_options::overwrite_existing);
+        link_source = asset;
+      }
+    } else if (options.asset_files) {
+      write_plain(asset, "placeholder");
     }
   }
   return lib;
-}
-
-ScratchDir::ScratchDir() {
-  std::string tmpl = (fs::temp_directory_path() / "tessarine-bench-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) std::abort();
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
 }
 
 size_t peak_rss_bytes() {

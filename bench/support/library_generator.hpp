@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "scratch_dir.hpp"
 #include "tessarine/library/model/model.hpp"
 
 namespace tessarine::bench {
@@ -16,6 +17,9 @@ struct GeneratorOptions {
   size_t items_per_board = 100;
   double canvas_boards = 0.2;  // share of boards laid out as a canvas
   bool asset_files = false;    // write a small placeholder file for every asset
+  // When set, every JPEG picture's asset file is a hard link to this file (a copy where links
+  // cannot be made), so that real thumbnails can be made of them for little disk.
+  std::filesystem::path asset_picture;
   uint64_t seed = 1;
 };
 
@@ -26,19 +30,6 @@ Library make_library(const std::filesystem::path& root, const GeneratorOptions& 
 // returns it with the stamps of the written files. Files are written plainly, without the
 // flush of the program's own writes, to keep large libraries quick to make.
 Library write_library(const std::filesystem::path& root, const GeneratorOptions& options);
-
-// A private temporary folder removed with its content when the value goes away.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Peak resident memory of the process in bytes, and a reset of that peak to the memory in use
 // now (Linux).

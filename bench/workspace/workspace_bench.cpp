@@ -1,6 +1,6 @@
 // The workspace at 100,000 items: the periodic pass after 1,000 events for the program's own
-// writes (target 15 ms), and one undoable edit from before-image to the refreshed state
-// (target 20 ms plus the file write, which is reported apart).
+// writes (target 15 ms), and one undoable edit from before-image to the refreshed window, All
+// Items shown at 1280 x 840 (target 20 ms plus the file write, which is reported apart).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "library_generator.hpp"
+#include "main_window/workspace_view.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 #include "workspace/workspace.hpp"
@@ -46,6 +47,11 @@ struct Shown {
         WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
         window.get());
     ws->open_library().read_watch_events_from(channel);
+    window->setCentralWidget(new WorkspaceView(ws, std::chrono::steady_clock::now()));
+    window->resize(1280, 840);
+    window->show();
+    ws->set_view(MainView::all_items());
+    QApplication::processEvents();
   }
 };
 
@@ -110,6 +116,8 @@ void BM_UndoableEdit(benchmark::State& state) {
       state.SkipWithError("write failed");
       break;
     }
+    // The refresh the edit asked for, with the window's pass and its repaint.
+    QApplication::processEvents();
   }
   state.counters["write_ms"] =
       benchmark::Counter(write_seconds * 1e3, benchmark::Counter::kAvgIterations);
