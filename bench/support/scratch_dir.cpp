@@ -33,7 +33,7 @@ ScratchDir::ScratchDir() {
     char byte;
     while (::read(fds[0], &byte, 1) != 0) {
     }
-    ::execvp("rm", const_cast<char* const*>(argv));
+    ::execv("/bin/rm", const_cast<char* const*>(argv));
     ::_exit(127);
   }
   ::close(fds[0]);

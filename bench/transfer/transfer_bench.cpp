@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QThreadPool>
 #include <memory>
 
 #include "library_generator.hpp"
@@ -19,21 +20,12 @@ namespace {
 
 constexpr size_t kItems = 100000;
 
-QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "bench_transfer";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
 struct Shown {
   bench::ScratchDir dir;
   std::unique_ptr<QMainWindow> window;
   Workspace* ws = nullptr;
 
   Shown() {
-    qt_app();
     bench::GeneratorOptions options;
     options.items = kItems;
     Library lib = bench::write_library(dir.path() / "lib", options);
@@ -53,9 +45,26 @@ struct Shown {
   }
 };
 
+// Made by the first benchmark that needs it, and ended by main while the application exists.
+std::unique_ptr<Shown> the_shown;
+
 Shown& shown() {
-  static Shown s;
-  return s;
+  if (!the_shown) the_shown = std::make_unique<Shown>();
+  return *the_shown;
+}
+
+// Each take-over starts a reopen of 100,000 items on the shared thread pool, and the last ones
+// are still running when the benchmarks end. Only the application object waits for that pool
+// when it goes, so it must go before the process ends: a worker still running while the
+// program's static objects are destroyed crashed the program at its end, which also left the
+// scratch library behind.
+void end_shown() {
+  if (!the_shown) return;
+  while (the_shown->ws->busy_status)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  the_shown.reset();
 }
 
 // What start_import does on the main thread; the import itself fails at once in the background.
@@ -91,4 +100,12 @@ BENCHMARK(BM_TakeOverImport)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  end_shown();
+  benchmark::Shutdown();
+  return 0;
+}

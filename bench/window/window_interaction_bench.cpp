@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QProcess>
@@ -104,12 +105,16 @@ void write_picture(const fs::path& path) {
 }
 
 // Counts the paints of the window's widgets and the workspace's refreshes, so that a step ends
-// only when a frame was painted after the last refresh it caused.
+// with the first frame painted after the refresh it caused (or after the input itself when it
+// caused none).
 class FrameWatch : public QObject {
  public:
   explicit FrameWatch(Workspace& ws) : ws_(ws) {
     qApp->installEventFilter(this);
-    QObject::connect(&ws, &Entity::refreshed, this, [this] { last_refresh_ = ++seq_; });
+    QObject::connect(&ws, &Entity::refreshed, this, [this] {
+      refreshes_.push_back(++seq_);
+      last_refresh_at_ = Clock::now();
+    });
   }
   ~FrameWatch() override { qApp->removeEventFilter(this); }
 
@@ -117,14 +122,29 @@ class FrameWatch : public QObject {
   // the time from `since` (the moment the input was due) to then, or none after 10 s.
   std::optional<double> step(const std::function<void()>& input,
                              Clock::time_point since = Clock::now()) {
+    refreshes_.clear();
     const uint64_t started = ++seq_;
     input();
+    const bool wants_refresh = ws_.dirty();
     while (ms_since(since) < 10000) {
       QApplication::processEvents(QEventLoop::AllEvents);
-      const uint64_t after = std::max(started, last_refresh_);
-      if (!ws_.dirty() && last_paint_ > after) return ms_since(since);
+      uint64_t shown_after = started;
+      if (wants_refresh) {
+        if (refreshes_.empty()) continue;
+        shown_after = refreshes_.front();
+      }
+      if (last_paint_ > shown_after) return ms_since(since);
     }
     return std::nullopt;
+  }
+
+  // Runs the event loop until no refresh came for `quiet_ms` (the work that follows a start or
+  // a scroll, such as thumbnails being made, has ended), or `max_ms` passed.
+  void settle(int quiet_ms, int max_ms) {
+    const auto start = Clock::now();
+    last_refresh_at_ = start;
+    while (ms_since(last_refresh_at_) < quiet_ms && ms_since(start) < max_ms)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
  protected:
@@ -136,8 +156,44 @@ class FrameWatch : public QObject {
  private:
   Workspace& ws_;
   uint64_t seq_ = 0;
-  uint64_t last_refresh_ = 0;
+  std::vector<uint64_t> refreshes_;
+  Clock::time_point last_refresh_at_ = Clock::now();
   uint64_t last_paint_ = 0;
+};
+
+// Samples of one step until `count` are taken or the step has run for `budget_ms` (slow
+// steps on large libraries would otherwise take many minutes).
+struct Sampler {
+  size_t count;
+  double budget_ms;
+  Clock::time_point start = Clock::now();
+  std::vector<double> samples;
+  bool more() const { return samples.size() < count && ms_since(start) < budget_ms; }
+  void add(std::optional<double> t) {
+    if (t) samples.push_back(*t);
+  }
+};
+
+// Profiles one step alone: with TESSARINE_PROFILE_STEP set to "click", "edit", "search" or
+// "scroll" and TESSARINE_PROFILE_CTL naming the control fifo of `perf record -D -1 --control
+// fifo:<ctl>`, the profiler records only while that step runs.
+class ProfiledStep {
+ public:
+  explicit ProfiledStep(const char* step) {
+    const char* wanted = std::getenv("TESSARINE_PROFILE_STEP");
+    const char* ctl = std::getenv("TESSARINE_PROFILE_CTL");
+    if (wanted && ctl && std::string(wanted) == step) {
+      ctl_.open(ctl);
+      send("enable");
+    }
+  }
+  ~ProfiledStep() { send("disable"); }
+
+ private:
+  void send(const char* command) {
+    if (ctl_.is_open()) ctl_ << command << std::endl;
+  }
+  std::ofstream ctl_;
 };
 
 // Runs the event loop for `ms` milliseconds.
@@ -302,71 +358,75 @@ void measure_window(const Home& home) {
     return;
   }
   FrameWatch watch(*ws);
+  // The first screen's thumbnails are made before the clicks, edits and keys: only the
+  // scrolling is measured while thumbnails arrive.
+  watch.settle(1500, 60000);
+  constexpr double kBudget = 40000;  // ms a step may run
 
   // Clicks on one card after another of the first screen: each changes the selection.
   {
-    std::vector<double> samples;
+    Sampler s{30, kBudget};
+    ProfiledStep profiled("click");
     auto cards = visible_cards(*rows);
-    for (size_t i = 0; i < 30 && !cards.empty(); ++i) {
+    for (size_t i = 0; s.more() && !cards.empty(); ++i) {
       const QPointF at = cards[i % cards.size()].second.center();
-      if (auto t = watch.step([&] { click(rows->viewport(), at); })) samples.push_back(*t);
+      s.add(watch.step([&] { click(rows->viewport(), at); }));
     }
-    print_figure("click that changes the selection", samples);
+    print_figure("click that changes the selection", s.samples);
   }
 
   // Renames of a card in view, each one undoable step.
   {
-    std::vector<double> samples;
+    Sampler s{20, kBudget};
+    ProfiledStep profiled("edit");
     auto cards = visible_cards(*rows);
-    for (int i = 0; i < 20 && !cards.empty(); ++i) {
-      const Id target = cards[size_t(i) % cards.size()].first;
-      if (auto t = watch.step([&] {
-            (void)ws->history().step("Rename", [&]() -> Status {
-              Item item = *ws->library.item(target);
-              item.title = "renamed " + std::to_string(i);
-              if (Status saved = save_item(ws->library, item); !saved) return saved;
-              ws->library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
-              return {};
-            });
-          }))
-        samples.push_back(*t);
+    for (size_t i = 0; s.more() && !cards.empty(); ++i) {
+      const Id target = cards[i % cards.size()].first;
+      s.add(watch.step([&] {
+        (void)ws->history().step("Rename", [&]() -> Status {
+          Item item = *ws->library.item(target);
+          item.title = "renamed " + std::to_string(i);
+          if (Status saved = save_item(ws->library, item); !saved) return saved;
+          ws->library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
+          return {};
+        });
+      }));
     }
-    print_figure("undoable edit (rename) to painted frame", samples);
+    print_figure("undoable edit (rename) to painted frame", s.samples);
   }
   ws->selection().clear_ids();
   run_until([&] { return !ws->snapshot_dirty; }, 60000);
+  watch.settle(1000, 30000);
 
   // A word typed into the search field and taken back, twice.
   {
-    std::vector<double> samples;
+    Sampler s{28, kBudget};
+    ProfiledStep profiled("search");
     QLineEdit* search = ws->search_input;
     if (search) {
       search->setFocus();
       const QString word = QStringLiteral("ceramic");
-      for (int round = 0; round < 2; ++round) {
-        for (QChar c : word) {
-          if (auto t = watch.step([&] { key(search, Qt::Key(c.toUpper().unicode()), QString(c)); }))
-            samples.push_back(*t);
-        }
-        for (qsizetype i = 0; i < word.size(); ++i) {
-          if (auto t = watch.step([&] { key(search, Qt::Key_Backspace, {}); }))
-            samples.push_back(*t);
-        }
+      for (int round = 0; round < 2 && s.more(); ++round) {
+        for (QChar c : word)
+          s.add(watch.step([&] { key(search, Qt::Key(c.toUpper().unicode()), QString(c)); }));
+        for (qsizetype i = 0; i < word.size(); ++i)
+          s.add(watch.step([&] { key(search, Qt::Key_Backspace, {}); }));
       }
       ws->focus_content();
     }
-    print_figure("search keystroke", samples);
+    print_figure("search keystroke", s.samples);
   }
-  run_for(300);
+  watch.settle(1000, 30000);
 
   // Scrolling down at 60 steps a second: a step is due every 16 ms, and its time runs from
   // when it was due, so a frame that waited on other work counts that wait. The cards that
   // come into view have their thumbnails made meanwhile.
   {
-    std::vector<double> samples;
+    Sampler s{240, kBudget};
+    ProfiledStep profiled("scroll");
     const QPointF at(rows->viewport()->width() / 2.0, rows->viewport()->height() / 2.0);
     auto due = Clock::now();
-    for (int frame = 0; frame < 240; ++frame) {
+    while (s.more()) {
       due += std::chrono::milliseconds(16);
       while (Clock::now() < due) QApplication::processEvents(QEventLoop::AllEvents, 1);
       const int before = rows->verticalScrollBar()->value();
@@ -378,10 +438,10 @@ void measure_window(const Home& home) {
           },
           due);
       if (rows->verticalScrollBar()->value() == before) break;  // the end of the list
-      if (t) samples.push_back(*t);
+      s.add(t);
       if (Clock::now() > due) due = Clock::now();
     }
-    print_figure("rows scroll frame, thumbnails arriving", samples);
+    print_figure("rows scroll frame, thumbnails arriving", s.samples);
   }
   // The work still running in the background ends before the library goes away.
   ws->clear_history();
@@ -393,6 +453,7 @@ void measure_window(const Home& home) {
 
 int main(int argc, char** argv) {
   tune_allocator();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is known
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::setenv("TESSARINE_OFFLINE", "1", 1);
   std::vector<size_t> sizes;
@@ -411,12 +472,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   for (size_t items : sizes) {
     std::printf("== %zu items (All Items, 1280 x 840)\n", items);
-    std::fflush(stdout);
     Home home;
     make_home(home, items);
     measure_program_start(home, runs);
     measure_window(home);
-    std::fflush(stdout);
   }
   return 0;
 }

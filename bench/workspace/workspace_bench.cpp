@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QThreadPool>
 #include <chrono>
 #include <memory>
 
@@ -22,14 +23,6 @@ namespace {
 
 constexpr size_t kItems = 100000;
 
-QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "bench_workspace";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // One library on disk for the whole program, shown in one window.
 struct Shown {
   bench::ScratchDir dir;
@@ -38,7 +31,6 @@ struct Shown {
   std::shared_ptr<watch::WatchChannel> channel = std::make_shared<watch::WatchChannel>();
 
   Shown() {
-    qt_app();
     bench::GeneratorOptions options;
     options.items = kItems;
     Library lib = bench::write_library(dir.path() / "lib", options);
@@ -55,9 +47,14 @@ struct Shown {
   }
 };
 
+// Made by the first benchmark that needs it, and ended by main while the application exists:
+// the shown window starts background work (thumbnails of the cards in view) on the shared thread
+// pool, which only the application waits for when it goes.
+std::unique_ptr<Shown> the_shown;
+
 Shown& shown() {
-  static Shown s;
-  return s;
+  if (!the_shown) the_shown = std::make_unique<Shown>();
+  return *the_shown;
 }
 
 // Files whose recorded stamps equal their own: what the program's own writes leave behind.
@@ -129,4 +126,13 @@ void BM_UndoableEdit(benchmark::State& state) {
 BENCHMARK(BM_PeriodicPassAfterOwnWrites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoableEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  QThreadPool::globalInstance()->waitForDone();
+  the_shown.reset();
+  benchmark::Shutdown();
+  return 0;
+}
