@@ -124,8 +124,11 @@ class FrameWatch : public QObject {
                              Clock::time_point since = Clock::now()) {
     refreshes_.clear();
     const uint64_t started = ++seq_;
+    // A refresh already pending when the input came is not the input's: a step that asks
+    // for none (a scroll) ends with the first frame painted after it.
+    const bool was_dirty = ws_.dirty();
     input();
-    const bool wants_refresh = ws_.dirty();
+    const bool wants_refresh = ws_.dirty() && !was_dirty;
     while (ms_since(since) < 10000) {
       QApplication::processEvents(QEventLoop::AllEvents);
       uint64_t shown_after = started;
