@@ -330,10 +330,10 @@ void measure_window(const Home& home) {
 
   // The background reopen replaces the library; the snapshot written when edits go quiet
   // follows. Both are waited for, so that they fall in no step below.
-  const uint64_t revision = ws->revision;
+  const uint64_t revision = ws->revision();
   if (!run_until(
           [&] {
-            return ws->revision != revision &&
+            return ws->revision() != revision &&
                    QThreadPool::globalInstance()->activeThreadCount() == 0;
           },
           120000))
@@ -342,7 +342,7 @@ void measure_window(const Home& home) {
   double snapshot_pause = 0;
   QElapsedTimer waited;
   waited.start();
-  while (ws->snapshot_dirty && waited.elapsed() < 60000) {
+  while (ws->changes().snapshot_dirty() && waited.elapsed() < 60000) {
     const auto turn = Clock::now();
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     snapshot_pause = std::max(snapshot_pause, ms_since(turn));
@@ -387,10 +387,10 @@ void measure_window(const Home& home) {
       const Id target = cards[i % cards.size()].first;
       s.add(watch.step([&] {
         (void)ws->history().step("Rename", [&]() -> Status {
-          Item item = *ws->library.item(target);
+          Item item = *ws->library().item(target);
           item.title = "renamed " + std::to_string(i);
-          if (Status saved = save_item(ws->library, item); !saved) return saved;
-          ws->library.items.insert_or_assign(target, Cow<Item>(std::move(item)));
+          if (Status saved = save_item(ws->library(), item); !saved) return saved;
+          ws->library().items.insert_or_assign(target, Cow<Item>(std::move(item)));
           return {};
         });
       }));
@@ -398,7 +398,7 @@ void measure_window(const Home& home) {
     print_figure("undoable edit (rename) to painted frame", s.samples);
   }
   ws->selection().clear_ids();
-  run_until([&] { return !ws->snapshot_dirty; }, 60000);
+  run_until([&] { return !ws->changes().snapshot_dirty(); }, 60000);
   watch.settle(1000, 30000);
 
   // A word typed into the search field and taken back, twice.
