@@ -14,6 +14,8 @@ class WindowManager {
  public:
   WindowManager() {
     process_.setProgram(QStringLiteral("openbox"));
+    // No session manager: a test's environment may name one openbox would wait on.
+    process_.setArguments({QStringLiteral("--sm-disable")});
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start();
@@ -28,13 +30,16 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
-  // The manager has taken the screen (it announces itself on the root window).
+  // The manager has taken the screen (it announces itself on the root window). A loaded
+  // two-core machine running tests side by side can take several seconds to get there.
   bool ready() {
     if (!process_.waitForStarted(5000)) return false;
-    return wait_until([] {
-      return run_tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-          .contains(QStringLiteral("window id"));
-    });
+    return wait_until(
+        [] {
+          return run_tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+              .contains(QStringLiteral("window id"));
+        },
+        30'000);
   }
 
  private:

@@ -9,31 +9,11 @@
 
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
+#include "support/window_manager.hpp"
 
 using namespace tessarine::testing_support;
 
 namespace {
-
-// A window manager of the test's own on this X server, as users have one.
-class WindowManager {
- public:
-  WindowManager() {
-    process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    process_.waitForStarted(5000);
-    // Openbox is ready once it has claimed the screen's supporting-WM property.
-    wait_until([] {
-      return run_tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-          .contains("window id");
-    });
-  }
-  ~WindowManager() {
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) process_.kill();
-  }
-
- private:
-  QProcess process_;
-};
 
 // "Normal" or "Iconic" from the window's WM_STATE.
 QString wm_state(const QString& window) {
@@ -47,6 +27,7 @@ QString wm_state(const QString& window) {
 
 TEST(Reopen, SecondStartRestoresAndRaisesTheMinimisedWindow) {
   WindowManager wm;
+  ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
   QTemporaryDir home;
   RunningTessarine app(TESSARINE_EXE, home.path());
   ASSERT_TRUE(app.started());
