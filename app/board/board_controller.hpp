@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,13 @@ class BoardController : public QObject {
   // Dropped cards go directly before `target` in the board's custom order (which becomes the
   // sort, saved at once), as one undoable step.
   void reorder_on_drop(const Id& target, const ItemDrag& drag);
+
+  // ---- the board's tags, from their chips (tag_ops.cpp) ----
+  // Each is one undoable step: the tag's colour (six hexadecimal digits), the tag deleted from
+  // the board and its items, and dropped cards toggling the tag.
+  void set_tag_color(const Id& board, const Id& tag, const std::string& color);
+  void delete_tag(const Id& board, const Id& tag);
+  void tag_on_drop(const Id& tag, const ItemDrag& drag);
 
  signals:
   // The list was built again; the window reads the shown list from it.

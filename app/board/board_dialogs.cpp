@@ -11,6 +11,7 @@
 #include "tessarine/base/utf8.hpp"
 #include "tessarine/library/edits/board_card_edits.hpp"
 #include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/tag_edits.hpp"
 #include "tessarine/library/edits/web_address.hpp"
 #include "workspace/workspace.hpp"
 
@@ -62,6 +63,14 @@ void confirm_new_tag(Workspace& workspace, const Id& board, const std::vector<Id
   });
 }
 
+void confirm_rename_tag(Workspace& workspace, const Id& board, const Id& tag,
+                        const std::string& text) {
+  // A name of blanks is no rename: not even an empty undo step.
+  if (trim_unicode_space(std::string_view(text)).empty()) return;
+  (void)workspace.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return rename_tag(workspace.library(), board, tag, text); });
+}
+
 InputDialog* open_new_board_dialog(Workspace& workspace) {
   return open_input_dialog(workspace, {ui_qtext(TextId::NewBoard),
                                        ui_qtext(TextId::BoardName),
@@ -103,6 +112,19 @@ InputDialog* open_new_tag_dialog(Workspace& workspace, const Id& board, std::vec
                   [board, items = std::move(items)](Workspace& ws, const std::string& text) {
                     confirm_new_tag(ws, board, items, text);
                   }});
+}
+
+InputDialog* open_rename_tag_dialog(Workspace& workspace, const Id& board_id, const Id& tag_id) {
+  const Board* board = workspace.library().board(board_id);
+  if (!board) return nullptr;
+  const auto tag = std::find_if(board->tags.begin(), board->tags.end(),
+                                [&](const Tag& t) { return t.id == tag_id; });
+  if (tag == board->tags.end()) return nullptr;
+  return open_input_dialog(workspace, {ui_qtext(TextId::RenameTag), ui_qtext(TextId::TagName),
+                                       qstr(tag->title), ui_qtext(TextId::Rename),
+                                       [board_id, tag_id](Workspace& ws, const std::string& text) {
+                                         confirm_rename_tag(ws, board_id, tag_id, text);
+                                       }});
 }
 
 std::string add_link_initial_text(const std::string& clipboard_text) {

@@ -47,6 +47,9 @@ inline constexpr int kChipDotSize = 8;
 inline constexpr double kChipPaddingRem = 0.625;
 inline constexpr double kChipGapRem = 0.375;
 inline constexpr double kChipTextRem = 0.75;
+// A colour entry of a tag chip's menu: its dot and the room between the dot and its text.
+inline constexpr int kTagMenuDotSize = 10;
+inline constexpr double kTagMenuGapRem = 0.5;
 
 // The colour swatches after the chips, and the line that sets them apart.
 inline constexpr int kSwatchSize = 22;

@@ -4,6 +4,7 @@
 #include "tessarine/board/canvas_layout_edits.hpp"
 #include "tessarine/board/reorder.hpp"
 #include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/tag_edits.hpp"
 #include "workspace/history.hpp"
 
 namespace tessarine {
@@ -32,6 +33,21 @@ void HistoryBoardEdits::set_board_layout(const Id& board, BoardLayout layout) {
 void HistoryBoardEdits::tidy_up_canvas(const Id& board) {
   (void)history_.step(std::string(ui_text(TextId::TidyUp)),
                       [&] { return clear_canvas_rects(library_, board); });
+}
+
+void HistoryBoardEdits::set_tag_color(const Id& board, const Id& tag, const std::string& color) {
+  (void)history_.step(std::string(ui_text(TextId::LabelChange)),
+                      [&] { return tessarine::set_tag_color(library_, board, tag, color); });
+}
+
+void HistoryBoardEdits::delete_tag(const Id& board, const Id& tag) {
+  (void)history_.step(std::string(ui_text(TextId::LabelChange)),
+                      [&] { return tessarine::delete_tag(library_, board, tag); });
+}
+
+void HistoryBoardEdits::toggle_tag(const std::vector<Id>& items, const Id& tag) {
+  (void)history_.step(std::string(ui_text(TextId::TagLabel)),
+                      [&] { return tessarine::toggle_tag(library_, items, tag); });
 }
 
 }  // namespace tessarine

@@ -19,6 +19,9 @@ class HistoryBoardEdits : public BoardEdits {
   void reorder_items(const Id& before, const std::vector<Id>& items) override;
   void set_board_layout(const Id& board, BoardLayout layout) override;
   void tidy_up_canvas(const Id& board) override;
+  void set_tag_color(const Id& board, const Id& tag, const std::string& color) override;
+  void delete_tag(const Id& board, const Id& tag) override;
+  void toggle_tag(const std::vector<Id>& items, const Id& tag) override;
 
  private:
   History& history_;

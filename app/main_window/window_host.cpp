@@ -144,4 +144,8 @@ void WindowHost::toggle_colour_filter(ColorFamily family) {
 
 void WindowHost::new_tag(const Id& board) { open_new_tag_dialog(ws_, board, {}); }
 
+void WindowHost::rename_tag(const Id& board, const Id& tag) {
+  open_rename_tag_dialog(ws_, board, tag);
+}
+
 }  // namespace tessarine

@@ -59,6 +59,7 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   void choose_tag_filter(const TagFilter& chosen) override;
   void toggle_colour_filter(ColorFamily family) override;
   void new_tag(const Id& board) override;
+  void rename_tag(const Id& board, const Id& tag) override;
 
  private:
   Workspace& ws_;

@@ -42,7 +42,7 @@ BoardHeader::BoardHeader(HeaderIntents& intents, BoardController& board, QWidget
   sort_ = new HeaderButton("sort", "arrow-up-down", HeaderButton::Size::Compact, this);
   zoom_out_ = new HeaderButton("zoom-out", "minus", HeaderButton::Size::Compact, this);
   zoom_in_ = new HeaderButton("zoom-in", "plus", HeaderButton::Size::Compact, this);
-  filters_ = new FilterRow(intents, this);
+  filters_ = new FilterRow(intents, board, this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(board_style::kHeaderSideMargin, px(board_style::kHeaderTopMarginRem),

@@ -1,5 +1,6 @@
 #include "board/header/filter_chip.hpp"
 
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -22,6 +23,7 @@ FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent) {
 void FilterChip::set_tag(const std::optional<Id>& tag) {
   if (tag_ == tag) return;
   tag_ = tag;
+  drag_over_ = false;
   setObjectName(tag ? QStringLiteral("tag-") + QString::fromStdString(tag->str()) : QString());
 }
 
@@ -53,6 +55,32 @@ void FilterChip::set_selected(bool selected) {
   update();
 }
 
+bool FilterChip::item_drag_over(const ItemDrag&, QPoint) {
+  if (!tag_ || !drop_) return false;
+  if (!drag_over_) {
+    drag_over_ = true;
+    update();
+  }
+  return true;
+}
+
+void FilterChip::item_drag_left() {
+  if (!drag_over_) return;
+  drag_over_ = false;
+  update();
+}
+
+void FilterChip::item_dropped(const ItemDrag& drag, QPoint) {
+  item_drag_left();
+  if (tag_ && drop_) drop_(drag);
+}
+
+void FilterChip::contextMenuEvent(QContextMenuEvent* event) {
+  if (!tag_ || !menu_) return;
+  event->accept();
+  menu_(event->globalPos());
+}
+
 int FilterChip::padding() const { return int(std::lround(rem(board_style::kChipPaddingRem))); }
 int FilterChip::gap() const { return int(std::lround(rem(board_style::kChipGapRem))); }
 
@@ -80,8 +108,10 @@ void FilterChip::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double round = frame.height() / 2;
-  p.setPen(QPen(pal.q(selected_ ? PaletteRole::Accent : PaletteRole::StrongBorder), 1));
-  if (selected_)
+  // Cards over the chip show it as the chosen one: that is where they would go.
+  const bool accent = selected_ || drag_over_;
+  p.setPen(QPen(pal.q(accent ? PaletteRole::Accent : PaletteRole::StrongBorder), 1));
+  if (accent)
     p.setBrush(pal.q(PaletteRole::AccentTint));
   else if (underMouse())
     p.setBrush(pal.q(PaletteRole::SecondSurface));

@@ -2,19 +2,37 @@
 // One chip of the tag filter row: "All", "Untagged" or a tag with its colour dot and item count.
 // A fully rounded, framed pill; the chosen chip is framed and tinted with the accent. A tag's
 // title is cut with an ellipsis when the chip is given less than its full width.
+//
+// A tag chip also takes dragged cards: while they are over it, it wears the chosen look, and
+// letting them go there hands them to its drop action. A secondary click asks for its menu.
+// "All" and "Untagged" take no cards and have no menu.
 
 #include <QAbstractButton>
 #include <QColor>
+#include <functional>
 #include <optional>
 
+#include "board/item_drag.hpp"
 #include "tessarine/base/id.hpp"
 
 namespace tessarine {
 
-class FilterChip : public QAbstractButton {
+class FilterChip : public QAbstractButton, public ItemDropTarget {
   Q_OBJECT
  public:
+  using DropAction = std::function<void(const ItemDrag& drag)>;
+  using MenuAction = std::function<void(QPoint global)>;
+
   explicit FilterChip(QWidget* parent = nullptr);
+
+  void set_drop_action(DropAction action) { drop_ = std::move(action); }
+  void set_menu_action(MenuAction action) { menu_ = std::move(action); }
+  // Whether dragged cards are over the chip now.
+  bool drag_over() const { return drag_over_; }
+
+  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  void item_drag_left() override;
+  void item_dropped(const ItemDrag& drag, QPoint global) override;
 
   // A tag chip ("tag-{id}"); All and Untagged chips have no tag.
   void set_tag(const std::optional<Id>& tag);
@@ -36,6 +54,7 @@ class FilterChip : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int padding() const;
@@ -47,6 +66,9 @@ class FilterChip : public QAbstractButton {
   std::optional<QColor> dot_;
   std::optional<size_t> count_;
   bool selected_ = false;
+  bool drag_over_ = false;
+  DropAction drop_;
+  MenuAction menu_;
 };
 
 }  // namespace tessarine

@@ -3,11 +3,13 @@
 #include <QPainter>
 #include <cmath>
 
+#include "board/board_controller.hpp"
 #include "board/header/colour_filter.hpp"
 #include "board/header/filter_chip.hpp"
 #include "board/header/flow_layout.hpp"
 #include "board/header/header_button.hpp"
 #include "board/header/header_intents.hpp"
+#include "board/header/tag_chip_menu.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
 #include "theme/theme_palette.hpp"
@@ -22,7 +24,8 @@ int px(double rems) { return int(std::lround(rem(rems))); }
 
 }  // namespace
 
-FilterRow::FilterRow(HeaderIntents& intents, QWidget* parent) : QWidget(parent), intents_(intents) {
+FilterRow::FilterRow(HeaderIntents& intents, BoardController& board, QWidget* parent)
+    : QWidget(parent), intents_(intents), board_ctl_(board) {
   setObjectName(QStringLiteral("filter-row"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   flow_ = new FlowLayout(this, px(0.375));
@@ -75,6 +78,10 @@ void FilterRow::sync_tags(const HeaderState& s) {
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
       if (chip->tag()) intents_.choose_tag_filter(TagFilter::tag_filter(*chip->tag()));
     });
+    chip->set_menu_action([this, chip](QPoint global) { open_tag_menu(chip, global); });
+    chip->set_drop_action([this, chip](const ItemDrag& drag) {
+      if (chip->tag()) board_ctl_.tag_on_drop(*chip->tag(), drag);
+    });
     // Tag chips stand after "Untagged" (index 1) and before the new-tag button.
     flow_->addWidget(chip);
     flow_->move_item(flow_->count() - 1, int(2 + tags_.size()));
@@ -94,6 +101,20 @@ void FilterRow::sync_tags(const HeaderState& s) {
     chip->set_selected(tag.selected);
     chip->show();
   }
+}
+
+void FilterRow::open_tag_menu(FilterChip* chip, QPoint global) {
+  if (!board_ || !chip->tag()) return;
+  if (tag_menu_) tag_menu_->close();
+  const Id board = *board_;
+  const Id tag = *chip->tag();
+  tag_menu_ = tag_chip_menu(this, chip->objectName(),
+                            {[this, board, tag] { intents_.rename_tag(board, tag); },
+                             [this, board, tag](const std::string& color) {
+                               board_ctl_.set_tag_color(board, tag, color);
+                             },
+                             [this, board, tag] { board_ctl_.delete_tag(board, tag); }});
+  tag_menu_->popup(global);
 }
 
 }  // namespace tessarine

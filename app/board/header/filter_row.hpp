@@ -4,8 +4,14 @@
 // to wait for, a divider and the colour filter. On All Items: the colour filter alone. The row
 // wraps onto more lines when the window is narrow; the divider goes along with the colours.
 //
+// A tag chip's secondary click opens its menu (rename, colour, delete) and cards dropped on it
+// toggle its tag; the edits go through the board's controller, the rename dialog is asked of
+// the header's owner.
+//
 // Its widgets are kept from one frame to the next and only changed where the state differs.
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -13,6 +19,7 @@
 
 namespace tessarine {
 
+class BoardController;
 class ColourFilterRow;
 class FilterChip;
 class FlowLayout;
@@ -22,7 +29,7 @@ class HeaderIntents;
 class FilterRow : public QWidget {
   Q_OBJECT
  public:
-  FilterRow(HeaderIntents& intents, QWidget* parent = nullptr);
+  FilterRow(HeaderIntents& intents, BoardController& board, QWidget* parent = nullptr);
 
   void sync(const HeaderState& state);
 
@@ -31,11 +38,16 @@ class FilterRow : public QWidget {
   const std::vector<FilterChip*>& tag_chips() const { return tags_; }
   HeaderButton* new_tag() const { return new_tag_; }
   ColourFilterRow* colours() const { return colours_; }
+  // The menu of a tag chip while it is open.
+  QMenu* tag_menu() const { return tag_menu_; }
+  // Opens the chip's menu at `global`, its entries made now.
+  void open_tag_menu(FilterChip* chip, QPoint global);
 
  private:
   void sync_tags(const HeaderState& state);
 
   HeaderIntents& intents_;
+  BoardController& board_ctl_;
   std::optional<Id> board_;
   FlowLayout* flow_;
   FilterChip* any_;
@@ -44,6 +56,7 @@ class FilterRow : public QWidget {
   HeaderButton* new_tag_;
   ColourFilterRow* colours_;
   std::optional<Language> language_;
+  QPointer<QMenu> tag_menu_;
 };
 
 }  // namespace tessarine

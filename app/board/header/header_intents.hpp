@@ -1,8 +1,8 @@
 #pragma once
 // What the user did in the board header that is not the board's own business, told to its
 // owner: going back to the boards home, renaming the board, choosing a tag or colour filter,
-// and making a new tag. (The sort, the zoom and the canvas controls go through the board
-// controller like the body's gestures.)
+// making a new tag and renaming one. (The sort, the zoom, the canvas controls and the tags'
+// other edits go through the board controller like the body's gestures.)
 
 #include "tessarine/library/query/query.hpp"
 
@@ -21,6 +21,8 @@ class HeaderIntents {
   virtual void toggle_colour_filter(ColorFamily family) = 0;
   // The new-tag button of the board's tag row.
   virtual void new_tag(const Id& board) = 0;
+  // "Rename…" of a tag chip's menu: the tag's rename dialog.
+  virtual void rename_tag(const Id& board, const Id& tag) = 0;
 };
 
 }  // namespace tessarine
