@@ -19,6 +19,7 @@
 
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
+#include "support/window_manager.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/library/edits/edits.hpp"
@@ -136,6 +137,26 @@ class Program {
     if (right - left < 8 || bottom - top < 8) return std::nullopt;
     return QRect(QPoint(left, top), QPoint(right, bottom));
   }
+  // The centre of a small round dot of `color` in the window's top `rows` (a tag chip's dot).
+  std::optional<QPoint> dot(const QColor& color, int rows = 240) {
+    const QString file = QString::fromStdString(shots_dir() + "/dots.png");
+    QProcess::execute("import", {"-window", window, file});
+    const QImage shot = QImage(file).convertToFormat(QImage::Format_RGB32);
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < std::min(rows, shot.height()); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb c = line[x];
+        if (std::abs(qRed(c) - color.red()) < 16 && std::abs(qGreen(c) - color.green()) < 16 &&
+            std::abs(qBlue(c) - color.blue()) < 16) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    }
+    if (right < 0 || right - left > 16 || bottom - top > 16) return std::nullopt;
+    return QPoint((left + right) / 2, (top + bottom) / 2);
+  }
   // Waits for the card of `color` to be drawn (its picture decodes off the main thread).
   QRect card(const QColor& color) {
     std::optional<QRect> at;
@@ -162,6 +183,15 @@ class Program {
     xdotool({"click", "1"});
     if (!modifier.isEmpty()) xdotool({"keyup", modifier});
     QThread::msleep(250);
+  }
+  void right_click(QPoint at) {
+    move(at);
+    xdotool({"click", "3"});
+    QThread::msleep(300);
+  }
+  void type(const QString& text) {
+    xdotool({"type", "--delay", "30", text});
+    QThread::msleep(200);
   }
   void key(const QString& keys) {
     xdotool({"key", "--clearmodifiers", keys});
@@ -261,6 +291,51 @@ TEST(WindowBoard, RowsReorderedByDragAndSelectedWithModifiers) {
   app.key("ctrl+minus");
   EXPECT_TRUE(wait_until([&] { return fx.prefs().find("\"zoom\": 0.85") != std::string::npos; }))
       << fx.prefs();
+}
+
+// A tag renamed from its chip's menu, and a card dropped on another chip, as a user does it with
+// a window manager giving the rename dialog the keys.
+TEST(WindowBoard, TagChipRenamedFromItsMenuAndCardDroppedOnAChip) {
+  WindowManager wm;
+  ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
+  Fixture fx(BoardLayout::Grid, {{kGreen, 300, 200}});
+  const fs::path board_file = board_json_path(fx.root, fx.board);
+  Board board = *read_board_file(board_file);
+  const Tag misspelt{Id::random(), "Inspirtaion", "E8C547", 1.0};
+  const Tag other{Id::random(), "Other", "B392F0", 2.0};
+  board.tags = {misspelt, other};
+  ASSERT_TRUE(write_board_file(board_file, board));
+
+  Program app(fx.home.path());
+  xdotool({"windowactivate", "--sync", app.window});
+  const QRect card = app.card(kGreen);
+  std::optional<QPoint> first, second;
+  ASSERT_TRUE(wait_until([&] {
+    return (first = app.dot(QColor(0xE8, 0xC5, 0x47))) &&
+           (second = app.dot(QColor(0xB3, 0x92, 0xF0)));
+  })) << "no tag chips";
+
+  // Secondary click, "Rename…" (the first entry), a new name and Enter.
+  app.right_click(*first);
+  app.key("Down");
+  app.key("Return");
+  app.key("ctrl+a");
+  app.type("Inspiration");
+  app.key("Return");
+  EXPECT_TRUE(wait_until([&] {
+    auto read = read_board_file(board_file);
+    return read && read->tags.size() == 2 && read->tags[0].title == "Inspiration";
+  })) << app.log();
+
+  // The card dragged onto the other chip carries that tag; Ctrl+Z takes it off again.
+  app.drag(card.center(), *second);
+  EXPECT_TRUE(wait_until([&] { return fx.item(0).tagIds == std::vector<Id>{other.id}; }))
+      << app.log();
+  app.key("ctrl+z");
+  EXPECT_TRUE(wait_until([&] { return fx.item(0).tagIds.empty(); })) << app.log();
+  auto read = read_board_file(board_file);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->tags[0].title, "Inspiration") << "undo took back the drop only";
 }
 
 }  // namespace
