@@ -323,25 +323,54 @@ TEST_F(TagChipTest, DragOverLooksAndPassingOverChangesNothing) {
   }
 }
 
-// The body's own drag of cards finds the chip under the pointer and drops there.
-TEST_F(TagChipTest, TheBodysCardDragDropsOnAChip) {
-  build();
-  const Id b = board("Pets");
-  const Id t = tag(b, "fluffy", 1.0);
-  const Id a = note(b, "a");
-  show(MainView::board_view(b));
-  FilterChip* chip = chip_of(t);
-  ASSERT_TRUE(chip);
-  ItemDragController& drags = root->board_body()->drags();
-  drags.begin(root->board_body(), ItemDrag{{a}, nullptr}, nullptr);
-  const QPoint at = chip->mapToGlobal(chip->rect().center());
-  ASSERT_TRUE(drags.move(at));
-  EXPECT_TRUE(chip->drag_over());
-  EXPECT_TRUE(drags.drop(at));
-  settle();
-  EXPECT_FALSE(chip->drag_over());
-  EXPECT_EQ(tags_of(a), std::vector<Id>{t});
-  EXPECT_EQ(last_label(), "Tag");
+// A card dragged with the mouse from the rows or from the canvas onto a chip: the chip under
+// the pointer takes it, and nothing else happens to the card.
+TEST_F(TagChipTest, CardsDraggedFromRowsOrCanvasOntoAChipTakeItsTag) {
+  for (const bool canvas : {false, true}) {
+    SCOPED_TRACE(canvas ? "canvas" : "rows");
+    build();
+    const Id b = canvas ? canvas_board("Pets") : board("Pets");
+    const Id t = tag(b, "fluffy", 1.0);
+    const Id a = note(b, "a");
+    if (canvas) {
+      Item placed = *lib().item(a);
+      placed.canvas = CanvasRect{0, 0, 240, 160, 1};
+      ASSERT_TRUE(save_item(lib(), placed));
+      lib().items.insert_or_assign(a, Cow<Item>(placed));
+    }
+    ws->library_changed();
+    show(MainView::board_view(b));
+    const Item before = *lib().item(a);
+    const auto card =
+        root->board_body()->element_rect((canvas ? "canvas-card-" : "card-") + a.str());
+    ASSERT_TRUE(card);
+    FilterChip* chip = chip_of(t);
+    ASSERT_TRUE(chip);
+    const QPointF to = chip->mapTo(window.get(), QPointF(chip->rect().center()));
+
+    const QPointF from = card->center();
+    QWidget* source = window->childAt(from.toPoint());
+    ASSERT_TRUE(source);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+      const QPointF local = source->mapFrom(window.get(), at);
+      QMouseEvent e(type, local, source->mapToGlobal(local), button, held, Qt::NoModifier);
+      QApplication::sendEvent(source, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+      send(QEvent::MouseMove, from + (to - from) * (i / 10.0), Qt::NoButton, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    EXPECT_TRUE(chip->drag_over());
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle();
+
+    EXPECT_FALSE(chip->drag_over());
+    EXPECT_EQ(tags_of(a), std::vector<Id>{t});
+    EXPECT_EQ(last_label(), "Tag");
+    EXPECT_EQ(lib().item(a)->canvas, before.canvas);
+    EXPECT_EQ(lib().item(a)->order, before.order);
+  }
 }
 
 }  // namespace
