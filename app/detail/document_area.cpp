@@ -90,9 +90,12 @@ void DocumentArea::show_item(const Item& item) {
   open_->setEnabled(has_file);
   const uint32_t pages = item.asset ? item.asset->pages : 0;
   const std::optional<uint32_t> all = detail::all_pages_count(pages);
-  open_->setText(all ? qstr(fill_placeholders(ui_text(TextId::OpenAllPagesInPreview),
-                                              {{"n", std::to_string(*all)}}))
-                     : ui_qtext(TextId::OpenInPreview));
+  const QString label = all ? qstr(fill_placeholders(ui_text(TextId::OpenAllPagesInPreview),
+                                                     {{"n", std::to_string(*all)}}))
+                            : ui_qtext(TextId::OpenInPreview);
+  if (label == open_->text()) return;
+  log::debug("Tessarine::ui::detail", "document button reads {}", label.toStdString());
+  open_->setText(label);
   open_->updateGeometry();
 }
 

@@ -1,0 +1,181 @@
+// Pictures, documents and links in the detail view of the program itself, under X and driven
+// with xdotool: a large picture opened with Enter, zoomed with the keys (the full resolution is
+// decoded only then), dragged, and stepped away from and back to; a two-page document whose
+// first page becomes a preview picture in the cache folder.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "support/desktop_tools.hpp"
+#include "support/running_tessarine.hpp"
+#include "tessarine/base/clock.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/store/asset_files.hpp"
+#include "tessarine/library/store/files.hpp"
+#include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/paths.hpp"
+
+using namespace tessarine;
+using namespace tessarine::testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DetailMediaEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(home.path().toStdString()) / "data" / "Tessarine Library";
+    lib.root = root;
+    lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
+    fs::create_directories(root);
+    ASSERT_TRUE(write_manifest(manifest_path(root), lib.manifest));
+    board = *add_board(lib, Board::create("Media"));
+    std::ofstream(fs::path(home.path().toStdString()) / "data" / "prefs.json")
+        << R"({"lastBoard": ")" << board.str() << R"(", "appearance": "light"})"
+        << "\n";
+  }
+
+  // An item of `kind` whose asset is the file at `source`, the first of the board's order.
+  Id add(ItemKind kind, const QString& source, uint32_t w, uint32_t h, uint32_t pages) {
+    Item item = Item::create(board, kind);
+    item.order = double(++added);
+    Result<Asset> asset = add_asset_file(root, board, item.id, fs::path(source.toStdString()));
+    EXPECT_TRUE(asset);
+    item.asset = *asset;
+    item.asset->width = w;
+    item.asset->height = h;
+    item.asset->pages = pages;
+    EXPECT_TRUE(save_item(lib, item));
+    return item.id;
+  }
+
+  QString picture_file(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter(&image).fillRect(w / 4, h / 4, w / 2, h / 2, Qt::white);
+    const QString path = home.filePath(QStringLiteral("p%1.jpg").arg(w));
+    EXPECT_TRUE(image.save(path, "JPEG", 80));
+    return path;
+  }
+
+  void start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSARINE_HOME", home.path());
+    env.insert("TESSARINE_OFFLINE", "1");
+    env.insert("TESSARINE_DEBUG", "1");
+    env.insert("TESSARINE_LANG", "en");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    app = std::make_unique<RunningTessarine>(TESSARINE_EXE, QStringList{}, env, home.path());
+    ASSERT_TRUE(wait_until([&] { return app->log().contains("first frame in"); }, 30000)) << log();
+    window = wait_window(app->pid());
+    ASSERT_FALSE(window.isEmpty()) << log();
+    xdotool({"windowmove", "--sync", window, "0", "0"});
+    xdotool({"windowfocus", "--sync", window});
+    QThread::msleep(300);
+  }
+
+  bool press_until(const QString& keys, const QString& line) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const int before = app->log().count(line);
+      xdotool({"key", "--clearmodifiers", keys});
+      if (wait_until([&] { return app->log().count(line) > before; }, 4000)) return true;
+    }
+    return false;
+  }
+
+  static QString opened(const Id& id) {
+    return QStringLiteral("opened item ") + QString::fromStdString(id.str());
+  }
+
+  int window_width() {
+    QString geometry;
+    xdotool({"getwindowgeometry", "--shell", window}, &geometry);
+    for (const QString& line : geometry.split('\n'))
+      if (line.startsWith(QLatin1String("WIDTH="))) return line.mid(6).toInt();
+    return 0;
+  }
+
+  std::string log() const { return app ? app->log().toStdString() : std::string(); }
+
+  QTemporaryDir home;
+  fs::path root;
+  Library lib;
+  Id board;
+  int added = 0;
+  std::unique_ptr<RunningTessarine> app;
+  QString window;
+};
+
+TEST_F(DetailMediaEndToEnd, APictureZoomsPansAndStepsAway) {
+  const Id big = add(ItemKind::Image, picture_file(4000, 3000, Qt::darkBlue), 4000, 3000, 0);
+  const Id small = add(ItemKind::Image, picture_file(800, 600, Qt::darkGreen), 800, 600, 0);
+  start();
+  ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
+  ASSERT_TRUE(press_until("Return", opened(big))) << log();
+  ASSERT_TRUE(wait_until([&] { return app->log().contains("(fitted)"); })) << log();
+  EXPECT_FALSE(app->log().contains("(full)"));
+
+  ASSERT_TRUE(press_until("ctrl+equal", "picture zoom")) << log();
+  ASSERT_TRUE(press_until("ctrl+equal", "picture zoom")) << log();
+  // Zoomed past the fitted decode: the full resolution, once.
+  ASSERT_TRUE(wait_until([&] { return app->log().contains("picture decoded 4000x3000 (full)"); }))
+      << log();
+
+  // A drag on the stage (left of the inspector, below the header) moves the picture.
+  const int x = (window_width() - 300) / 2;
+  xdotool({"mousemove", "--window", window, QString::number(x), "400"});
+  xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 5; ++step) {
+    xdotool({"mousemove", "--window", window, QString::number(x + 20 * step),
+             QString::number(400 + 10 * step)});
+    QThread::msleep(30);
+  }
+  xdotool({"mouseup", "1"});
+  EXPECT_TRUE(wait_until([&] { return app->log().contains("picture panned to"); })) << log();
+
+  ASSERT_TRUE(press_until("Right", opened(small))) << log();
+  ASSERT_TRUE(press_until("Left", opened(big))) << log();
+  // A new opening starts fitted again: one more fitted decode and no full one yet.
+  EXPECT_TRUE(wait_until([&] { return app->log().count("(fitted)") >= 3; })) << log();
+  EXPECT_EQ(app->log().count("(full)"), 1) << log();
+}
+
+TEST_F(DetailMediaEndToEnd, ADocumentShowsItsFirstPage) {
+  const QString pdf = home.filePath(QStringLiteral("two.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    QPainter p(&writer);
+    p.fillRect(300, 300, 2000, 1000, Qt::blue);
+    writer.newPage();
+    p.fillRect(300, 300, 1000, 2000, Qt::red);
+  }
+  // The page count is left for the program to find.
+  add(ItemKind::Document, pdf, 0, 0, 0);
+  start();
+  ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
+  ASSERT_TRUE(press_until("Return", "opened item")) << log();
+  ASSERT_TRUE(wait_until([&] { return app->log().contains("document preview "); })) << log();
+  fs::path preview;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(home.path().toStdString()) / "cache" / "previews"))
+    if (entry.path().extension() == ".jpg") preview = entry.path();
+  ASSERT_FALSE(preview.empty());
+  const QImage page(QString::fromStdString(preview.string()));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_LE(std::max(page.width(), page.height()), 2400);
+  EXPECT_TRUE(wait_until([&] {
+    return app->log().contains("document button reads Open All 2 Pages");
+  })) << log();
+}
+
+}  // namespace
