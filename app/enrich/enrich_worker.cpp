@@ -1,7 +1,10 @@
 #include "enrich/enrich_worker.hpp"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <QThread>
+#include <QThreadPool>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -52,6 +55,17 @@ std::optional<std::vector<std::string>> read_palette(const enrich::EnrichJob& jo
 }
 
 }  // namespace
+
+QThreadPool& enrichment_pool() {
+  // Runs end before the application object goes, as the shared pool's jobs do.
+  static QThreadPool* pool = [] {
+    qAddPostRoutine([] { enrichment_pool().waitForDone(); });
+    auto* made = new QThreadPool;
+    made->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    return made;
+  }();
+  return *pool;
+}
 
 enrich::EnrichResult run_enrich_job(const enrich::EnrichJob& job) {
   enrich::EnrichResult result{job, std::nullopt, std::nullopt, std::nullopt, false};

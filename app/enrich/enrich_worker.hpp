@@ -8,7 +8,15 @@
 
 #include "tessarine/enrich/enrich_book.hpp"
 
+class QThreadPool;
+
 namespace tessarine {
+
+// The pool enrichment runs start on. A run holds its thread while it waits for its workers, and
+// the workers' picture scaling waits for parts queued on Qt's shared pool: on a pool of their
+// own, runs in numbers never hold the threads those parts need. Runs past its size wait their
+// turn.
+QThreadPool& enrichment_pool();
 
 std::vector<enrich::EnrichResult> run_workers(std::vector<enrich::EnrichJob> jobs, int threads);
 

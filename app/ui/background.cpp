@@ -5,8 +5,18 @@
 
 namespace tessarine {
 
+QThreadPool& background_pool() {
+  // Its jobs end before the application object goes, as those of Qt's shared pool do: later,
+  // the program's static objects they may use are being destroyed.
+  static QThreadPool* pool = [] {
+    qAddPostRoutine([] { background_pool().waitForDone(); });
+    return new QThreadPool;
+  }();
+  return *pool;
+}
+
 void start_in_background(std::function<void()> job, QThreadPool* pool) {
-  (pool ? pool : QThreadPool::globalInstance())->start(std::move(job));
+  (pool ? pool : &background_pool())->start(std::move(job));
 }
 
 void post_to_main(const QPointer<QObject>& receiver, std::function<void()> call) {

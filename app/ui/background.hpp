@@ -1,11 +1,11 @@
 #pragma once
 // The one way the application runs work off the main thread. Every job starts on a
-// QThreadPool (the shared one unless a bounded pool of its own is given) and gets copies of
-// what it needs, never the shown library itself. Its results come back to the main thread as
-// queued calls that run only while their receiver (an object of the main thread) still exists:
-// a result for a closed window is dropped. The receiver is looked at on the main thread only,
-// since a worker cannot tell whether an object of another thread is being deleted.
-// A result the main thread must wait for before any event loop runs is a `BackgroundResult`.
+// QThreadPool (the application's background pool unless a bounded pool of its own is given) and
+// gets copies of what it needs, never the shown library itself. Its results come back to the main
+// thread as queued calls that run only while their receiver (an object of the main thread) still
+// exists: a result for a closed window is dropped. The receiver is looked at on the main thread
+// only, since a worker cannot tell whether an object of another thread is being deleted. A result
+// the main thread must wait for before any event loop runs is a `BackgroundResult`.
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +19,14 @@ class QThreadPool;
 
 namespace tessarine {
 
-// Runs `job` on `pool`, the shared pool when none is given.
+// The pool the application's own work runs on when no other is given. Qt's shared pool
+// (QThreadPool::globalInstance) is left to Qt: its image scaling and conversion split large
+// pictures into parts queued there and wait for them, on the main thread while painting too.
+// A job of ours holding one of its threads while waiting for such a part (or for a thread
+// that waits for one) could leave no thread to run it, and everything would wait for good.
+QThreadPool& background_pool();
+
+// Runs `job` on `pool`, the background pool when none is given.
 void start_in_background(std::function<void()> job, QThreadPool* pool = nullptr);
 
 // Queues `call` to the main thread, where it runs unless `receiver` is gone by then (or the
@@ -54,7 +61,7 @@ void run_in_background(QObject* receiver, std::function<R()> work, std::function
       pool);
 }
 
-// A result made ahead on the shared pool for the main thread to take when it needs it, even
+// A result made ahead on the background pool for the main thread to take when it needs it, even
 // before the application object exists. Taken before a worker began it, the work runs on the
 // taking thread instead, so a pool with no thread to spare delays it but never loses it.
 template <typename R>

@@ -52,7 +52,8 @@ void start_enrichment(Workspace& ws) {
                                  send(EnrichBatch{std::move(batch), last});
                                });
       },
-      [&ws](EnrichBatch batch) { apply_enrich_results(ws, std::move(batch.results), batch.last); });
+      [&ws](EnrichBatch batch) { apply_enrich_results(ws, std::move(batch.results), batch.last); },
+      &enrichment_pool());
 }
 
 void show_notices(Workspace& ws) {

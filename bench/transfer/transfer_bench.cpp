@@ -10,8 +10,10 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "enrich/enrich_worker.hpp"
 #include "library_generator.hpp"
 #include "library_io/import_run.hpp"
+#include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
@@ -53,7 +55,7 @@ Shown& shown() {
   return *the_shown;
 }
 
-// Each take-over starts a reopen of 100,000 items on the shared thread pool, and the last ones
+// Each take-over starts a reopen of 100,000 items on the background pool, and the last ones
 // are still running when the benchmarks end. Only the application object waits for that pool
 // when it goes, so it must go before the process ends: a worker still running while the
 // program's static objects are destroyed crashed the program at its end, which also left the
@@ -62,7 +64,8 @@ void end_shown() {
   if (!the_shown) return;
   while (the_shown->ws->busy_status)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  QThreadPool::globalInstance()->waitForDone();
+  background_pool().waitForDone();
+  enrichment_pool().waitForDone();
   QCoreApplication::processEvents();
   the_shown.reset();
 }

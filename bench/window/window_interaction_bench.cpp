@@ -46,12 +46,14 @@
 #include "commands/default_bindings.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/keymap.hpp"
+#include "enrich/enrich_worker.hpp"
 #include "library_generator.hpp"
 #include "main_window/allocator.hpp"
 #include "main_window/build_main_window.hpp"
 #include "main_window/workspace_view.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/files.hpp"
+#include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
@@ -332,10 +334,7 @@ void measure_window(const Home& home) {
   // follows. Both are waited for, so that they fall in no step below.
   const uint64_t revision = ws->revision();
   if (!run_until(
-          [&] {
-            return ws->revision() != revision &&
-                   QThreadPool::globalInstance()->activeThreadCount() == 0;
-          },
+          [&] { return ws->revision() != revision && background_pool().activeThreadCount() == 0; },
           120000))
     std::printf("  (the background reopen did not end within 120 s)\n");
   // The longest turn of the event loop while the snapshot is written: the write's pause.
@@ -448,7 +447,8 @@ void measure_window(const Home& home) {
   }
   // The work still running in the background ends before the library goes away.
   ws->clear_history();
-  QThreadPool::globalInstance()->waitForDone();
+  background_pool().waitForDone();
+  enrichment_pool().waitForDone();
   QApplication::processEvents();
 }
 

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <memory>
 
+#include "enrich/enrich_worker.hpp"
 #include "library_generator.hpp"
 #include "main_window/workspace_view.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
+#include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  QThreadPool::globalInstance()->waitForDone();
+  background_pool().waitForDone();
+  enrichment_pool().waitForDone();
   the_shown.reset();
   benchmark::Shutdown();
   return 0;

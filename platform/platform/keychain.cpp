@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/work_pool.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -205,15 +207,15 @@ bool store_went_away(const KeychainResult<T>& result) {
   return security && security->status == kKeychainNotAvailable;
 }
 
-// Runs `work` on the thread pool; the arguments were copied into it before. libsecret keeps
-// its connection to the store for the whole process: when the store has been restarted since,
+// Runs `work` on the desktop services' pool; the arguments were copied into it before. libsecret
+// keeps its connection to the store for the whole process: when the store has been restarted since,
 // that connection is dropped and the operation is tried once more on a new one.
 template <typename T, typename Work>
 QFuture<T> off_main_thread(Work work) {
   auto promise = std::make_shared<QPromise<T>>();
   QFuture<T> future = promise->future();
   promise->start();
-  QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+  platform_work_pool().start([promise, work = std::move(work)]() mutable {
     T result = work();
     if (store_went_away(result)) {
       secret_service_disconnect();

@@ -15,6 +15,7 @@
 #include "platform/recent_documents.hpp"
 #include "platform/session_bus.hpp"
 #include "platform/url_scheme.hpp"
+#include "platform/work_pool.hpp"
 #include "tessarine/base/log.hpp"
 
 namespace tessarine {
@@ -90,7 +91,7 @@ void Platform::prompt_for_new_path(QWidget* parent, const std::filesystem::path&
 
 void Platform::reveal_path(const std::filesystem::path& path) {
   QString file = QString::fromStdString(path.string());
-  QThreadPool::globalInstance()->start([this, file] {
+  platform_work_pool().start([this, file] {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/work_pool.hpp"
+
 namespace tessarine {
 
 namespace {
@@ -71,7 +73,7 @@ void PreviewWindow::show_file(const QString& path, const PreviewDecoder& decoder
     const int max_side =
         static_cast<int>(std::max(room.width(), room.height()) * devicePixelRatio());
     QPointer<PreviewWindow> self(this);
-    QThreadPool::globalInstance()->start([self, generation, path, decoder, max_side, room] {
+    platform_work_pool().start([self, generation, path, decoder, max_side, room] {
       auto image = std::make_shared<Result<QImage>>(decoder(path, max_side));
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),

@@ -165,7 +165,7 @@ TEST(Background, ResultsReachTheMainThreadUnlessTheOwnerIsGone) {
       [&](int) { called = true; });
   closed.reset();
   release = true;
-  QThreadPool::globalInstance()->waitForDone(5000);
+  background_pool().waitForDone(5000);
   QCoreApplication::processEvents();
   EXPECT_FALSE(called);
 }

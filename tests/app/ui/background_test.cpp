@@ -17,9 +17,9 @@ using tessarine::testing_support::eventually;
 
 namespace {
 
-// Runs the main thread's queued calls until the shared pool is idle and they are all done.
+// Runs the main thread's queued calls until the background pool is idle and they are all done.
 void settle() {
-  QThreadPool::globalInstance()->waitForDone();
+  background_pool().waitForDone();
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
@@ -77,11 +77,11 @@ TEST(Background, OneResultComesBackFromTheGivenPool) {
 
 TEST(Background, AResultMadeAheadIsTakenOnceWhetherOrNotAWorkerBeganIt) {
   test::qt_app();
-  QThreadPool& shared = *QThreadPool::globalInstance();
+  QThreadPool& shared = background_pool();
   const int threads = shared.maxThreadCount();
   for (bool pool_busy : {false, true}) {
     SCOPED_TRACE(pool_busy ? "no thread to spare" : "a thread to spare");
-    // With every thread of the shared pool held, no worker begins the work before it is taken.
+    // With every thread of the background pool held, no worker begins the work before it is taken.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     if (pool_busy) {

@@ -2,6 +2,7 @@
 // one-shot notices and the imports of opened files.
 
 #include <QColor>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -111,6 +112,20 @@ TEST_F(DrawingTest, ALongRunHandsItsResultsOverWhileItGoesOn) {
   EXPECT_EQ(seen.size(), jobs.size()) << "every job exactly once";
   EXPECT_EQ(std::accumulate(batches.begin(), batches.end(), size_t(0)), jobs.size());
   EXPECT_GT(batches.size(), 2u) << "one thread, no interval: results come one after the other";
+}
+
+// Qt scales a large picture in parts queued on its shared pool and waits for them. A run that
+// held the only thread of that pool while its workers scaled waited for them for good.
+TEST_F(DrawingTest, ALargePictureGetsItsThumbnailWhileQtsSharedPoolHasOneThread) {
+  QThreadPool& shared = *QThreadPool::globalInstance();
+  const int threads = shared.maxThreadCount();
+  shared.setMaxThreadCount(1);
+  Id id = picture(write_picture("large.png", 2400, 1800));
+  show_cards({id});
+  const bool made = eventually([&] { return asset_of(id).width == 2400; }, 30'000);
+  // A stalled run is let go before the test ends, so that the program can end.
+  shared.setMaxThreadCount(threads);
+  EXPECT_TRUE(made);
 }
 
 TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {
