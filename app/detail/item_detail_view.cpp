@@ -83,6 +83,9 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   setObjectName(QStringLiteral("detail"));
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
+  // It paints its whole area: without saying so, every repaint of the editor would paint the
+  // board's cards hidden below it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   declare_key_context(this, kind_ == ItemKind::Note ? "Detail NoteEditor" : "Detail");
   preview_ = kind_ == ItemKind::Note && detail::note_opens_in_preview(item.text);
 

@@ -1,0 +1,117 @@
+// The detail view on the main thread, in the whole window with the application's key dispatch:
+// opening an item of a library of 100,000 items (closing the one open before, building the
+// view, placing it over the board views, its first render and paint; target under 30 ms), and,
+// in a note of 100 KB, one typed keystroke and one formatting command with the repaint that
+// follows each (target under 4 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <memory>
+
+#include "commands/default_bindings.hpp"
+#include "commands/dispatcher.hpp"
+#include "detail/editor_text.hpp"
+#include "detail/item_detail_view.hpp"
+#include "detail/open_item_editor.hpp"
+#include "window_scene.hpp"
+
+using namespace tessarine;
+
+namespace {
+
+struct Scene : bench::WindowScene {
+  Keymap keymap;
+  std::unique_ptr<Dispatcher> dispatcher;
+
+  explicit Scene(size_t items) : WindowScene(items) {
+    keymap.add(input_key_bindings());
+    keymap.add(app_key_bindings());
+    dispatcher = std::make_unique<Dispatcher>(keymap);
+    dispatcher->install();
+    window->activateWindow();
+    show(MainView::all_items());
+  }
+
+  ItemDetailView* open(const Id& id) {
+    open_item_editor(*ws, *dispatcher, id);
+    QApplication::processEvents();  // the refresh places and renders it; then it is painted
+    return static_cast<ItemDetailView*>(ws->detail.data());
+  }
+
+  // A note of about 100 KB of Markdown, opened in the editor with the caret at its end.
+  ItemDetailView* open_long_note() {
+    std::string text;
+    while (text.size() < 100'000) {
+      text += "Some **words** of a long note, with a [link](https://example.com) and `code`.\n";
+    }
+    const Id board = ws->library().boards.begin()->first;
+    Item note = Item::create(board, ItemKind::Note);
+    note.text = std::move(text);
+    const Id id = note.id;
+    ws->library().items.insert_or_assign(id, Cow<Item>(std::move(note)));
+    ItemDetailView* view = open(id);
+    view->edit_note();
+    view->note_input()->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    return view;
+  }
+};
+
+void BM_OpenItem(benchmark::State& state) {
+  Scene scene(size_t(state.range(0)));
+  const JustifiedLayout* list = scene.ws->shown_list();
+  if (!list || list->ids.size() < 2) {
+    state.SkipWithError("no laid-out list");
+    return;
+  }
+  const std::vector<Id> ids(list->ids.begin(), list->ids.begin() + 2);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scene.open(ids[i++ % 2]));
+    state.PauseTiming();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed view goes
+    state.ResumeTiming();
+  }
+  state.counters["items"] = double(scene.ws->library().items.size());
+}
+
+// Keys go through the application's key dispatch to the focused editor, as typed keys do.
+void type_key(QWidget* editor, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(editor, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(editor, &release);
+  QApplication::processEvents();  // the repaint
+}
+
+void BM_KeystrokeInLongNote(benchmark::State& state) {
+  Scene scene(1'000);
+  ItemDetailView* view = scene.open_long_note();
+  QWidget* editor = view->note_input();
+  editor->setFocus();
+  for (auto _ : state) type_key(editor, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  state.counters["note_bytes"] = double(view->note_input()->document()->characterCount());
+}
+
+void BM_FormatInLongNote(benchmark::State& state) {
+  Scene scene(1'000);
+  ItemDetailView* view = scene.open_long_note();
+  QWidget* editor = view->note_input();
+  editor->setFocus();
+  // The last line selected, then Ctrl+B in turns: bold on, bold off.
+  QTextCursor cursor = view->note_input()->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::PreviousBlock);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  view->note_input()->setTextCursor(cursor);
+  for (auto _ : state) type_key(editor, Qt::Key_B, Qt::ControlModifier, QString());
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenItem)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInLongNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormatInLongNote)->Unit(benchmark::kMicrosecond);
