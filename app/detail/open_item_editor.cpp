@@ -22,7 +22,7 @@ void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
   view->hide();  // placed over the board views by the next frame
   log::debug("Tessarine::ui::detail", "opened item {} in the {}", id.str(),
              view->showing_preview() ? "preview" : "editor");
-  ws.detail = view;
+  ws.set_detail(view);
   ws.notify();
 }
 

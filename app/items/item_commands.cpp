@@ -40,10 +40,9 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
   Status trashed = ws.history().step(std::string(ui_text(TextId::MoveToTrash)),
                                      [&] { return trash_items(ws.library(), ids, when); });
   if (!trashed) return;
-  if (ws.detail) {
+  if (ws.detail()) {
     // Its typed texts were saved above; it shows an item that is gone from view.
-    ws.detail->deleteLater();
-    ws.detail = nullptr;
+    ws.take_detail()->deleteLater();
   }
   ws.selection().clear_ids();
   // The removed cards may have held the focus: it goes back to the content, not the window.
@@ -67,7 +66,7 @@ void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) 
 
 void copy_items(Workspace& ws) {
   const std::vector<Id> ids =
-      ws.detail ? std::vector<Id>{ws.detail->item_id} : ws.selection().ids();
+      ws.detail() ? std::vector<Id>{ws.detail()->item_id} : ws.selection().ids();
   adding::CopiedItems copied = adding::copy_content(ws.library(), ids);
   if (copied.content.entries.empty()) return;
   write_to_clipboard(copied.content);

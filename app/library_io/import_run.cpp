@@ -38,7 +38,7 @@ void run_import(Workspace& ws, std::string status, Importer importer) {
   StampMap shown_stamps = std::move(ws.library().stamps);
   auto copy = std::make_shared<Library>(ws.library());
   ws.library().stamps = std::move(shown_stamps);
-  ws.busy_status = std::move(status);
+  ws.enrichment().set_busy_status(std::move(status));
   ws.notify();
   QPointer<Workspace> guard(&ws);
   run_in_background<std::shared_ptr<ImportOutcome>>(
@@ -74,7 +74,7 @@ void import_earlier_library(Workspace& ws, const std::filesystem::path& folder) 
 }
 
 void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& stamps_at_start) {
-  ws.busy_status.reset();
+  ws.enrichment().set_busy_status(std::nullopt);
   if (!outcome.result) {
     ws.notify();
     ws.show_toast(ToastKind::Error, import_failed_notice(outcome.result.error()));

@@ -78,7 +78,7 @@ void export_sheet(Workspace& ws, SheetFormat format, const TransferPanels& panel
 void write_sheet_export(Workspace& ws, SheetJob job, const std::filesystem::path& chosen,
                         SheetFormat format, const TransferPanels& panels) {
   std::filesystem::path destination = exporting::ensure_extension(chosen, sheet_extension(format));
-  ws.busy_status = std::string(ui_text(TextId::ExportingSheet));
+  ws.enrichment().set_busy_status(std::string(ui_text(TextId::ExportingSheet)));
   ws.notify();
   std::string title = job.title;
   auto shared_job = std::make_shared<const SheetJob>(std::move(job));
@@ -93,7 +93,7 @@ void write_sheet_export(Workspace& ws, SheetJob job, const std::filesystem::path
 
 void finish_sheet_export(Workspace& ws, const std::string& title, const Status& result,
                          const std::filesystem::path& destination, const TransferPanels& panels) {
-  ws.busy_status.reset();
+  ws.enrichment().set_busy_status(std::nullopt);
   ws.notify();
   if (!result) {
     ws.show_toast(ToastKind::Error, export_failed_notice(result.error()));

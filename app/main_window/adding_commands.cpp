@@ -17,7 +17,7 @@ namespace {
 
 // The trash command's ids: the opened item alone, else the selection (its edits not saved).
 std::vector<Id> items_to_delete(const Workspace& ws) {
-  if (ws.detail) return {ws.detail->item_id};
+  if (ws.detail()) return {ws.detail()->item_id};
   return ws.selection().ids();
 }
 

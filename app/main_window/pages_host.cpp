@@ -28,10 +28,10 @@ void PagesHost::attach(TrashPage& trash) {
 const Library& PagesHost::library() const { return ws_.library(); }
 uint64_t PagesHost::revision() const { return ws_.revision(); }
 const std::string& PagesHost::search_text() const { return ws_.view_state().search_text(); }
-ImageLru& PagesHost::image_lru() const { return *ws_.image_lru; }
+ImageLru& PagesHost::image_lru() const { return ws_.enrichment().image_lru(); }
 
 enrich::CardImage PagesHost::card_image(const Item& item) const {
-  return enrich::card_image_now(ws_.enrich, item, asset_path(ws_.library(), item));
+  return enrich::card_image_now(ws_.enrichment().enrich(), item, asset_path(ws_.library(), item));
 }
 
 void PagesHost::open_board(const Id& board) { ws_.set_view(MainView::board_view(board)); }
@@ -76,7 +76,8 @@ void PagesHost::items_dropped(const std::vector<Id>& items, const Id& board) {
 void PagesHost::pictures_wanted(const std::vector<Id>& items) {
   for (const Id& id : items) {
     if (const Item* item = ws_.library().item(id)) {
-      (void)enrich::card_image_source(ws_.enrich, *item, asset_path(ws_.library(), *item));
+      (void)enrich::card_image_source(ws_.enrichment().enrich(), *item,
+                                      asset_path(ws_.library(), *item));
     }
   }
 }

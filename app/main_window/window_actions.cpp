@@ -11,11 +11,11 @@
 namespace tessarine {
 
 void escape(Workspace& ws) {
-  if (ws.detail) {
+  if (ws.detail()) {
     if (!ws.close_detail()) return;  // its typed texts could not be saved: it stays
     ws.focus_content();
   } else if (!ws.view_state().search_text().empty()) {
-    if (ws.search_input) ws.search_input->clear();
+    if (ws.search_input()) ws.search_input()->clear();
     ws.view_state().set_search_text({});
   } else {
     ws.selection().clear_ids();

@@ -53,7 +53,7 @@ void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr
     if (self) toggle_canvas(*self);
   });
   d.on(root, C::FocusSearch, on_workspace(ws, [](Workspace& w) {
-         if (w.search_input) w.search_input->setFocus(Qt::ShortcutFocusReason);
+         if (w.search_input()) w.search_input()->setFocus(Qt::ShortcutFocusReason);
        }));
   d.on(root, C::ShowAllItems, show(ws, MainView::all_items()));
   d.on(root, C::ShowBoards, show(ws, MainView::boards()));

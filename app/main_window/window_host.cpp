@@ -35,24 +35,24 @@ const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selec
 float WindowHost::grid_zoom() const { return ws_.view_state().zoom(); }
 SortOrder WindowHost::sort() const { return ws_.prefs().sort; }
 const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs().canvasViews; }
-const enrich::EnrichBook& WindowHost::enrich_book() const { return ws_.enrich; }
+const enrich::EnrichBook& WindowHost::enrich_book() const { return ws_.enrichment().enrich(); }
 
 bool WindowHost::is_fetching_metadata(const Id& item) const {
-  return ws_.metadata_in_flight.contains(item);
+  return ws_.enrichment().metadata_in_flight().contains(item);
 }
 
 std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<Id>& ids) const {
   return original_files_of(ws_.library(), ids);
 }
 
-ImageLru& WindowHost::image_lru() const { return *ws_.image_lru; }
+ImageLru& WindowHost::image_lru() const { return ws_.enrichment().image_lru(); }
 
 enrich::CardImage WindowHost::card_image(const Item& item) const {
-  const size_t queued = ws_.enrich.queue.size();
-  enrich::CardImage image =
-      enrich::card_image_source(ws_.enrich, item, asset_path(ws_.library(), item));
+  enrich::EnrichBook& book = ws_.enrichment().enrich();
+  const size_t queued = book.queue.size();
+  enrich::CardImage image = enrich::card_image_source(book, item, asset_path(ws_.library(), item));
   // A new picture request is picked up by the next refresh's enrichment step.
-  if (ws_.enrich.queue.size() != queued) ws_.notify();
+  if (book.queue.size() != queued) ws_.notify();
   return image;
 }
 

@@ -69,7 +69,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
 
   QPointer<Workspace> ws = workspace;
   title_bar_ = new TitleBar(
-      workspace->search_input,
+      workspace->search_input(),
       [ws](std::vector<Id> items) {
         if (ws) move_to_trash(*ws, items);
       },
@@ -103,7 +103,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   pages_->addWidget(board_page_);
   pages_->addWidget(trash_page_);
 
-  workspace->focus = new FocusHome(content_);
+  workspace->set_focus_home(new FocusHome(content_));
   content_->setFocus();
   QPointer<Workspace> guard = workspace;
   auto show = [guard](MainView view) {
@@ -151,7 +151,7 @@ void WorkspaceView::render() {
   Workspace* ws = workspace_;
   if (!ws) return;
   // Every picture drawn in this frame counts as used in it.
-  if (ws->image_lru) ws->image_lru->bump_epoch();
+  ws->enrichment().image_lru().bump_epoch();
   show_page();
   // The board body lays its list out for the content's size, and a canvas board shown for the
   // first time stores the view that fits it: only the size the window's layout gives counts,
@@ -169,7 +169,7 @@ void WorkspaceView::render() {
 }
 
 void WorkspaceView::place_detail() {
-  DetailView* detail = workspace_ ? workspace_->detail.data() : nullptr;
+  DetailView* detail = workspace_ ? workspace_->detail() : nullptr;
   if (!detail) return;
   if (detail->parentWidget() != body_) detail->setParent(body_);
   detail->setGeometry(body_->rect());

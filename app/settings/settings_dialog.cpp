@@ -272,7 +272,7 @@ void SettingsDialog::set_language(std::optional<Language> language) {
   const std::string_view locale = language_info(shown).kit_locale;
   QLocale::setDefault(QLocale(qstr(locale)));
   emit ws.menus_outdated();
-  if (ws.search_input) ws.search_input->setPlaceholderText(ui_qtext(TextId::Search));
+  if (ws.search_input()) ws.search_input()->setPlaceholderText(ui_qtext(TextId::Search));
   ws.notify();
 }
 

@@ -184,7 +184,8 @@ void TitleBar::sync(const Workspace& ws) {
   trash()->set_selected(view.kind == MainView::Kind::Trash);
   trash_drop_->setFixedSize(trash()->sizeHint());
 
-  const QString busy = ws.busy_status ? qstr(*ws.busy_status) : QString();
+  const std::optional<std::string>& status = ws.enrichment().busy_status();
+  const QString busy = status ? qstr(*status) : QString();
   if (busy != busy_->text()) {
     busy_->set_text(busy);
     set_text_tooltip(busy_, busy);

@@ -74,7 +74,7 @@ Status Workspace::save_item_edits(const detail::DetailEdits& edits) {
 
 void Workspace::history_step_applied() {
   changes_.note_detail_step();
-  if (detail) detail->reload = true;
+  if (detail_) detail_->reload = true;
   library_changed();
 }
 

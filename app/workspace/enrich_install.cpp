@@ -25,7 +25,7 @@ class PaintedJobsWatch final : public QObject {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            if (ws_ && !ws_->enrich.queue.empty()) ws_->notify();
+            if (ws_ && !ws_->enrichment().enrich().queue.empty()) ws_->notify();
           },
           Qt::QueuedConnection);
     }

@@ -37,7 +37,7 @@ struct EnrichBatch {
 void start_enrichment(Workspace& ws) {
   const Library& library = ws.library();
   std::optional<enrich::EnrichRunStart> run =
-      enrich::start_enrich_run(ws.enrich, library, ws.revision(), shown_item_ids(ws),
+      enrich::start_enrich_run(ws.enrichment().enrich(), library, ws.revision(), shown_item_ids(ws),
                                [&library](const Item& item) { return asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
@@ -57,12 +57,10 @@ void start_enrichment(Workspace& ws) {
 }
 
 void show_notices(Workspace& ws) {
-  if (ws.no_preview_notice) {
-    ws.no_preview_notice = false;
+  if (ws.enrichment().take_no_preview_notice()) {
     ws.show_toast(ToastKind::Info, std::string(ui_text(TextId::ScreenshotStays)));
   }
-  if (ws.snapshot_failed_notice) {
-    ws.snapshot_failed_notice = false;
+  if (ws.enrichment().take_snapshot_failed_notice()) {
     ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::ScreenshotFailed)));
   }
 }
@@ -98,7 +96,8 @@ void apply_enrich_results(Workspace& ws, std::vector<enrich::EnrichResult> resul
   ws.enrich_results().add(std::move(results), run_ended);
 }
 
-EnrichResultsQueue::EnrichResultsQueue(Workspace* ws) : QObject(ws), ws_(ws) {
+EnrichResultsQueue::EnrichResultsQueue(Workspace* ws, EnrichmentState& state)
+    : QObject(ws), ws_(ws), state_(state) {
   setObjectName(QStringLiteral("enrich-results"));
 }
 
@@ -126,7 +125,7 @@ void EnrichResultsQueue::apply_some() {
     std::vector<enrich::EnrichResult> one;
     if (next.result) one.push_back(std::move(*next.result));
     for (const enrich::EnrichUpdate& update :
-         enrich::settle_enrich_results(ws_->enrich, one, next.ends_run)) {
+         enrich::settle_enrich_results(state_.enrich(), one, next.ends_run)) {
       if (store_update(ws_->library(), update)) stored = true;
     }
   } while (!pending_.empty() && std::chrono::steady_clock::now() < deadline);

@@ -13,6 +13,7 @@
 
 namespace tessarine {
 
+class EnrichmentState;
 class Workspace;
 
 // Installs the link fetch and screenshot hooks and the watch that starts the jobs cards
@@ -37,7 +38,8 @@ class EnrichResultsQueue final : public QObject {
  public:
   static constexpr std::chrono::milliseconds kTurnBudget{8};
 
-  explicit EnrichResultsQueue(Workspace* ws);
+  // Results are settled in `state` and stored in the workspace's library.
+  EnrichResultsQueue(Workspace* ws, EnrichmentState& state);
   void add(std::vector<enrich::EnrichResult> results, bool run_ended);
   bool empty() const { return pending_.empty(); }
 
@@ -49,6 +51,7 @@ class EnrichResultsQueue final : public QObject {
   void apply_some();
 
   Workspace* ws_;
+  EnrichmentState& state_;
   std::deque<Pending> pending_;
   bool scheduled_ = false;
 };

@@ -28,10 +28,10 @@ LinkPreviews::~LinkPreviews() = default;
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty() || metadata::offline_mode()) return;
   for (const Id& id : ids) {
-    if (ws.metadata_in_flight.contains(id)) continue;
+    if (ws.enrichment().metadata_in_flight().contains(id)) continue;
     const Item* item = ws.library().item(id);
     if (!item) continue;
-    ws.metadata_in_flight.insert(id);
+    ws.enrichment().start_metadata(id);
     Workspace* target = &ws;
     ws.link_previews().fetches().start(item->url, &ws,
                                        [target, id](Result<metadata::LinkMetadata> fetched) {
@@ -43,17 +43,17 @@ void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
 }
 
 void refresh_metadata(Workspace& ws, const Id& id) {
-  ws.metadata_refresh_requested.insert(id);
+  ws.enrichment().request_metadata_refresh(id);
   fetch_metadata(ws, {id});
   ws.notify();
 }
 
 bool is_fetching_metadata(const Workspace& ws, const Id& id) {
-  return ws.metadata_in_flight.contains(id);
+  return ws.enrichment().metadata_in_flight().contains(id);
 }
 
 void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMetadata> fetched) {
-  ws.metadata_in_flight.erase(id);
+  ws.enrichment().end_metadata(id);
   if (!fetched) {
     log::info(kLog, "metadata for {}: {}", id.str(), fetched.error().message());
     ws.notify();  // the card stops showing the link as loading
@@ -61,7 +61,7 @@ void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMe
   }
   metadata::store_link_metadata(ws.library(), id, *fetched);
   if (!fetched->image) {
-    if (ws.metadata_refresh_requested.erase(id) > 0) ws.no_preview_notice = true;
+    if (ws.enrichment().take_metadata_refresh(id)) ws.enrichment().note_no_preview();
     queue_page_snapshot(ws, id);
   }
   ws.library_changed();

@@ -20,11 +20,9 @@ QString qpath(const std::filesystem::path& path) { return QString::fromStdString
 
 // The next id of the queue whose screenshot is still wanted; the others leave the queue.
 std::optional<Id> next_snapshot(Workspace& ws) {
-  while (!ws.snapshot_queue.empty()) {
-    Id id = ws.snapshot_queue.front();
-    ws.snapshot_queue.pop_front();
-    if (metadata::wants_page_snapshot(ws.library(), id, ws.snapshot_requested.contains(id)))
-      return id;
+  EnrichmentState& state = ws.enrichment();
+  while (std::optional<Id> id = state.take_next_snapshot()) {
+    if (metadata::wants_page_snapshot(ws.library(), *id, state.snapshot_requested(*id))) return id;
   }
   return std::nullopt;
 }
@@ -33,29 +31,26 @@ std::optional<Id> next_snapshot(Workspace& ws) {
 
 void queue_page_snapshot(Workspace& ws, const Id& id) {
   if (metadata::offline_mode()) return;
-  if (!ws.snapshot_queued.insert(id).second) return;
-  ws.snapshot_queue.push_back(id);
+  if (!ws.enrichment().queue_snapshot_once(id)) return;
   run_page_snapshot(ws);
 }
 
 void request_page_snapshot(Workspace& ws, const Id& id) {
   if (metadata::offline_mode()) return;
-  ws.snapshot_requested.insert(id);
-  std::erase(ws.snapshot_queue, id);
-  ws.snapshot_queue.push_front(id);
+  ws.enrichment().request_snapshot(id);
   ws.show_toast(ToastKind::Info, std::string(ui_text(TextId::TakingScreenshot)));
   run_page_snapshot(ws);
   ws.notify();
 }
 
 void run_page_snapshot(Workspace& ws) {
-  if (ws.snapshot_running) return;
+  if (ws.enrichment().snapshot_running()) return;
   std::optional<Id> id = next_snapshot(ws);
   if (!id) return;
   const Item* item = ws.library().item(*id);
   const QString address = QString::fromStdString(item->url);
-  ws.snapshot_running = true;
-  ws.metadata_in_flight.insert(*id);
+  ws.enrichment().set_snapshot_running(true);
+  ws.enrichment().start_metadata(*id);
   Workspace* target = &ws;
   ws.link_previews().photograph(address, qpath(ws.cache_dir() / "snapshots"), *id, &ws,
                                 [target, id = *id](std::optional<QByteArray> jpeg) {
@@ -65,12 +60,12 @@ void run_page_snapshot(Workspace& ws) {
 }
 
 void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> jpeg) {
-  ws.snapshot_running = false;
-  ws.metadata_in_flight.erase(id);
-  const bool requested = ws.snapshot_requested.erase(id) > 0;
+  ws.enrichment().set_snapshot_running(false);
+  ws.enrichment().end_metadata(id);
+  const bool requested = ws.enrichment().take_snapshot_request(id);
   if (!jpeg) {
     log::info(kLog, "no page picture for {}", id.str());
-    if (requested) ws.snapshot_failed_notice = true;
+    if (requested) ws.enrichment().note_snapshot_failed();
     ws.notify();
   } else if (metadata::wants_page_snapshot(ws.library(), id, requested)) {
     std::vector<uint8_t> bytes(jpeg->begin(), jpeg->end());

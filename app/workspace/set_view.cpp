@@ -10,8 +10,8 @@
 namespace tessarine {
 
 bool Workspace::save_detail_edits() {
-  if (!detail) return true;
-  const detail::DetailEdits edits = detail->read_detail_inputs();
+  if (!detail_) return true;
+  const detail::DetailEdits edits = detail_->read_detail_inputs();
   const Item* item = library().item(edits.item_id);
   if (!item || !detail::inputs_differ(*item, edits)) return true;
   return static_cast<bool>(save_item_edits(edits));
@@ -20,8 +20,7 @@ bool Workspace::save_detail_edits() {
 bool Workspace::close_detail() {
   // Typed text is never dropped: the view stays until what it holds is on disk.
   if (!save_detail_edits()) return false;
-  QPointer<DetailView> closing = detail;
-  detail = nullptr;
+  QPointer<DetailView> closing = take_detail();
   if (!closing) return true;
   closing->hide();
   closing->deleteLater();
@@ -44,7 +43,7 @@ void Workspace::set_view(const MainView& next) {
 }
 
 void Workspace::focus_content() {
-  if (focus) focus->go_home();
+  if (focus_) focus_->go_home();
 }
 
 }  // namespace tessarine

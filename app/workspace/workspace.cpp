@@ -9,6 +9,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/query/query.hpp"
 #include "toasts/toast_overlay.hpp"
+#include "ui/focus_home.hpp"
 #include "workspace/add_queue.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/link_previews.hpp"
@@ -17,7 +18,6 @@ namespace tessarine {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
-constexpr size_t kImageCacheSize = 60;
 
 QString qstr(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -29,6 +29,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
       open_library_(std::move(setup.library), std::move(setup.data_dir), std::move(setup.cache_dir),
                     std::move(setup.prefs)),
       changes_(setup.from_snapshot),
+      enrichment_(open_library_.cache_dir() / "thumbs", this),
       reopen_(std::move(setup.open_library)),
       window_(window) {
   setObjectName(QStringLiteral("workspace-state"));
@@ -45,21 +46,18 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   connect(view_state_, &ViewState::zoom_changed, this, [this](float zoom) {
     open_library_.change_prefs([zoom](Prefs& prefs) { prefs.zoom = zoom; });
   });
-  enrich.thumbs_dir = cache_dir() / "thumbs";
-  enrich.thumbs_known = enrich::list_known_thumbnails(enrich.thumbs_dir);
-  image_lru = new ImageLru(kImageCacheSize, this);
   if (window) toasts_ = new ToastOverlay(window);
   add_queue_ = new AddQueue(library(), this);
-  enrich_results_ = new EnrichResultsQueue(this);
+  enrich_results_ = new EnrichResultsQueue(this, enrichment_);
   link_previews_ = new LinkPreviews(this);
   history_ = new History(library(), this);
   connect_history();
 
-  search_input = new QLineEdit(window);
-  search_input->setObjectName(QStringLiteral("search"));
-  search_input->setPlaceholderText(qstr(ui_text(TextId::Search)));
-  search_input->hide();  // until the window's header places it
-  connect(search_input, &QLineEdit::textChanged, this, [this](const QString& text) {
+  search_input_ = new QLineEdit(window);
+  search_input_->setObjectName(QStringLiteral("search"));
+  search_input_->setPlaceholderText(qstr(ui_text(TextId::Search)));
+  search_input_->hide();  // until the window's header places it
+  connect(search_input_, &QLineEdit::textChanged, this, [this](const QString& text) {
     view_state_->set_search_text(text.toStdString());
     selection_->clear_ids();
     notify();
@@ -70,8 +68,14 @@ Workspace::~Workspace() {
   // The watcher's thread ends first, so that nothing sends into a channel nobody reads.
   open_library_.stop_watching();
   // Without a window the search input has no parent to take it along.
-  if (search_input && !search_input->parent()) delete search_input;
+  if (search_input_ && !search_input_->parent()) delete search_input_;
 }
+
+QLineEdit* Workspace::search_input() const { return search_input_; }
+
+FocusHome* Workspace::focus() const { return focus_; }
+
+void Workspace::set_focus_home(FocusHome* home) { focus_ = home; }
 
 void Workspace::set_shown_list(std::shared_ptr<const JustifiedLayout> list) {
   shown_list_ = std::move(list);
@@ -112,14 +116,13 @@ void Workspace::library_changed() {
     vs.set_tag_filter(TagFilter::all());
   }
 
-  if (detail) {
-    const Item* item = library().item(detail->item_id);
+  if (detail_) {
+    const Item* item = library().item(detail_->item_id);
     if (!item || item->in_trash()) {
-      detail->deleteLater();
-      detail = nullptr;
+      take_detail()->deleteLater();
     } else {
-      detail->sync_inputs = true;
-      detail->update();
+      detail_->sync_inputs = true;
+      detail_->update();
     }
   }
   notify();

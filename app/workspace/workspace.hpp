@@ -35,6 +35,7 @@
 #include "ui/entity.hpp"
 #include "workspace/change_tracking.hpp"
 #include "workspace/detail_view.hpp"
+#include "workspace/enrichment_state.hpp"
 #include "workspace/history.hpp"
 #include "workspace/open_library.hpp"
 #include "workspace/selection.hpp"
@@ -52,8 +53,6 @@ class FocusHome;
 class LinkPreviews;
 class ToastOverlay;
 class Workspace;
-
-using IdSet = std::unordered_set<Id, IdHash>;
 
 // Work of other parts of the window that the workspace starts. Each does nothing until the part
 // that owns it installs it.
@@ -112,11 +111,18 @@ class Workspace : public Entity {
   // The selected items and the anchor of range selection.
   Selection& selection() { return *selection_; }
   const Selection& selection() const { return *selection_; }
-  QPointer<QLineEdit> search_input;
-  QPointer<DetailView> detail;
+  // The search field of the window's header; the workspace makes it and follows its text.
+  QLineEdit* search_input() const;
+  // The item open in the detail view (none when no item is open).
+  DetailView* detail() const { return detail_; }
+  // The detail view just opened takes the place of the one before, which its opener closed.
+  void set_detail(DetailView* view) { detail_ = view; }
+  // The open detail view leaves the workspace (nothing is saved): its taker closes it.
+  QPointer<DetailView> take_detail() { return std::exchange(detail_, nullptr); }
   // The home of the window's keyboard focus: the content element, given the focus back whenever
-  // its holder goes away.
-  QPointer<FocusHome> focus;
+  // its holder goes away. The window's content hands it over once it exists.
+  FocusHome* focus() const;
+  void set_focus_home(FocusHome* home);
 
   // ---- change tracking ----
   ChangeTracking& changes() { return changes_; }
@@ -125,18 +131,9 @@ class Workspace : public Entity {
   uint64_t detail_revision() const { return changes_.detail_revision(); }
 
   // ---- background work ----
-  enrich::EnrichBook
-      enrich;  // queue, runs, colour backlog, thumbnails known/in flight/failed, palettes
-  ImageLru* image_lru = nullptr;
-  IdSet metadata_in_flight;
-  IdSet metadata_refresh_requested;
-  std::deque<Id> snapshot_queue;
-  IdSet snapshot_queued;
-  IdSet snapshot_requested;
-  bool snapshot_running = false;
-  bool snapshot_failed_notice = false;
-  bool no_preview_notice = false;
-  std::optional<std::string> busy_status;
+  // Thumbnails, palettes, decoded pictures, link fetches and screenshots, and the status line.
+  EnrichmentState& enrichment() { return enrichment_; }
+  const EnrichmentState& enrichment() const { return enrichment_; }
 
   WorkspaceHooks hooks;
 
@@ -231,6 +228,10 @@ class Workspace : public Entity {
 
   OpenLibrary open_library_;
   ChangeTracking changes_;
+  EnrichmentState enrichment_;
+  QPointer<QLineEdit> search_input_;
+  QPointer<DetailView> detail_;
+  QPointer<FocusHome> focus_;
   LibraryOpener reopen_;
   History* history_ = nullptr;
   ViewState* view_state_ = nullptr;

@@ -38,7 +38,7 @@ struct Scene : bench::WindowScene {
   ItemDetailView* open(const Id& id) {
     open_item_editor(*ws, *dispatcher, id);
     QApplication::processEvents();  // the refresh places and renders it; then it is painted
-    return static_cast<ItemDetailView*>(ws->detail.data());
+    return static_cast<ItemDetailView*>(ws->detail());
   }
 
   // A note of about 100 KB of Markdown, opened in the editor with the caret at its end.

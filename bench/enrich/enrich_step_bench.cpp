@@ -106,12 +106,15 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     clock.start();
     // The first frame: every card asks for its picture, then the frame starts the work.
     for (const auto& [id, item] : ws->library().items) {
-      (void)enrich::card_image_source(ws->enrich, *item, asset_path(ws->library(), *item));
+      (void)enrich::card_image_source(ws->enrichment().enrich(), *item,
+                                      asset_path(ws->library(), *item));
     }
     start_work_while_drawing(*ws);
     const qint64 queued_ms = clock.elapsed();
-    while (ws->enrich.thumbs_known.size() + ws->enrich.thumbs_failed.size() < size_t(kPictures) ||
-           ws->enrich.runs > 0) {
+    while (ws->enrichment().enrich().thumbs_known.size() +
+                   ws->enrichment().enrich().thumbs_failed.size() <
+               size_t(kPictures) ||
+           ws->enrichment().enrich().runs > 0) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
@@ -124,7 +127,7 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     state.counters["thumbnails_per_second"] = kPictures / seconds;
     state.counters["first_frame_ms"] = double(queued_ms);
     state.counters["longest_main_thread_pause_ms"] = double(longest_pause);
-    state.counters["failed"] = double(ws->enrich.thumbs_failed.size());
+    state.counters["failed"] = double(ws->enrichment().enrich().thumbs_failed.size());
     state.counters["source_MB"] = double(board.bytes) / 1e6;
     window.reset();
     fs::remove_all(cache);

@@ -62,7 +62,7 @@ Shown& shown() {
 // scratch library behind.
 void end_shown() {
   if (!the_shown) return;
-  while (the_shown->ws->busy_status)
+  while (the_shown->ws->enrichment().busy_status())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   background_pool().waitForDone();
   enrichment_pool().waitForDone();
@@ -77,7 +77,8 @@ void BM_StartImport(benchmark::State& state) {
   for (auto _ : state) {
     start_import(*s.ws, missing);
     state.PauseTiming();
-    while (s.ws->busy_status) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (s.ws->enrichment().busy_status())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     state.ResumeTiming();
   }
 }

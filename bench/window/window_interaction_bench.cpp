@@ -404,7 +404,7 @@ void measure_window(const Home& home) {
   {
     Sampler s{28, kBudget};
     ProfiledStep profiled("search");
-    QLineEdit* search = ws->search_input;
+    QLineEdit* search = ws->search_input();
     if (search) {
       search->setFocus();
       const QString word = QStringLiteral("ceramic");

@@ -37,7 +37,7 @@ class DetailViewTest : public WindowTest {
     return view();
   }
 
-  ItemDetailView* view() const { return static_cast<ItemDetailView*>(ws->detail.data()); }
+  ItemDetailView* view() const { return static_cast<ItemDetailView*>(ws->detail()); }
 
   const Item& item(const Id& id) { return *lib().item(id); }
 

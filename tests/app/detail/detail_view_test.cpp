@@ -86,7 +86,7 @@ TEST_F(DetailViewTest, EscapeAndSteppingSaveFirst) {
 
   QTest::keyClicks(view()->title_input(), "?");
   EXPECT_TRUE(command(Command::Escape));
-  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_EQ(ws->detail(), nullptr);
   EXPECT_EQ(item(b).title, "b?");
 }
 
@@ -96,7 +96,7 @@ TEST_F(DetailViewTest, TrashingRightAfterTypingKeepsTheText) {
   ItemDetailView* v = opened(n);
   QTest::keyClicks(v->note_input(), "typed");
   EXPECT_TRUE(command(Command::DeleteSelection));
-  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_EQ(ws->detail(), nullptr);
   EXPECT_TRUE(item(n).in_trash());
   EXPECT_EQ(item(n).text, "typed");
   ws->undo_change();
@@ -119,7 +119,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheEditAndTheViewOpen) {
 
   QTest::keyClicks(v->note_input(), "keep me");
   EXPECT_TRUE(command(Command::Escape));
-  ASSERT_EQ(ws->detail.data(), v);  // still open
+  ASSERT_EQ(ws->detail(), v);  // still open
   EXPECT_EQ(editor_text(*v->note_input()), "keep me");
   const auto shown = toasts();
   ASSERT_FALSE(shown.empty());
@@ -127,7 +127,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheEditAndTheViewOpen) {
 
   std::filesystem::remove_all(file);
   EXPECT_TRUE(command(Command::Escape));
-  EXPECT_EQ(ws->detail.data(), nullptr);
+  EXPECT_EQ(ws->detail(), nullptr);
   EXPECT_EQ(item(n).text, "keep me");
   EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
 }
@@ -272,7 +272,7 @@ TEST_F(DetailViewTest, OpeningAndClosingWritesNothing) {
     v->title_input()->setFocus();  // focus moves through the inputs
     v->link_input()->setFocus();
     EXPECT_TRUE(command(Command::Escape));
-    EXPECT_EQ(ws->detail.data(), nullptr);
+    EXPECT_EQ(ws->detail(), nullptr);
     EXPECT_EQ(bytes(file_of(id)), before);
     EXPECT_EQ(undo_steps(), steps);
   }

@@ -107,12 +107,12 @@ TEST_F(BoardsHomeTest, WelcomeAndNoMatchStates) {
   ws->library_changed();
   settle(home);
   EXPECT_FALSE(empty->isVisible());
-  ws->search_input->setText("zzz");
+  ws->search_input()->setText("zzz");
   settle(home);
   ASSERT_TRUE(empty->isVisible());
   EXPECT_EQ(empty->findChild<QLabel*>("empty-title")->text(), "No boards match");
   EXPECT_FALSE(first_board->isVisible());
-  ws->search_input->setText("IDE");
+  ws->search_input()->setText("IDE");
   settle(home);
   ASSERT_EQ(home->sections().size(), 1u);
   EXPECT_EQ(home->sections()[0].title, "Matching");
@@ -199,17 +199,17 @@ TEST_F(BoardsHomeTest, PaintedPicturesAreAskedOfTheOwnerWhoQueuesTheirMaking) {
   home = show(new BoardsHome(recording, recording));
 
   // Painting wrote nothing of the enrichment state; the card's preview was asked for.
-  EXPECT_TRUE(ws->enrich.queue.empty());
-  EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
+  EXPECT_TRUE(ws->enrichment().enrich().queue.empty());
+  EXPECT_TRUE(ws->enrichment().enrich().thumbs_in_flight.empty());
   ASSERT_FALSE(recording.wanted.empty());
   EXPECT_EQ(recording.wanted.front(), *id);
 
   // The owner turns the request into the thumbnail's making, once however often it is asked.
   recording.PagesHost::pictures_wanted(recording.wanted);
   recording.PagesHost::pictures_wanted(recording.wanted);
-  ASSERT_EQ(ws->enrich.queue.size(), 1u);
-  EXPECT_EQ(ws->enrich.queue[0].item_id, *id);
-  EXPECT_TRUE(ws->enrich.queue[0].want_thumbnail);
+  ASSERT_EQ(ws->enrichment().enrich().queue.size(), 1u);
+  EXPECT_EQ(ws->enrichment().enrich().queue[0].item_id, *id);
+  EXPECT_TRUE(ws->enrichment().enrich().queue[0].want_thumbnail);
 }
 
 TEST_F(BoardsHomeTest, PreviewIconAndCountsDoNotOverflowNarrowCards) {

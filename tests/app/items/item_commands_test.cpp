@@ -41,7 +41,7 @@ TEST_F(AddingTest, TrashingSaysHowManyWentAndHowToUndo) {
   ws->selection().set({one, two});
   auto* detail = new FakeDetail;
   detail->item_id = one;
-  ws->detail = detail;
+  ws->set_detail(detail);
 
   move_to_trash(*ws, {one});
   move_to_trash(*ws, {two, three, four});
@@ -49,7 +49,7 @@ TEST_F(AddingTest, TrashingSaysHowManyWentAndHowToUndo) {
             (std::vector<std::string>{"Moved to Trash. Ctrl+Z to undo",
                                       "Moved 3 items to Trash. Ctrl+Z to undo"}));
   EXPECT_TRUE(ws->selection().ids().empty());
-  EXPECT_FALSE(ws->detail);
+  EXPECT_FALSE(ws->detail());
   EXPECT_TRUE(lib().item(three)->in_trash());
   // The open item's typed texts (its title cleared) were saved before it went.
   EXPECT_EQ(lib().item(one)->title, "");
@@ -89,13 +89,13 @@ TEST_F(AddingTest, CopyTakesTheOpenedItemElseTheSelection) {
 
   auto* detail = new FakeDetail;
   detail->item_id = link;
-  ws->detail = detail;
+  ws->set_detail(detail);
   copy_items(*ws);
   EXPECT_EQ(clipboard_text(), "https://example.com/");
   EXPECT_EQ(toast_texts(ToastKind::Info), (std::vector<std::string>{"Copied 2 items", "Copied"}));
   EXPECT_TRUE(ws->history().undo_stack().empty());
 
-  ws->detail = nullptr;
+  ws->take_detail();
   ws->selection().set({Id::random()});
   copy_items(*ws);
   EXPECT_EQ(toasts().size(), 2u) << "nothing to copy says nothing";

@@ -124,7 +124,7 @@ TEST_F(AddingTest, ALinksPictureEntriesMarkWhereItsPictureCameFromAndAskForItAga
     ScopedEnv offline{{"TESSARINE_OFFLINE", "1"}};
     find_action(menu.get(), "Use Preview Image")->trigger();
   }
-  EXPECT_TRUE(ws->metadata_refresh_requested.contains(preview));
+  EXPECT_TRUE(ws->enrichment().metadata_refresh_requested().contains(preview));
   ScopedEnv online{{"TESSARINE_OFFLINE", nullptr}};
   find_action(menu.get(), "Use Page Screenshot")->trigger();
   EXPECT_EQ(photographed, (std::vector<std::string>{"https://example.com/preview"}));

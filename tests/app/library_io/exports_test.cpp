@@ -221,7 +221,7 @@ TEST_F(ExportTest, SheetsAreWrittenInTheBackgroundAsReadablePdfAndPng) {
     ASSERT_EQ(fake.saved.size(), 1u);
     EXPECT_EQ(fake.saved[0].first, downloads());
     EXPECT_EQ(fake.saved[0].second, std::string("Mood - Board.") + sheet_extension(c.format));
-    EXPECT_EQ(ws->busy_status, std::optional<std::string>("Exporting sheet…"));
+    EXPECT_EQ(ws->enrichment().busy_status(), std::optional<std::string>("Exporting sheet…"));
     wait_idle();
     EXPECT_EQ(toasts().back().message, "Exported “Mood / Board”");
     const fs::path written = downloads() / c.written;

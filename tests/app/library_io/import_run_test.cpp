@@ -81,7 +81,8 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   const fs::path archive = board_archive("Trip");
 
   start_import(*ws, archive);
-  EXPECT_EQ(ws->busy_status, std::optional<std::string>("Importing Trip.moodboard…"));
+  EXPECT_EQ(ws->enrichment().busy_status(),
+            std::optional<std::string>("Importing Trip.moodboard…"));
   EXPECT_EQ(board_titled("Trip"), nullptr) << "the shown library is not touched while it runs";
   wait_idle();
 
@@ -160,7 +161,8 @@ TEST_F(ImportRunTest, EarlierVersionsFolderWithSkippedEntriesWarnsOnce) {
            "INSERT INTO items VALUES (1, 1, 'note', 'kept'), (2, 1, 'image', NULL);");
 
   import_earlier_library(*ws, folder);
-  EXPECT_EQ(ws->busy_status, std::optional<std::string>("Importing Tessarine 1 library…"));
+  EXPECT_EQ(ws->enrichment().busy_status(),
+            std::optional<std::string>("Importing Tessarine 1 library…"));
   wait_idle();
 
   ASSERT_EQ(toasts().size(), 2u);
@@ -181,7 +183,7 @@ TEST_F(ImportRunTest, FolderWithoutTheEarlierDatabaseIsRefusedBeforeAnythingStar
   open();
   fs::create_directories(home.path() / "empty");
   import_earlier_library(*ws, home.path() / "empty");
-  EXPECT_FALSE(ws->busy_status);
+  EXPECT_FALSE(ws->enrichment().busy_status());
   ASSERT_EQ(toasts().size(), 1u);
   EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
   EXPECT_EQ(toasts()[0].message.rfind("That folder has no Tessarine 1 library.", 0), 0u);
@@ -223,7 +225,8 @@ TEST_F(ImportRunTest, TwoImportsAtOnceBothEndUpInTheShownLibrary) {
   const fs::path second = board_archive("Second");
   start_import(*ws, first);
   start_import(*ws, second);
-  EXPECT_EQ(ws->busy_status, std::optional<std::string>("Importing Second.moodboard…"));
+  EXPECT_EQ(ws->enrichment().busy_status(),
+            std::optional<std::string>("Importing Second.moodboard…"));
   // Each result replaces the shown library; the reopens that follow bring back the other one.
   auto whole = [&](const char* title) {
     const Board* b = board_titled(title);
@@ -252,7 +255,7 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   EXPECT_FALSE(fake.opened[1].files);
   EXPECT_TRUE(fake.opened[1].directories && !fake.opened[1].multiple);
   EXPECT_EQ(fake.opened[1].prompt, QString("Import Library"));
-  EXPECT_FALSE(ws->busy_status);
+  EXPECT_FALSE(ws->enrichment().busy_status());
 
   // Archives among dropped files come through the workspace's hook.
   ASSERT_TRUE(ws->hooks.start_import);

@@ -62,7 +62,7 @@ class TransferTest : public WorkspaceTest {
 
   // Waits until no import or sheet export is running any more.
   void wait_idle() {
-    ASSERT_TRUE(eventually([&] { return !ws->busy_status; }));
+    ASSERT_TRUE(eventually([&] { return !ws->enrichment().busy_status(); }));
   }
 
   std::vector<std::string> toast_texts() const {

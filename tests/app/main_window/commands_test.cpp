@@ -92,9 +92,9 @@ TEST_F(CommandsTest, SwitchingViewsSavesTheOpenItemsEditsFirst) {
   const Id b = board("Moods");
   const Id a = note(b, "before");
   show(MainView::board_view(b));
-  w.detail = new FakeDetail({a, "  after  ", "", "", ""});
+  w.set_detail(new FakeDetail({a, "  after  ", "", "", ""}));
   EXPECT_TRUE(run(Command::ShowBoards));
-  EXPECT_FALSE(w.detail);
+  EXPECT_FALSE(w.detail());
   EXPECT_EQ(lib().item(a)->title, "after");
   ASSERT_FALSE(w.history().undo_stack().empty());
 }
@@ -107,10 +107,10 @@ TEST_F(CommandsTest, EscapeClosesTheItemThenClearsTheSearchThenTheSelection) {
   type_search("bef");
   w.selection().set({a});
   QPointer<DetailView> detail = new FakeDetail({a, "typed", "", "", ""});
-  w.detail = detail;
+  w.set_detail(detail);
 
   EXPECT_TRUE(run(Command::Escape));
-  EXPECT_FALSE(w.detail) << "only the item closes";
+  EXPECT_FALSE(w.detail()) << "only the item closes";
   EXPECT_EQ(lib().item(a)->title, "typed") << "its unsaved edits are saved, not dropped";
   EXPECT_EQ(w.view_state().search_text(), "bef");
   EXPECT_EQ(w.selection().ids(), std::vector<Id>{a});

@@ -171,7 +171,7 @@ TEST_F(FrameTest, TitleBarFitsAtTheSmallestWindowWithLongTexts) {
       "",
   };
   for (const std::string& text : inputs) {
-    w.busy_status = text.empty() ? std::nullopt : std::optional<std::string>(text);
+    w.enrichment().set_busy_status(text.empty() ? std::nullopt : std::optional<std::string>(text));
     element<QLineEdit>("search")->setText(QString::fromStdString(text));
     settle();
     const QRect bar_rect = rect_of(bar());
@@ -245,7 +245,7 @@ TEST_F(FrameTest, OpenItemIsLaidOverTheContent) {
   const Id a = note(b, "a");
   show(MainView::board_view(b));
   auto* detail = new FakeDetail({a, "a", "", "", ""});
-  w.detail = detail;
+  w.set_detail(detail);
   w.notify();
   settle();
   EXPECT_TRUE(detail->isVisibleTo(window.get()));

@@ -60,7 +60,7 @@ TEST_F(HiddenPagesTest, APageShownAgainShowsWhatChangedWhileItWasHidden) {
 
   // A search typed while a board is shown narrows the home it comes back to.
   show(MainView::board_view(b));
-  w.search_input->setText("lat");
+  w.search_input()->setText("lat");
   settle();
   show(MainView::boards());
   EXPECT_EQ(card_titles(), std::vector<std::string>{"Later"});

@@ -102,7 +102,7 @@ TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
   ASSERT_GE(last_menus.size(), 2u);
   EXPECT_EQ(last_menus[0].name, "Tessarine");
   EXPECT_EQ(last_menus[1].name, "Datei");
-  EXPECT_EQ(ws->search_input->placeholderText(), "Suchen");
+  EXPECT_EQ(ws->search_input()->placeholderText(), "Suchen");
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->windowTitle(), "Einstellungen");
   EXPECT_EQ(d->findChild<QPushButton*>("language")->text(), "Deutsch");
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
   d->set_language(std::nullopt);
   QApplication::processEvents();
   EXPECT_FALSE(ws->prefs().language);
-  EXPECT_EQ(ws->search_input->placeholderText(), "Search");
+  EXPECT_EQ(ws->search_input()->placeholderText(), "Search");
   EXPECT_EQ(d->findChild<QPushButton*>("language")->text(), "Same as System");
 }
 

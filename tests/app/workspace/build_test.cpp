@@ -181,7 +181,7 @@ TEST_F(BuildTest, ZoomAboveNothingAndTheThumbnailsAlreadyMade) {
   }
   Workspace& w = build();
   EXPECT_EQ(w.prefs().zoom, 1.0f);
-  EXPECT_EQ(w.enrich.thumbs_known, (std::unordered_set<std::string>{"a", "d"}));
+  EXPECT_EQ(w.enrichment().enrich().thumbs_known, (std::unordered_set<std::string>{"a", "d"}));
 }
 
 }  // namespace

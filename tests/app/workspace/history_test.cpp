@@ -44,7 +44,7 @@ class HistoryTest : public WorkspaceTest {
     d->item_id = id;
     const Item& item = *lib().item(id);
     d->inputs = detail::DetailEdits{id, item.title, item.url, item.brief, item.text};
-    ws->detail = d;
+    ws->set_detail(d);
     ws->changes().note_detail_step();  // as opening an item does
     return d;
   }

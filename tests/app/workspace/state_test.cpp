@@ -45,7 +45,7 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
   EXPECT_EQ(ws->revision(), 0u);
   EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_TRUE(ws->history().undo_stack().empty());
-  EXPECT_EQ(ws->image_lru->capacity(), 60u);
+  EXPECT_EQ(ws->enrichment().image_lru().capacity(), 60u);
   EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
 }
 
@@ -53,11 +53,11 @@ TEST_F(WorkspaceTest, TypingASearchEmptiesTheSelectionEveryTime) {
   open();
   Id b = board("b");
   Id n = note(b, "n");
-  ASSERT_TRUE(ws->search_input);
-  EXPECT_EQ(ws->search_input->placeholderText(), "Search");
+  ASSERT_TRUE(ws->search_input());
+  EXPECT_EQ(ws->search_input()->placeholderText(), "Search");
   for (const char* typed : {"a", "ab", "ab "}) {
     ws->selection().set({n});
-    ws->search_input->setText(typed);
+    ws->search_input()->setText(typed);
     EXPECT_EQ(ws->view_state().search_text(), typed);
     EXPECT_TRUE(ws->selection().ids().empty());
   }
@@ -127,12 +127,12 @@ TEST_F(WorkspaceTest, DetailViewIsDroppedWithItsItemElseSynced) {
   Id n = note(b, "n");
   QPointer<FakeDetail> d = new FakeDetail;
   d->item_id = n;
-  ws->detail = d.data();
+  ws->set_detail(d.data());
   ws->library_changed();
   EXPECT_TRUE(d->sync_inputs);
   put_in_trash(n, 1);
   ws->library_changed();
-  EXPECT_FALSE(ws->detail);
+  EXPECT_FALSE(ws->detail());
   EXPECT_TRUE(eventually([&] { return !d; }));
 }
 

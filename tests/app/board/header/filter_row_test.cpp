@@ -169,13 +169,13 @@ TEST_F(FilterTest, PicturesWaitingForColoursShowTheProgressAlone) {
   note(b, "a");
   show(MainView::board_view(b));
   EXPECT_FALSE(shown("colour-filter"));
-  ws->enrich.colour_backlog = 3;
+  ws->enrichment().enrich().colour_backlog = 3;
   root->render();
   EXPECT_TRUE(shown("colour-filter"));
   EXPECT_TRUE(shown("filter-divider"));
   EXPECT_TRUE(row()->colours()->swatches().empty());
   EXPECT_EQ(row()->colours()->backlog_text(), "Reading colours… 3 images left");
-  ws->enrich.colour_backlog = 0;
+  ws->enrichment().enrich().colour_backlog = 0;
   root->render();
   EXPECT_FALSE(shown("colour-filter"));
   EXPECT_FALSE(shown("filter-divider"));

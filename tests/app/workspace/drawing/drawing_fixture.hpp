@@ -33,7 +33,8 @@ class CardWall final : public QWidget {
     QPainter p(this);
     for (const Id& id : ids) {
       if (const Item* item = ws_.library().item(id)) {
-        (void)enrich::card_image_source(ws_.enrich, *item, asset_path(ws_.library(), *item));
+        (void)enrich::card_image_source(ws_.enrichment().enrich(), *item,
+                                        asset_path(ws_.library(), *item));
       }
     }
   }

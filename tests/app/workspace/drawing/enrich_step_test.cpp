@@ -43,15 +43,15 @@ TEST_F(DrawingTest, APictureGetsItsThumbnailSizeAndPaletteSavedWithoutAnUndoStep
 
   ASSERT_TRUE(eventually([&] { return !asset_of(id).colors.empty(); }, 10'000));
   const std::string name = *enrich::thumb_name(*lib().item(id));
-  EXPECT_TRUE(ws->enrich.thumbs_known.contains(name));
-  EXPECT_TRUE(ws->enrich.thumbs_in_flight.empty());
+  EXPECT_TRUE(ws->enrichment().enrich().thumbs_known.contains(name));
+  EXPECT_TRUE(ws->enrichment().enrich().thumbs_in_flight.empty());
   EXPECT_TRUE(fs::exists(cache_dir() / "thumbs" / (name + ".jpg")));
   EXPECT_EQ(asset_of(id).width, 800u);
   EXPECT_EQ(asset_of(id).height, 600u);
   EXPECT_TRUE(reddish(asset_of(id).colors.front())) << asset_of(id).colors.front();
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_GT(ws->revision(), revision);
-  EXPECT_EQ(ws->enrich.runs, 0u);
+  EXPECT_EQ(ws->enrichment().enrich().runs, 0u);
 
   // Saved: the folder read again holds the same record.
   Result<Library> reread = Library::open(root());
@@ -83,8 +83,8 @@ TEST_F(DrawingTest, JobsAreQueuedOnceHoweverOftenTheWindowDraws) {
     QTest::qWait(5);
   }
   EXPECT_EQ(jobs_started(log), ids.size());
-  EXPECT_EQ(ws->enrich.thumbs_known.size(), ids.size());
-  EXPECT_TRUE(ws->enrich.queue.empty());
+  EXPECT_EQ(ws->enrichment().enrich().thumbs_known.size(), ids.size());
+  EXPECT_TRUE(ws->enrichment().enrich().queue.empty());
 }
 
 TEST_F(DrawingTest, ALongRunHandsItsResultsOverWhileItGoesOn) {
@@ -152,30 +152,33 @@ TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) 
   const fs::path broken = home.path() / "broken.png";
   fixture::write_file(broken, std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
   Id bad = picture(broken);
-  for (int frame = 0; frame < 200 && ws->enrich.scanned_rev != ws->revision(); ++frame) {
+  for (int frame = 0; frame < 200 && ws->enrichment().enrich().scanned_rev != ws->revision();
+       ++frame) {
     ws->notify();
     QTest::qWait(20);
   }
-  EXPECT_EQ(ws->enrich.scanned_rev, ws->revision());
-  EXPECT_EQ(ws->enrich.colour_backlog, 0u);
+  EXPECT_EQ(ws->enrichment().enrich().scanned_rev, ws->revision());
+  EXPECT_EQ(ws->enrichment().enrich().colour_backlog, 0u);
   for (const Id& id : ids) EXPECT_FALSE(asset_of(id).colors.empty());
   EXPECT_TRUE(asset_of(bad).colors.empty());
-  EXPECT_TRUE(ws->enrich.thumbs_failed.contains(*enrich::thumb_name(*lib().item(bad))));
+  EXPECT_TRUE(
+      ws->enrichment().enrich().thumbs_failed.contains(*enrich::thumb_name(*lib().item(bad))));
 }
 
 TEST_F(DrawingTest, ResultsOfARunAreDroppedWhenTheWindowClosesFirst) {
   Id id = picture(write_picture("gone.png", 2000, 1500));
-  (void)enrich::card_image_source(ws->enrich, *lib().item(id), asset_path(lib(), *lib().item(id)));
+  (void)enrich::card_image_source(ws->enrichment().enrich(), *lib().item(id),
+                                  asset_path(lib(), *lib().item(id)));
   start_work_while_drawing(*ws);
-  ASSERT_EQ(ws->enrich.runs, 1u);
+  ASSERT_EQ(ws->enrichment().enrich().runs, 1u);
   window.reset();
   EXPECT_TRUE(ws.isNull());
   QTest::qWait(1'500);  // the run ends and its result finds no workspace
 }
 
 TEST_F(DrawingTest, NoticesShowOnceInfoBeforeError) {
-  ws->no_preview_notice = true;
-  ws->snapshot_failed_notice = true;
+  ws->enrichment().note_no_preview();
+  ws->enrichment().note_snapshot_failed();
   ws->notify();
   ASSERT_TRUE(eventually([&] { return toasts().size() == size_t(2); }));
   EXPECT_EQ(toasts()[0].kind, ToastKind::Info);

@@ -124,7 +124,7 @@ TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   ws->hooks.fetch_metadata(*ws, {plain, typed});
   EXPECT_TRUE(is_fetching_metadata(*ws, plain));
 
-  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
+  ASSERT_TRUE(eventually([&] { return ws->enrichment().metadata_in_flight().empty(); }, 15'000));
   EXPECT_EQ(item(plain).title, "Tom & Jerry");
   EXPECT_EQ(item(plain).brief, "A cartoon");
   ASSERT_TRUE(item(plain).asset);
@@ -133,8 +133,8 @@ TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   EXPECT_EQ(item(typed).title, "Tom & Jerry");
   EXPECT_EQ(item(typed).brief, "my own words");
   EXPECT_TRUE(ws->history().undo_stack().empty());
-  EXPECT_TRUE(ws->snapshot_queue.empty());
-  EXPECT_FALSE(ws->snapshot_running);
+  EXPECT_TRUE(ws->enrichment().snapshot_queue().empty());
+  EXPECT_FALSE(ws->enrichment().snapshot_running());
 
   Result<Library> reread = Library::open(root());
   ASSERT_TRUE(reread);
@@ -160,9 +160,10 @@ TEST_F(LinkTest, OfflineNothingIsFetchedOrPhotographed) {
 
   EXPECT_EQ(requests, 0u);
   EXPECT_TRUE(camera.taken.empty());
-  EXPECT_TRUE(ws->metadata_in_flight.empty());
-  EXPECT_TRUE(ws->snapshot_queue.empty());
-  EXPECT_TRUE(ws->metadata_refresh_requested.contains(untitled)) << "the request is still recorded";
+  EXPECT_TRUE(ws->enrichment().metadata_in_flight().empty());
+  EXPECT_TRUE(ws->enrichment().snapshot_queue().empty());
+  EXPECT_TRUE(ws->enrichment().metadata_refresh_requested().contains(untitled))
+      << "the request is still recorded";
   EXPECT_TRUE(toasts().empty());
 }
 
@@ -237,9 +238,9 @@ TEST_F(LinkTest, AFailedRequestedScreenshotShowsItsNoticeOnceAnAutomaticOneNone)
   Id requested = link("javascript:alert(1)", "asked for");
   Id automatic = link("file:///etc/passwd", "queued");
   request_page_snapshot(*ws, requested);
-  ASSERT_TRUE(eventually([&] { return !ws->snapshot_running; }, 10'000));
+  ASSERT_TRUE(eventually([&] { return !ws->enrichment().snapshot_running(); }, 10'000));
   queue_page_snapshot(*ws, automatic);
-  ASSERT_TRUE(eventually([&] { return !ws->snapshot_running; }, 10'000));
+  ASSERT_TRUE(eventually([&] { return !ws->enrichment().snapshot_running(); }, 10'000));
   for (int i = 0; i < 5; ++i) {
     ws->notify();
     QTest::qWait(20);
@@ -249,7 +250,7 @@ TEST_F(LinkTest, AFailedRequestedScreenshotShowsItsNoticeOnceAnAutomaticOneNone)
   EXPECT_EQ(count(shown, ToastKind::Error, "Could not take a screenshot of that page."), 1u);
   EXPECT_FALSE(item(requested).asset);
   EXPECT_FALSE(item(automatic).asset);
-  EXPECT_TRUE(ws->metadata_in_flight.empty());
+  EXPECT_TRUE(ws->enrichment().metadata_in_flight().empty());
 }
 
 TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
@@ -259,9 +260,9 @@ TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
   Id id = link(server.url("/broken"));
   const Item before = item(id);
   fetch_metadata(*ws, {id});
-  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
+  ASSERT_TRUE(eventually([&] { return ws->enrichment().metadata_in_flight().empty(); }, 15'000));
   EXPECT_EQ(item(id), before);
-  EXPECT_TRUE(ws->snapshot_queue.empty());
+  EXPECT_TRUE(ws->enrichment().snapshot_queue().empty());
   const std::string expected =
       "INFO Tessarine::workspace: metadata for " + id.str() + ": fetching " + server.url("/broken");
   EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
@@ -280,11 +281,11 @@ TEST_F(LinkTest, AFetchForALinkPurgedMeanwhileBringsNothingBack) {
   Id id = link(server.url("/slow"));
   fetch_metadata(*ws, {id});
   purge_item(lib(), id);
-  ASSERT_TRUE(eventually([&] { return ws->metadata_in_flight.empty(); }, 15'000));
+  ASSERT_TRUE(eventually([&] { return ws->enrichment().metadata_in_flight().empty(); }, 15'000));
   EXPECT_EQ(lib().item(id), nullptr);
   EXPECT_FALSE(fs::exists(item_path(root(), b, id))) << "no record file written again";
-  EXPECT_TRUE(ws->snapshot_queue.empty());
-  EXPECT_FALSE(ws->snapshot_running);
+  EXPECT_TRUE(ws->enrichment().snapshot_queue().empty());
+  EXPECT_FALSE(ws->enrichment().snapshot_running());
 }
 
 TEST_F(LinkTest, AFetchThatEndsAfterTheWindowClosedIsDropped) {
