@@ -115,7 +115,7 @@ void finish_add(Workspace& ws, AddResult result) {
     emit ws.list_to_top();
     ws.notify();
   }
-  if (ws.hooks.fetch_metadata) ws.hooks.fetch_metadata(ws, result.bookmarks);
+  emit ws.metadata_wanted(result.bookmarks);
   for (const std::filesystem::path& archive : result.imports) start_import(ws, archive);
   show_skipped(ws, result.messages);
 }

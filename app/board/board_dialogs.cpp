@@ -2,7 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <algorithm>
+#include <functional>
 
 #include "adding/add_content.hpp"
 #include "dialogs/dialog_parts.hpp"
@@ -22,6 +24,15 @@ namespace {
 constexpr std::string_view kEmojiPickerKeys = "Super+.";
 // A reserved example domain.
 constexpr const char* kLinkPlaceholder = "https://example.com";
+
+// A confirmation that acts on the workspace, dropped when the workspace is gone meanwhile.
+std::function<void(const std::string&)> on_workspace(
+    Workspace& workspace, std::function<void(Workspace&, const std::string&)> action) {
+  QPointer<Workspace> guard = &workspace;
+  return [guard, action = std::move(action)](const std::string& text) {
+    if (guard) action(*guard, text);
+  };
+}
 }  // namespace
 
 void confirm_new_board(Workspace& workspace, const std::string& text) {
@@ -72,21 +83,23 @@ void confirm_rename_tag(Workspace& workspace, const Id& board, const Id& tag,
 }
 
 InputDialog* open_new_board_dialog(Workspace& workspace) {
-  return open_input_dialog(workspace, {ui_qtext(TextId::NewBoard),
-                                       ui_qtext(TextId::BoardName),
-                                       {},
-                                       ui_qtext(TextId::Create),
-                                       &confirm_new_board});
+  return open_input_dialog(workspace.window(), {ui_qtext(TextId::NewBoard),
+                                                ui_qtext(TextId::BoardName),
+                                                {},
+                                                ui_qtext(TextId::Create),
+                                                on_workspace(workspace, &confirm_new_board)});
 }
 
 InputDialog* open_rename_board_dialog(Workspace& workspace, const Id& board_id) {
   const Board* board = workspace.library().board(board_id);
   if (!board) return nullptr;
   return open_input_dialog(
-      workspace, {ui_qtext(TextId::RenameBoard), ui_qtext(TextId::BoardName), qstr(board->title),
-                  ui_qtext(TextId::Rename), [board_id](Workspace& ws, const std::string& text) {
-                    confirm_rename_board(ws, board_id, text);
-                  }});
+      workspace.window(),
+      {ui_qtext(TextId::RenameBoard), ui_qtext(TextId::BoardName), qstr(board->title),
+       ui_qtext(TextId::Rename),
+       on_workspace(workspace, [board_id](Workspace& ws, const std::string& text) {
+         confirm_rename_board(ws, board_id, text);
+       })});
 }
 
 InputDialog* open_board_emoji_dialog(Workspace& workspace, const Id& board_id) {
@@ -95,23 +108,24 @@ InputDialog* open_board_emoji_dialog(Workspace& workspace, const Id& board_id) {
   QString hint =
       qstr(fill_placeholders(ui_text(TextId::BoardEmojiHint), {{"keys", kEmojiPickerKeys}}));
   return open_input_dialog(
-      workspace, {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
-                  [board_id](Workspace& ws, const std::string& text) {
-                    (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&] {
-                      return set_board_emoji(ws.library(), board_id, text);
-                    });
-                  }});
+      workspace.window(),
+      {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
+       on_workspace(workspace, [board_id](Workspace& ws, const std::string& text) {
+         (void)ws.history().step(std::string(ui_text(TextId::LabelChange)),
+                                 [&] { return set_board_emoji(ws.library(), board_id, text); });
+       })});
 }
 
 InputDialog* open_new_tag_dialog(Workspace& workspace, const Id& board, std::vector<Id> items) {
-  return open_input_dialog(
-      workspace, {ui_qtext(TextId::NewTag),
-                  ui_qtext(TextId::TagName),
-                  {},
-                  ui_qtext(TextId::Add),
-                  [board, items = std::move(items)](Workspace& ws, const std::string& text) {
-                    confirm_new_tag(ws, board, items, text);
-                  }});
+  return open_input_dialog(workspace.window(),
+                           {ui_qtext(TextId::NewTag),
+                            ui_qtext(TextId::TagName),
+                            {},
+                            ui_qtext(TextId::Add),
+                            on_workspace(workspace, [board, items = std::move(items)](
+                                                        Workspace& ws, const std::string& text) {
+                              confirm_new_tag(ws, board, items, text);
+                            })});
 }
 
 InputDialog* open_rename_tag_dialog(Workspace& workspace, const Id& board_id, const Id& tag_id) {
@@ -120,11 +134,13 @@ InputDialog* open_rename_tag_dialog(Workspace& workspace, const Id& board_id, co
   const auto tag = std::find_if(board->tags.begin(), board->tags.end(),
                                 [&](const Tag& t) { return t.id == tag_id; });
   if (tag == board->tags.end()) return nullptr;
-  return open_input_dialog(workspace, {ui_qtext(TextId::RenameTag), ui_qtext(TextId::TagName),
-                                       qstr(tag->title), ui_qtext(TextId::Rename),
-                                       [board_id, tag_id](Workspace& ws, const std::string& text) {
-                                         confirm_rename_tag(ws, board_id, tag_id, text);
-                                       }});
+  return open_input_dialog(
+      workspace.window(),
+      {ui_qtext(TextId::RenameTag), ui_qtext(TextId::TagName), qstr(tag->title),
+       ui_qtext(TextId::Rename),
+       on_workspace(workspace, [board_id, tag_id](Workspace& ws, const std::string& text) {
+         confirm_rename_tag(ws, board_id, tag_id, text);
+       })});
 }
 
 std::string add_link_initial_text(const std::string& clipboard_text) {
@@ -135,10 +151,12 @@ std::string add_link_initial_text(const std::string& clipboard_text) {
 InputDialog* open_add_link_dialog(Workspace& workspace) {
   std::string clip;
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clip = clipboard->text().toStdString();
-  return open_input_dialog(workspace,
+  return open_input_dialog(workspace.window(),
                            {ui_qtext(TextId::AddLink), QString::fromLatin1(kLinkPlaceholder),
                             qstr(add_link_initial_text(clip)), ui_qtext(TextId::Add),
-                            [](Workspace& ws, const std::string& text) { add_link(ws, text); }});
+                            on_workspace(workspace, [](Workspace& ws, const std::string& text) {
+                              add_link(ws, text);
+                            })});
 }
 
 }  // namespace tessarine

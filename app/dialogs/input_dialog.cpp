@@ -10,12 +10,11 @@
 #include "dialogs/dialog_parts.hpp"
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
-#include "workspace/workspace.hpp"
 
 namespace tessarine {
 
-InputDialog::InputDialog(Workspace& workspace, InputDialogSpec spec, QWidget* window)
-    : QDialog(window), workspace_(&workspace), spec_(std::move(spec)) {
+InputDialog::InputDialog(InputDialogSpec spec, QWidget* window)
+    : QDialog(window), spec_(std::move(spec)) {
   setObjectName(QStringLiteral("input-dialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(spec_.title);
@@ -56,15 +55,14 @@ void InputDialog::showEvent(QShowEvent* event) {
 
 void InputDialog::confirm() {
   const std::string text = input_->text().toStdString();
-  QPointer<Workspace> workspace = workspace_;
   auto action = spec_.confirm;
   // Closed before the action runs: a failure is reported by a notice, not in the dialog.
   accept();
-  if (workspace && action) action(*workspace, text);
+  if (action) action(text);
 }
 
-InputDialog* open_input_dialog(Workspace& workspace, InputDialogSpec spec) {
-  auto* dialog = new InputDialog(workspace, std::move(spec), workspace.window());
+InputDialog* open_input_dialog(QWidget* window, InputDialogSpec spec) {
+  auto* dialog = new InputDialog(std::move(spec), window);
   dialog->open();
   return dialog;
 }

@@ -17,7 +17,7 @@ void show_board(Workspace& ws, const Id& board) {
     emit ws.view_switched();
     ws.open_library().change_prefs([&](Prefs& prefs) { prefs.lastBoard = board; });
   }
-  if (ws.hooks.place_new_canvas_items) ws.hooks.place_new_canvas_items(ws, std::nullopt);
+  emit ws.canvas_items_to_place(std::nullopt);
   ws.notify();
 }
 

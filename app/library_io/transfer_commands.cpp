@@ -63,9 +63,9 @@ void install_transfer_commands(Dispatcher& dispatcher, Workspace& ws, TransferPa
   on(Command::ExportSheetPng,
      [](Workspace& w, const TransferPanels& p) { export_sheet(w, SheetFormat::Png, p); });
   // Archives among dropped files and the files opened from outside come here.
-  ws.hooks.start_import = [](Workspace& w, const std::filesystem::path& path) {
-    start_import(w, path);
-  };
+  Workspace* w = &ws;
+  QObject::connect(w, &Workspace::import_requested, w,
+                   [w](const std::filesystem::path& path) { start_import(*w, path); });
 }
 
 }  // namespace tessarine

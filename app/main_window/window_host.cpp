@@ -13,10 +13,13 @@ namespace tessarine {
 WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 
 void WindowHost::attach(BoardController& board) {
-  QPointer<BoardController> guard = &board;
-  ws_.hooks.place_new_canvas_items = [guard](Workspace& ws, std::optional<Point> drop_point) {
-    if (guard) guard->place_new_canvas_items(ws.library(), drop_point);
-  };
+  BoardController* controller = &board;
+  Workspace* ws = &ws_;
+  // Ends with the controller: a workspace outliving its window's views (tests) reaches no dead one.
+  QObject::connect(ws, &Workspace::canvas_items_to_place, controller,
+                   [controller, ws](std::optional<Point> drop_point) {
+                     controller->place_new_canvas_items(ws->library(), drop_point);
+                   });
   QObject::connect(&ws_, &Workspace::view_switched, &board, &BoardController::view_switched);
   QObject::connect(&ws_, &Workspace::list_to_top, &board, &BoardController::scroll_to_top);
   QObject::connect(&board, &BoardController::laid_out, &ws_, &Workspace::set_shown_list);

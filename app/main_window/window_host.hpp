@@ -18,8 +18,8 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   explicit WindowHost(Workspace& workspace);
 
   // Joins the board body's controller to the workspace: the workspace's own passes place new
-  // canvas items and zoom the canvas through it (it knows them only as hooks), a view switch
-  // and new items at the top reach it, and the workspace keeps each list it lays out.
+  // canvas items through it (the workspace only asks for it), a view switch and new items at
+  // the top reach it, and the workspace keeps each list it lays out.
   void attach(BoardController& board);
 
   // ---- what the views show ----

@@ -121,12 +121,7 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   QTimer::singleShot(kFirstFrameWait, this, &WorkspaceView::first_frame_done);
 }
 
-WorkspaceView::~WorkspaceView() {
-  // The workspace outlives the view only in tests; its hooks must not reach a dead host.
-  if (workspace_) {
-    workspace_->hooks.place_new_canvas_items = nullptr;
-  }
-}
+WorkspaceView::~WorkspaceView() = default;
 
 BoardHeader* WorkspaceView::board_header() const { return board_page_->header(); }
 

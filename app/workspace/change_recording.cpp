@@ -22,9 +22,8 @@ bool texts_differ(const Item& a, const Item& b) {
 }  // namespace
 
 void Workspace::connect_history() {
-  history_->set_placement([this](std::optional<Point> drop_point) {
-    if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, drop_point);
-  });
+  history_->set_placement(
+      [this](std::optional<Point> drop_point) { emit canvas_items_to_place(drop_point); });
   connect(history_, &History::changed, this, &Workspace::library_changed);
   connect(history_, &History::applied, this,
           [this](UndoDirection direction, const std::string& label) {
@@ -68,7 +67,7 @@ Status Workspace::save_item_edits(const detail::DetailEdits& edits) {
       },
       StepOptions::merging({edits.item_id, detail_revision()}));
   if (!shown) log::error(kDetailLog, "{}", shown.error().message());
-  if (link_changed && hooks.fetch_metadata) hooks.fetch_metadata(*this, {edits.item_id});
+  if (link_changed) emit metadata_wanted({edits.item_id});
   return saved;
 }
 

@@ -39,10 +39,11 @@ class PaintedJobsWatch final : public QObject {
 }  // namespace
 
 void install_work_while_drawing(Workspace& ws) {
-  ws.hooks.fetch_metadata = [](Workspace& w, const std::vector<Id>& ids) {
-    fetch_metadata(w, ids);
-  };
-  ws.hooks.queue_page_snapshot = [](Workspace& w, const Id& id) { queue_page_snapshot(w, id); };
+  Workspace* w = &ws;
+  QObject::connect(w, &Workspace::metadata_wanted, w,
+                   [w](const std::vector<Id>& ids) { fetch_metadata(*w, ids); });
+  QObject::connect(w, &Workspace::page_snapshot_wanted, w,
+                   [w](const Id& id) { queue_page_snapshot(*w, id); });
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));
 }
 

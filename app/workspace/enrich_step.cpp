@@ -66,9 +66,9 @@ void show_notices(Workspace& ws) {
 }
 
 void start_imports(Workspace& ws) {
-  if (ws.open_library().pending_imports().empty() || !ws.hooks.start_import) return;
+  if (ws.open_library().pending_imports().empty() || !ws.can_import()) return;
   std::vector<std::filesystem::path> paths = ws.open_library().take_pending_imports();
-  for (const std::filesystem::path& path : paths) ws.hooks.start_import(ws, path);
+  for (const std::filesystem::path& path : paths) emit ws.import_requested(path);
 }
 
 // One read, change and save per item; a failed save keeps the item as it was.

@@ -16,9 +16,9 @@ namespace tessarine {
 class EnrichmentState;
 class Workspace;
 
-// Installs the link fetch and screenshot hooks and the watch that starts the jobs cards
-// queued while painting. Call right after the workspace is made, before anything asks for
-// link work.
+// Answers the workspace's requests for link metadata and screenshots with the link previews,
+// and installs the watch that starts the jobs cards queued while painting. Call right after
+// the workspace is made, before anything asks for link work.
 void install_work_while_drawing(Workspace& ws);
 
 // Runs on the main thread after every refresh of the window, once the cards of the frame had

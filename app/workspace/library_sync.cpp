@@ -90,11 +90,9 @@ void Workspace::purge_expired_trash() {
     if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
   }
   std::vector<Id> metadata = metadata::links_waiting_for_metadata(library(), kMaxMetadataFetches);
-  if (!metadata.empty() && hooks.fetch_metadata) hooks.fetch_metadata(*this, metadata);
-  if (hooks.queue_page_snapshot) {
-    for (const Id& id : metadata::links_waiting_for_snapshot(library(), kMaxScreenshots))
-      hooks.queue_page_snapshot(*this, id);
-  }
+  if (!metadata.empty()) emit metadata_wanted(metadata);
+  for (const Id& id : metadata::links_waiting_for_snapshot(library(), kMaxScreenshots))
+    emit page_snapshot_wanted(id);
   changes_.mark_snapshot_dirty();
 }
 

@@ -37,7 +37,7 @@ void Workspace::set_view(const MainView& next) {
     emit view_switched();
     open_library_.change_prefs([&](Prefs& prefs) { prefs.lastBoard = next.board_id(); });
   }
-  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
+  emit canvas_items_to_place(std::nullopt);
   focus_content();
   notify();
 }

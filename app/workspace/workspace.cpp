@@ -1,6 +1,7 @@
 #include "workspace/workspace.hpp"
 
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -89,7 +90,7 @@ void Workspace::library_changed() {
     return !item || item->in_trash();
   });
 
-  if (hooks.place_new_canvas_items) hooks.place_new_canvas_items(*this, std::nullopt);
+  emit canvas_items_to_place(std::nullopt);
 
   ViewState& vs = *view_state_;
   if (const auto colour_filter = vs.colour_filter()) {
@@ -137,6 +138,10 @@ std::optional<Id> Workspace::canvas_board() const {
 }
 
 ToastOverlay* Workspace::toasts() const { return toasts_; }
+
+bool Workspace::can_import() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&Workspace::import_requested));
+}
 
 void Workspace::show_toast(ToastKind kind, std::string message) {
   log::debug(kLog, "toast ({}): {}", toast_kind_name(kind), message);

@@ -54,20 +54,6 @@ class LinkPreviews;
 class ToastOverlay;
 class Workspace;
 
-// Work of other parts of the window that the workspace starts. Each does nothing until the part
-// that owns it installs it.
-struct WorkspaceHooks {
-  // Gives a canvas rectangle to the shown canvas board's items that have none, at the point
-  // where files were dropped when there is one.
-  std::function<void(Workspace&, std::optional<Point> drop_point)> place_new_canvas_items;
-  // Fetches link metadata for the items, in order (nothing while offline).
-  std::function<void(Workspace&, const std::vector<Id>&)> fetch_metadata;
-  // Queues a page screenshot of the link (nothing while offline).
-  std::function<void(Workspace&, const Id&)> queue_page_snapshot;
-  // Starts the import of a file opened from outside the application.
-  std::function<void(Workspace&, const std::filesystem::path&)> start_import;
-};
-
 // Opens the library for the background reopen; runs off the main thread.
 using LibraryOpener = std::function<Result<Library>(const std::filesystem::path&, const Snapshot*)>;
 
@@ -135,8 +121,6 @@ class Workspace : public Entity {
   EnrichmentState& enrichment() { return enrichment_; }
   const EnrichmentState& enrichment() const { return enrichment_; }
 
-  WorkspaceHooks hooks;
-
   QWidget* window() const { return window_; }
   // The notices over the window (none without a window).
   ToastOverlay* toasts() const;
@@ -201,6 +185,8 @@ class Workspace : public Entity {
   // Starts the 600 ms periodic pass; it stops with the workspace.
   void start_ticker();
   void show_toast(ToastKind kind, std::string message);
+  // Someone imports what import_requested asks for; until then opened files wait.
+  bool can_import() const;
 
  signals:
   // After a tick that did its work (tests and benchmarks wait on it).
@@ -218,6 +204,15 @@ class Workspace : public Entity {
   void view_switched();
   // New items were put at the top of the list: the board body shows it from the top.
   void list_to_top();
+  // The shown canvas board's items that have no canvas rectangle are to get one, at the point
+  // where files were dropped when there is one.
+  void canvas_items_to_place(std::optional<Point> drop_point);
+  // Link metadata is wanted for the items, in order (nothing is fetched while offline).
+  void metadata_wanted(const std::vector<Id>& items);
+  // A page screenshot of the link is wanted (none is taken while offline).
+  void page_snapshot_wanted(const Id& item);
+  // A file opened from outside the application is to be imported.
+  void import_requested(const std::filesystem::path& path);
 
  protected:
   void refresh() override;

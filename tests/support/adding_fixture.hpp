@@ -1,5 +1,5 @@
 #pragma once
-// A workspace with the adding operations' hooks recorded, and waiting for background adds.
+// A workspace with the adding operations' requests recorded, and waiting for background adds.
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,15 +23,14 @@ class AddingTest : public WorkspaceTest {
 
   Workspace& start() {
     Workspace& w = open();
-    w.hooks.fetch_metadata = [this](Workspace&, const std::vector<Id>& ids) {
-      fetched.push_back(ids);
-    };
+    QObject::connect(&w, &Workspace::metadata_wanted,
+                     [this](const std::vector<Id>& ids) { fetched.push_back(ids); });
     QObject::connect(&w, &Workspace::item_editor_requested,
                      [this](const Id& id) { opened.push_back(id); });
-    w.hooks.place_new_canvas_items = [](Workspace& ws, std::optional<Point> drop_point) {
-      if (auto board = ws.canvas_board())
-        place_new_canvas_items(ws.library(), *board, drop_point, CanvasPlacementView{});
-    };
+    QObject::connect(&w, &Workspace::canvas_items_to_place, [&w](std::optional<Point> drop_point) {
+      if (auto board = w.canvas_board())
+        place_new_canvas_items(w.library(), *board, drop_point, CanvasPlacementView{});
+    });
     return w;
   }
 

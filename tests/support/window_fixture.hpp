@@ -1,7 +1,7 @@
 #pragma once
 // The main window's frame over a workspace in a private folder: the root view in a window of
-// 1280 x 840 (offscreen), a dispatcher with the application's key bindings, and the calls the
-// window made of the hooks that other parts of the window install.
+// 1280 x 840 (offscreen), a dispatcher with the application's key bindings, and the requests
+// the workspace made that other parts of the window answer.
 
 #include <QTest>
 #include <memory>
@@ -45,7 +45,7 @@ class WindowTest : public WorkspaceTest {
     keymap.add(app_key_bindings());
     dispatcher = std::make_unique<Dispatcher>(keymap);
     install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window.get()));
-    record_hooks(w);
+    record_requests(w);
     window->resize(size);
     window->show();
     window->activateWindow();
@@ -98,7 +98,7 @@ class WindowTest : public WorkspaceTest {
   }
 
  private:
-  void record_hooks(Workspace& w) {
+  void record_requests(Workspace& w) {
     QObject::connect(&w, &Workspace::item_editor_requested,
                      [this](const Id& id) { calls.push_back("open " + id.str()); });
   }

@@ -146,7 +146,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
       {"another view", [](Workspace& w) { w.set_view(MainView::all_items()); }},
       {"another board", [&](Workspace& w) { show_board(w, other_board); }},
       {"Escape from the content", [&](Workspace&) { EXPECT_TRUE(run(Command::Escape)); }},
-      {"trash from the title bar", [](Workspace& w) { move_to_trash(w, {w.detail->item_id}); }},
+      {"trash from the title bar", [](Workspace& w) { move_to_trash(w, {w.detail()->item_id}); }},
       {"undo", [](Workspace& w) { w.undo_change(); }},
       {"another item", [&](Workspace& w) { emit w.item_editor_requested(other); }},
       {"another library", [&](Workspace& w) { switch_library_folder(w, elsewhere); }},
@@ -167,7 +167,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
 
     c.action(*ws);
     settle();
-    ASSERT_EQ(ws->detail.data(), v);
+    ASSERT_EQ(ws->detail(), v);
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(editor_text(*v->note_input()), "keep me");
     ASSERT_GT(toasts().size(), notices);
@@ -185,7 +185,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
     }
     v->close_view();
     settle();
-    EXPECT_EQ(ws->detail.data(), nullptr);
+    EXPECT_EQ(ws->detail(), nullptr);
     EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
   }
 }

@@ -258,8 +258,8 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
   EXPECT_FALSE(ws->enrichment().busy_status());
 
   // Archives among dropped files come through the workspace's hook.
-  ASSERT_TRUE(ws->hooks.start_import);
-  ws->hooks.start_import(*ws, board_archive("Dropped"));
+  ASSERT_TRUE(ws->can_import());
+  emit ws->import_requested(board_archive("Dropped"));
   ASSERT_TRUE(eventually([&] { return board_titled("Dropped") != nullptr; }));
 
   // A file opened from outside waits in the workspace's list until the next refresh.

@@ -232,9 +232,9 @@ TEST_F(HistoryTest, LinksOfBookmarksAreStoredInTheirNormalFormAndFetched) {
   Id link = bookmark(b, "site", "https://old.example/");
   Id plain = note(b, "note");
   std::vector<Id> fetched;
-  ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>& ids) {
+  QObject::connect(ws.data(), &Workspace::metadata_wanted, [&](const std::vector<Id>& ids) {
     fetched.insert(fetched.end(), ids.begin(), ids.end());
-  };
+  });
   struct Case {
     Id item;
     std::string typed;

@@ -103,7 +103,8 @@ TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {
   fixture::write_file(manifest_path(root()), R"({"schemaVersion": 3, "id": ")" +
                                                  Id::random().str() + R"(", "createdAt": 1})");
   bool fetched = false;
-  ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>&) { fetched = true; };
+  QObject::connect(ws.data(), &Workspace::metadata_wanted,
+                   [&](const std::vector<Id>&) { fetched = true; });
   QSignalSpy refreshed(ws.data(), &Entity::refreshed);
   const uint64_t revision = ws->revision();
   ws->rescan_library();
@@ -224,10 +225,10 @@ TEST_F(WorkspaceTest, PurgeStartsTheLinksWaitingForMetadataAndScreenshots) {
   put_in_trash(trashed, now_ms());
   std::vector<std::vector<Id>> fetches;
   std::vector<Id> screenshots;
-  ws->hooks.fetch_metadata = [&](Workspace&, const std::vector<Id>& ids) {
-    fetches.push_back(ids);
-  };
-  ws->hooks.queue_page_snapshot = [&](Workspace&, const Id& id) { screenshots.push_back(id); };
+  QObject::connect(ws.data(), &Workspace::metadata_wanted,
+                   [&](const std::vector<Id>& ids) { fetches.push_back(ids); });
+  QObject::connect(ws.data(), &Workspace::page_snapshot_wanted,
+                   [&](const Id& id) { screenshots.push_back(id); });
   ws->purge_expired_trash();
   ASSERT_EQ(fetches.size(), 1u);
   EXPECT_EQ(fetches[0].size(), 50u);
@@ -239,7 +240,8 @@ TEST_F(WorkspaceTest, PurgeStartsTheLinksWaitingForMetadataAndScreenshots) {
   for (const Id& id : screenshots) EXPECT_EQ(lib().item(id)->title, "titled");
 
   // Offline (nothing installed): the purge still runs.
-  ws->hooks = {};
+  QObject::disconnect(ws.data(), &Workspace::metadata_wanted, nullptr, nullptr);
+  QObject::disconnect(ws.data(), &Workspace::page_snapshot_wanted, nullptr, nullptr);
   ws->purge_expired_trash();
 }
 

@@ -192,7 +192,8 @@ TEST_F(DrawingTest, NoticesShowOnceInfoBeforeError) {
 
 TEST_F(DrawingTest, FilesOpenedFromOutsideAreImportedInTheirOrderAtTheNextFrame) {
   std::vector<fs::path> started;
-  ws->hooks.start_import = [&](Workspace&, const fs::path& path) { started.push_back(path); };
+  QObject::connect(ws.data(), &Workspace::import_requested,
+                   [&](const fs::path& path) { started.push_back(path); });
   ws->open_library().queue_imports({"/tmp/first.zip", "/tmp/second.zip"});
   ws->notify();
   ASSERT_TRUE(eventually([&] { return started.size() == size_t(2); }));

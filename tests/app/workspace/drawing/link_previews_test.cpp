@@ -121,7 +121,7 @@ TEST_F(LinkTest, ALinkGetsTitleDescriptionAndPictureAndTypedTextIsKept) {
   Id plain = link(server.url("/page"));
   Id typed = link(server.url("/typed"), "", "my own words");
   ws->clear_history();
-  ws->hooks.fetch_metadata(*ws, {plain, typed});
+  emit ws->metadata_wanted({plain, typed});
   EXPECT_TRUE(is_fetching_metadata(*ws, plain));
 
   ASSERT_TRUE(eventually([&] { return ws->enrichment().metadata_in_flight().empty(); }, 15'000));
