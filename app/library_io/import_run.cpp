@@ -31,20 +31,16 @@ std::string file_name_text(const std::filesystem::path& path) {
 }
 
 void run_import(Workspace& ws, std::string status, Importer importer) {
-  // The records are shared copy-on-write and cost nothing to copy, but the file stamps are a
-  // plain map, one entry per file: it is copied once here and given to the copy off the main
-  // thread, where it also serves as the stamps at the start.
+  // The records and stamps are shared copy-on-write, so the copy costs nothing here; the
+  // stamps at the start are kept apart, since the import changes the copy's.
   auto stamps = std::make_shared<const StampMap>(ws.library().stamps);
-  StampMap shown_stamps = std::move(ws.library().stamps);
   auto copy = std::make_shared<Library>(ws.library());
-  ws.library().stamps = std::move(shown_stamps);
   ws.enrichment().set_busy_status(std::move(status));
   ws.notify();
   QPointer<Workspace> guard(&ws);
   run_in_background<std::shared_ptr<ImportOutcome>>(
       &ws,
-      [copy, stamps, importer = std::move(importer)] {
-        copy->stamps = *stamps;
+      [copy, importer = std::move(importer)] {
         Result<import::ImportReport> result = importer(*copy);
         return std::make_shared<ImportOutcome>(ImportOutcome{std::move(*copy), std::move(result)});
       },

@@ -31,8 +31,8 @@ void Workspace::watch_library() {
 }
 
 void Workspace::rescan_library() {
-  // The copy shares every record with the shown library; only its stamps are copied. The
-  // snapshot the reopen reuses is made from it on the reopen's own thread.
+  // The copy shares every record and stamp with the shown library. The snapshot the reopen
+  // reuses is made from it on the reopen's own thread.
   auto at_start = std::make_shared<const Library>(library());
   LibraryOpener open =
       reopen_ ? reopen_ : [](const std::filesystem::path& root, const Snapshot* s) {

@@ -14,6 +14,7 @@
 #include "workspace/add_queue.hpp"
 #include "workspace/enrich_step.hpp"
 #include "workspace/link_previews.hpp"
+#include "workspace/snapshot_writer.hpp"
 
 namespace tessarine {
 
@@ -51,6 +52,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   add_queue_ = new AddQueue(library(), this);
   enrich_results_ = new EnrichResultsQueue(this, enrichment_);
   link_previews_ = new LinkPreviews(this);
+  snapshot_writer_ = new SnapshotWriter(this);
   history_ = new History(library(), this);
   connect_history();
 

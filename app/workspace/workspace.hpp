@@ -51,6 +51,7 @@ class AddQueue;
 class EnrichResultsQueue;
 class FocusHome;
 class LinkPreviews;
+class SnapshotWriter;
 class ToastOverlay;
 class Workspace;
 
@@ -132,6 +133,8 @@ class Workspace : public Entity {
   EnrichResultsQueue& enrich_results() { return *enrich_results_; }
   // Link metadata fetches and page screenshots.
   LinkPreviews& link_previews() { return *link_previews_; }
+  // Writes "library-snapshot.json" off the main thread.
+  SnapshotWriter& snapshot_writer() { return *snapshot_writer_; }
 
   // ---- change recording, undo and redo ----
   // The undo history of the library: every undoable edit is one of its steps. Its failures
@@ -237,6 +240,7 @@ class Workspace : public Entity {
   AddQueue* add_queue_ = nullptr;
   EnrichResultsQueue* enrich_results_ = nullptr;
   LinkPreviews* link_previews_ = nullptr;
+  SnapshotWriter* snapshot_writer_ = nullptr;
   QTimer* ticker_ = nullptr;
 };
 

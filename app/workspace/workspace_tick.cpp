@@ -4,8 +4,8 @@
 
 #include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
-#include "tessarine/library/snapshot/snapshot.hpp"
 #include "workspace/open_paths.hpp"
+#include "workspace/snapshot_writer.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine {
@@ -39,11 +39,10 @@ void workspace_tick(Workspace& ws) {
   // C: preferences that were only marked dirty (canvas views).
   ws.open_library().save_prefs_if_dirty();
 
-  // D: the snapshot, once the library has been quiet for long enough.
-  if (ws.changes().take_snapshot_due(std::chrono::steady_clock::now(), Workspace::kSnapshotQuiet)) {
-    write_snapshot(ws.library(), ws.cache_dir());
-    log::debug(kLog, "snapshot written");
-  }
+  // D: the snapshot, once the library has been quiet for long enough. The copy shares every
+  // record and stamp with the shown library, so the main thread pays nothing for the write.
+  if (ws.changes().take_snapshot_due(std::chrono::steady_clock::now(), Workspace::kSnapshotQuiet))
+    ws.snapshot_writer().write(ws.library(), ws.cache_dir());
 }
 
 }  // namespace tessarine

@@ -10,6 +10,7 @@
 #include "tessarine/library/store/file_stamp.hpp"
 #include "tessarine/library/store/open.hpp"
 #include "workspace/open_paths.hpp"
+#include "workspace/snapshot_writer.hpp"
 
 using namespace tessarine;
 using namespace tessarine::test;
@@ -159,6 +160,7 @@ TEST_F(TickTest, SnapshotWaitsForMoreThanTwoQuietSeconds) {
   ws->changes().backdate_last_change(std::chrono::milliseconds(2100));
   workspace_tick(*ws);
   EXPECT_FALSE(ws->changes().snapshot_dirty());
+  ws->snapshot_writer().wait();
   std::optional<Snapshot> snapshot = load_snapshot(cache_dir());
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(snapshot->items.size(), lib().items.size());
@@ -166,6 +168,7 @@ TEST_F(TickTest, SnapshotWaitsForMoreThanTwoQuietSeconds) {
   // Not written again until the next change.
   fs::remove(file);
   workspace_tick(*ws);
+  ws->snapshot_writer().wait();
   EXPECT_FALSE(fs::exists(file));
 }
 

@@ -82,7 +82,7 @@ Status purge_board(Library& library, const Id& board_id) {
   library.boards.erase(board_id);
   erase_if(library.items, [&](const auto& entry) { return entry.second->board == board_id; });
   const std::string prefix = relative_path(library.root, dir);
-  std::erase_if(library.stamps, [&](const auto& entry) {
+  erase_if(library.stamps, [&](const auto& entry) {
     const std::string& key = entry.first;
     return key == prefix ||
            (key.size() > prefix.size() && key.starts_with(prefix) && key[prefix.size()] == '/');

@@ -84,7 +84,7 @@ bool path_text_less(const std::string& a, const std::string& b) {
 
 void erase_board_stamps(Library& library, const Id& board) {
   const std::string prefix = "boards/" + board.str() + "/";
-  std::erase_if(library.stamps, [&](const auto& entry) {
+  erase_if(library.stamps, [&](const auto& entry) {
     return std::string_view(entry.first).substr(0, prefix.size()) == prefix;
   });
 }

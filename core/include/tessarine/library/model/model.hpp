@@ -13,11 +13,11 @@
 #include "tessarine/base/cow_map.hpp"
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/library/model/stamp_map.hpp"
 
 namespace tessarine {
 
 using TimeMs = int64_t;
-using u128 = unsigned __int128;
 
 enum class ItemKind { Image, Note, Bookmark, Document };
 enum class BoardLayout { Grid, Canvas };
@@ -91,19 +91,12 @@ struct LibraryManifest {
   TimeMs createdAt = 0;
 };
 
-struct Stamp {
-  uint64_t len = 0;
-  u128 mtime_ns = 0;
-  friend bool operator==(const Stamp&, const Stamp&) = default;
-};
-
 struct Snapshot;
 
-// Copies share the records and the structure of the maps: copying a library, or taking a
-// before-image of it, costs a few hundred pointer copies whatever its size.
+// Copies share the records and the structure of the maps (the stamps' too): copying a library,
+// or taking a before-image of it, costs a few hundred pointer copies whatever its size.
 using BoardMap = CowMap<Board>;
 using ItemMap = CowMap<Item>;
-using StampMap = std::unordered_map<std::string, Stamp>;
 
 // The open library. Records are shared copy-on-write values: copying a Library is a set of
 // handle copies, and a copy never sees the edits of the other (Cow::mut unshares first).
