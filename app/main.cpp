@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "assets/icon_assets.hpp"
-#include "enrich/page_snapshot.hpp"
 #include "enrich/picture_decode.hpp"
 #include "main_window/allocator.hpp"
 #include "main_window/qt_messages.hpp"
@@ -24,7 +23,6 @@ int main(int argc, char** argv) {
   route_qt_messages();
   const auto launch = std::chrono::steady_clock::now();
 
-  prepare_page_snapshots();  // before the application object: the web engine reads it once
   // The library's snapshot is read while the toolkit starts and the window opens.
   SnapshotPrefetch snapshot(app_dirs().cache);
   Platform platform(argc, argv);

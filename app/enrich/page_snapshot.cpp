@@ -1,32 +1,19 @@
 #include "enrich/page_snapshot.hpp"
 
-#include <unistd.h>
-
-#include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <QWebEngineCertificateError>
-#include <QWebEngineClientCertificateSelection>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineQuotaRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
-#include <algorithm>
-#include <vector>
+#include <deque>
+#include <optional>
 
+#include "enrich/page_shot_wire.hpp"
 #include "enrich/thumbnail.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/net/url.hpp"
 #include "ui/background.hpp"
 
@@ -34,16 +21,22 @@ namespace tessarine {
 
 namespace {
 
+constexpr std::string_view kLog = "Tessarine::enrich";
 constexpr int kViewWidth = 1280;
 constexpr int kViewHeight = 800;
 constexpr int kMaxPictureSide = 1600;
+// An idle helper is ended after this long; the next screenshot starts it again.
+constexpr int kHelperIdleMs = 30'000;
+// The helper's own start (the web engine's) on top of a screenshot's watchdog, and a little
+// room for the picture's way back to a running one.
+constexpr int kHelperStartMs = 15'000;
+constexpr int kAnswerSlackMs = 3'000;
+// How long a helper told to end may take before it is killed.
+constexpr int kHelperEndMs = 5'000;
 
-bool is_page_scheme(const QString& scheme) { return scheme == "http" || scheme == "https"; }
-
-// What a page may pull in besides its own address: never local files or other programs' schemes.
-bool is_resource_scheme(const QString& scheme) {
-  return is_page_scheme(scheme) || scheme == "data" || scheme == "blob" || scheme == "ws" ||
-         scheme == "wss";
+QString& helper_program() {
+  static QString program;
+  return program;
 }
 
 // The address to load, or an empty one when it must not be loaded.
@@ -54,178 +47,172 @@ QUrl page_url(const QString& address) {
     return {};
   }
   QUrl url(QString::fromStdString(parsed->href()));
-  return url.isValid() && is_page_scheme(url.scheme()) ? url : QUrl();
+  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") ? url : QUrl();
 }
 
-// Every request of the page's network service passes here, subresources included.
-class SchemeGuard final : public QWebEngineUrlRequestInterceptor {
- public:
-  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    if (!is_resource_scheme(info.requestUrl().scheme())) info.block(true);
-  }
+struct Shot {
+  QUrl url;
+  PageSnapshotTiming timing;
+  PageSnapshotDone done;
 };
 
-// A page that shows nothing and asks nobody: no dialogs, windows or file choosers, and
-// navigation (redirects included) only to web addresses.
-class SilentPage final : public QWebEnginePage {
+// The helper process and the screenshots asked of it, one at a time. Main thread only; it
+// lives as long as the application object.
+class HelperClient final : public QObject {
  public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-  QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
-    return {};
-  }
-  void javaScriptAlert(const QUrl&, const QString&) override {}
-  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
-    return false;
-  }
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
-                                const QString&) override {}
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) override {
-    const QString scheme = url.scheme();
-    if (main_frame) return is_page_scheme(scheme);
-    return is_resource_scheme(scheme) || scheme == "about";
-  }
-};
-
-void lock_down(QWebEngineSettings* s) {
-  using S = QWebEngineSettings;
-  s->setAttribute(S::JavascriptCanOpenWindows, false);
-  s->setAttribute(S::JavascriptCanAccessClipboard, false);
-  s->setAttribute(S::JavascriptCanPaste, false);
-  s->setAttribute(S::AllowWindowActivationFromJavaScript, false);
-  s->setAttribute(S::LocalContentCanAccessFileUrls, false);
-  s->setAttribute(S::LocalContentCanAccessRemoteUrls, false);
-  s->setAttribute(S::PluginsEnabled, false);
-  s->setAttribute(S::FullScreenSupportEnabled, false);
-  s->setAttribute(S::ScreenCaptureEnabled, false);
-  s->setAttribute(S::AllowGeolocationOnInsecureOrigins, false);
-  s->setAttribute(S::WebRTCPublicInterfacesOnly, true);
-  s->setAttribute(S::PlaybackRequiresUserGesture, true);
-  s->setAttribute(S::NavigateOnDropEnabled, false);
-  s->setAttribute(S::FocusOnNavigationEnabled, false);
-  s->setAttribute(S::ShowScrollBars, false);
-  s->setUnknownUrlSchemePolicy(S::DisallowUnknownUrlSchemes);
-}
-
-void refuse_requests(QWebEnginePage* page) {
-  QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
-                   [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                     page->setFeaturePermission(origin, feature,
-                                                QWebEnginePage::PermissionDeniedByUser);
-                   });
-  QObject::connect(page, &QWebEnginePage::fullScreenRequested,
-                   [](QWebEngineFullScreenRequest r) { r.reject(); });
-  QObject::connect(page, &QWebEnginePage::quotaRequested,
-                   [](QWebEngineQuotaRequest r) { r.reject(); });
-  QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested,
-                   [](QWebEngineRegisterProtocolHandlerRequest r) { r.reject(); });
-  QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested,
-                   [](QWebEngineFileSystemAccessRequest r) { r.reject(); });
-  QObject::connect(page, &QWebEnginePage::selectClientCertificate,
-                   [](QWebEngineClientCertificateSelection s) { s.selectNone(); });
-  QObject::connect(page, &QWebEnginePage::authenticationRequired,
-                   [](const QUrl&, QAuthenticator* a) { *a = QAuthenticator(); });
-  QObject::connect(page, &QWebEnginePage::proxyAuthenticationRequired,
-                   [](const QUrl&, QAuthenticator* a, const QString&) { *a = QAuthenticator(); });
-  QObject::connect(page, &QWebEnginePage::certificateError,
-                   [](const QWebEngineCertificateError& e) {
-                     const_cast<QWebEngineCertificateError&>(e).rejectCertificate();
-                   });
-}
-
-class PageSnapshot;
-
-// The screenshots whose page is loading, kept alive until their result is known. Main thread.
-std::vector<PageSnapshot*>& live_list() {
-  static std::vector<PageSnapshot*> list;
-  return list;
-}
-
-class PageSnapshot final : public QObject {
- public:
-  PageSnapshot(const QUrl& url, PageSnapshotDone done, const PageSnapshotTiming& timing)
-      : done_(std::move(done)) {
-    profile_ = new QWebEngineProfile();  // no storage name: off the record, nothing kept
-    profile_->setUrlRequestInterceptor(&guard_);
-    QObject::connect(profile_, &QWebEngineProfile::downloadRequested,
-                     [](QWebEngineDownloadRequest* d) { d->cancel(); });
-
-    view_ = new QWebEngineView();
-    page_ = new SilentPage(profile_);
-    auto* page = page_;
-    lock_down(page->settings());
-    refuse_requests(page);
-    view_->setPage(page);
-    // Laid out and rendered at full size, but never mapped on a screen nor focused.
-    view_->setAttribute(Qt::WA_DontShowOnScreen);
-    view_->setAttribute(Qt::WA_ShowWithoutActivating);
-    view_->setFocusPolicy(Qt::NoFocus);
-    view_->resize(kViewWidth, kViewHeight);
-    view_->show();
-
-    QObject::connect(page, &QWebEnginePage::loadFinished, this, [this, timing](bool ok) {
-      if (!ok) return finish(QImage());
-      QTimer::singleShot(timing.settle_ms, this, [this] { snap(); });
-    });
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
-                     [this] { finish(QImage()); });
-    QTimer::singleShot(timing.deadline_ms, this, [this] { snap(); });
-    QTimer::singleShot(timing.watchdog_ms, this, [this] { finish(QImage()); });
-
-    // At quit nobody waits for the picture any more: stop, without a result.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-      if (done_) release();
-    });
-
-    live_list().push_back(this);
-    page->load(url);
+  static HelperClient* existing() { return instance_; }
+  static HelperClient& get() {
+    if (!instance_) instance_ = new HelperClient(QCoreApplication::instance());
+    return *instance_;
   }
 
-  ~PageSnapshot() override {
-    // The profile must outlive its page, and the page its view.
-    delete view_;
-    delete page_;
-    delete profile_;
+  void ask(Shot shot) {
+    waiting_.push_back(std::move(shot));
+    // Later, so that no result ever arrives inside the call that asked for it.
+    QMetaObject::invokeMethod(
+        this, [this] { next(); }, Qt::QueuedConnection);
   }
+  int live() const { return static_cast<int>(waiting_.size()) + (current_ ? 1 : 0); }
 
  private:
-  void snap() {
-    if (snapped_ || !done_) return;
-    snapped_ = true;
-    QImage picture = view_->grab().toImage();
-    finish(picture.isNull() || picture.width() == 0 || picture.height() == 0 ? QImage() : picture);
+  explicit HelperClient(QObject* parent) : QObject(parent) {
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+      log::warn(kLog, "page screenshot helper did not answer in time");
+      end_helper(true);
+      finish(QImage());
+    });
+    idle_.setSingleShot(true);
+    idle_.setInterval(kHelperIdleMs);
+    connect(&idle_, &QTimer::timeout, this, [this] { end_helper(false); });
+    // At quit nobody waits for the pictures any more: they stop, without results.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+      waiting_.clear();
+      current_.reset();
+      watchdog_.stop();
+      idle_.stop();
+      end_helper(true);
+    });
+  }
+  ~HelperClient() override {
+    instance_ = nullptr;
+    // Gone with the application: a helper still running goes too.
+    if (helper_) {
+      helper_->kill();
+      helper_->waitForFinished(1'000);
+    }
   }
 
-  // Delivers the result at most once; the first of snapshot, failure and watchdog decides.
+  void next() {
+    if (current_ || waiting_.empty()) return;
+    idle_.stop();
+    current_ = std::move(waiting_.front());
+    waiting_.pop_front();
+    const QSize size(kViewWidth, kViewHeight);
+    reader_.emplace(size);
+    const std::optional<QByteArray> line =
+        encode_page_shot_request({current_->url, size, current_->timing.settle_ms,
+                                  current_->timing.deadline_ms, current_->timing.watchdog_ms});
+    if (!line) return finish(QImage());
+    const bool starting = !helper_;
+    if (starting) start_helper();
+    // A helper that could not start has given the screenshot its answer already.
+    if (!helper_ || !current_) return;
+    helper_->write(*line);
+    watchdog_.start(current_->timing.watchdog_ms + (starting ? kHelperStartMs : 0) +
+                    kAnswerSlackMs);
+  }
+
+  void start_helper() {
+    helper_ = new QProcess(this);
+    QString program = helper_program();
+    if (program.isEmpty())
+      program = QCoreApplication::applicationDirPath() + QStringLiteral("/tessarine-page-snapshot");
+    helper_->setProgram(program);
+    // The web engine talks a lot; its words reach the log only while debugging.
+    if (log::enabled(log::Level::Debug, kLog)) {
+      helper_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+      helper_->setStandardErrorFile(QProcess::nullDevice());
+    }
+    connect(helper_, &QProcess::readyReadStandardOutput, this, &HelperClient::read_answer);
+    connect(helper_, &QProcess::finished, this, &HelperClient::helper_gone);
+    connect(helper_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart) {
+        log::warn(kLog, "cannot start the page screenshot helper {}: {}",
+                  helper_->program().toStdString(), helper_->errorString().toStdString());
+        helper_gone();
+      }
+    });
+    helper_->start(QIODevice::ReadWrite);
+  }
+
+  void read_answer() {
+    const QByteArray bytes = helper_->readAllStandardOutput();
+    if (!current_) {
+      // Nothing was asked: a helper that speaks anyway is not trusted any further.
+      if (!bytes.isEmpty()) end_helper(true);
+      return;
+    }
+    switch (reader_->feed(bytes)) {
+      case PageShotAnswerReader::State::Waiting:
+        return;
+      case PageShotAnswerReader::State::Picture:
+        return finish(reader_->take_picture());
+      case PageShotAnswerReader::State::None:
+        return finish(QImage());
+      case PageShotAnswerReader::State::Broken:
+        log::warn(kLog, "page screenshot helper gave an answer that is not one");
+        end_helper(true);
+        return finish(QImage());
+    }
+  }
+
+  // The helper ended or could not start: the screenshot under way has no picture.
+  void helper_gone() {
+    end_helper(true);
+    if (current_) finish(QImage());
+  }
+
+  // Lets the helper go: told to end (its input closed), or killed.
+  void end_helper(bool kill) {
+    if (!helper_) return;
+    QProcess* old = helper_;
+    helper_ = nullptr;
+    old->disconnect(this);
+    connect(old, &QProcess::finished, old, &QObject::deleteLater);
+    if (old->state() == QProcess::NotRunning) {
+      old->deleteLater();
+    } else if (kill) {
+      old->kill();
+    } else {
+      old->closeWriteChannel();
+      QTimer::singleShot(kHelperEndMs, old, [old] { old->kill(); });
+    }
+  }
+
   void finish(QImage picture) {
-    if (!done_) return;
-    PageSnapshotDone done = std::move(done_);
-    release();
+    if (!current_) return;
+    PageSnapshotDone done = std::move(current_->done);
+    current_.reset();
+    reader_.reset();
+    watchdog_.stop();
+    if (waiting_.empty()) {
+      idle_.start();
+    } else {
+      QMetaObject::invokeMethod(
+          this, [this] { next(); }, Qt::QueuedConnection);
+    }
     done(std::move(picture));
   }
 
-  // Stops the page and lets the view go; the object itself goes once control is back in the
-  // event loop, as this may run inside one of the page's own signals.
-  void release() {
-    done_ = nullptr;
-    page_->disconnect(this);
-    page_->triggerAction(QWebEnginePage::Stop);
-    view_->hide();
-    auto& list = live_list();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    deleteLater();
-  }
-
-  PageSnapshotDone done_;
-  SchemeGuard guard_;
-  QWebEngineProfile* profile_ = nullptr;
-  QWebEngineView* view_ = nullptr;
-  QWebEnginePage* page_ = nullptr;
-  bool snapped_ = false;
+  static inline HelperClient* instance_ = nullptr;
+  std::deque<Shot> waiting_;
+  std::optional<Shot> current_;
+  std::optional<PageShotAnswerReader> reader_;
+  QPointer<QProcess> helper_;
+  QTimer watchdog_;
+  QTimer idle_;
 };
 
 void deliver_later(PageSnapshotDone done) {
@@ -243,20 +230,7 @@ struct ScratchFile {
 
 }  // namespace
 
-void prepare_page_snapshots() {
-  // The engine's sandbox cannot start for the root user; there only, it runs without one.
-  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  // Pages are always photographed in their light appearance.
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.contains("preferredColorScheme")) {
-    flags += flags.isEmpty() ? "" : " ";
-    flags += "--blink-settings=preferredColorScheme=1";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
+void set_page_snapshot_helper(const QString& program) { helper_program() = program; }
 
 void take_page_snapshot(const QString& address, PageSnapshotDone done,
                         const PageSnapshotTiming& timing) {
@@ -265,10 +239,13 @@ void take_page_snapshot(const QString& address, PageSnapshotDone done,
   if (!app || QThread::currentThread() != app->thread() || url.isEmpty()) {
     return deliver_later(std::move(done));
   }
-  new PageSnapshot(url, std::move(done), timing);  // deletes itself once finished
+  HelperClient::get().ask(Shot{std::move(url), timing, std::move(done)});
 }
 
-int live_page_snapshots() { return static_cast<int>(live_list().size()); }
+int live_page_snapshots() {
+  HelperClient* client = HelperClient::existing();
+  return client ? client->live() : 0;
+}
 
 std::optional<QByteArray> convert_page_snapshot(const QImage& shot, const QString& folder,
                                                 const Id& item) {

@@ -2,6 +2,12 @@
 // Page screenshots: a link's page loaded in a hidden, off-the-record web view and photographed.
 // The view is 1280 x 800, light, without pop-ups, dialogs, downloads, permissions or autoplay,
 // and loads only http and https pages. One call, one result, always.
+//
+// The web view lives in a helper program ("tessarine-page-snapshot", beside the program),
+// started when the first screenshot is asked for and ended once it has been idle for a while,
+// so a start of the program never pays for the web engine. The helper gets the address and the
+// view's size and nothing else; of its answer only a picture of that size is believed. The
+// helper shows no window on the user's screen, so it never takes the keyboard focus.
 
 #include <QByteArray>
 #include <QImage>
@@ -14,9 +20,8 @@
 
 namespace tessarine {
 
-// Process-wide settings of the web engine. Call before the QApplication is made: the engine
-// reads them once, when it starts.
-void prepare_page_snapshots();
+// The helper program to start; by default the one beside the running program.
+void set_page_snapshot_helper(const QString& program);
 
 struct PageSnapshotTiming {
   int settle_ms = 1'500;     // after a finished navigation, for late layout and pictures
@@ -27,12 +32,14 @@ struct PageSnapshotTiming {
 // Called exactly once, on the main thread, with the picture or a null image.
 using PageSnapshotDone = std::function<void(QImage)>;
 
-// Loads `address` and photographs the top of the page. An address that is not http(s), or a
-// call off the main thread, gives no picture (never synchronously: `done` always runs later).
+// Loads `address` and photographs the top of the page. An address that is not http(s), a call
+// off the main thread, a helper that cannot start, crashes or answers anything but a picture of
+// the view's size give no picture (never synchronously: `done` always runs later). Screenshots
+// are taken one at a time, in the order asked for; the timing counts from each one's start.
 void take_page_snapshot(const QString& address, PageSnapshotDone done,
                         const PageSnapshotTiming& timing = {});
 
-// The screenshots whose page is loading now.
+// The screenshots asked for whose result is still to come.
 int live_page_snapshots();
 
 // The picture as JPEG bytes, at most 1600 pixels on its longer side, made through the scratch

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what a desktop finds there: the program,
-# a desktop entry that desktop-file-validate accepts and whose Exec and Icon resolve, the icons
-# at every hicolor size, and the board file type.
+# Installs the build into a temporary prefix and checks what a desktop finds there: the program
+# and its page screenshot helper beside it, a desktop entry that desktop-file-validate accepts
+# and whose Exec and Icon resolve, the icons at every hicolor size, and the board file type.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/app.tessarine.Tessarine.desktop
 [ -x "$prefix/bin/tessarine" ] || fail "no program in bin"
+[ -x "$prefix/bin/tessarine-page-snapshot" ] || fail "no page screenshot helper beside the program"
 [ -f "$entry" ] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejected the entry"
 grep -qx 'Exec=tessarine %U' "$entry" || fail "Exec does not take the opened files"

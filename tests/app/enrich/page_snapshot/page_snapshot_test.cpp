@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -63,13 +62,13 @@ bool requested(const LocalHttpServer& server, const std::string& target) {
   return false;
 }
 
-// Web views, dialogs and visible windows once the deferred deletions have run. (The engine
-// keeps one hidden helper widget of its own.)
+// Dialogs and visible windows once the deferred deletions have run: the web views live in the
+// helper program, and nothing of them may show here.
 int leftover_windows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() || qobject_cast<QWebEngineView*>(w) || qobject_cast<QDialog*>(w)) ++n;
+    if (w->isVisible() || qobject_cast<QDialog*>(w)) ++n;
   }
   return n;
 }
@@ -265,6 +264,44 @@ TEST(PageSnapshot, AWholeScreenshotEndsAsAJpegWithoutScratchFiles) {
   EXPECT_EQ(leftover_windows(), 0);
 }
 
+// A helper that fails, or answers anything but a picture of the view's size, gives no picture;
+// the next screenshot starts a helper afresh.
+TEST(PageSnapshot, AHelperThatFailsOrLiesGivesNoPicture) {
+  const QString real = QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-page-snapshot");
+  QTemporaryDir tmp;
+  struct Case {
+    const char* what;
+    const char* script;  // none: the program does not exist
+  };
+  const Case cases[] = {
+      {"a missing program", nullptr},
+      {"ends without an answer", "read line; exit 0"},
+      {"another size", "read line; printf 'picture 10 10\n'; head -c 400 /dev/zero; sleep 5"},
+      {"a picture cut short", "read line; printf 'picture 1280 800\n'; head -c 100 /dev/zero"},
+      {"words", "read line; echo hello; sleep 5"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString program = tmp.filePath(QString::number(++n));
+    if (c.script) {
+      QFile file(program);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+      file.close();
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    set_page_snapshot_helper(program);
+    QElapsedTimer clock;
+    clock.start();
+    auto picture = snapshot("https://127.0.0.1:9/never-loaded", quick());
+    ASSERT_TRUE(picture.has_value()) << c.what;
+    EXPECT_TRUE(picture->isNull()) << c.what;
+    EXPECT_LT(clock.elapsed(), 30'000) << c.what;  // the answer decides, not the watchdog
+    EXPECT_EQ(live_page_snapshots(), 0) << c.what;
+  }
+  set_page_snapshot_helper(real);
+}
+
 TEST(ConvertPageSnapshot, JpegOfAtMost1600PixelsAndNoScratchLeft) {
   QTemporaryDir tmp;
   const QString folder = tmp.filePath("cache/snapshots");
@@ -287,8 +324,8 @@ TEST(ConvertPageSnapshot, JpegOfAtMost1600PixelsAndNoScratchLeft) {
 }
 
 int main(int argc, char** argv) {
-  prepare_page_snapshots();
   QApplication app(argc, argv);
+  set_page_snapshot_helper(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-page-snapshot"));
   ::testing::InitGoogleTest(&argc, argv);
   int status = RUN_ALL_TESTS();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
