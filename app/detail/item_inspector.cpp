@@ -64,7 +64,8 @@ QWidget* ItemInspector::build_tags() {
   chips_ = new FlowRow(chip_row_, px(st::kChipRowGapRem));
   new_tag_ = button("detail-new-tag", "plus", TextId::TagLabel, chip_row_);
   connect(new_tag_, &QAbstractButton::clicked, this, [this] {
-    if (ws_) open_new_tag_dialog(*ws_, board_id_, {item_id_});
+    if (ws_)
+      open_new_tag_dialog({ws_->window(), ws_->library(), ws_->history()}, board_id_, {item_id_});
   });
   chips_->addWidget(new_tag_);
   return chip_row_;

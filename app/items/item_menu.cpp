@@ -79,7 +79,9 @@ void fill_single(MenuFiller& fill, QMenu* menu, const Item& item) {
 void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* board,
                const std::vector<Id>& targets) {
   const Id board_id = board ? board->id : Id();
-  auto new_tag = [targets, board_id](Workspace& w) { open_new_tag_dialog(w, board_id, targets); };
+  auto new_tag = [targets, board_id](Workspace& w) {
+    open_new_tag_dialog({w.window(), w.library(), w.history()}, board_id, targets);
+  };
   if (!board || board->tags.empty()) {
     fill.add(ui_text(TextId::AddTagMenu), new_tag);
     return;

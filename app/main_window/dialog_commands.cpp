@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "adding/add_content.hpp"
 #include "board/board_dialogs.hpp"
 #include "commands/dispatcher.hpp"
 #include "dialogs/about_dialog.hpp"
@@ -22,12 +23,23 @@ void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& 
   dispatcher.on(root, Command::About, [ws] {
     if (ws) open_about_dialog(ws->window());
   });
-  dispatcher.on(root, Command::NewBoard, with([](Workspace& w) { open_new_board_dialog(w); }));
-  dispatcher.on(root, Command::AddLink, with([](Workspace& w) { open_add_link_dialog(w); }));
+  dispatcher.on(root, Command::NewBoard, with([](Workspace& w) {
+                  open_new_board_dialog({w.window(), w.library(), w.history()},
+                                        [ws = QPointer<Workspace>(&w)](const Id& board) {
+                                          if (ws) ws->set_view(MainView::board_view(board));
+                                        });
+                }));
+  dispatcher.on(root, Command::AddLink, with([](Workspace& w) {
+                  open_add_link_dialog(w.window(),
+                                       [ws = QPointer<Workspace>(&w)](const std::string& text) {
+                                         if (ws) add_link(*ws, text);
+                                       });
+                }));
   dispatcher.on(root, Command::Settings, with([](Workspace& w) { open_settings_dialog(w); }));
   dispatcher.on(root, Command::RenameBoard, with([](Workspace& w) {
                   if (w.view_state().view().is_board())
-                    open_rename_board_dialog(w, w.view_state().view().board);
+                    open_rename_board_dialog({w.window(), w.library(), w.history()},
+                                             w.view_state().view().board);
                 }));
 }
 

@@ -1,5 +1,7 @@
 #include "main_window/pages_host.hpp"
 
+#include <QPointer>
+
 #include "adding/add_content.hpp"
 #include "board/board_dialogs.hpp"
 #include "home/boards_home.hpp"
@@ -41,9 +43,13 @@ void PagesHost::toggle_star(const Id& board) {
                            [&] { return toggle_board_star(ws_.library(), board); });
 }
 
-void PagesHost::rename_board(const Id& board) { open_rename_board_dialog(ws_, board); }
+void PagesHost::rename_board(const Id& board) {
+  open_rename_board_dialog({ws_.window(), ws_.library(), ws_.history()}, board);
+}
 
-void PagesHost::choose_board_emoji(const Id& board) { open_board_emoji_dialog(ws_, board); }
+void PagesHost::choose_board_emoji(const Id& board) {
+  open_board_emoji_dialog({ws_.window(), ws_.library(), ws_.history()}, board);
+}
 
 void PagesHost::export_board(const Id& board) {
   ws_.set_view(MainView::board_view(board));
@@ -82,7 +88,12 @@ void PagesHost::pictures_wanted(const std::vector<Id>& items) {
   }
 }
 
-void PagesHost::new_board() { open_new_board_dialog(ws_); }
+void PagesHost::new_board() {
+  open_new_board_dialog({ws_.window(), ws_.library(), ws_.history()},
+                        [ws = QPointer<Workspace>(&ws_)](const Id& board) {
+                          if (ws) ws->set_view(MainView::board_view(board));
+                        });
+}
 
 void PagesHost::import_library() { emit ws_.command_requested(Command::ImportArchive); }
 

@@ -122,7 +122,9 @@ void WindowHost::focus_content() { ws_.focus_content(); }
 
 void WindowHost::show_boards() { ws_.set_view(MainView::boards()); }
 
-void WindowHost::rename_board(const Id& board) { open_rename_board_dialog(ws_, board); }
+void WindowHost::rename_board(const Id& board) {
+  open_rename_board_dialog({ws_.window(), ws_.library(), ws_.history()}, board);
+}
 
 void WindowHost::choose_tag_filter(const TagFilter& chosen) {
   // All and Untagged choose themselves; a tag's chip chooses the tag, or All when it is the
@@ -145,10 +147,12 @@ void WindowHost::toggle_colour_filter(ColorFamily family) {
   ws_.notify();
 }
 
-void WindowHost::new_tag(const Id& board) { open_new_tag_dialog(ws_, board, {}); }
+void WindowHost::new_tag(const Id& board) {
+  open_new_tag_dialog({ws_.window(), ws_.library(), ws_.history()}, board, {});
+}
 
 void WindowHost::rename_tag(const Id& board, const Id& tag) {
-  open_rename_tag_dialog(ws_, board, tag);
+  open_rename_tag_dialog({ws_.window(), ws_.library(), ws_.history()}, board, tag);
 }
 
 }  // namespace tessarine

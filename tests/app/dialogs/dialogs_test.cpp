@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "adding/add_content.hpp"
 #include "board/board_dialogs.hpp"
 #include "dialogs/about_dialog.hpp"
 #include "dialogs/input_dialog.hpp"
+#include "main_window/pages_host.hpp"
 #include "support/views_fixture.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/store/paths.hpp"
@@ -17,6 +19,7 @@ namespace {
 class DialogsTest : public ViewsTest {
  protected:
   InputDialog* dialog() { return open_dialog<InputDialog>("input-dialog"); }
+  BoardDialogHost host() { return {ws->window(), ws->library(), ws->history()}; }
   const Board* board_titled(const std::string& title) {
     for (const auto& [id, b] : lib().boards) {
       if (b->title == title) return &*b;
@@ -28,7 +31,8 @@ class DialogsTest : public ViewsTest {
 TEST_F(DialogsTest, NewBoardFromBlanksIsUntitledShownAndUndoable) {
   open();
   window->show();
-  open_new_board_dialog(*ws);
+  PagesHost pages(*ws);
+  pages.new_board();
   InputDialog* d = dialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->windowTitle(), "New Board");
@@ -49,12 +53,12 @@ TEST_F(DialogsTest, NewBoardFromBlanksIsUntitledShownAndUndoable) {
   ws->undo_change();
   EXPECT_TRUE(lib().board(id)->deletedAt);
 
-  open_new_board_dialog(*ws);
+  pages.new_board();
   d = dialog();
   QTest::keyClicks(d->input(), "  Ideas ");
   d->findChild<QPushButton*>("cancel")->click();
   EXPECT_FALSE(board_titled("Ideas"));
-  open_new_board_dialog(*ws);
+  pages.new_board();
   d = dialog();
   QTest::keyClicks(d->input(), "  Ideas ");
   d->findChild<QPushButton*>("ok")->click();
@@ -65,7 +69,7 @@ TEST_F(DialogsTest, RenameStartsWithTheTitleAndReportsAVanishedBoard) {
   open();
   window->show();
   const Id b = board("Old name");
-  open_rename_board_dialog(*ws, b);
+  open_rename_board_dialog(host(), b);
   InputDialog* d = dialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->input()->text(), "Old name");
@@ -76,24 +80,24 @@ TEST_F(DialogsTest, RenameStartsWithTheTitleAndReportsAVanishedBoard) {
   EXPECT_EQ(undo_label(), "Change");
 
   const size_t steps = ws->history().undo_stack().size();
-  confirm_rename_board(*ws, b, "   ");  // blank: nothing happens
+  confirm_rename_board(lib(), ws->history(), b, "   ");  // blank: nothing happens
   EXPECT_EQ(lib().board(b)->title, "New name");
   EXPECT_EQ(ws->history().undo_stack().size(), steps);
 
-  open_rename_board_dialog(*ws, b);
+  open_rename_board_dialog(host(), b);
   d = dialog();
   ASSERT_TRUE(purge_board(lib(), b));  // gone while the dialog was open
   d->confirm();
   ASSERT_FALSE(toasts().empty());
   EXPECT_EQ(toasts().back().message, "board not found");
-  EXPECT_FALSE(open_rename_board_dialog(*ws, Id::random()));
+  EXPECT_FALSE(open_rename_board_dialog(host(), Id::random()));
 }
 
 TEST_F(DialogsTest, EmojiDialogSetsAndRemoves) {
   open();
   window->show();
   const Id b = board("Garden");
-  open_board_emoji_dialog(*ws, b);
+  open_board_emoji_dialog(host(), b);
   InputDialog* d = dialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->windowTitle(), "Board Emoji");
@@ -101,7 +105,7 @@ TEST_F(DialogsTest, EmojiDialogSetsAndRemoves) {
   d->input()->insert(QString::fromUtf8(" 🌿 "));
   d->confirm();
   EXPECT_EQ(lib().board(b)->emoji, "🌿");
-  open_board_emoji_dialog(*ws, b);
+  open_board_emoji_dialog(host(), b);
   d = dialog();
   EXPECT_EQ(d->input()->text(), QString::fromUtf8("🌿"));
   d->input()->clear();
@@ -126,7 +130,7 @@ TEST(AddLinkInitialText, OnlyAWebAddressIsTaken) {
 TEST_F(DialogsTest, AddLinkHandsTheTextOnAndAboutShowsTheVersion) {
   open();
   window->show();
-  open_add_link_dialog(*ws);
+  open_add_link_dialog(window.get(), [this](const std::string& text) { add_link(*ws, text); });
   InputDialog* d = dialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->windowTitle(), "Add Link");
@@ -156,14 +160,14 @@ TEST_F(DialogsTest, NewTagReusesATitleInOtherCaseAndTagsOnlyItemsLackingIt) {
   const Id b = board("Board");
   const Id first = note(b, "first");
   const Id second = note(b, "second");
-  confirm_new_tag(*ws, b, {first}, "Blue");
+  confirm_new_tag(lib(), ws->history(), b, {first}, "Blue");
   ASSERT_EQ(lib().board(b)->tags.size(), 1u);
   const Id tag = lib().board(b)->tags[0].id;
   EXPECT_EQ(lib().item(first)->tagIds, std::vector<Id>{tag});
   EXPECT_EQ(undo_label(), "Change");
 
   // "BLUE" is the same tag; the first item keeps it (never toggled off), the second gets it.
-  open_new_tag_dialog(*ws, b, {first, second, Id::random()});
+  open_new_tag_dialog(host(), b, {first, second, Id::random()});
   InputDialog* d = dialog();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->windowTitle(), "New Tag");
@@ -175,10 +179,10 @@ TEST_F(DialogsTest, NewTagReusesATitleInOtherCaseAndTagsOnlyItemsLackingIt) {
   EXPECT_EQ(lib().item(second)->tagIds, std::vector<Id>{tag});
 
   const size_t steps = ws->history().undo_stack().size();
-  confirm_new_tag(*ws, b, {first}, "   ");
+  confirm_new_tag(lib(), ws->history(), b, {first}, "   ");
   EXPECT_EQ(ws->history().undo_stack().size(), steps);
   // No items: the tag is only made sure of.
-  confirm_new_tag(*ws, b, {}, "Green");
+  confirm_new_tag(lib(), ws->history(), b, {}, "Green");
   EXPECT_EQ(lib().board(b)->tags.size(), 2u);
 }
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <string>
 
-#include "board/board_dialogs.hpp"
 #include "home/boards_home.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/pages_host.hpp"
@@ -144,6 +143,6 @@ int main(int argc, char** argv) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
   window.show();
   if (view == "settings") QTimer::singleShot(200, [ws] { open_settings_dialog(*ws); });
-  if (view == "dialog") QTimer::singleShot(200, [ws] { open_new_board_dialog(*ws); });
+  if (view == "dialog") QTimer::singleShot(200, [&pages] { pages.new_board(); });
   return app.exec();
 }
