@@ -16,6 +16,7 @@
 #include "i18n/i18n.hpp"
 #include "i18n/labels.hpp"
 #include "items/item_commands.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 #include "theme/theme_palette.hpp"
@@ -211,7 +212,11 @@ void LinkArea::show_item(const Item& item, bool fetching) {
   preview_choice_->set_selected(item.asset && !item.asset->screenshot);
   screenshot_choice_->set_selected(item.asset && item.asset->screenshot);
   working_->setVisible(fetching);
-  title_->setText(qstr(item_display_title(item)));
+  const QString title = qstr(item_display_title(item));
+  if (title != title_->text()) {
+    title_->setText(title);
+    log::debug("Tessarine::ui::detail", "link shows the title {}", title.toStdString());
+  }
   host_->setText(qstr(url_host(item.url).value_or(std::string())));
 }
 

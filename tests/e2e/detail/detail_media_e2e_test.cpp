@@ -1,7 +1,8 @@
 // Pictures, documents and links in the detail view of the program itself, under X and driven
 // with xdotool: a large picture opened with Enter, zoomed with the keys (the full resolution is
 // decoded only then), dragged, and stepped away from and back to; a two-page document whose
-// first page becomes a preview picture in the cache folder.
+// first page becomes a preview picture in the cache folder; a link whose address is changed in
+// the inspector, fetched from a server of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "support/desktop_tools.hpp"
+#include "support/local_http_server.hpp"
 #include "support/running_tessarine.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/edits/edits.hpp"
@@ -30,6 +32,11 @@ using namespace tessarine::testing_support;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The middle of the inspector's link field in the window: the column's fields are as wide as
+// the column, which ends at the window's right edge; the second field sits below the title's.
+constexpr int kFieldFromRight = 150;
+constexpr int kLinkFieldY = 203;
 
 class DetailMediaEndToEnd : public ::testing::Test {
  protected:
@@ -68,10 +75,17 @@ class DetailMediaEndToEnd : public ::testing::Test {
     return path;
   }
 
-  void start() {
+  // `online`: links are fetched (from the test's own server only: the test has no others).
+  void start(bool online = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARINE_HOME", home.path());
-    env.insert("TESSARINE_OFFLINE", "1");
+    if (online) {
+      for (const char* proxy :
+           {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"})
+        env.remove(QString::fromLatin1(proxy));
+    } else {
+      env.insert("TESSARINE_OFFLINE", "1");
+    }
     env.insert("TESSARINE_DEBUG", "1");
     env.insert("TESSARINE_LANG", "en");
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -176,6 +190,46 @@ TEST_F(DetailMediaEndToEnd, ADocumentShowsItsFirstPage) {
   EXPECT_TRUE(wait_until([&] {
     return app->log().contains("document button reads Open All 2 Pages");
   })) << log();
+}
+
+// The address typed into the inspector's link field is saved after the pause and fetched; the
+// page's title becomes the title of the link, which had none, and shows in the view. (The link
+// has a preview picture, so nothing is fetched for it before the edit.)
+TEST_F(DetailMediaEndToEnd, ALinkWithANewAddressIsFetchedAndTakesItsTitle) {
+  tessarine::testing::LocalHttpServer server(
+      [](const tessarine::testing::SeenRequest& r, tessarine::testing::Connection& c) {
+        const std::string title = r.target == "/new" ? "The New Page" : "The Old Page";
+        c.send(tessarine::testing::http_response(
+            200, "Content-Type: text/html\r\n",
+            "<html><head><title>" + title + "</title></head></html>"));
+      });
+  const Id link = add(ItemKind::Bookmark, picture_file(640, 400, Qt::darkCyan), 640, 400, 0);
+  const fs::path file = item_path(root, board, link);
+  {
+    Item item = *read_item_file(file);
+    item.url = server.url("/old");
+    ASSERT_TRUE(save_item(lib, item));
+  }
+  start(/*online=*/true);
+  ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
+  ASSERT_TRUE(press_until("Return", opened(link))) << log();
+  QThread::msleep(300);
+
+  // The inspector's link field, the second field of the column at the window's right edge.
+  xdotool({"mousemove", "--window", window, QString::number(window_width() - kFieldFromRight),
+           QString::number(kLinkFieldY)});
+  xdotool({"click", "1"});
+  QThread::msleep(150);
+  xdotool({"key", "--clearmodifiers", "ctrl+a"});
+  const std::string address = server.url("/new");
+  xdotool({"type", "--delay", "20", QString::fromStdString(address)});
+  EXPECT_TRUE(wait_until([&] { return read_item_file(file)->url == address; })) << log();
+  EXPECT_TRUE(wait_until([&] { return read_item_file(file)->title == "The New Page"; })) << log();
+  EXPECT_TRUE(wait_until([&] { return app->log().contains("link shows the title The New Page"); }))
+      << log();
+  std::vector<std::string> fetched;
+  for (const tessarine::testing::SeenRequest& r : server.requests()) fetched.push_back(r.target);
+  EXPECT_EQ(fetched, std::vector<std::string>{"/new"});
 }
 
 }  // namespace
