@@ -84,7 +84,12 @@ void Workspace::undo_change() {
   history_->undo();
 }
 
-void Workspace::redo_change() { history_->redo(); }
+void Workspace::redo_change() {
+  // A redo reloads the open view from the item: what was typed in it is saved first, as any
+  // edit is, which (as in any editor) leaves nothing to redo.
+  if (!save_detail_edits()) return;
+  history_->redo();
+}
 
 void Workspace::clear_history() { history_->clear(); }
 

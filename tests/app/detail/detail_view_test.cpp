@@ -148,6 +148,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
       {"Escape from the content", [&](Workspace&) { EXPECT_TRUE(run(Command::Escape)); }},
       {"trash from the title bar", [](Workspace& w) { move_to_trash(w, {w.detail()->item_id}); }},
       {"undo", [](Workspace& w) { w.undo_change(); }},
+      {"redo", [](Workspace& w) { w.redo_change(); }},
       {"another item", [&](Workspace& w) { emit w.item_editor_requested(other); }},
       {"another library", [&](Workspace& w) { switch_library_folder(w, elsewhere); }},
   };
@@ -188,6 +189,29 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
     EXPECT_EQ(ws->detail(), nullptr);
     EXPECT_NE(bytes(file).find("keep me"), std::string::npos);
   }
+}
+
+// Edit > Redo reloads the view from the item: what was typed a moment before is saved first.
+TEST_F(DetailViewTest, RedoRightAfterTypingKeepsTheText) {
+  build_with_detail();
+  const Id n = note(board_id, "");
+  ItemDetailView* v = opened(n);
+  QTest::keyClicks(v->note_input(), "first");
+  pause();
+  ws->undo_change();
+  settle();
+  ASSERT_EQ(ws->history().redo_stack().size(), 1u);
+
+  QTest::keyClicks(v->note_input(), "second");
+  EXPECT_TRUE(command(Command::RedoChange));  // the focus still in the editor
+  EXPECT_EQ(item(n).text, "second");
+  EXPECT_EQ(editor_text(*v->note_input()), "second");
+  EXPECT_TRUE(ws->history().redo_stack().empty());
+  pause();
+  EXPECT_EQ(item(n).text, "second");
+  ws->undo_change();
+  settle();
+  EXPECT_EQ(item(n).text, "");
 }
 
 TEST_F(DetailViewTest, EachOpeningIsOneUndoStep) {

@@ -282,24 +282,36 @@ TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
   EXPECT_TRUE(logged);
 }
 
-TEST_F(HistoryTest, UndoSavesPendingDetailEditsFirstAndTakesThemBack) {
+TEST_F(HistoryTest, UndoAndRedoSavePendingDetailEditsFirst) {
   FakeDetail* d = open_detail(n);
+  // What the view does on the reload flag: its inputs show the item again.
+  auto reload = [&] {
+    ASSERT_TRUE(d->reload);
+    d->reload = false;
+    d->inputs = detail::item_texts(*lib().item(n));
+  };
   ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "saved edit", "", "", ""}));
   d->inputs.title = "typed, not saved";
 
   ws->undo_change();
   EXPECT_EQ(lib().item(n)->title, "original") << "both edits of this opening are one step";
   EXPECT_TRUE(ws->history().undo_stack().empty());
-  EXPECT_TRUE(d->reload);
+  reload();
+  // Nothing typed since: redo redoes.
   ws->redo_change();
   EXPECT_EQ(lib().item(n)->title, "typed, not saved");
+  reload();
 
-  // Redo does not save what is typed.
+  // Typed after an undo: redo saves it first, as a new edit, which leaves nothing to redo.
   ws->undo_change();
-  d->reload = false;
+  reload();
   d->inputs.title = "typed after undo";
   ws->redo_change();
-  EXPECT_EQ(lib().item(n)->title, "typed, not saved");
+  EXPECT_EQ(lib().item(n)->title, "typed after undo");
+  EXPECT_EQ(title_on_disk(n), "typed after undo");
+  EXPECT_TRUE(ws->history().redo_stack().empty());
+  ws->undo_change();
+  EXPECT_EQ(lib().item(n)->title, "original") << "the typed text is one undoable step";
 }
 
 // The zoom keys run the board controller's zoom command, joined to the workspace as the window
