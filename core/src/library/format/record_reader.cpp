@@ -126,9 +126,13 @@ std::string describe(const Scalar& v) {
 
 // A text read from the file, for a message: escaped like JSON, between backticks.
 std::string ticked(const std::string& text) {
-  std::string q;
-  append_json_string(q, text);
-  return "`" + q.substr(1, q.size() - 2) + "`";
+  std::string quoted;
+  append_json_string(quoted, text);
+  // Its quotes become the backticks (in place: joining pieces here made GCC 12 warn falsely
+  // about overlapping copies in optimised builds).
+  quoted.front() = '`';
+  quoted.back() = '`';
+  return quoted;
 }
 
 std::string invalid_type(const std::string& what, std::string_view expected) {
