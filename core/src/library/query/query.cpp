@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "sort_keys.hpp"
 #include "tessarine/base/parallel.hpp"
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
@@ -16,20 +17,13 @@ namespace tessarine {
 
 namespace {
 
-// Orders doubles totally: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
-int64_t total_order_key(double v) {
-  auto bits = std::bit_cast<int64_t>(v);
-  if (bits < 0) bits ^= INT64_MAX;
-  return bits;
-}
+using sort_keys::newer_first;
+using sort_keys::total_order;
 
 constexpr size_t kLookAhead = 8;
 // Below this many items per thread a search runs on the calling thread alone.
 constexpr size_t kItemsPerSearchThread = 8192;
 constexpr size_t kMaxSearchThreads = 8;
-
-// Later times first, as an ascending key.
-uint64_t newer_first(TimeMs t) { return ~(static_cast<uint64_t>(t) ^ (uint64_t{1} << 63)); }
 
 bool visible_on(const Board* board, const Item& item) {
   return !item.deletedAt && board && !board->deletedAt;
@@ -202,7 +196,16 @@ std::vector<const Item*> query_items(const Library& lib, const ItemQuery& query)
       if (keep[i]) out[kept++] = out[i];
     out.resize(kept);
   }
-  sort_items(out, query.sort);
+  // Items with equal keys in id order: the library's map has no order of its own to keep, and
+  // a list kept up to date from changes comes out the same.
+  if (query.sort == SortOrder::Title) {
+    stable_sort_by_key(
+        out, [](const Item& i) { return std::pair(text::lower(display_title(i)), i.id); });
+  } else {
+    stable_sort_by_key(out, [order = query.sort](const Item& i) {
+      return std::pair(sort_keys::numeric(i, order), i.id);
+    });
+  }
   return out;
 }
 
@@ -211,7 +214,7 @@ void sort_items(std::vector<const Item*>& items, SortOrder order) {
   switch (order) {
     case SortOrder::Custom:
       stable_sort_by_key(items, [](const Item& i) {
-        return std::pair(total_order_key(i.order), newer_first(i.createdAt));
+        return std::pair(total_order(i.order), newer_first(i.createdAt));
       });
       break;
     case SortOrder::Newest:

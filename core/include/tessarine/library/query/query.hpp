@@ -44,7 +44,8 @@ bool item_visible(const Library& lib, const Item& item);
 // Deleted, and its board is missing or not in the trash.
 bool item_in_trash(const Library& lib, const Item& item);
 
-// The matching items, sorted. The pointers are the library's records: valid until it changes.
+// The matching items, sorted; items with equal keys in id order. The pointers are the library's
+// records: valid until it changes.
 std::vector<const Item*> query_items(const Library& lib, const ItemQuery& query);
 // Stable: items with equal keys keep the order they were given in.
 void sort_items(std::vector<const Item*>& items, SortOrder order);

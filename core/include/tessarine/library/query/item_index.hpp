@@ -1,0 +1,127 @@
+#pragma once
+// What the views derive from each item and board, kept from one change to the next: an item's
+// visibility, colour families, display aspect and sort keys, its lower-cased search text and
+// title, and the counts the window shows (the colour families of the visible items, the tags of
+// a board's items not deleted, the entries of the trash).
+//
+// A sync looks only at what changed since the one before: the shards of the library's maps it
+// no longer shares with the copy it took then, and in them the records that are not the very
+// ones it saw. So a sync costs what the change touched, not what the library holds, and no
+// caller has to say which records it changed. The copy also keeps every record the index points
+// to alive until the next sync.
+//
+// The slots changed by each sync are logged, so that lists kept from them (a LiveQuery) follow
+// without looking at every item; a list too far behind the log starts over.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "tessarine/library/model/model.hpp"
+#include "tessarine/library/query/query.hpp"
+
+namespace tessarine {
+
+using ItemSlot = uint32_t;
+
+// One item's derived values as of the last sync.
+struct ItemFacts {
+  const Item* item = nullptr;  // none: a free slot
+  uint32_t board = 0;          // the slot of the item's board (which may not exist)
+  bool visible = false;        // item_visible
+  bool in_trash = false;       // item_in_trash
+  uint16_t families = 0;       // bit f: ColorFamily f is among color_families
+  float aspect = 1;            // display_aspect
+};
+
+class ItemIndex {
+ public:
+  // Brings the index up to date with `library` (the first sync reads every record).
+  void sync(const Library& library);
+
+  // Raised by every sync that changed something.
+  uint64_t generation() const { return generation_; }
+  // The slots changed by the syncs after `generation` (a slot may repeat), or none when the log
+  // no longer reaches back that far: whoever keeps a list from it starts over.
+  std::optional<std::span<const ItemSlot>> changed_since(uint64_t generation) const;
+
+  size_t slot_count() const { return facts_.size(); }
+  size_t item_count() const { return slot_of_.size(); }
+  const ItemFacts& facts(ItemSlot slot) const { return facts_[slot]; }
+  std::optional<ItemSlot> slot_of(const Id& id) const;
+  // The slot of a board id met so far (boards and the boards items name).
+  std::optional<uint32_t> board_slot(const Id& board) const;
+
+  // ---- search and sort keys, made for every item on first need, then with each change ----
+  // Makes the search texts of every item that has none yet, on several threads when there are
+  // many.
+  void prepare_search();
+  // Whether `term` (lower-cased, no white space) occurs in the item's title, text, brief or url,
+  // lower-cased. Only after prepare_search.
+  bool text_contains(ItemSlot slot, std::string_view term) const;
+  // The tags, as (board slot, tag id), whose lower-cased title contains `term` (of each id on a
+  // board only its first tag, as in the search text).
+  std::vector<std::pair<uint32_t, Id>> tags_containing(std::string_view term) const;
+  // The lower-cased display title of every item, made on first need.
+  void prepare_title_keys();
+  const std::string& title_key(ItemSlot slot) const { return title_keys_[slot]; }
+
+  // ---- counts ----
+  // color_family_counts over the visible items of one board or of all.
+  std::vector<std::pair<ColorFamily, size_t>> colour_counts(const std::optional<Id>& board) const;
+  // For each tag id, how many items of the board that are not deleted carry it.
+  const std::unordered_map<Id, size_t, IdHash>& tag_counts(const Id& board) const;
+  // The boards in the trash and the items of the item trash.
+  size_t trash_count() const { return trashed_boards_ + trashed_items_; }
+
+ private:
+  using Counts = std::array<size_t, kColorFamilyCount>;
+  struct BoardFacts {
+    bool exists = false;
+    bool deleted = false;
+    // The first tag of each id, its title lower-cased.
+    std::vector<std::pair<Id, std::string>> tags;
+    Counts colours{};
+    std::unordered_map<Id, size_t, IdHash> tag_counts;
+  };
+  enum class SearchText : uint8_t { Unknown, FieldsAreLower, Lowered };
+
+  uint32_t board_slot_for(const Id& board);
+  ItemSlot slot_for(const Id& id);
+  void count(ItemSlot slot, int sign);
+  void derive(ItemSlot slot, const Item* item);
+  void make_keys(ItemSlot slot);
+  void update_board(const Board* board, const Id& id, std::vector<uint32_t>& moved,
+                    std::vector<uint32_t>& retitled);
+  void log(ItemSlot slot);
+
+  BoardMap boards_;  // the library's maps as of the last sync
+  ItemMap items_;
+  std::vector<ItemFacts> facts_;
+  std::vector<ItemSlot> free_;
+  std::unordered_map<Id, ItemSlot, IdHash> slot_of_;
+  std::vector<BoardFacts> board_facts_;
+  std::unordered_map<Id, uint32_t, IdHash> board_slot_of_;
+  Counts colours_{};
+  size_t trashed_boards_ = 0;
+  size_t trashed_items_ = 0;
+
+  bool search_ready_ = false;
+  std::vector<SearchText> search_kind_;
+  std::vector<std::string> search_texts_;  // title, text, brief, url, each + "\n", lowered
+  bool titles_ready_ = false;
+  std::vector<std::string> title_keys_;
+
+  uint64_t generation_ = 0;
+  uint64_t log_start_ = 0;  // the generation the log starts after
+  std::vector<ItemSlot> log_;
+  std::vector<size_t> log_marks_;  // where the changes of generation log_start_ + 1 + i begin
+};
+
+}  // namespace tessarine

@@ -1,0 +1,313 @@
+#include "tessarine/library/query/item_index.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "tessarine/base/parallel.hpp"
+#include "tessarine/layout/display_aspect.hpp"
+#include "tessarine/library/model/titles.hpp"
+#include "tessarine/text/unicode.hpp"
+
+namespace tessarine {
+
+namespace {
+
+// Below this many items per thread, keys are made on the calling thread alone.
+constexpr size_t kKeysPerThread = 8192;
+constexpr size_t kMaxKeyThreads = 8;
+// The log is dropped once it holds more slots than this share of the index (at least
+// kMinLog): a list that far behind is made again as cheaply as it is mended.
+constexpr size_t kMinLog = 4096;
+
+// Text whose lower-casing changes nothing without looking at it closer: ASCII without capitals.
+bool plainly_lower(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'A' && u <= 'Z');
+  });
+}
+
+uint16_t family_bits(const Item& item) {
+  uint16_t bits = 0;
+  for (ColorFamily f : color_families(item)) bits |= uint16_t(1u << static_cast<int>(f));
+  return bits;
+}
+
+// Runs `body(from, to)` over 0..n, split over threads when n is large.
+template <typename Body>
+void split_range(size_t n, Body body) {
+  const size_t parts =
+      std::clamp<size_t>(std::min(usable_cpus(), n / kKeysPerThread), 1, kMaxKeyThreads);
+  if (parts == 1) return body(size_t{0}, n);
+  const size_t step = (n + parts - 1) / parts;
+  parallel_for(parts, [&](size_t p) { body(std::min(n, p * step), std::min(n, (p + 1) * step)); });
+}
+
+}  // namespace
+
+std::optional<std::span<const ItemSlot>> ItemIndex::changed_since(uint64_t generation) const {
+  if (generation < log_start_) return std::nullopt;
+  if (generation >= generation_) return std::span<const ItemSlot>();
+  const size_t from = log_marks_[generation - log_start_];
+  return std::span<const ItemSlot>(log_.data() + from, log_.size() - from);
+}
+
+std::optional<ItemSlot> ItemIndex::slot_of(const Id& id) const {
+  auto it = slot_of_.find(id);
+  if (it == slot_of_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<uint32_t> ItemIndex::board_slot(const Id& board) const {
+  auto it = board_slot_of_.find(board);
+  if (it == board_slot_of_.end()) return std::nullopt;
+  return it->second;
+}
+
+uint32_t ItemIndex::board_slot_for(const Id& board) {
+  auto [it, added] = board_slot_of_.try_emplace(board, static_cast<uint32_t>(board_facts_.size()));
+  if (added) board_facts_.emplace_back();
+  return it->second;
+}
+
+ItemSlot ItemIndex::slot_for(const Id& id) {
+  auto it = slot_of_.find(id);
+  if (it != slot_of_.end()) return it->second;
+  ItemSlot slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<ItemSlot>(facts_.size());
+    facts_.emplace_back();
+    search_kind_.push_back(SearchText::Unknown);
+    search_texts_.emplace_back();
+    title_keys_.emplace_back();
+  }
+  slot_of_.emplace(id, slot);
+  return slot;
+}
+
+void ItemIndex::count(ItemSlot slot, int sign) {
+  const ItemFacts& f = facts_[slot];
+  if (!f.item) return;
+  BoardFacts& board = board_facts_[f.board];
+  auto add = [sign](size_t& n) { n = sign > 0 ? n + 1 : n - 1; };
+  if (f.visible) {
+    for (int family = 0; family < kColorFamilyCount; ++family) {
+      if (!(f.families & (1u << family))) continue;
+      add(colours_[family]);
+      add(board.colours[family]);
+    }
+  }
+  if (!f.item->deletedAt) {
+    const std::vector<Id>& tags = f.item->tagIds;
+    for (size_t i = 0; i < tags.size(); ++i) {
+      // An item that lists a tag twice still carries it once.
+      if (std::find(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(i), tags[i]) !=
+          tags.begin() + static_cast<std::ptrdiff_t>(i))
+        continue;
+      if (sign > 0) {
+        ++board.tag_counts[tags[i]];
+      } else if (auto it = board.tag_counts.find(tags[i]); it != board.tag_counts.end()) {
+        if (--it->second == 0) board.tag_counts.erase(it);
+      }
+    }
+  }
+  if (f.in_trash) add(trashed_items_);
+}
+
+void ItemIndex::derive(ItemSlot slot, const Item* item) {
+  const uint32_t board = board_slot_for(item->board);
+  const BoardFacts& b = board_facts_[board];
+  ItemFacts& f = facts_[slot];
+  f.item = item;
+  f.board = board;
+  f.visible = !item->deletedAt && b.exists && !b.deleted;
+  f.in_trash = item->deletedAt && (!b.exists || !b.deleted);
+  f.families = family_bits(*item);
+  f.aspect = layout::display_aspect(*item);
+  make_keys(slot);
+}
+
+void ItemIndex::make_keys(ItemSlot slot) {
+  const Item* item = facts_[slot].item;
+  if (!item || !search_ready_) {
+    search_kind_[slot] = SearchText::Unknown;
+    std::string().swap(search_texts_[slot]);
+  }
+  if (!item || !titles_ready_) std::string().swap(title_keys_[slot]);
+  if (!item) return;
+  if (search_ready_) {
+    std::string& out = search_texts_[slot];
+    out.clear();
+    const bool lower = plainly_lower(item->title) && plainly_lower(item->text) &&
+                       plainly_lower(item->brief) && plainly_lower(item->url);
+    search_kind_[slot] = lower ? SearchText::FieldsAreLower : SearchText::Lowered;
+    if (lower) {
+      out.shrink_to_fit();
+    } else {
+      for (const std::string* field : {&item->title, &item->text, &item->brief, &item->url}) {
+        text::append_lower(out, *field);
+        out += '\n';
+      }
+    }
+  }
+  if (titles_ready_) title_keys_[slot] = text::lower(display_title(*item));
+}
+
+void ItemIndex::update_board(const Board* board, const Id& id, std::vector<uint32_t>& moved,
+                             std::vector<uint32_t>& retitled) {
+  const uint32_t slot = board_slot_for(id);
+  BoardFacts& f = board_facts_[slot];
+  const bool was_trashed = f.exists && f.deleted;
+  const std::pair before(f.exists, f.deleted);
+  f.exists = board != nullptr;
+  f.deleted = board && board->deletedAt;
+  const bool trashed = f.exists && f.deleted;
+  if (trashed != was_trashed) trashed_boards_ = trashed ? trashed_boards_ + 1 : trashed_boards_ - 1;
+  if (std::pair(f.exists, f.deleted) != before) moved.push_back(slot);
+
+  std::vector<std::pair<Id, std::string>> tags;
+  if (board) {
+    for (const Tag& tag : board->tags) {
+      if (std::any_of(tags.begin(), tags.end(), [&](const auto& t) { return t.first == tag.id; }))
+        continue;
+      tags.emplace_back(tag.id, text::lower(tag.title));
+    }
+  }
+  if (tags != f.tags) {
+    f.tags = std::move(tags);
+    retitled.push_back(slot);
+  }
+}
+
+void ItemIndex::log(ItemSlot slot) { log_.push_back(slot); }
+
+void ItemIndex::sync(const Library& library) {
+  const size_t logged = log_.size();
+  const BoardMap& old_boards = boards_;
+  const ItemMap& old_items = items_;
+
+  // Boards first: an item's facts read its board's.
+  std::vector<uint32_t> moved, retitled;
+  library.boards.for_each_unshared(old_boards, [&](const auto& entry) {
+    auto old = old_boards.find(entry.first);
+    if (old != old_boards.end() && old->second.same(entry.second)) return;
+    update_board(&*entry.second, entry.first, moved, retitled);
+  });
+  old_boards.for_each_unshared(library.boards, [&](const auto& entry) {
+    if (!library.boards.contains(entry.first)) update_board(nullptr, entry.first, moved, retitled);
+  });
+
+  library.items.for_each_unshared(old_items, [&](const auto& entry) {
+    auto old = old_items.find(entry.first);
+    if (old != old_items.end() && old->second.same(entry.second)) return;
+    const ItemSlot slot = slot_for(entry.first);
+    count(slot, -1);
+    derive(slot, &*entry.second);
+    count(slot, +1);
+    log(slot);
+  });
+  old_items.for_each_unshared(library.items, [&](const auto& entry) {
+    if (library.items.contains(entry.first)) return;
+    auto it = slot_of_.find(entry.first);
+    if (it == slot_of_.end()) return;
+    const ItemSlot slot = it->second;
+    count(slot, -1);
+    facts_[slot] = ItemFacts{};
+    make_keys(slot);
+    slot_of_.erase(it);
+    free_.push_back(slot);
+    log(slot);
+  });
+
+  // Items of a board that came, went, or went into or out of the trash are seen anew; those
+  // of a board whose tag titles changed may match other searches.
+  if (!moved.empty() || !retitled.empty()) {
+    std::vector<char> is_moved(board_facts_.size(), 0), is_retitled(board_facts_.size(), 0);
+    for (uint32_t b : moved) is_moved[b] = 1;
+    for (uint32_t b : retitled) is_retitled[b] = 1;
+    for (ItemSlot slot = 0; slot < facts_.size(); ++slot) {
+      const ItemFacts& f = facts_[slot];
+      if (!f.item) continue;
+      if (is_moved[f.board]) {
+        count(slot, -1);
+        derive(slot, f.item);
+        count(slot, +1);
+        log(slot);
+      } else if (is_retitled[f.board] && !f.item->tagIds.empty()) {
+        log(slot);
+      }
+    }
+  }
+
+  boards_ = library.boards;
+  items_ = library.items;
+  if (log_.size() == logged && moved.empty() && retitled.empty()) return;
+  ++generation_;
+  log_marks_.push_back(logged);
+  if (log_.size() > std::max(kMinLog, facts_.size() / 4)) {
+    log_.clear();
+    log_marks_.clear();
+    log_start_ = generation_;
+  }
+}
+
+void ItemIndex::prepare_search() {
+  if (search_ready_) return;
+  search_ready_ = true;
+  split_range(facts_.size(), [this](size_t from, size_t to) {
+    for (size_t slot = from; slot < to; ++slot) make_keys(static_cast<ItemSlot>(slot));
+  });
+}
+
+void ItemIndex::prepare_title_keys() {
+  if (titles_ready_) return;
+  titles_ready_ = true;
+  split_range(facts_.size(), [this](size_t from, size_t to) {
+    for (size_t slot = from; slot < to; ++slot) {
+      if (const Item* item = facts_[slot].item)
+        title_keys_[slot] = text::lower(display_title(*item));
+    }
+  });
+}
+
+bool ItemIndex::text_contains(ItemSlot slot, std::string_view term) const {
+  if (search_kind_[slot] == SearchText::Lowered)
+    return search_texts_[slot].find(term) != std::string::npos;
+  const Item& item = *facts_[slot].item;
+  for (const std::string* field : {&item.title, &item.text, &item.brief, &item.url})
+    if (field->find(term) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<std::pair<uint32_t, Id>> ItemIndex::tags_containing(std::string_view term) const {
+  std::vector<std::pair<uint32_t, Id>> out;
+  for (uint32_t b = 0; b < board_facts_.size(); ++b)
+    for (const auto& [id, title] : board_facts_[b].tags)
+      if (title.find(term) != std::string::npos) out.emplace_back(b, id);
+  return out;
+}
+
+std::vector<std::pair<ColorFamily, size_t>> ItemIndex::colour_counts(
+    const std::optional<Id>& board) const {
+  const Counts* counts = &colours_;
+  if (board) {
+    auto slot = board_slot(*board);
+    if (!slot) return {};
+    counts = &board_facts_[*slot].colours;
+  }
+  std::vector<std::pair<ColorFamily, size_t>> out;
+  for (int f = 0; f < kColorFamilyCount; ++f)
+    if ((*counts)[f] > 0) out.emplace_back(static_cast<ColorFamily>(f), (*counts)[f]);
+  return out;
+}
+
+const std::unordered_map<Id, size_t, IdHash>& ItemIndex::tag_counts(const Id& board) const {
+  static const std::unordered_map<Id, size_t, IdHash> none;
+  auto slot = board_slot(board);
+  return slot ? board_facts_[*slot].tag_counts : none;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,374 @@
+// The index and the lists kept from it against the full recomputation from every item, after
+// random sequences of the changes a library goes through: edits, undo and redo, files changed
+// or deleted by another program, imports of many records, boards into and out of the trash,
+// tags renamed and deleted, and the filters and the search changing in between.
+
+#include "tessarine/library/query/live_query.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/disk_library.hpp"
+#include "tessarine/library/edits/edits.hpp"
+#include "tessarine/library/edits/item_moves.hpp"
+#include "tessarine/library/edits/tag_edits.hpp"
+#include "tessarine/library/edits/trash_edits.hpp"
+#include "tessarine/library/query/item_index.hpp"
+#include "tessarine/library/store/file_events.hpp"
+#include "tessarine/library/store/paths.hpp"
+#include "tessarine/library/undo/undo.hpp"
+
+using namespace tessarine;
+using fixture::DiskLibrary;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Words in several cases and scripts: lower-casing decides what a search finds.
+const std::vector<std::string> kWords = {"red",     "Chair", "CERAMIC", "ceramics", "Σίσυφος",
+                                         "ΣΊΣΥΦΟΣ", "été",   "ÉTÉ",     "straße",   "lamp",
+                                         "Lamp",    "blue",  "oak",     "OAK",      "x"};
+// Tag titles, never in the items' own texts: only the tags make them match.
+const std::vector<std::string> kTagWords = {"Velvet", "moss",  "ΩMEGA", "ωmega",
+                                            "tweed",  "Linen", "BRASS", "fern"};
+const std::vector<std::string> kColours = {"FF0000", "#00FF00", "0000ff", "FFFFFF",
+                                           "101010", "808080",  "8B4513", "FF8C00",
+                                           "40E0D0", "nothex",  "FFFFF",  "##ff69b4"};
+
+class Walk {
+ public:
+  explicit Walk(uint32_t seed) : rng_(seed) {}
+
+  size_t below(size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_);
+  }
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+  const std::string& word() { return kWords[below(kWords.size())]; }
+  const std::string& tag_word() { return kTagWords[below(kTagWords.size())]; }
+  // A word of either kind, to search for.
+  const std::string& any_word() { return chance(0.5) ? tag_word() : word(); }
+  std::string words(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? " " : "") + word();
+    return out;
+  }
+  template <typename T>
+  const T& pick(const std::vector<T>& from) {
+    return from[below(from.size())];
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+std::vector<Id> ids_of(const std::vector<const Item*>& items) {
+  std::vector<Id> out;
+  for (const Item* i : items) out.push_back(i->id);
+  return out;
+}
+
+std::vector<Id> ids_of(const ItemIndex& index, const std::vector<ItemSlot>& slots) {
+  std::vector<Id> out;
+  for (ItemSlot s : slots) out.push_back(index.facts(s).item->id);
+  return out;
+}
+
+// Tags of a board's items not deleted, each item counting a tag once.
+std::unordered_map<Id, size_t, IdHash> recount_tags(const Library& lib, const Id& board) {
+  std::unordered_map<Id, size_t, IdHash> counts;
+  for (const auto& [id, item] : lib.items) {
+    if (item->board != board || item->deletedAt) continue;
+    std::vector<Id> seen;
+    for (const Id& tag : item->tagIds) {
+      if (std::find(seen.begin(), seen.end(), tag) != seen.end()) continue;
+      seen.push_back(tag);
+      ++counts[tag];
+    }
+  }
+  return counts;
+}
+
+struct Scene {
+  DiskLibrary d;
+  Walk walk;
+  std::vector<UndoEntry> undo, redo;
+  TimeMs clock = 1700000000000;
+
+  explicit Scene(uint32_t seed) : walk(seed) {}
+
+  std::vector<Id> board_ids() const {
+    std::vector<Id> out;
+    for (const auto& [id, b] : d.lib.boards) out.push_back(id);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<Id> item_ids() const {
+    std::vector<Id> out;
+    for (const auto& [id, i] : d.lib.items) out.push_back(id);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  Item random_item(const Id& board) {
+    const ItemKind kinds[] = {ItemKind::Image, ItemKind::Note, ItemKind::Bookmark,
+                              ItemKind::Document};
+    Item item = Item::create(board, kinds[walk.below(4)]);
+    item.createdAt = clock - TimeMs(walk.below(5)) * 1000;  // equal times happen
+    item.order = double(walk.below(6));                     // and so do equal orders
+    randomise(item);
+    return item;
+  }
+
+  void randomise(Item& item) {
+    item.title = walk.chance(0.7) ? walk.words(1 + walk.below(3)) : "";
+    item.text = walk.chance(0.5) ? walk.words(walk.below(8)) : "";
+    item.url = walk.chance(0.3) ? "https://www." + walk.word() + ".example/" : "";
+    item.brief = walk.chance(0.2) ? walk.words(2) : "";
+    if (item.kind == ItemKind::Image || item.kind == ItemKind::Document || walk.chance(0.2)) {
+      Asset asset;
+      asset.file = "f.png";
+      asset.width = uint32_t(walk.below(3) * 400);
+      asset.height = 300;
+      for (size_t n = walk.below(6); n > 0; --n) asset.colors.push_back(walk.pick(kColours));
+      item.asset = asset;
+    } else {
+      item.asset.reset();
+    }
+    const Board* board = d.lib.board(item.board);
+    item.tagIds.clear();
+    if (board && !board->tags.empty()) {
+      for (size_t n = walk.below(4); n > 0; --n) item.tagIds.push_back(walk.pick(board->tags).id);
+    }
+    if (walk.chance(0.05)) item.tagIds.push_back(Id::random());  // a tag the board lacks
+  }
+
+  // One recorded step, as the window's history makes them.
+  void recorded(const std::function<void()>& change) {
+    LibraryContents before = capture_contents(d.lib);
+    change();
+    ContentChanges changes = compare_contents(before, d.lib, ++clock);
+    if (changes.empty()) return;
+    undo.push_back(
+        UndoEntry{std::nullopt, std::move(changes.items), std::move(changes.boards), "Step"});
+    redo.clear();
+  }
+
+  void edit_item(const Id& id, const std::function<void(Item&)>& change) {
+    Item copy = *d.lib.items.at(id);
+    change(copy);
+    d.save(copy);
+    d.lib.items.insert_or_assign(id, Cow<Item>(std::move(copy)));
+  }
+
+  // A file changed or deleted by another program, then read through the watcher's path.
+  void outside_change(const Id& id) {
+    const Item item = *d.lib.items.at(id);
+    const fs::path file = item_path(d.lib.root, item.board, item.id);
+    if (walk.chance(0.3)) {
+      fs::remove(file);
+    } else {
+      Item changed = item;
+      randomise(changed);
+      changed.text += " outside edit " + std::to_string(++clock);  // the stamp surely differs
+      ASSERT_TRUE(write_item_file(file, changed));
+    }
+    ChangedPaths paths;
+    paths.add({file.string()});
+    paths.apply_all(d.lib);
+  }
+
+  void import_batch() {
+    recorded([&] {
+      Id board = *create_board(d.lib, walk.words(2));
+      for (size_t n = walk.below(3); n > 0; --n)
+        ASSERT_TRUE(ensure_tag(d.lib, board, walk.tag_word()));
+      std::vector<Id> boards = board_ids();
+      for (size_t n = 5 + walk.below(30); n > 0; --n) {
+        const Id on = walk.chance(0.6) ? board : walk.pick(boards);
+        ASSERT_TRUE(add_prepared_item(d.lib, random_item(on), std::nullopt));
+      }
+    });
+  }
+
+  // One random change of the library.
+  void change() {
+    std::vector<Id> items = item_ids();
+    std::vector<Id> boards = board_ids();
+    const size_t what = walk.below(100);
+    if (items.empty() || what < 3) return import_batch();
+    const Id item = walk.pick(items);
+    const Id board = walk.pick(boards);
+    if (what < 5) {
+      recorded([&] { (void)move_items_to_board(d.lib, {item}, board); });
+    } else if (what < 40) {
+      recorded([&] {
+        edit_item(item, [&](Item& i) {
+          switch (walk.below(5)) {
+            case 0:
+              randomise(i);
+              break;
+            case 1:
+              i.title = walk.words(1 + walk.below(2));
+              break;
+            case 2:
+              i.order = double(walk.below(6));
+              break;
+            case 3:
+              i.deletedAt = i.deletedAt ? std::nullopt : std::optional<TimeMs>(++clock);
+              break;
+            default:
+              if (i.asset) i.asset->colors = {walk.pick(kColours)};
+              break;
+          }
+        });
+      });
+    } else if (what < 50) {
+      if (!undo.empty()) {
+        UndoEntry entry = std::move(undo.back());
+        undo.pop_back();
+        (void)apply_change(d.lib, entry, UndoDirection::Undo);
+        redo.push_back(std::move(entry));
+      }
+    } else if (what < 58) {
+      if (!redo.empty()) {
+        UndoEntry entry = std::move(redo.back());
+        redo.pop_back();
+        (void)apply_change(d.lib, entry, UndoDirection::Redo);
+        undo.push_back(std::move(entry));
+      }
+    } else if (what < 66) {
+      outside_change(item);
+    } else if (what < 72) {
+      recorded([&] {
+        const Board* b = d.lib.board(board);
+        if (b->deletedAt) {
+          (void)restore_board(d.lib, board);
+        } else {
+          (void)trash_board(d.lib, board, ++clock);
+        }
+      });
+    } else if (what < 90) {
+      const Board* b = d.lib.board(board);
+      recorded([&] {
+        if (b->tags.empty() || walk.chance(0.3)) {
+          (void)ensure_tag(d.lib, board, walk.tag_word());
+        } else if (walk.chance(0.7)) {
+          (void)rename_tag(d.lib, board, walk.pick(b->tags).id, walk.tag_word());
+        } else {
+          (void)delete_tag(d.lib, board, walk.pick(b->tags).id);
+        }
+      });
+    } else if (what < 96) {
+      recorded([&] {
+        std::vector<Id> some;
+        for (size_t n = 1 + walk.below(4); n > 0; --n) some.push_back(walk.pick(items));
+        const Board* b = d.lib.board(d.lib.item(some.front())->board);
+        if (b && !b->tags.empty()) (void)toggle_tag(d.lib, some, walk.pick(b->tags).id);
+      });
+    } else {
+      purge_item(d.lib, item);  // gone for good: no step
+    }
+  }
+
+  // Another query: mostly a search typed on, taken back or replaced, sometimes other filters.
+  ItemQuery random_query(const ItemQuery& last) {
+    ItemQuery q = last;
+    const size_t what = walk.below(10);
+    if (what < 3) {
+      const std::string& word = walk.any_word();
+      q.search += word.substr(0, 1 + walk.below(word.size()));  // typing on
+    } else if (what < 5) {
+      if (!q.search.empty()) q.search.pop_back();  // a backspace, maybe inside a character
+    } else if (what < 7) {
+      q.search = walk.chance(0.2)   ? ""
+                 : walk.chance(0.7) ? walk.any_word()
+                                    : "  " + walk.any_word() + "   " + walk.any_word() + " ";
+    } else {
+      // Other filters, each present now and then.
+      q.board.reset();
+      q.tag.reset();
+      q.untagged = false;
+      q.color.reset();
+      if (walk.chance(0.5)) {
+        const Id board = walk.pick(board_ids());
+        q.board = board;
+        const Board* b = d.lib.board(board);
+        if (!b->tags.empty() && walk.chance(0.3)) q.tag = walk.pick(b->tags).id;
+      }
+      q.untagged = !q.tag && walk.chance(0.15);
+      if (walk.chance(0.25)) q.color = static_cast<ColorFamily>(walk.below(12));
+      q.sort = static_cast<SortOrder>(walk.below(5));
+    }
+    return q;
+  }
+};
+
+void expect_same(ItemIndex& index, LiveQuery& live, const Library& lib, const ItemQuery& q,
+                 size_t step) {
+  SCOPED_TRACE("step " + std::to_string(step) + ", search \"" + q.search + "\", sort " +
+               std::to_string(int(q.sort)));
+  EXPECT_EQ(ids_of(index, live.update(index, q)), ids_of(query_items(lib, q)));
+  EXPECT_EQ(index.colour_counts(std::nullopt), color_family_counts(lib, std::nullopt));
+  for (const auto& [id, board] : lib.boards) {
+    EXPECT_EQ(index.colour_counts(id), color_family_counts(lib, id));
+    EXPECT_EQ(index.tag_counts(id), recount_tags(lib, id));
+  }
+  EXPECT_EQ(index.trash_count(), trashed_boards(lib).size() + trashed_items(lib).size());
+}
+
+}  // namespace
+
+TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
+  for (uint32_t seed : {7u, 1234u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Scene scene(seed);
+    for (int i = 0; i < 3; ++i) scene.import_batch();
+    scene.undo.clear();
+
+    ItemIndex index;
+    LiveQuery live;    // follows every step
+    LiveQuery seldom;  // catches up over many steps at once
+    ItemQuery query, seldom_query;
+    for (size_t step = 0; step < 250 && !HasFailure(); ++step) {
+      // Several changes may come between two frames, and frames without any change.
+      for (size_t n = scene.walk.below(3); n > 0; --n) scene.change();
+      if (scene.walk.chance(0.3)) query = scene.random_query(query);
+      index.sync(scene.d.lib);
+      if (scene.walk.chance(0.2)) index.sync(scene.d.lib);  // a sync with nothing new
+      expect_same(index, live, scene.d.lib, query, step);
+      if (step % 37 == 0) {
+        seldom_query = scene.random_query(seldom_query);
+        EXPECT_EQ(ids_of(index, seldom.update(index, seldom_query)),
+                  ids_of(query_items(scene.d.lib, seldom_query)));
+      }
+    }
+    // A library put in place of the shown one (a reopen) is taken as a whole.
+    Library reopened = *Library::open(scene.d.lib.root);
+    index.sync(reopened);
+    expect_same(index, live, reopened, query, 250);
+  }
+}
+
+TEST(LiveQuery, ASearchFollowsATagRenamedOnTheItemsBoard) {
+  DiskLibrary d;
+  Board& board = d.board("Board");
+  const Id board_id = board.id;
+  const Id tag = *ensure_tag(d.lib, board_id, "velvet");
+  Item& item = d.item(board_id, ItemKind::Note, "plain");
+  item.tagIds = {tag};
+  d.save(item);
+  ItemIndex index;
+  LiveQuery live;
+  const ItemQuery query{.search = "velvet"};
+  index.sync(d.lib);
+  EXPECT_EQ(live.update(index, query).size(), 1u);
+  ASSERT_TRUE(rename_tag(d.lib, board_id, tag, "moss"));
+  index.sync(d.lib);
+  EXPECT_TRUE(live.update(index, query).empty());
+}
