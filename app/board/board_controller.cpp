@@ -21,7 +21,7 @@ void BoardController::sync_layout(float content_width) {
   if (layout_ && layout_->key == layout_key(inputs)) return;
   // A list handed out is never changed: a new one replaces it.
   std::optional<JustifiedLayout> next;
-  refresh_layout_cache(next, row_sizes_, src_.library(), inputs);
+  refresh_layout_cache(next, row_sizes_, src_.item_index(), shown_, inputs);
   layout_ = std::make_shared<const JustifiedLayout>(std::move(*next));
   emit laid_out(layout_);
 }

@@ -164,6 +164,7 @@ class BoardController : public QObject {
   BoardIntents& intents_;
   BoardEdits& edits_;
 
+  LiveQuery shown_;  // the items of the body's list, mended from each change
   std::shared_ptr<const JustifiedLayout> layout_;
   RowSizes row_sizes_;
   ScrollHandle grid_scroll_;    // the rows: bounds as last measured and offset

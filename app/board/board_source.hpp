@@ -15,6 +15,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
@@ -29,6 +30,8 @@ class BoardSource {
 
   virtual const Library& library() const = 0;
   virtual uint64_t revision() const = 0;
+  // What the views derive from the library's items, up to date with it.
+  virtual ItemIndex& item_index() const = 0;
   virtual const MainView& view() const = 0;
   virtual const std::string& search_text() const = 0;
   virtual const TagFilter& tag_filter() const = 0;

@@ -27,6 +27,7 @@ void WindowHost::attach(BoardController& board) {
 
 const Library& WindowHost::library() const { return ws_.library(); }
 uint64_t WindowHost::revision() const { return ws_.revision(); }
+ItemIndex& WindowHost::item_index() const { return ws_.item_index(); }
 const MainView& WindowHost::view() const { return ws_.view_state().view(); }
 const std::string& WindowHost::search_text() const { return ws_.view_state().search_text(); }
 const TagFilter& WindowHost::tag_filter() const { return ws_.view_state().tag_filter(); }

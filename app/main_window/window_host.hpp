@@ -25,6 +25,7 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   // ---- what the views show ----
   const Library& library() const override;
   uint64_t revision() const override;
+  ItemIndex& item_index() const override;
   const MainView& view() const override;
   const std::string& search_text() const override;
   const TagFilter& tag_filter() const override;

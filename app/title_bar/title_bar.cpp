@@ -96,13 +96,7 @@ int TitleBar::switcher_x(int bar_width, int switcher_width, int slot_left, int s
 }
 
 size_t TitleBar::trash_count(const Workspace& workspace) {
-  const Library& lib = workspace.library();
-  size_t count = 0;
-  for (const auto& [id, board] : lib.boards)
-    if (board->deletedAt) ++count;
-  for (const auto& [id, item] : lib.items)
-    if (item_in_trash(lib, *item)) ++count;
-  return count;
+  return workspace.item_index().trash_count();
 }
 
 TitleBar::TitleBar(QLineEdit* search, std::function<void(std::vector<Id>)> trash_dropped,
@@ -171,15 +165,7 @@ void TitleBar::sync(const Workspace& ws) {
   for (ToolbarButton* add : {add_note_, add_link_, add_images_})
     add->setVisible(view.shows_items());
 
-  // Only a change of the library changes the count: frames for a click or a drag step skip the
-  // walk over every item.
-  if (!counted_revision_ || *counted_revision_ != ws.revision() ||
-      counted_library_ != &ws.library()) {
-    trash_count_ = trash_count(ws);
-    counted_revision_ = ws.revision();
-    counted_library_ = &ws.library();
-  }
-  const size_t in_trash = trash_count_;
+  const size_t in_trash = trash_count(ws);
   trash()->setText(in_trash ? QString::number(in_trash) : QString());
   trash()->set_selected(view.kind == MainView::Kind::Trash);
   trash_drop_->setFixedSize(trash()->sizeHint());

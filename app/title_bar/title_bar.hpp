@@ -60,9 +60,6 @@ class TitleBar : public QWidget {
   SwitcherSlot* slot_;
   ToolbarButton* new_board_;
   BusyStatus* busy_;
-  size_t trash_count_ = 0;
-  std::optional<uint64_t> counted_revision_;
-  const void* counted_library_ = nullptr;
   QWidget* search_box_;
   QLineEdit* search_;
   QAction* search_icon_;

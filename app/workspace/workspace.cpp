@@ -80,6 +80,11 @@ FocusHome* Workspace::focus() const { return focus_; }
 
 void Workspace::set_focus_home(FocusHome* home) { focus_ = home; }
 
+ItemIndex& Workspace::item_index() const {
+  item_index_.sync(library());
+  return item_index_;
+}
+
 void Workspace::set_shown_list(std::shared_ptr<const JustifiedLayout> list) {
   shown_list_ = std::move(list);
 }
@@ -98,7 +103,7 @@ void Workspace::library_changed() {
   if (const auto colour_filter = vs.colour_filter()) {
     std::optional<Id> board;
     if (vs.view().is_board()) board = vs.view().board;
-    auto counts = color_family_counts(library(), board);
+    auto counts = item_index().colour_counts(board);
     bool present = std::any_of(counts.begin(), counts.end(),
                                [&](const auto& c) { return c.first == *colour_filter; });
     if (!present) vs.set_colour_filter(std::nullopt);

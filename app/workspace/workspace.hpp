@@ -27,6 +27,7 @@
 #include "tessarine/board/rounding.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/model/model.hpp"
+#include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/file_events.hpp"
 #include "tessarine/library/undo/undo.hpp"
@@ -90,6 +91,9 @@ class Workspace : public Entity {
   const std::filesystem::path& data_dir() const { return open_library_.data_dir(); }
   const std::filesystem::path& cache_dir() const { return open_library_.cache_dir(); }
   const Prefs& prefs() const { return open_library_.prefs(); }
+  // What the views derive from the items (keys, counts), brought up to date with the library
+  // on each call at the cost of what changed since the call before.
+  ItemIndex& item_index() const;
 
   // ---- view state ----
   // The shown view, its filters, the search text and the grid zoom.
@@ -225,6 +229,7 @@ class Workspace : public Entity {
   void connect_history();
 
   OpenLibrary open_library_;
+  mutable ItemIndex item_index_;
   ChangeTracking changes_;
   EnrichmentState enrichment_;
   QPointer<QLineEdit> search_input_;

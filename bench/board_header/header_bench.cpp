@@ -1,8 +1,8 @@
 // What the board header costs a frame, for libraries of 10,000 and 100,000 items, on All Items
 // and on one board: reading its state when the library did not change (every click, key and
-// drag step), and after a library change, when the tag and colour counts are walked again. The
-// body's own item query of the same view is the reference: "x_body_query" is the header's cost
-// after a change as a multiple of that query's.
+// drag step), and after one item's colours changed, when the tag and colour counts follow that
+// change. The body's own item query of the same view, read whole, is the reference:
+// "x_body_query" is the header's cost after a change as a multiple of that query's.
 
 #include <benchmark/benchmark.h>
 
@@ -48,10 +48,9 @@ const char* label(int64_t one_board) { return one_board ? "one board" : "all ite
 
 void BM_HeaderUnchanged(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), state.range(1) != 0);
-  HeaderCounts counts;
-  header_state(scene.root->board_body()->controller(), counts);
+  header_state(scene.root->board_body()->controller());
   for (auto _ : state)
-    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller(), counts));
+    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller()));
   state.SetLabel(label(state.range(1)));
 }
 
@@ -68,10 +67,16 @@ void BM_HeaderAfterChange(benchmark::State& state) {
     benchmark::DoNotOptimize(query_items(scene.ws->library(), q));
   const double query_seconds = seconds_since(start) / kReferenceRuns;
 
+  Library& lib = scene.ws->library();
+  const Id changed = lib.items.begin()->first;
+  const std::vector<std::vector<std::string>> palettes = {{"FF0000"}, {"0000FF"}};
+  size_t round = 0;
   start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    HeaderCounts counts;  // a new revision: every count is walked again
-    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller(), counts));
+    Item item = *lib.item(changed);
+    if (item.asset) item.asset->colors = palettes[++round % 2];
+    lib.items.insert_or_assign(changed, Cow<Item>(std::move(item)));
+    benchmark::DoNotOptimize(header_state(scene.root->board_body()->controller()));
   }
   const double header_seconds = seconds_since(start) / double(state.iterations());
   state.counters["x_body_query"] = header_seconds / query_seconds;

@@ -34,6 +34,10 @@ class HarnessHost : public BoardSource, public BoardIntents {
 
   const Library& library() const override { return lib; }
   uint64_t revision() const override { return rev; }
+  ItemIndex& item_index() const override {
+    index.sync(lib);
+    return index;
+  }
   const MainView& view() const override { return shown; }
   const std::string& search_text() const override { return search; }
   const TagFilter& tag_filter() const override { return tags; }
@@ -77,6 +81,8 @@ class HarnessHost : public BoardSource, public BoardIntents {
               std::optional<CanvasRect> rect = std::nullopt, std::string title = {});
 
   Library lib;
+
+  mutable ItemIndex index;
   History hist{lib};
   HistoryBoardEdits edits{hist, lib};
   uint64_t rev = 1;

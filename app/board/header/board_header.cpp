@@ -109,7 +109,7 @@ void BoardHeader::open_sort_menu() {
 }
 
 void BoardHeader::sync() {
-  HeaderState next = header_state(board_, counts_);
+  HeaderState next = header_state(board_);
   if (shown_ && *shown_ == next) return;
   show_texts(next);
   show_controls(next);

@@ -59,7 +59,6 @@ class BoardHeader : public QWidget {
 
   BoardController& board_;
   HeaderIntents& intents_;
-  HeaderCounts counts_;
   std::optional<HeaderState> shown_;
 
   BoardTitle* title_;

@@ -10,44 +10,7 @@
 
 namespace tessarine {
 
-std::unordered_map<Id, size_t, IdHash> count_board_tags(const Library& lib, const Id& board) {
-  std::unordered_map<Id, size_t, IdHash> counts;
-  std::vector<Id> seen;
-  for (const auto& [id, item] : lib.items) {
-    if (item->board != board || item->deletedAt) continue;
-    // An item that lists a tag twice still carries it once.
-    seen.clear();
-    for (const Id& tag : item->tagIds) {
-      if (std::find(seen.begin(), seen.end(), tag) != seen.end()) continue;
-      seen.push_back(tag);
-      ++counts[tag];
-    }
-  }
-  return counts;
-}
-
-const std::unordered_map<Id, size_t, IdHash>& HeaderCounts::tag_counts(const Library& lib,
-                                                                       uint64_t revision,
-                                                                       const Id& board) {
-  const Key key{&lib, revision, board};
-  if (tags_key_ != key) {
-    tags_ = count_board_tags(lib, board);
-    tags_key_ = key;
-  }
-  return tags_;
-}
-
-const std::vector<std::pair<ColorFamily, size_t>>& HeaderCounts::colour_counts(
-    const Library& lib, uint64_t revision, const std::optional<Id>& board) {
-  const Key key{&lib, revision, board};
-  if (colours_key_ != key) {
-    colours_ = color_family_counts(lib, board);
-    colours_key_ = key;
-  }
-  return colours_;
-}
-
-HeaderState header_state(const BoardController& board_controller, HeaderCounts& counts) {
+HeaderState header_state(const BoardController& board_controller) {
   const BoardSource& source = board_controller.source();
   HeaderState s;
   s.language = current_language();
@@ -72,7 +35,7 @@ HeaderState header_state(const BoardController& board_controller, HeaderCounts& 
   s.tag_filter = source.tag_filter();
   if (board) {
     s.tag_row = true;
-    const auto& tag_counts = counts.tag_counts(lib, source.revision(), board->id);
+    const auto& tag_counts = source.item_index().tag_counts(board->id);
     for (const Tag* tag : sorted_tags(board->tags)) {
       auto it = tag_counts.find(tag->id);
       s.tags.push_back({tag->id, tag->title, tag->color, it == tag_counts.end() ? 0 : it->second,
@@ -83,7 +46,7 @@ HeaderState header_state(const BoardController& board_controller, HeaderCounts& 
   // A board that is not found shows no filter row at all.
   if (board || !s.board_mode) {
     const std::optional<ColorFamily> chosen = source.colour_filter();
-    for (const auto& [family, n] : counts.colour_counts(lib, source.revision(), view.board_id()))
+    for (const auto& [family, n] : source.item_index().colour_counts(view.board_id()))
       s.colours.push_back({family, n, chosen == family});
     s.backlog = source.enrich_book().colour_backlog;
     s.colour_row = !s.colours.empty() || s.backlog > 0;

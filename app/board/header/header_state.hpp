@@ -53,36 +53,9 @@ struct HeaderState {
   bool operator==(const HeaderState&) const = default;
 };
 
-// The tag and colour counts of one library revision: walking every item is the costly part of
-// the header, and only a library change or another board changes them.
 class BoardController;
 
-class HeaderCounts {
- public:
-  // Items of the board, not in the trash, carrying each tag (search and filters aside).
-  const std::unordered_map<Id, size_t, IdHash>& tag_counts(const Library& lib, uint64_t revision,
-                                                           const Id& board);
-  // color_family_counts of the board, or of every board.
-  const std::vector<std::pair<ColorFamily, size_t>>& colour_counts(const Library& lib,
-                                                                   uint64_t revision,
-                                                                   const std::optional<Id>& board);
-
- private:
-  struct Key {
-    const Library* lib = nullptr;
-    uint64_t revision = 0;
-    std::optional<Id> board;
-    bool operator==(const Key&) const = default;
-  };
-  std::optional<Key> tags_key_, colours_key_;
-  std::unordered_map<Id, size_t, IdHash> tags_;
-  std::vector<std::pair<ColorFamily, size_t>> colours_;
-};
-
-// Tag counts over the library, walked once.
-std::unordered_map<Id, size_t, IdHash> count_board_tags(const Library& lib, const Id& board);
-
 // The header's state for the window's state now; the list layout must be up to date already.
-HeaderState header_state(const BoardController& board, HeaderCounts& counts);
+HeaderState header_state(const BoardController& board);
 
 }  // namespace tessarine

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tessarine/layout/display_aspect.hpp"
-
 namespace tessarine {
 
 float layout_width(float content_width) { return std::max(content_width - 64 - 12, 200.0f); }
@@ -35,10 +33,20 @@ LayoutKey layout_key(const LayoutInputs& in) {
 
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs) {
+  if (cache && cache->key == layout_key(inputs)) return false;
+  ItemIndex index;
+  index.sync(library);
+  LiveQuery live;
+  return refresh_layout_cache(cache, row_sizes, index, live, inputs);
+}
+
+bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
+                          ItemIndex& index, LiveQuery& live, const LayoutInputs& inputs) {
   LayoutKey key = layout_key(inputs);
   if (cache && cache->key == key) return false;
 
-  std::vector<const Item*> items;
+  JustifiedLayout layout;
+  std::vector<float> aspects;
   if (inputs.view.shows_items()) {
     ItemQuery query;
     query.search = std::string(inputs.search);
@@ -47,18 +55,19 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
     query.untagged = inputs.tag_filter.kind == TagFilter::Kind::Untagged;
     query.sort = inputs.sort;
     query.color = inputs.colour;
-    items = query_items(library, query);
+    const std::vector<ItemSlot>& slots = live.update(index, query);
+    aspects.reserve(slots.size());
+    layout.ids.reserve(slots.size());
+    for (ItemSlot slot : slots) {
+      const ItemFacts& facts = index.facts(slot);
+      aspects.push_back(facts.aspect);
+      layout.ids.push_back(facts.item->id);
+    }
   }
-  std::vector<float> aspects;
-  aspects.reserve(items.size());
-  for (const Item* item : items) aspects.push_back(layout::display_aspect(*item));
 
   const float width = layout_width(inputs.content_width);
-  JustifiedLayout layout;
   layout.key = std::move(key);
   layout.rows = layout::justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
-  layout.ids.reserve(items.size());
-  for (const Item* item : items) layout.ids.push_back(item->id);
 
   auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
   sizes->reserve(layout.rows.size());

@@ -13,6 +13,7 @@
 
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/layout/justified_rows.hpp"
+#include "tessarine/library/query/live_query.hpp"
 #include "tessarine/library/query/query.hpp"
 
 namespace tessarine {
@@ -68,8 +69,12 @@ float usable_grid_zoom(float grid_zoom);
 inline float grid_row_height(float grid_zoom) { return 210.0f * grid_zoom; }
 inline constexpr float kGridGap = 10;
 
-// Keeps `cache` for the frame: unchanged when its key equals the frame's, else rebuilt from a
-// query of the library (`row_sizes` replaced with it). True when it was rebuilt.
+// Keeps `cache` for the frame: unchanged when its key equals the frame's, else rebuilt from the
+// list `live` keeps over `index` (synced by the caller), so that a rebuild after a change costs
+// what the change touched plus the rows (`row_sizes` replaced with it). True when it was rebuilt.
+bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
+                          ItemIndex& index, LiveQuery& live, const LayoutInputs& inputs);
+// The same from a library read whole, for one-off lists.
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs);
 
