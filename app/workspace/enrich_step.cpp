@@ -36,9 +36,9 @@ struct EnrichBatch {
 
 void start_enrichment(Workspace& ws) {
   const Library& library = ws.library();
-  std::optional<enrich::EnrichRunStart> run =
-      enrich::start_enrich_run(ws.enrichment().enrich(), library, ws.revision(), shown_item_ids(ws),
-                               [&library](const Item& item) { return asset_path(library, item); });
+  std::optional<enrich::EnrichRunStart> run = enrich::start_enrich_run(
+      ws.enrichment().enrich(), library, ws.item_index(), ws.revision(), shown_item_ids(ws),
+      [&library](const Item& item) { return asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
   // The workers get their own list; each batch of results comes back only to a workspace that

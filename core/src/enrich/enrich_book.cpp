@@ -118,6 +118,26 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
   return scan;
 }
 
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const ItemIndex& index, const std::vector<Id>& shown) {
+  BacklogScan scan;
+  auto wants = [&](const Item* item) {
+    return item && !item->in_trash() && needs_palette(book, *item);
+  };
+  std::unordered_set<Id, IdHash> picked;
+  for (const Id& id : shown) {
+    if (scan.picks.size() >= 24) break;
+    if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
+  }
+  for (ItemSlot slot : index.uncoloured()) {
+    const Item* item = index.facts(slot).item;
+    if (!wants(item)) continue;
+    ++scan.count;
+    if (scan.picks.size() < 24 && picked.insert(item->id).second) scan.picks.push_back(item->id);
+  }
+  return scan;
+}
+
 std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
                                                 const std::vector<EnrichResult>& results,
                                                 bool run_ended) {

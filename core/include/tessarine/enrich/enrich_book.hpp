@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tessarine/library/model/model.hpp"
+#include "tessarine/library/query/item_index.hpp"
 
 namespace tessarine::enrich {
 
@@ -81,6 +82,10 @@ struct BacklogScan {
 };
 BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
                                 const std::vector<Id>& shown);
+// The same, looking past the shown items only at the index's uncoloured items (which every item
+// the backlog wants is among): a library whose palettes are read costs the scan nothing.
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const ItemIndex& index, const std::vector<Id>& shown);
 
 // What one render's enrichment step decided: a run of `threads` over `jobs`, or nothing.
 struct EnrichRunStart {
@@ -92,6 +97,12 @@ struct EnrichRunStart {
 template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
                                                uint64_t revision, const std::vector<Id>& shown,
+                                               AssetPathFn asset_path);
+// The same with the backlog scan over `index` (synced with `library`).
+template <typename AssetPathFn>
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               const ItemIndex& index, uint64_t revision,
+                                               const std::vector<Id>& shown,
                                                AssetPathFn asset_path);
 
 // Applies the results to the bookkeeping sets; the item updates are the caller's (they are
@@ -116,6 +127,16 @@ template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
                                                uint64_t revision, const std::vector<Id>& shown,
                                                AssetPathFn asset_path) {
+  ItemIndex index;
+  index.sync(library);
+  return start_enrich_run(book, library, index, revision, shown, asset_path);
+}
+
+template <typename AssetPathFn>
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               const ItemIndex& index, uint64_t revision,
+                                               const std::vector<Id>& shown,
+                                               AssetPathFn asset_path) {
   auto take_queue = [&](int threads) {
     EnrichRunStart start{std::move(book.queue), threads};
     book.queue.clear();
@@ -127,7 +148,7 @@ std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& 
     return std::nullopt;
   }
   if (book.scanned_rev == revision) return std::nullopt;
-  BacklogScan scan = scan_colour_backlog(book, library, shown);
+  BacklogScan scan = scan_colour_backlog(book, library, index, shown);
   book.colour_backlog = scan.count;
   if (scan.picks.empty()) {
     book.scanned_rev = revision;

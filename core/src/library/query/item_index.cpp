@@ -18,6 +18,7 @@ constexpr size_t kMaxKeyThreads = 8;
 // The log is dropped once it holds more slots than this share of the index (at least
 // kMinLog): a list that far behind is made again as cheaply as it is mended.
 constexpr size_t kMinLog = 4096;
+constexpr uint32_t kNowhere = UINT32_MAX;
 
 // Text whose lower-casing changes nothing without looking at it closer: ASCII without capitals.
 bool plainly_lower(std::string_view s) {
@@ -83,6 +84,7 @@ ItemSlot ItemIndex::slot_for(const Id& id) {
     search_kind_.push_back(SearchText::Unknown);
     search_texts_.emplace_back();
     title_keys_.emplace_back();
+    uncoloured_at_.push_back(kNowhere);
   }
   slot_of_.emplace(id, slot);
   return slot;
@@ -128,6 +130,23 @@ void ItemIndex::derive(ItemSlot slot, const Item* item) {
   f.families = family_bits(*item);
   f.aspect = layout::display_aspect(*item);
   make_keys(slot);
+  set_uncoloured(slot, !item->deletedAt && item->asset && !item->asset->file.empty() &&
+                           item->asset->colors.empty());
+}
+
+void ItemIndex::set_uncoloured(ItemSlot slot, bool uncoloured) {
+  uint32_t& at = uncoloured_at_[slot];
+  if (uncoloured == (at != kNowhere)) return;
+  if (uncoloured) {
+    at = static_cast<uint32_t>(uncoloured_.size());
+    uncoloured_.push_back(slot);
+    return;
+  }
+  const ItemSlot last = uncoloured_.back();
+  uncoloured_[at] = last;
+  uncoloured_at_[last] = at;
+  uncoloured_.pop_back();
+  at = kNowhere;
 }
 
 void ItemIndex::make_keys(ItemSlot slot) {
@@ -217,6 +236,7 @@ void ItemIndex::sync(const Library& library) {
     count(slot, -1);
     facts_[slot] = ItemFacts{};
     make_keys(slot);
+    set_uncoloured(slot, false);
     slot_of_.erase(it);
     free_.push_back(slot);
     log(slot);

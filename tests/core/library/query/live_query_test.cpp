@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/disk_library.hpp"
+#include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/edits/item_moves.hpp"
 #include "tessarine/library/edits/tag_edits.hpp"
@@ -132,7 +133,7 @@ struct Scene {
     item.brief = walk.chance(0.2) ? walk.words(2) : "";
     if (item.kind == ItemKind::Image || item.kind == ItemKind::Document || walk.chance(0.2)) {
       Asset asset;
-      asset.file = "f.png";
+      asset.file = item.id.str().substr(0, 8) + ".png";
       asset.width = uint32_t(walk.below(3) * 400);
       asset.height = 300;
       for (size_t n = walk.below(6); n > 0; --n) asset.colors.push_back(walk.pick(kColours));
@@ -320,6 +321,14 @@ void expect_same(ItemIndex& index, LiveQuery& live, const Library& lib, const It
     EXPECT_EQ(index.tag_counts(id), recount_tags(lib, id));
   }
   EXPECT_EQ(index.trash_count(), trashed_boards(lib).size() + trashed_items(lib).size());
+  // The colour backlog, with every other picture's palette already asked for.
+  enrich::EnrichBook book;
+  bool every_other = false;
+  for (const auto& [id, item] : lib.items)
+    if (auto name = enrich::thumb_name(*item); name && (every_other = !every_other))
+      book.palettes_requested.insert(*name);
+  EXPECT_EQ(enrich::scan_colour_backlog(book, lib, index, {}).count,
+            enrich::scan_colour_backlog(book, lib, {}).count);
 }
 
 }  // namespace

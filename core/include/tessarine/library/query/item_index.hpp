@@ -79,6 +79,9 @@ class ItemIndex {
   const std::unordered_map<Id, size_t, IdHash>& tag_counts(const Id& board) const;
   // The boards in the trash and the items of the item trash.
   size_t trash_count() const { return trashed_boards_ + trashed_items_; }
+  // The items not deleted whose asset has a file and no colours yet, in no order: the only ones
+  // whose palette can still be asked for.
+  std::span<const ItemSlot> uncoloured() const { return uncoloured_; }
 
  private:
   using Counts = std::array<size_t, kColorFamilyCount>;
@@ -100,6 +103,7 @@ class ItemIndex {
   void update_board(const Board* board, const Id& id, std::vector<uint32_t>& moved,
                     std::vector<uint32_t>& retitled);
   void log(ItemSlot slot);
+  void set_uncoloured(ItemSlot slot, bool uncoloured);
 
   BoardMap boards_;  // the library's maps as of the last sync
   ItemMap items_;
@@ -109,6 +113,8 @@ class ItemIndex {
   std::vector<BoardFacts> board_facts_;
   std::unordered_map<Id, uint32_t, IdHash> board_slot_of_;
   Counts colours_{};
+  std::vector<ItemSlot> uncoloured_;
+  std::vector<uint32_t> uncoloured_at_;  // each slot's place in uncoloured_, or kNowhere
   size_t trashed_boards_ = 0;
   size_t trashed_items_ = 0;
 
