@@ -1,92 +1,79 @@
 // Start-up: from starting the process to its first painted frame, with an empty library, on an
-// X server of the benchmark's own (1440 x 900). Each repetition is one fresh start; the median
-// is the figure to read (target: 300 ms).
+// X server of the benchmark's own (1440 x 900), beside the same for a minimal Qt window of the
+// program's size started on the same server (target: the program within 2x the minimal
+// window's time; and within 300 ms). Each repetition is one fresh start; the median is the
+// figure to read. The counters give the peak resident memory at the first frame and the ratio
+// to the minimal window's median.
 
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <cstdio>
-#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "program_start.hpp"
+
+using namespace tessarine;
 
 namespace {
 
-// Xvfb on a free display, chosen by the server itself.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1440x900x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buffer[32] = {};
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-    ::close(fds[0]);
-    if (n > 0)
-      display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
+bench::XServer& server() {
+  static bench::XServer x;
+  return x;
+}
 
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+bench::ProgramStart start(const char* program, const QString& home) {
+  bench::StartOptions options;
+  options.program = QString::fromUtf8(program);
+  options.home = home.toStdString();
+  options.extra.insert("DISPLAY", QString::fromStdString(server().display()));
+  options.extra.insert("QT_QPA_PLATFORM", "xcb");
+  options.extra.insert("TESSARINE_DEBUG", "");
+  options.time_limit_ms = 10'000;
+  return bench::start_to_first_frame(options);
+}
 
-void BM_StartToFirstFrame(benchmark::State& state) {
-  static XServer server;
-  if (server.display().empty()) {
+// The minimal window's median start, measured once, for the ratio.
+double minimal_window_ms() {
+  static const double median = [] {
+    std::vector<double> runs;
+    QTemporaryDir home;
+    for (int i = 0; i < 7; ++i) {
+      bench::ProgramStart s = start(TESSARINE_MINIMAL_WINDOW, home.path());
+      if (s.painted) runs.push_back(s.ms);
+    }
+    if (runs.empty()) return 0.0;
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+  }();
+  return median;
+}
+
+void run(benchmark::State& state, const char* program) {
+  if (server().display().empty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
+  const double reference = minimal_window_ms();
   for (auto _ : state) {
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TESSARINE_HOME", home.path());
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_DEBUG", "");
-    QProcess app;
-    app.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    app.start(TESSARINE_EXE, {});
-    QByteArray err;
-    bool painted = false;
-    while (timer.elapsed() < 10000 && !painted) {
-      app.waitForReadyRead(5);
-      err += app.readAllStandardError();
-      painted = err.contains("first frame in");
-    }
-    double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    app.kill();
-    app.waitForFinished(5000);
-    if (!painted) {
+    bench::ProgramStart s = start(program, home.path());
+    if (!s.painted) {
       state.SkipWithError("no first frame within 10 s");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(s.ms / 1000);
+    state.counters["peak_MB"] = s.peak_mb;
+    if (reference > 0) state.counters["x_minimal_qt"] = s.ms / reference;
   }
 }
+
+void BM_StartToFirstFrame(benchmark::State& state) { run(state, TESSARINE_EXE); }
+void BM_MinimalQtWindowToFirstFrame(benchmark::State& state) {
+  run(state, TESSARINE_MINIMAL_WINDOW);
+}
+
+double min_of(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -95,8 +82,12 @@ BENCHMARK(BM_StartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(9)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) {
-      return *std::min_element(v.begin(), v.end());
-    });
+    ->ComputeStatistics("min", min_of);
+BENCHMARK(BM_MinimalQtWindowToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", min_of);
 
 BENCHMARK_MAIN();

@@ -117,6 +117,16 @@ void BM_WriteSnapshot(benchmark::State& state) {
   state.counters["bytes"] = double(fs::file_size(f.dir / "cache" / "library-snapshot.json"));
 }
 
+// What the main thread pays to have the snapshot written: the copy of the library handed to
+// the writer, whose records and stamps are shared (target: well under a millisecond).
+void BM_HandOverSnapshotCopy(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    Library copy = f.lib;
+    benchmark::DoNotOptimize(copy.stamps.size());
+  }
+}
+
 void BM_QueryNoTerms(benchmark::State& state) {
   Fixture& f = fixture();
   ItemQuery q;
@@ -164,6 +174,7 @@ void BM_SaveOneItem(benchmark::State& state) {
 
 BENCHMARK(BM_LoadSnapshotAndBuildLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOverSnapshotCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryNoTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTwoTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTitleOrder)->Unit(benchmark::kMillisecond);

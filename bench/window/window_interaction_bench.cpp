@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QWheelEvent>
@@ -51,6 +50,7 @@
 #include "main_window/allocator.hpp"
 #include "main_window/build_main_window.hpp"
 #include "main_window/workspace_view.hpp"
+#include "program_start.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "ui/background.hpp"
@@ -251,33 +251,18 @@ void measure_program_start(const Home& home, int runs) {
   }
   std::vector<double> seconds, megabytes;
   for (int i = 0; i < runs; ++i) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TESSARINE_HOME", QString::fromStdString(home.dir.path().string()));
-    env.insert("TESSARINE_OFFLINE", "1");
-    env.insert("TESSARINE_DEBUG", "1");
-    QProcess app;
-    app.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    app.start(TESSARINE_EXE, {});
-    QByteArray err;
-    bool painted = false;
-    while (timer.elapsed() < 30000 && !painted) {
-      app.waitForReadyRead(5);
-      err += app.readAllStandardError();
-      painted = err.contains("first frame in");
-    }
-    const double took = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const size_t rss = resident_bytes("/proc/" + std::to_string(app.processId()) + "/status");
-    app.kill();
-    app.waitForFinished(5000);
-    if (!painted) {
+    bench::StartOptions options;
+    options.program = QStringLiteral(TESSARINE_EXE);
+    options.home = home.dir.path();
+    options.extra.insert("QT_QPA_PLATFORM", "xcb");
+    options.extra.insert("TESSARINE_DEBUG", "1");
+    const bench::ProgramStart start = bench::start_to_first_frame(options);
+    if (!start.painted) {
       std::printf("  start: no first frame within 30 s\n");
       return;
     }
-    seconds.push_back(took * 1000);
-    megabytes.push_back(static_cast<double>(rss) / 1e6);
+    seconds.push_back(start.ms);
+    megabytes.push_back(start.resident_mb);
   }
   print_figure("start from the snapshot to first frame", seconds);
   print_figure("resident memory at the first frame", megabytes, "MB");
