@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "assets/icon_assets.hpp"
 #include "enrich/picture_decode.hpp"
 #include "main_window/allocator.hpp"
 #include "main_window/qt_messages.hpp"
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
   // The library's snapshot is read while the toolkit starts and the window opens.
   SnapshotPrefetch snapshot(app_dirs().cache);
   Platform platform(argc, argv);
-  QApplication::setWindowIcon(application_picture());
   // The file preview decodes pictures as the cards do, with the same size limits.
   platform.set_preview_decoder([](const QString& path, int max_side) -> Result<QImage> {
     Result<DecodedPicture> decoded = decode_picture(path, max_side);

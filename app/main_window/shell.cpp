@@ -1,8 +1,10 @@
 #include "main_window/shell.hpp"
 
+#include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
 
+#include "assets/icon_assets.hpp"
 #include "commands/default_bindings.hpp"
 #include "i18n/i18n.hpp"
 #include "library_io/transfer_commands.hpp"
@@ -12,6 +14,7 @@
 #include "main_window/dialog_commands.hpp"
 #include "main_window/main_window_style.hpp"
 #include "main_window/window_bounds.hpp"
+#include "main_window/workspace_view.hpp"
 #include "menus/install_menus.hpp"
 #include "platform/platform.hpp"
 #include "store/app_dirs.hpp"
@@ -111,6 +114,13 @@ void Shell::open_main_window() {
         Workspace* workspace =
             build_main_window(main_window_, &platform_, launch_, dispatcher_.get(), snapshot_);
         workspace_ = workspace;
+        // The first picture read loads the toolkit's picture plugins: the window's
+        // icon waits for the first frame, which needs none.
+        if (auto* view = qobject_cast<WorkspaceView*>(main_window_->centralWidget())) {
+          view->after_first_frame([] { QApplication::setWindowIcon(application_picture()); });
+        } else {
+          QApplication::setWindowIcon(application_picture());
+        }
         install_transfer_commands(*dispatcher_, *workspace, platform_panels(platform_));
         install_adding_commands(*dispatcher_, *workspace);
         install_shell_services(*this, *workspace);
