@@ -37,7 +37,7 @@ void draw_picture_or_placeholder(SheetDraw& d, const std::filesystem::path& path
   }
 }
 
-void draw_note(SheetDraw& d, const SheetNoteCard& note, const QRectF& rect,
+void draw_note(SheetDraw& d, const exporting::SheetNoteCard& note, const QRectF& rect,
                const QPainterPath& card) {
   fill(d.painter, card, kCardFill);
   const double x = rect.x(), w = rect.width(), h = rect.height();
@@ -48,14 +48,14 @@ void draw_note(SheetDraw& d, const SheetNoteCard& note, const QRectF& rect,
                                           QRectF(x + 12, 12, w - 24, h - 24), 2);
     if (used > 0) y = used + 17;
   }
-  const QString text = text_of(note_plain_text(note.text));
+  const QString text = text_of(exporting::note_plain_text(note.text));
   if (!text.isEmpty()) {
     draw_text_in_rect(d.painter, text, text_style(TextRole::NoteText),
                       QRectF(x + 12, y, w - 24, h - 12 - y), kNoLineLimit);
   }
 }
 
-void draw_image(SheetDraw& d, const SheetImageCard& image, const QRectF& rect,
+void draw_image(SheetDraw& d, const exporting::SheetImageCard& image, const QRectF& rect,
                 const QPainterPath& card) {
   draw_picture_or_placeholder(d, image.image, rect, card);
   const QString caption = text_of(image.caption).trimmed();
@@ -66,7 +66,7 @@ void draw_image(SheetDraw& d, const SheetImageCard& image, const QRectF& rect,
                     QRectF(x + 8, h - 17.5, w - 16, 13), 1);
 }
 
-void draw_link(SheetDraw& d, const SheetLinkCard& link, const QRectF& rect,
+void draw_link(SheetDraw& d, const exporting::SheetLinkCard& link, const QRectF& rect,
                const QPainterPath& card) {
   const double x = rect.x(), w = rect.width(), h = rect.height();
   const double band = std::min(h, 44.0);
@@ -111,23 +111,24 @@ QImage SheetDraw::picture(const std::filesystem::path& path, double width, doubl
   return cache ? cache->get(path, max_pixels, prefetch) : fetch_picture(path, max_pixels, prefetch);
 }
 
-void draw_sheet_header(SheetDraw& d, const SheetJob& job, double content_width) {
-  if (!d.visible(QRectF(kSheetMargin, kSheetMargin, content_width, 54))) return;
+void draw_sheet_header(SheetDraw& d, const exporting::SheetJob& job, double content_width) {
+  if (!d.visible(QRectF(exporting::kSheetMargin, exporting::kSheetMargin, content_width, 54)))
+    return;
   draw_text_in_rect(d.painter, text_of(job.title), text_style(TextRole::SheetTitle),
-                    QRectF(kSheetMargin, 40, content_width, 34), 1);
+                    QRectF(exporting::kSheetMargin, 40, content_width, 34), 1);
   draw_text_in_rect(d.painter, text_of(job.subtitle), text_style(TextRole::SheetSubtitle),
-                    QRectF(kSheetMargin, 78, content_width, 16), 1);
+                    QRectF(exporting::kSheetMargin, 78, content_width, 16), 1);
 }
 
-void draw_sheet_row(SheetDraw& d, const SheetRow& row, double content_width, double y,
+void draw_sheet_row(SheetDraw& d, const exporting::SheetRow& row, double content_width, double y,
                     double scale) {
   d.painter.save();
   // A shrunk row is centred.
-  d.painter.translate((content_width - content_width * scale) / 2 + kSheetMargin, y);
+  d.painter.translate((content_width - content_width * scale) / 2 + exporting::kSheetMargin, y);
   d.painter.scale(scale, scale);
   const double saved_scale = d.unit_scale;
   d.unit_scale = scale;
-  if (d.visible(QRectF(0, 0, content_width / scale, effective_row_height(row.height)))) {
+  if (d.visible(QRectF(0, 0, content_width / scale, exporting::effective_row_height(row.height)))) {
     for (const auto& placed : row.cards) {
       draw_item_card(d, placed.card, placed.x, placed.width, row.height);
     }
@@ -136,9 +137,10 @@ void draw_sheet_row(SheetDraw& d, const SheetRow& row, double content_width, dou
   d.painter.restore();
 }
 
-void draw_canvas_cards(SheetDraw& d, const std::vector<SheetCanvasCard>& cards, double scale) {
+void draw_canvas_cards(SheetDraw& d, const std::vector<exporting::SheetCanvasCard>& cards,
+                       double scale) {
   d.painter.save();
-  d.painter.translate(kSheetMargin, kSheetHeaderHeight);
+  d.painter.translate(exporting::kSheetMargin, exporting::kSheetHeaderHeight);
   d.painter.scale(scale, scale);
   const double saved_scale = d.unit_scale;
   d.unit_scale = scale;
@@ -160,14 +162,14 @@ bool card_drawn(double x, double width, double height) {
 }
 
 // The picture rect of a card, as draw_item_card asks for it.
-void request_card(std::vector<PictureRequest>& out, const SheetCard& card, double x, double width,
-                  double height, double unit_scale) {
+void request_card(std::vector<PictureRequest>& out, const exporting::SheetCard& card, double x,
+                  double width, double height, double unit_scale) {
   if (!card_drawn(x, width, height)) return;
   auto add = [&](const std::filesystem::path& path, double h) {
     out.push_back({path, thumbnail_max_pixels(width * unit_scale, h * unit_scale)});
   };
-  if (const auto* image = std::get_if<SheetImageCard>(&card)) add(image->image, height);
-  if (const auto* link = std::get_if<SheetLinkCard>(&card)) {
+  if (const auto* image = std::get_if<exporting::SheetImageCard>(&card)) add(image->image, height);
+  if (const auto* link = std::get_if<exporting::SheetLinkCard>(&card)) {
     const double area = height - std::min(height, 44.0);
     if (link->preview && area >= 0.5) add(*link->preview, area);
   }
@@ -175,21 +177,22 @@ void request_card(std::vector<PictureRequest>& out, const SheetCard& card, doubl
 
 }  // namespace
 
-std::vector<PictureRequest> sheet_picture_requests(const SheetJob& job, bool pdf_pages) {
+std::vector<PictureRequest> sheet_picture_requests(const exporting::SheetJob& job, bool pdf_pages) {
   std::vector<PictureRequest> out;
-  if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
-    const double s = canvas_scale(*canvas);
+  if (const auto* canvas = std::get_if<exporting::SheetCanvas>(&job.layout)) {
+    const double s = exporting::canvas_scale(*canvas);
     for (const auto& c : canvas->cards) {
       if (std::isfinite(c.y) && std::isfinite(c.h)) request_card(out, c.card, c.x, c.w, c.h, s);
     }
     return out;
   }
-  const auto& rows = std::get<SheetRows>(job.layout).rows;
-  auto add_row = [&](const SheetRow& row, double scale) {
+  const auto& rows = std::get<exporting::SheetRows>(job.layout).rows;
+  auto add_row = [&](const exporting::SheetRow& row, double scale) {
     for (const auto& c : row.cards) request_card(out, c.card, c.x, c.width, row.height, scale);
   };
   if (pdf_pages) {
-    for (const auto& page : paginate_rows(rows, pdf_page_size(job.layout).height)) {
+    for (const auto& page :
+         exporting::paginate_rows(rows, exporting::pdf_page_size(job.layout).height)) {
       for (const auto& placed : page.rows) add_row(rows[placed.row], placed.scale);
     }
   } else {
@@ -198,7 +201,8 @@ std::vector<PictureRequest> sheet_picture_requests(const SheetJob& job, bool pdf
   return out;
 }
 
-void draw_item_card(SheetDraw& d, const SheetCard& card, double x, double width, double height) {
+void draw_item_card(SheetDraw& d, const exporting::SheetCard& card, double x, double width,
+                    double height) {
   if (!card_drawn(x, width, height)) return;
   const QRectF rect(x, 0, width, height);
   if (!d.visible(rect)) return;
@@ -208,9 +212,9 @@ void draw_item_card(SheetDraw& d, const SheetCard& card, double x, double width,
   d.painter.save();
   d.painter.setRenderHint(QPainter::Antialiasing);
   d.painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  std::visit(Overload{[&](const SheetNoteCard& c) { draw_note(d, c, rect, shape); },
-                      [&](const SheetImageCard& c) { draw_image(d, c, rect, shape); },
-                      [&](const SheetLinkCard& c) { draw_link(d, c, rect, shape); }},
+  std::visit(Overload{[&](const exporting::SheetNoteCard& c) { draw_note(d, c, rect, shape); },
+                      [&](const exporting::SheetImageCard& c) { draw_image(d, c, rect, shape); },
+                      [&](const exporting::SheetLinkCard& c) { draw_link(d, c, rect, shape); }},
              card);
   d.painter.restore();
 }

@@ -24,14 +24,16 @@ struct SheetDraw {
   QImage picture(const std::filesystem::path& path, double width, double height) const;
 };
 
-void draw_sheet_header(SheetDraw& d, const SheetJob& job, double content_width);
-void draw_sheet_row(SheetDraw& d, const SheetRow& row, double content_width, double y,
+void draw_sheet_header(SheetDraw& d, const exporting::SheetJob& job, double content_width);
+void draw_sheet_row(SheetDraw& d, const exporting::SheetRow& row, double content_width, double y,
                     double scale);
-void draw_canvas_cards(SheetDraw& d, const std::vector<SheetCanvasCard>& cards, double scale);
-void draw_item_card(SheetDraw& d, const SheetCard& card, double x, double width, double height);
+void draw_canvas_cards(SheetDraw& d, const std::vector<exporting::SheetCanvasCard>& cards,
+                       double scale);
+void draw_item_card(SheetDraw& d, const exporting::SheetCard& card, double x, double width,
+                    double height);
 
 // The pictures the drawing of `job` will ask for, in the order it asks, with PDF pages (rows
 // shrunk to fit a page) or without.
-std::vector<PictureRequest> sheet_picture_requests(const SheetJob& job, bool pdf_pages);
+std::vector<PictureRequest> sheet_picture_requests(const exporting::SheetJob& job, bool pdf_pages);
 
 }  // namespace tessarine

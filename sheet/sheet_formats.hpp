@@ -6,7 +6,7 @@
 
 namespace tessarine {
 
-Status draw_pdf_sheet(const SheetJob& job, int fd);
-Status draw_png_sheet(const SheetJob& job, int fd);
+Status draw_pdf_sheet(const exporting::SheetJob& job, int fd);
+Status draw_png_sheet(const exporting::SheetJob& job, int fd);
 
 }  // namespace tessarine

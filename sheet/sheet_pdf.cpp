@@ -15,16 +15,17 @@ namespace tessarine {
 
 namespace {
 
-void draw_pages(QPdfWriter& writer, QPainter& painter, const SheetJob& job, const SheetSize& page) {
+void draw_pages(QPdfWriter& writer, QPainter& painter, const exporting::SheetJob& job,
+                const exporting::SheetSize& page) {
   PicturePrefetch prefetch(sheet_picture_requests(job, true), prefetch_threads());
   SheetDraw d{painter, true, nullptr, &prefetch, QRectF(), 1};
-  if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
-    draw_sheet_header(d, job, sheet_content_size(job.layout).width);
-    draw_canvas_cards(d, canvas->cards, canvas_scale(*canvas));
+  if (const auto* canvas = std::get_if<exporting::SheetCanvas>(&job.layout)) {
+    draw_sheet_header(d, job, exporting::sheet_content_size(job.layout).width);
+    draw_canvas_cards(d, canvas->cards, exporting::canvas_scale(*canvas));
     return;
   }
-  const auto& rows = std::get<SheetRows>(job.layout);
-  const auto pages = paginate_rows(rows.rows, page.height);
+  const auto& rows = std::get<exporting::SheetRows>(job.layout);
+  const auto pages = exporting::paginate_rows(rows.rows, page.height);
   for (size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) writer.newPage();
     if (i == 0) draw_sheet_header(d, job, rows.width);
@@ -36,12 +37,12 @@ void draw_pages(QPdfWriter& writer, QPainter& painter, const SheetJob& job, cons
 
 }  // namespace
 
-Status draw_pdf_sheet(const SheetJob& job, int fd) {
+Status draw_pdf_sheet(const exporting::SheetJob& job, int fd) {
   QFile file;
   if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
     return Error(file.errorString().toStdString()).context("cannot create the PDF file");
   }
-  const SheetSize page = pdf_page_size(job.layout);
+  const exporting::SheetSize page = exporting::pdf_page_size(job.layout);
   {
     QPdfWriter writer(&file);
     writer.setResolution(72);  // one unit of the painter is one point

@@ -59,30 +59,30 @@ bool png_finish(PngWriter& w) {
   return true;
 }
 
-void draw_band(QImage& band, int64_t top, const SheetJob& job, const PngGeometry& g,
-               PictureCache& cache, PicturePrefetch& prefetch) {
+void draw_band(QImage& band, int64_t top, const exporting::SheetJob& job,
+               const exporting::PngGeometry& g, PictureCache& cache, PicturePrefetch& prefetch) {
   band.fill(Qt::white);
   QPainter painter(&band);
   painter.translate(0, -static_cast<double>(top));
   painter.scale(g.scale, g.scale);
   SheetDraw d{painter, false, &cache, &prefetch, QRectF(0, 0, band.width(), band.height()), 1};
-  const SheetSize content = sheet_content_size(job.layout);
+  const exporting::SheetSize content = exporting::sheet_content_size(job.layout);
   draw_sheet_header(d, job, content.width);
-  if (const auto* canvas = std::get_if<SheetCanvas>(&job.layout)) {
-    draw_canvas_cards(d, canvas->cards, canvas_scale(*canvas));
+  if (const auto* canvas = std::get_if<exporting::SheetCanvas>(&job.layout)) {
+    draw_canvas_cards(d, canvas->cards, exporting::canvas_scale(*canvas));
     return;
   }
-  const auto& rows = std::get<SheetRows>(job.layout);
-  double y = kSheetHeaderHeight;
+  const auto& rows = std::get<exporting::SheetRows>(job.layout);
+  double y = exporting::kSheetHeaderHeight;
   for (const auto& row : rows.rows) {
-    const double h = effective_row_height(row.height);
+    const double h = exporting::effective_row_height(row.height);
     if (y * g.scale > top + band.height()) break;
     if ((y + h) * g.scale >= top) draw_sheet_row(d, row, rows.width, y, 1);
-    y += h + kSheetRowGap;
+    y += h + exporting::kSheetRowGap;
   }
 }
 
-QImage make_band(const PngGeometry& g, int64_t band_rows) {
+QImage make_band(const exporting::PngGeometry& g, int64_t band_rows) {
   QImage band(static_cast<int>(g.width), static_cast<int>(band_rows), QImage::Format_RGB32);
   band.setDotsPerMeterX(kDotsPerMeter72);
   band.setDotsPerMeterY(kDotsPerMeter72);
@@ -98,7 +98,7 @@ bool encode_band(PngWriter& w, const QImage& band, int64_t count) {
 }
 
 // Two bands take turns: one is drawn while the other is compressed on a thread of its own.
-Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
+Status encode_bands(PngWriter& w, const exporting::SheetJob& job, const exporting::PngGeometry& g) {
   const int64_t band_rows = std::clamp<int64_t>(kBandBytes / (g.width * 4), 16, g.height);
   QImage bands[2] = {make_band(g, band_rows), make_band(g, band_rows)};
   if (bands[0].isNull() || bands[1].isNull()) {
@@ -126,8 +126,8 @@ Status encode_bands(PngWriter& w, const SheetJob& job, const PngGeometry& g) {
 
 }  // namespace
 
-Status draw_png_sheet(const SheetJob& job, int fd) {
-  const PngGeometry g = png_geometry(job.layout);
+Status draw_png_sheet(const exporting::SheetJob& job, int fd) {
+  const exporting::PngGeometry g = exporting::png_geometry(job.layout);
   PngWriter w;
   int own = ::dup(fd);
   if (own >= 0) w.file = ::fdopen(own, "wb");

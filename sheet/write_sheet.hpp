@@ -12,7 +12,7 @@ namespace tessarine {
 // The sheet is drawn into a hidden temporary file, which then replaces the destination; the
 // destination is never left half written and no temporary file stays behind. Needs a
 // QGuiApplication (fonts).
-Status write_sheet(const SheetJob& job, const std::filesystem::path& destination,
-                   SheetFormat format);
+Status write_sheet(const exporting::SheetJob& job, const std::filesystem::path& destination,
+                   exporting::SheetFormat format);
 
 }  // namespace tessarine

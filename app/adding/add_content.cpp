@@ -44,7 +44,7 @@ std::optional<Id> board_for_new_items(Workspace& ws) {
 
   std::optional<Id> created;
   (void)ws.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
-    Result<Id> board = create_board(ws.library(), std::string(inbox));
+    Result<Id> board = edits::create_board(ws.library(), std::string(inbox));
     if (!board) return std::move(board).error();
     created = *board;
     return {};
@@ -64,7 +64,7 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths, std::opt
 }
 
 void join_added_items(Workspace& ws, const AddRequest& request, const Library& worked,
-                      AddResult result) {
+                      edits::AddResult result) {
   Library& shown = ws.library();
   if (shown.root != worked.root) {
     // Another library was opened meanwhile; the items belong to the folder they were written to.
@@ -89,7 +89,7 @@ void join_added_items(Workspace& ws, const AddRequest& request, const Library& w
       [&]() -> Status {
         for (const Id& id : joining) {
           const Item* item = worked.item(id);
-          const std::string rel = item_rel_path(item->board, id);
+          const std::string rel = store::item_rel_path(item->board, id);
           if (auto stamp = worked.stamps.find(rel); stamp != worked.stamps.end()) {
             shown.stamps.insert_or_assign(rel, stamp->second);
           }
@@ -104,12 +104,12 @@ void join_added_items(Workspace& ws, const AddRequest& request, const Library& w
 void connect_add_queue(Workspace& ws) {
   QObject::connect(
       &ws.add_queue(), &AddQueue::worked, &ws,
-      [&ws](const AddRequest& request, const Library& worked, const AddResult& result) {
+      [&ws](const AddRequest& request, const Library& worked, const edits::AddResult& result) {
         join_added_items(ws, request, worked, result);
       });
 }
 
-void finish_add(Workspace& ws, AddResult result) {
+void finish_add(Workspace& ws, edits::AddResult result) {
   if (!result.added.empty()) {
     ws.selection().set(result.added, result.added.front());
     emit ws.list_to_top();
@@ -133,17 +133,17 @@ void paste_clipboard(Workspace& ws) {
   }
   if (std::holds_alternative<adding::PasteNothing>(plan)) return;
 
-  AddResult pasted;
+  edits::AddResult pasted;
   Status status = ws.history().step(std::string(ui_text(TextId::Paste)), [&]() -> Status {
-    Result<AddResult> outcome = AddResult{};
+    Result<edits::AddResult> outcome = edits::AddResult{};
     if (auto* picture = std::get_if<adding::PastePicture>(&plan)) {
-      Result<Id> added = add_item(ws.library(), Item::create(*board, ItemKind::Image),
-                                  AssetSource(std::move(picture->picture)));
+      Result<Id> added = edits::add_item(ws.library(), Item::create(*board, ItemKind::Image),
+                                         store::AssetSource(std::move(picture->picture)));
       if (!added) return std::move(added).error();
       pasted.added.push_back(*added);
       return {};
     }
-    outcome = add_text(ws.library(), *board, std::get<adding::PasteText>(plan).text);
+    outcome = edits::add_text(ws.library(), *board, std::get<adding::PasteText>(plan).text);
     if (!outcome) {
       // The notice names what failed as the paste's own text does.
       return Error(
@@ -160,7 +160,8 @@ void new_note(Workspace& ws) {
   if (!board) return;
   std::optional<Id> added;
   (void)ws.history().step(std::string(ui_text(TextId::NewNote)), [&]() -> Status {
-    Result<Id> note = add_item(ws.library(), Item::create(*board, ItemKind::Note), std::nullopt);
+    Result<Id> note =
+        edits::add_item(ws.library(), Item::create(*board, ItemKind::Note), std::nullopt);
     if (!note) return std::move(note).error();
     added = *note;
     return {};
@@ -173,15 +174,15 @@ void new_note(Workspace& ws) {
 }
 
 void add_link(Workspace& ws, std::string_view text) {
-  if (!normalize_url(text)) {
+  if (!edits::normalize_url(text)) {
     ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::NotAWebAddress)));
     return;
   }
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;
-  AddResult result;
+  edits::AddResult result;
   (void)ws.history().step(std::string(ui_text(TextId::AddLink)), [&]() -> Status {
-    result = add_bookmark(ws.library(), *board, text, std::nullopt);
+    result = edits::add_bookmark(ws.library(), *board, text, std::nullopt);
     return {};
   });
   finish_add(ws, std::move(result));

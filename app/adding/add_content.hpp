@@ -34,13 +34,13 @@ void add_paths(Workspace& ws, std::vector<std::filesystem::path> paths,
 // Puts the items a drop added to `worked` (a copy of the shown library taken when the drop's
 // work started) into the shown library as one undo step "Add", then finishes the add.
 void join_added_items(Workspace& ws, const AddRequest& request, const Library& worked,
-                      AddResult result);
+                      edits::AddResult result);
 // Joins every drop the workspace's add queue worked into the shown library. The window's
 // construction connects it once.
 void connect_add_queue(Workspace& ws);
 
 // The common end of every adding operation, after its undo step.
-void finish_add(Workspace& ws, AddResult result);
+void finish_add(Workspace& ws, edits::AddResult result);
 
 // Copied files, else a picture (unless a long or multi-line text came with it), else the text:
 // a web address becomes a bookmark, other text a note.

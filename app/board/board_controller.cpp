@@ -9,20 +9,20 @@ BoardController::BoardController(const BoardSource& source, BoardIntents& intent
     : QObject(parent), src_(source), intents_(intents), edits_(edits) {}
 
 void BoardController::sync_layout(float content_width) {
-  LayoutInputs inputs;
+  board::LayoutInputs inputs;
   inputs.search = src_.search_text();
   inputs.revision = src_.revision();
-  inputs.grid_zoom = usable_grid_zoom(src_.grid_zoom());
+  inputs.grid_zoom = board::usable_grid_zoom(src_.grid_zoom());
   inputs.tag_filter = src_.tag_filter();
   inputs.view = src_.view();
   inputs.sort = src_.sort();
   inputs.colour = src_.colour_filter();
   inputs.content_width = content_width;
-  if (layout_ && layout_->key == layout_key(inputs)) return;
+  if (layout_ && layout_->key == board::layout_key(inputs)) return;
   // A list handed out is never changed: a new one replaces it.
-  std::optional<JustifiedLayout> next;
-  refresh_layout_cache(next, row_sizes_, src_.item_index(), shown_, inputs);
-  layout_ = std::make_shared<const JustifiedLayout>(std::move(*next));
+  std::optional<board::JustifiedLayout> next;
+  board::refresh_layout_cache(next, row_sizes_, src_.item_index(), shown_, inputs);
+  layout_ = std::make_shared<const board::JustifiedLayout>(std::move(*next));
   emit laid_out(layout_);
 }
 

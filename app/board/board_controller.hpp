@@ -49,8 +49,8 @@ class BoardController : public QObject {
   // again.
   void sync_layout(float content_width);
   // The list of the last sync (none before the first).
-  const JustifiedLayout* layout() const { return layout_.get(); }
-  const RowSizes& row_sizes() const { return row_sizes_; }
+  const board::JustifiedLayout* layout() const { return layout_.get(); }
+  const board::RowSizes& row_sizes() const { return row_sizes_; }
   const ScrollHandle& grid_scroll() const { return grid_scroll_; }
   const ScrollHandle& canvas_scroll() const { return canvas_scroll_; }
   // Where the rows view was painted and its scroll offset.
@@ -64,8 +64,8 @@ class BoardController : public QObject {
   void view_switched();
 
   // ---- pointer gestures (pointer_ops.cpp); positions are window points ----
-  const CanvasDrag& canvas_drag() const { return canvas_drag_; }
-  const std::optional<Marquee>& marquee() const { return marquee_; }
+  const board::CanvasDrag& canvas_drag() const { return canvas_drag_; }
+  const std::optional<board::Marquee>& marquee() const { return marquee_; }
   bool marquee_moved() const { return marquee_moved_; }
   const std::optional<Point>& press_point() const { return press_point_; }
   bool item_drag_moved() const { return item_drag_moved_; }
@@ -75,16 +75,16 @@ class BoardController : public QObject {
   // part of the rows list.
   std::vector<std::pair<Id, Bounds>> item_screen_rects() const;
 
-  void on_canvas_item_pointer_down(const Id& item, Point p, PointerModifiers mods);
+  void on_canvas_item_pointer_down(const Id& item, Point p, board::PointerModifiers mods);
   // A click on a canvas card that ended a press on it; `from_mouse` false for keyboard clicks.
-  void on_canvas_item_click(const Id& item, int click_count, PointerModifiers mods,
+  void on_canvas_item_click(const Id& item, int click_count, board::PointerModifiers mods,
                             bool from_mouse = true);
   void start_canvas_resize(const Id& item, Point p, bool shift);
 
-  void start_marquee(Point p, PointerModifiers mods);
+  void start_marquee(Point p, board::PointerModifiers mods);
   void on_board_pointer_move(Point p, bool primary_held);
   void on_board_pointer_up();
-  void on_board_background_click(PointerModifiers mods, bool from_mouse = true);
+  void on_board_background_click(board::PointerModifiers mods, bool from_mouse = true);
   // Ends a rubber band under way, remembering whether it moved more than 3 on an axis.
   void end_pointer_drag();
 
@@ -115,7 +115,7 @@ class BoardController : public QObject {
   // of the window below the header).
   void fit_canvas_to_window(float content_width, float content_height);
   // The view that fits the cards into the canvas of the content's size.
-  View fitted_view(float content_width, float content_height) const;
+  board::View fitted_view(float content_width, float content_height) const;
   // Gives the shown canvas board a view that fits its cards when it has none yet.
   void fit_first_canvas_view(float content_width, float content_height);
   // Gives a place to every item of the shown canvas board that has none: at `drop_point`
@@ -136,43 +136,43 @@ class BoardController : public QObject {
   static constexpr float kMaxGridZoom = 2.0f;
   void zoom_by(float step);
   // The chosen sort order, saved at once; selection, filters and search stay.
-  void choose_sort(SortOrder order);
+  void choose_sort(query::SortOrder order);
 
   // ---- the rows' cards (grid_ops.cpp) ----
   // A click on a card of the rows view: selection by modifiers; a double click opens the item.
-  void on_grid_card_click(const Id& item, int click_count, PointerModifiers mods,
+  void on_grid_card_click(const Id& item, int click_count, board::PointerModifiers mods,
                           bool from_mouse = true);
   // Whether the cards take dropped cards now: only on a board, and not while searching.
   bool grid_accepts_drop() const;
   // Dropped cards go directly before `target` in the board's custom order (which becomes the
   // sort, saved at once), as one undoable step.
-  void reorder_on_drop(const Id& target, const ItemDrag& drag);
+  void reorder_on_drop(const Id& target, const board::ItemDrag& drag);
 
   // ---- the board's tags, from their chips (tag_ops.cpp) ----
   // Each is one undoable step: the tag's colour (six hexadecimal digits), the tag deleted from
   // the board and its items, and dropped cards toggling the tag.
   void set_tag_color(const Id& board, const Id& tag, const std::string& color);
   void delete_tag(const Id& board, const Id& tag);
-  void tag_on_drop(const Id& tag, const ItemDrag& drag);
+  void tag_on_drop(const Id& tag, const board::ItemDrag& drag);
 
  signals:
   // The list was built again; the window reads the shown list from it.
-  void laid_out(std::shared_ptr<const tessarine::JustifiedLayout> layout);
+  void laid_out(std::shared_ptr<const tessarine::board::JustifiedLayout> layout);
 
  private:
   const BoardSource& src_;
   BoardIntents& intents_;
   BoardEdits& edits_;
 
-  LiveQuery shown_;  // the items of the body's list, mended from each change
-  std::shared_ptr<const JustifiedLayout> layout_;
-  RowSizes row_sizes_;
+  query::LiveQuery shown_;  // the items of the body's list, mended from each change
+  std::shared_ptr<const board::JustifiedLayout> layout_;
+  board::RowSizes row_sizes_;
   ScrollHandle grid_scroll_;    // the rows: bounds as last measured and offset
   ScrollHandle canvas_scroll_;  // the free canvas's viewport as last measured, in window px
 
-  std::optional<Marquee> marquee_;
+  std::optional<board::Marquee> marquee_;
   bool marquee_moved_ = false;
-  CanvasDrag canvas_drag_;
+  board::CanvasDrag canvas_drag_;
   std::optional<Point> press_point_;
   bool item_drag_moved_ = false;
 };

@@ -42,7 +42,7 @@ std::optional<Id> confirm_new_board(Library& library, History& history, const st
   if (title.empty()) title = std::string(ui_text(TextId::UntitledBoard));
   Result<Id> created = Error("board not created");
   Status status = history.step(std::string(ui_text(TextId::NewBoard)), [&]() -> Status {
-    created = create_board(library, title);
+    created = edits::create_board(library, title);
     if (!created) return created.error();
     return {};
   });
@@ -55,14 +55,14 @@ void confirm_rename_board(Library& library, History& history, const Id& board,
   std::string title(trim_unicode_space(std::string_view(text)));
   if (title.empty()) return;
   (void)history.step(std::string(ui_text(TextId::LabelChange)),
-                     [&] { return rename_board(library, board, title); });
+                     [&] { return edits::rename_board(library, board, title); });
 }
 
 void confirm_new_tag(Library& library, History& history, const Id& board,
                      const std::vector<Id>& items, const std::string& text) {
   if (trim_unicode_space(std::string_view(text)).empty()) return;
   (void)history.step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
-    Result<Id> tag = ensure_tag(library, board, text);
+    Result<Id> tag = edits::ensure_tag(library, board, text);
     if (!tag) return tag.error();
     std::vector<Id> lacking;
     for (const Id& id : items) {
@@ -74,7 +74,7 @@ void confirm_new_tag(Library& library, History& history, const Id& board,
     }
     if (lacking.empty()) return {};
     // None of them carries the tag, so toggling adds it to all.
-    return toggle_tag(library, lacking, *tag);
+    return edits::toggle_tag(library, lacking, *tag);
   });
 }
 
@@ -83,7 +83,7 @@ void confirm_rename_tag(Library& library, History& history, const Id& board, con
   // A name of blanks is no rename: not even an empty undo step.
   if (trim_unicode_space(std::string_view(text)).empty()) return;
   (void)history.step(std::string(ui_text(TextId::LabelChange)),
-                     [&] { return rename_tag(library, board, tag, text); });
+                     [&] { return edits::rename_tag(library, board, tag, text); });
 }
 
 InputDialog* open_new_board_dialog(const BoardDialogHost& host,
@@ -123,7 +123,7 @@ InputDialog* open_board_emoji_dialog(const BoardDialogHost& host, const Id& boar
       {ui_qtext(TextId::BoardEmoji), hint, current, ui_qtext(TextId::Save),
        in_history(host, [board_id](Library& library, History& history, const std::string& text) {
          (void)history.step(std::string(ui_text(TextId::LabelChange)),
-                            [&] { return set_board_emoji(library, board_id, text); });
+                            [&] { return edits::set_board_emoji(library, board_id, text); });
        })});
 }
 
@@ -158,7 +158,7 @@ InputDialog* open_rename_tag_dialog(const BoardDialogHost& host, const Id& board
 }
 
 std::string add_link_initial_text(const std::string& clipboard_text) {
-  if (!looks_like_url(clipboard_text)) return {};
+  if (!edits::looks_like_url(clipboard_text)) return {};
   return std::string(trim_unicode_space(std::string_view(clipboard_text)));
 }
 

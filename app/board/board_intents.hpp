@@ -36,10 +36,10 @@ class BoardIntents {
                              std::optional<Point> canvas_point) = 0;
   // A canvas board's view (pan and zoom) changed, or is forgotten (none). Written by the
   // periodic pass.
-  virtual void set_canvas_view(const Id& board, std::optional<View> view) = 0;
+  virtual void set_canvas_view(const Id& board, std::optional<board::View> view) = 0;
   // The grid zoom or the sort changed; both are saved at once.
   virtual void set_grid_zoom(float zoom) = 0;
-  virtual void set_sort(SortOrder order) = 0;
+  virtual void set_sort(query::SortOrder order) = 0;
   virtual void empty_state_action(EmptyStateAction action) = 0;
   // A press in the views takes the keyboard focus to the window's content.
   virtual void focus_content() = 0;

@@ -22,7 +22,7 @@ namespace tessarine {
 
 class ImageLru;
 
-using CanvasViewMap = std::unordered_map<Id, View, IdHash>;
+using CanvasViewMap = std::unordered_map<Id, board::View, IdHash>;
 
 class BoardSource {
  public:
@@ -31,17 +31,17 @@ class BoardSource {
   virtual const Library& library() const = 0;
   virtual uint64_t revision() const = 0;
   // What the views derive from the library's items, up to date with it.
-  virtual ItemIndex& item_index() const = 0;
-  virtual const MainView& view() const = 0;
+  virtual query::ItemIndex& item_index() const = 0;
+  virtual const board::MainView& view() const = 0;
   virtual const std::string& search_text() const = 0;
-  virtual const TagFilter& tag_filter() const = 0;
-  virtual std::optional<ColorFamily> colour_filter() const = 0;
+  virtual const board::TagFilter& tag_filter() const = 0;
+  virtual std::optional<query::ColorFamily> colour_filter() const = 0;
 
   virtual const std::vector<Id>& selection() const = 0;
   virtual const std::optional<Id>& selection_anchor() const = 0;
 
   virtual float grid_zoom() const = 0;
-  virtual SortOrder sort() const = 0;
+  virtual query::SortOrder sort() const = 0;
   virtual const CanvasViewMap& canvas_views() const = 0;
 
   virtual const enrich::EnrichBook& enrich_book() const = 0;

@@ -13,22 +13,22 @@
 namespace tessarine {
 
 std::optional<Id> canvas_board(const BoardSource& source) {
-  const MainView& view = source.view();
+  const board::MainView& view = source.view();
   if (!view.is_board()) return std::nullopt;
-  const Board* board = find_board(source.library(), view.board);
+  const Board* board = edits::find_board(source.library(), view.board);
   if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;
   return board->id;
 }
 
-std::optional<View> board_view(const BoardSource& source, const Id& board) {
+std::optional<board::View> board_view(const BoardSource& source, const Id& board) {
   const CanvasViewMap& views = source.canvas_views();
   auto it = views.find(board);
   if (it == views.end()) return std::nullopt;
-  return usable_view(it->second);
+  return board::usable_view(it->second);
 }
 
 std::vector<std::pair<Id, CanvasRect>> BoardController::canvas_rects() const {
-  return tessarine::canvas_rects(src_.library(), layout_.get());
+  return tessarine::board::canvas_rects(src_.library(), layout_.get());
 }
 
 void BoardController::zoom_canvas(std::optional<Point> anchor, float factor) {
@@ -36,7 +36,8 @@ void BoardController::zoom_canvas(std::optional<Point> anchor, float factor) {
   if (!board) return;
   auto it = src_.canvas_views().find(*board);
   if (it == src_.canvas_views().end()) return;
-  intents_.set_canvas_view(*board, zoom_view(it->second, canvas_scroll_.bounds, anchor, factor));
+  intents_.set_canvas_view(*board,
+                           board::zoom_view(it->second, canvas_scroll_.bounds, anchor, factor));
   intents_.notify();
 }
 
@@ -44,12 +45,12 @@ void BoardController::on_canvas_scroll(Point position, float dx, float dy, bool 
   auto board = canvas_board(src_);
   if (!board) return;
   if (ctrl) {
-    zoom_canvas(position, wheel_zoom_factor(dy));
+    zoom_canvas(position, board::wheel_zoom_factor(dy));
     return;
   }
   auto it = src_.canvas_views().find(*board);
   if (it == src_.canvas_views().end()) return;
-  intents_.set_canvas_view(*board, pan_view(it->second, dx, dy));
+  intents_.set_canvas_view(*board, board::pan_view(it->second, dx, dy));
   intents_.notify();
 }
 
@@ -57,11 +58,12 @@ void BoardController::on_canvas_pinch(Point position, float magnification) {
   zoom_canvas(position, 1 + magnification);
 }
 
-View BoardController::fitted_view(float content_width, float content_height) const {
-  const Bounds viewport = canvas_viewport(canvas_scroll_.bounds, content_width, content_height);
+board::View BoardController::fitted_view(float content_width, float content_height) const {
+  const Bounds viewport =
+      board::canvas_viewport(canvas_scroll_.bounds, content_width, content_height);
   std::vector<CanvasRect> rects;
   for (const auto& [id, rect] : canvas_rects()) rects.push_back(rect);
-  return fit_canvas(rects, viewport.width, viewport.height);
+  return board::fit_canvas(rects, viewport.width, viewport.height);
 }
 
 void BoardController::fit_canvas_to_window(float content_width, float content_height) {
@@ -81,14 +83,14 @@ void BoardController::place_new_canvas_items(Library& library,
                                              std::optional<Point> drop_point) const {
   auto board = canvas_board(src_);
   if (!board) return;
-  CanvasPlacementView where;
+  board::CanvasPlacementView where;
   where.view = board_view(src_, *board);
   where.measured = canvas_scroll_.bounds;
-  tessarine::place_new_canvas_items(library, *board, drop_point, where);
+  tessarine::board::place_new_canvas_items(library, *board, drop_point, where);
 }
 
 void BoardController::set_board_layout(const Id& board, BoardLayout layout) {
-  const Board* stored = find_board(src_.library(), board);
+  const Board* stored = edits::find_board(src_.library(), board);
   if (!stored || stored->layout == layout) return;
   canvas_drag_ = std::monostate{};
   edits_.set_board_layout(board, layout);

@@ -13,6 +13,6 @@ namespace tessarine {
 std::optional<Id> canvas_board(const BoardSource& source);
 
 // The board's stored view, made safe to compute with; none when it has none.
-std::optional<View> board_view(const BoardSource& source, const Id& board);
+std::optional<board::View> board_view(const BoardSource& source, const Id& board);
 
 }  // namespace tessarine

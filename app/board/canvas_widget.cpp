@@ -34,13 +34,13 @@ QRectF drawable(const QRectF& r, const QRectF& viewport) {
 }
 
 // Where a card is drawn while a move or resize is under way.
-CanvasRect live_rect(const CanvasDrag& drag, const Id& id, CanvasRect rect) {
-  if (const auto* move = std::get_if<CanvasMove>(&drag)) {
+CanvasRect live_rect(const board::CanvasDrag& drag, const Id& id, CanvasRect rect) {
+  if (const auto* move = std::get_if<board::CanvasMove>(&drag)) {
     if (std::find(move->items.begin(), move->items.end(), id) != move->items.end()) {
       rect.x += move->offset.x;
       rect.y += move->offset.y;
     }
-  } else if (const auto* resize = std::get_if<CanvasResize>(&drag)) {
+  } else if (const auto* resize = std::get_if<board::CanvasResize>(&drag)) {
     if (resize->item == id) rect = resize->current;
   }
   return rect;
@@ -71,7 +71,7 @@ Bounds CanvasView::bounds_in_window() const {
 }
 
 const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
-  const JustifiedLayout* layout = ctl_.layout();
+  const board::JustifiedLayout* layout = ctl_.layout();
   if (!layout) {
     rects_.clear();
     rects_key_.reset();
@@ -95,14 +95,14 @@ void CanvasView::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const Palette pal = tessarine::palette();
   const Library& lib = src_.library();
-  const CanvasDrag& drag = ctl_.canvas_drag();
+  const board::CanvasDrag& drag = ctl_.canvas_drag();
   const auto& sel = src_.selection();
   const std::optional<Id> single = sel.size() == 1 ? std::optional(sel.front()) : std::nullopt;
   const QRectF viewport(rect());
 
   for (const auto& [id, stored] : drawn_rects()) {
-    const Bounds s = card_screen_rect(*view, live_rect(drag, id, stored));
-    if (card_culled(s, float(width()), float(height()))) continue;
+    const Bounds s = board::card_screen_rect(*view, live_rect(drag, id, stored));
+    if (board::card_culled(s, float(width()), float(height()))) continue;
     const Item* item = lib.item(id);
     if (!item) continue;
     const enrich::CardImage picture = src_.card_image(*item);
@@ -110,7 +110,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     if (card.isEmpty()) continue;
     CardLook look = card_look(src_, *item);
     look.hovered = hovered_ == id;
-    const qreal radius = card_corner_radius(s);
+    const qreal radius = board::card_corner_radius(s);
     if (std::max(card.width(), card.height()) < kFlatCardSide) {
       // Far out, a card is a spot of colour: no picture is decoded for it.
       p.setPen(look.selected ? QPen(pal.q(PaletteRole::Accent), 1) : Qt::NoPen);
@@ -143,18 +143,18 @@ void CanvasView::prefetch() {
   QElapsedTimer budget;
   budget.start();
   for (const auto& [id, stored] : drawn_rects()) {
-    const Bounds s = card_screen_rect(*view, stored);
+    const Bounds s = board::card_screen_rect(*view, stored);
     // Half a viewport around the visible part, the visible part itself excluded.
     const Bounds near{s.x + w / 2, s.y + h / 2, s.width, s.height};
-    if (card_culled(near, w * 2, h * 2) || !card_culled(s, w, h)) continue;
+    if (board::card_culled(near, w * 2, h * 2) || !board::card_culled(s, w, h)) continue;
     if (std::max(s.width, s.height) < kFlatCardSide || s.width > 4096 || s.height > 4096) continue;
     const Item* item = lib.item(id);
     if (!item) continue;
     const QRect rect(0, 0, std::max(1, int(std::lround(s.width))),
                      std::max(1, int(std::lround(s.height))));
     CardLook look = card_look(src_, *item);
-    renderer_.prepare_canvas_card(dpr, rect, card_corner_radius(s), *item, src_.card_image(*item),
-                                  look, src_.is_fetching_metadata(id),
+    renderer_.prepare_canvas_card(dpr, rect, board::card_corner_radius(s), *item,
+                                  src_.card_image(*item), look, src_.is_fetching_metadata(id),
                                   s.width > board_style::kCanvasTagDotsMinWidth);
     if (budget.elapsed() >= 4) {
       prefetch_timer_.start();
@@ -166,7 +166,7 @@ void CanvasView::prefetch() {
 void CanvasView::press(QMouseEvent* event, int clicks) {
   if (event->button() != Qt::LeftButton) return;
   const Point p = window_point(this, event->position());
-  const PointerModifiers mods = pointer_modifiers(event->modifiers());
+  const board::PointerModifiers mods = pointer_modifiers(event->modifiers());
   const auto hit = hits_.at(event->position());
   background_press_ = !hit;
   if (!hit) {
@@ -193,7 +193,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
         (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
       press_->dragging = true;
       drags_.begin(this, item_drag_for(src_, press_->item),
-                   [this](const ItemDrag& d) { return src_.files_of_items(d.ids); });
+                   [this](const board::ItemDrag& d) { return src_.files_of_items(d.ids); });
     }
     if (!press_->dragging) return;
     ctl_.on_canvas_drag_move(p, bounds_in_window());
@@ -219,7 +219,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const PointerModifiers mods = pointer_modifiers(event->modifiers());
+  const board::PointerModifiers mods = pointer_modifiers(event->modifiers());
   if (press_ && press_->dragging) {
     const Press done = *press_;
     press_.reset();
@@ -275,9 +275,9 @@ void CanvasView::leaveEvent(QEvent*) {
   update();
 }
 
-bool CanvasView::item_drag_over(const ItemDrag&, QPoint) { return true; }
+bool CanvasView::item_drag_over(const board::ItemDrag&, QPoint) { return true; }
 
-void CanvasView::item_dropped(const ItemDrag&, QPoint global) {
+void CanvasView::item_dropped(const board::ItemDrag&, QPoint global) {
   ctl_.move_on_canvas_drop(window_point(this, QPointF(mapFromGlobal(global))));
 }
 

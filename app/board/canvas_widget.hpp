@@ -28,9 +28,9 @@ class CanvasView : public QWidget, public ItemDropTarget {
   const HitMap& hit_map() const { return hits_; }
   const BoardSource& source() const { return src_; }
 
-  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;
   void item_drag_left() override {}
-  void item_dropped(const ItemDrag& drag, QPoint global) override;
+  void item_dropped(const board::ItemDrag& drag, QPoint global) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -63,7 +63,7 @@ class CanvasView : public QWidget, public ItemDropTarget {
   // The cards in drawing order, kept while the body's list (and so the library) is the same.
   const std::vector<std::pair<Id, CanvasRect>>& drawn_rects();
   std::vector<std::pair<Id, CanvasRect>> rects_;
-  std::optional<LayoutKey> rects_key_;
+  std::optional<board::LayoutKey> rects_key_;
   HitMap hits_{"canvas-card-"};
   std::optional<Id> hovered_;
   std::optional<Press> press_;

@@ -13,15 +13,15 @@ CardLook card_look(const BoardSource& source, const Item& item) {
   CardLook look;
   const auto& sel = source.selection();
   look.selected = std::find(sel.begin(), sel.end(), item.id) != sel.end();
-  for (const std::string& c : card_tag_colors(source.library(), item))
+  for (const std::string& c : board::card_tag_colors(source.library(), item))
     look.tag_colors.push_back(to_qcolor(parse_hex_color(c)));
   return look;
 }
 
-ItemDrag item_drag_for(const BoardSource& source, const Id& id) {
-  ItemDrag drag;
-  drag.ids = drag_ids(source.selection(), id);
-  if (auto n = drag_label_count(source.selection(), id)) {
+board::ItemDrag item_drag_for(const BoardSource& source, const Id& id) {
+  board::ItemDrag drag;
+  drag.ids = board::drag_ids(source.selection(), id);
+  if (auto n = board::drag_label_count(source.selection(), id)) {
     drag.label = std::make_shared<const std::string>(plural(TextId::NItems, *n));
   } else {
     const Item* item = source.library().item(id);

@@ -12,6 +12,6 @@ CardLook card_look(const BoardSource& source, const Item& item);
 
 // The payload of a drag that starts on the item's card: the selection when the card is selected
 // (labelled "{n} items" when that is two or more), else the item alone under its title.
-ItemDrag item_drag_for(const BoardSource& source, const Id& item);
+board::ItemDrag item_drag_for(const BoardSource& source, const Id& item);
 
 }  // namespace tessarine

@@ -237,7 +237,7 @@ void CardPainter::document_card(QPainter& p, const QRectF& r, const Item& item,
 void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
                             const Palette& palette) {
   p.fillRect(r, palette.q(PaletteRole::RaisedSurface));
-  const NotePreview preview = note_preview(item);
+  const board::NotePreview preview = board::note_preview(item);
   const qreal pad = rem(board_style::kNotePaddingRem);
   const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
   qreal y = inner.top();
@@ -256,7 +256,7 @@ void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
   if (body.isEmpty()) return;
   draw_wrapped(p, QRectF(inner.left(), y, inner.width(), inner.bottom() - y), body,
                card_font(rem(board_style::kNoteBodyTextRem)), palette.q(PaletteRole::SecondaryText),
-               note_body_lines(float(r.height())), board_style::kNoteBodyLine);
+               board::note_body_lines(float(r.height())), board_style::kNoteBodyLine);
 }
 
 }  // namespace tessarine

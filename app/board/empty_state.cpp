@@ -29,11 +29,11 @@ QString with_key(TextId id) { return qstr(fill_placeholders(ui_text(id), {{"key"
 
 EmptyState::Kind empty_state_kind(const BoardSource& source) {
   const bool filtered = !source.search_text().empty() ||
-                        source.tag_filter().kind != TagFilter::Kind::All ||
+                        source.tag_filter().kind != board::TagFilter::Kind::All ||
                         source.colour_filter().has_value();
   if (filtered) return EmptyState::Kind::Filtered;
-  return sorted_boards(source.library()).empty() ? EmptyState::Kind::NoBoard
-                                                 : EmptyState::Kind::EmptyBoard;
+  return query::sorted_boards(source.library()).empty() ? EmptyState::Kind::NoBoard
+                                                        : EmptyState::Kind::EmptyBoard;
 }
 
 EmptyState::EmptyState(BoardIntents& intents, QWidget* parent)

@@ -8,17 +8,17 @@
 
 namespace tessarine {
 
-void BoardController::on_grid_card_click(const Id& item, int click_count, PointerModifiers mods,
-                                         bool from_mouse) {
+void BoardController::on_grid_card_click(const Id& item, int click_count,
+                                         board::PointerModifiers mods, bool from_mouse) {
   intents_.focus_content();
-  const JustifiedLayout* layout = layout_.get();
+  const board::JustifiedLayout* layout = layout_.get();
   std::vector<Id> selection = src_.selection();
   std::optional<Id> anchor = src_.selection_anchor();
-  const GridClickResult result =
-      grid_card_click(selection, anchor, layout ? &layout->ids : nullptr, item,
-                      from_mouse ? click_count : 1, from_mouse ? mods : PointerModifiers{});
+  const board::GridClickResult result = board::grid_card_click(
+      selection, anchor, layout ? &layout->ids : nullptr, item, from_mouse ? click_count : 1,
+      from_mouse ? mods : board::PointerModifiers{});
   intents_.select(std::move(selection), anchor);
-  if (result == GridClickResult::Open) {
+  if (result == board::GridClickResult::Open) {
     intents_.open_item(item);
     return;
   }
@@ -29,15 +29,15 @@ bool BoardController::grid_accepts_drop() const {
   return src_.view().is_board() && src_.search_text().empty();
 }
 
-void BoardController::choose_sort(SortOrder order) {
+void BoardController::choose_sort(query::SortOrder order) {
   intents_.set_sort(order);
   intents_.notify();
 }
 
-void BoardController::reorder_on_drop(const Id& target, const ItemDrag& drag) {
+void BoardController::reorder_on_drop(const Id& target, const board::ItemDrag& drag) {
   if (!src_.view().is_board()) return;
   if (std::find(drag.ids.begin(), drag.ids.end(), target) != drag.ids.end()) return;
-  if (src_.sort() != SortOrder::Custom) intents_.set_sort(SortOrder::Custom);
+  if (src_.sort() != query::SortOrder::Custom) intents_.set_sort(query::SortOrder::Custom);
   edits_.reorder_items(target, drag.ids);
 }
 

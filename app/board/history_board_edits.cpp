@@ -11,43 +11,43 @@ namespace tessarine {
 
 void HistoryBoardEdits::move_canvas_items(const std::vector<std::pair<Id, CanvasRect>>& rects) {
   (void)history_.step(std::string(ui_text(TextId::LabelMove)),
-                      [&] { return set_canvas_rects(library_, rects); });
+                      [&] { return edits::set_canvas_rects(library_, rects); });
 }
 
 void HistoryBoardEdits::resize_canvas_item(const Id& item, const CanvasRect& rect) {
   (void)history_.step(std::string(ui_text(TextId::LabelResize)), [&] {
-    return set_canvas_rects(library_, {{item, rect}});
+    return edits::set_canvas_rects(library_, {{item, rect}});
   });
 }
 
 void HistoryBoardEdits::reorder_items(const Id& before, const std::vector<Id>& items) {
   (void)history_.step(std::string(ui_text(TextId::LabelReorder)),
-                      [&] { return reorder_before(library_, before, items); });
+                      [&] { return board::reorder_before(library_, before, items); });
 }
 
 void HistoryBoardEdits::set_board_layout(const Id& board, BoardLayout layout) {
   (void)history_.step(std::string(ui_text(TextId::LabelChangeLayout)),
-                      [&] { return store_board_layout(library_, board, layout); });
+                      [&] { return board::store_board_layout(library_, board, layout); });
 }
 
 void HistoryBoardEdits::tidy_up_canvas(const Id& board) {
   (void)history_.step(std::string(ui_text(TextId::TidyUp)),
-                      [&] { return clear_canvas_rects(library_, board); });
+                      [&] { return board::clear_canvas_rects(library_, board); });
 }
 
 void HistoryBoardEdits::set_tag_color(const Id& board, const Id& tag, const std::string& color) {
   (void)history_.step(std::string(ui_text(TextId::LabelChange)),
-                      [&] { return tessarine::set_tag_color(library_, board, tag, color); });
+                      [&] { return tessarine::edits::set_tag_color(library_, board, tag, color); });
 }
 
 void HistoryBoardEdits::delete_tag(const Id& board, const Id& tag) {
   (void)history_.step(std::string(ui_text(TextId::LabelChange)),
-                      [&] { return tessarine::delete_tag(library_, board, tag); });
+                      [&] { return tessarine::edits::delete_tag(library_, board, tag); });
 }
 
 void HistoryBoardEdits::toggle_tag(const std::vector<Id>& items, const Id& tag) {
   (void)history_.step(std::string(ui_text(TextId::TagLabel)),
-                      [&] { return tessarine::toggle_tag(library_, items, tag); });
+                      [&] { return tessarine::edits::toggle_tag(library_, items, tag); });
 }
 
 }  // namespace tessarine

@@ -93,7 +93,7 @@ QPixmap DragPreview::picture(const QString& label, qreal dpr) {
   return pm;
 }
 
-void ItemDragController::begin(QWidget* source, ItemDrag drag, FilesOf files_of) {
+void ItemDragController::begin(QWidget* source, board::ItemDrag drag, FilesOf files_of) {
   cancel();
   source_ = source;
   files_of_ = std::move(files_of);
@@ -138,7 +138,7 @@ bool ItemDragController::drop(QPoint global) {
   set_target(target, dynamic_cast<QWidget*>(target));
   bool taken = false;
   if (target) {
-    const ItemDrag drag = *drag_;
+    const board::ItemDrag drag = *drag_;
     taken = target->item_drag_over(drag, global);
     if (taken) target->item_dropped(drag, global);
   }
@@ -156,7 +156,7 @@ void ItemDragController::end() {
 }
 
 void ItemDragController::run_system_drag() {
-  ItemDrag drag = *drag_;
+  board::ItemDrag drag = *drag_;
   QPointer<QWidget> source = source_;
   auto* mime = new QMimeData;
   QList<QUrl> urls;

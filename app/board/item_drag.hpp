@@ -22,9 +22,9 @@ class ItemDropTarget {
  public:
   virtual ~ItemDropTarget() = default;
   // The drag is over the target at `global`; true when a drop there would be taken.
-  virtual bool item_drag_over(const ItemDrag& drag, QPoint global) = 0;
+  virtual bool item_drag_over(const board::ItemDrag& drag, QPoint global) = 0;
   virtual void item_drag_left() = 0;
-  virtual void item_dropped(const ItemDrag& drag, QPoint global) = 0;
+  virtual void item_dropped(const board::ItemDrag& drag, QPoint global) = 0;
 };
 
 // The label shown under the pointer while cards are dragged.
@@ -49,12 +49,12 @@ bool is_item_drag(const QMimeData* mime);
 
 class ItemDragController {
  public:
-  using FilesOf = std::function<std::vector<std::filesystem::path>(const ItemDrag&)>;
+  using FilesOf = std::function<std::vector<std::filesystem::path>(const board::ItemDrag&)>;
 
   bool active() const { return drag_.has_value(); }
-  const std::optional<ItemDrag>& drag() const { return drag_; }
+  const std::optional<board::ItemDrag>& drag() const { return drag_; }
 
-  void begin(QWidget* source, ItemDrag drag, FilesOf files_of);
+  void begin(QWidget* source, board::ItemDrag drag, FilesOf files_of);
   // True while the drag stays ours; false when the pointer left the window and the system
   // drag that took over has ended (the drag is over then).
   bool move(QPoint global);
@@ -69,7 +69,7 @@ class ItemDragController {
   void end();
 
   QPointer<QWidget> source_;
-  std::optional<ItemDrag> drag_;
+  std::optional<board::ItemDrag> drag_;
   FilesOf files_of_;
   QPointer<DragPreview> preview_;
   QPointer<QWidget> target_widget_;

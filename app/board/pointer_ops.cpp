@@ -19,12 +19,12 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
     if (!view) return rects;
     const Point origin = canvas_scroll_.bounds.origin();
     for (const auto& [id, rect] : canvas_rects()) {
-      Bounds s = card_screen_rect(*view, rect);
+      Bounds s = board::card_screen_rect(*view, rect);
       rects.emplace_back(id, Bounds{origin.x + s.x, origin.y + s.y, s.width, s.height});
     }
     return rects;
   }
-  const JustifiedLayout* layout = layout_.get();
+  const board::JustifiedLayout* layout = layout_.get();
   if (!layout) return rects;
   const ScrollHandle& scroll = grid_scroll_;
   const RowsGeometry geometry(layout->rows);
@@ -44,18 +44,19 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   return rects;
 }
 
-void BoardController::on_canvas_item_pointer_down(const Id& item, Point p, PointerModifiers mods) {
+void BoardController::on_canvas_item_pointer_down(const Id& item, Point p,
+                                                  board::PointerModifiers mods) {
   intents_.focus_content();
   press_point_ = p;
   item_drag_moved_ = false;
   std::vector<Id> selection = src_.selection();
-  canvas_press_selection(selection, item, mods);
+  board::canvas_press_selection(selection, item, mods);
   intents_.select(std::move(selection), item);
   intents_.notify();
 }
 
-void BoardController::on_canvas_item_click(const Id& item, int click_count, PointerModifiers mods,
-                                           bool from_mouse) {
+void BoardController::on_canvas_item_click(const Id& item, int click_count,
+                                           board::PointerModifiers mods, bool from_mouse) {
   finish_canvas_drag();
   const bool dragged = std::exchange(item_drag_moved_, false);
   if (dragged) return;
@@ -65,26 +66,27 @@ void BoardController::on_canvas_item_click(const Id& item, int click_count, Poin
     return;
   }
   std::vector<Id> selection = src_.selection();
-  canvas_click_selection(selection, item, from_mouse ? mods : PointerModifiers{});
+  board::canvas_click_selection(selection, item, from_mouse ? mods : board::PointerModifiers{});
   intents_.select(std::move(selection), src_.selection_anchor());
   intents_.notify();
 }
 
 void BoardController::start_canvas_resize(const Id& id, Point p, bool shift) {
-  const Item* item = find_item(src_.library(), id);
+  const Item* item = edits::find_item(src_.library(), id);
   if (!item || !item->canvas) return;
   const CanvasRect rect = *item->canvas;
-  canvas_drag_ = CanvasResize{resize_keeps_aspect(item->kind, shift), p, id, rect, rect};
+  canvas_drag_ =
+      board::CanvasResize{board::resize_keeps_aspect(item->kind, shift), p, id, rect, rect};
   intents_.notify();
 }
 
-void BoardController::start_marquee(Point p, PointerModifiers mods) {
+void BoardController::start_marquee(Point p, board::PointerModifiers mods) {
   if (!src_.view().shows_items()) return;
-  if (point_on_item(p, item_screen_rects())) return;
+  if (board::point_on_item(p, item_screen_rects())) return;
   std::vector<Id> base;
   if (mods.command || mods.shift) base = src_.selection();
   marquee_moved_ = false;
-  marquee_ = Marquee{std::move(base), p, p};
+  marquee_ = board::Marquee{std::move(base), p, p};
   intents_.focus_content();
 }
 
@@ -98,24 +100,25 @@ void BoardController::on_board_pointer_move(Point p, bool primary_held) {
   }
   if (marquee_) {
     marquee_->current = p;
-    if (marquee_moved_enough(*marquee_)) {
-      intents_.select(marquee_selection(*marquee_, item_screen_rects()), src_.selection_anchor());
+    if (board::marquee_moved_enough(*marquee_)) {
+      intents_.select(board::marquee_selection(*marquee_, item_screen_rects()),
+                      src_.selection_anchor());
       intents_.notify();
     }
   }
-  auto* resize = std::get_if<CanvasResize>(&canvas_drag_);
+  auto* resize = std::get_if<board::CanvasResize>(&canvas_drag_);
   if (!resize) return;
   auto board = canvas_board(src_);
   if (!board) return;
   auto view = board_view(src_, *board);
   if (!view) return;
-  resize->current = resized_rect(*resize, p, view->zoom);
+  resize->current = board::resized_rect(*resize, p, view->zoom);
   intents_.notify();
 }
 
 void BoardController::end_pointer_drag() {
   if (!marquee_) return;
-  marquee_moved_ = marquee_moved_enough(*marquee_);
+  marquee_moved_ = board::marquee_moved_enough(*marquee_);
   marquee_.reset();
   intents_.notify();
 }
@@ -125,7 +128,7 @@ void BoardController::on_board_pointer_up() {
   finish_canvas_drag();
 }
 
-void BoardController::on_board_background_click(PointerModifiers mods, bool from_mouse) {
+void BoardController::on_board_background_click(board::PointerModifiers mods, bool from_mouse) {
   if (marquee_) end_pointer_drag();
   const bool moved = std::exchange(marquee_moved_, false);
   if (moved) return;
@@ -140,7 +143,7 @@ std::optional<Point> BoardController::canvas_drag_offset(Point p) const {
   if (!board || !press_point_) return std::nullopt;
   auto view = board_view(src_, *board);
   if (!view) return std::nullopt;
-  return tessarine::canvas_drag_offset(view->zoom, *press_point_, p);
+  return tessarine::board::canvas_drag_offset(view->zoom, *press_point_, p);
 }
 
 void BoardController::on_canvas_drag_move(Point p, const Bounds& canvas_bounds) {
@@ -148,7 +151,7 @@ void BoardController::on_canvas_drag_move(Point p, const Bounds& canvas_bounds) 
   if (!offset) return;
   item_drag_moved_ = true;
   if (canvas_bounds.contains(p)) {
-    canvas_drag_ = CanvasMove{src_.selection(), *offset};
+    canvas_drag_ = board::CanvasMove{src_.selection(), *offset};
   } else {
     canvas_drag_ = std::monostate{};
   }
@@ -162,18 +165,18 @@ void BoardController::move_on_canvas_drop(Point p) {
   press_point_.reset();
   auto board = canvas_board(src_);
   if (!board) return;
-  edits_.move_canvas_items(moved_rects(src_.library(), *board, src_.selection(), *offset));
+  edits_.move_canvas_items(board::moved_rects(src_.library(), *board, src_.selection(), *offset));
 }
 
 void BoardController::finish_canvas_drag() {
-  CanvasDrag drag = std::exchange(canvas_drag_, std::monostate{});
-  auto* resize = std::get_if<CanvasResize>(&drag);
+  board::CanvasDrag drag = std::exchange(canvas_drag_, std::monostate{});
+  auto* resize = std::get_if<board::CanvasResize>(&drag);
   if (!resize) {
-    if (std::holds_alternative<CanvasMove>(drag)) intents_.notify();
+    if (std::holds_alternative<board::CanvasMove>(drag)) intents_.notify();
     return;
   }
-  const Item* item = find_item(src_.library(), resize->item);
-  auto rect = item ? finished_resize(src_.library(), item->board, *resize) : std::nullopt;
+  const Item* item = edits::find_item(src_.library(), resize->item);
+  auto rect = item ? board::finished_resize(src_.library(), item->board, *resize) : std::nullopt;
   if (!rect) {
     intents_.notify();
     return;
@@ -192,7 +195,7 @@ void BoardController::on_board_files_dropped(Point p,
   std::optional<Point> drop_point;
   if (auto board = canvas_board(src_)) {
     if (auto view = board_view(src_, *board))
-      drop_point = window_to_canvas(*view, canvas_scroll_.bounds.origin(), p);
+      drop_point = board::window_to_canvas(*view, canvas_scroll_.bounds.origin(), p);
   }
   intents_.files_dropped(paths, drop_point);
 }

@@ -10,7 +10,7 @@ Point window_point(const QWidget* widget, QPointF local) {
   return {float(p.x()), float(p.y())};
 }
 
-PointerModifiers pointer_modifiers(Qt::KeyboardModifiers modifiers) {
+board::PointerModifiers pointer_modifiers(Qt::KeyboardModifiers modifiers) {
   return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
 }
 

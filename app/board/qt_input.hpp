@@ -17,7 +17,7 @@ namespace tessarine {
 // A point of `widget` in the coordinates of its window.
 Point window_point(const QWidget* widget, QPointF local);
 
-PointerModifiers pointer_modifiers(Qt::KeyboardModifiers modifiers);
+board::PointerModifiers pointer_modifiers(Qt::KeyboardModifiers modifiers);
 
 // Points per line of a wheel that turns in lines.
 inline constexpr float kPointsPerLine = 20;

@@ -11,7 +11,7 @@ RowsGeometry::RowsGeometry(std::span<const layout::LayoutRow> rows) {
   float y = 0;
   tops_.push_back(y);
   for (const layout::LayoutRow& row : rows) {
-    y += row.height + kGridGap;
+    y += row.height + board::kGridGap;
     tops_.push_back(y);
   }
 }

@@ -39,7 +39,7 @@ RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidg
 }
 
 void RowsView::sync() {
-  const JustifiedLayout* layout = ctl_.layout();
+  const board::JustifiedLayout* layout = ctl_.layout();
   const float content = layout ? RowsGeometry(layout->rows).content_height() : 0;
   QScrollBar* bar = verticalScrollBar();
   const int page = viewport()->height();
@@ -65,7 +65,7 @@ void RowsView::paintEvent(QPaintEvent*) {
   const ScrollHandle& scroll = ctl_.grid_scroll();
 
   hits_.clear();
-  const JustifiedLayout* layout = ctl_.layout();
+  const board::JustifiedLayout* layout = ctl_.layout();
   if (!layout) return;
   QPainter p(vp);
   p.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +101,7 @@ void RowsView::paintEvent(QPaintEvent*) {
 }
 
 void RowsView::prefetch() {
-  const JustifiedLayout* layout = ctl_.layout();
+  const board::JustifiedLayout* layout = ctl_.layout();
   if (!layout || layout->rows.empty()) return;
   const Library& lib = src_.library();
   const qreal dpr = viewport()->devicePixelRatioF();
@@ -160,7 +160,7 @@ void RowsView::mouseMoveEvent(QMouseEvent* event) {
         (event->position() - press_->at).manhattanLength() >= QApplication::startDragDistance()) {
       press_->dragging = true;
       drags_.begin(viewport(), item_drag_for(src_, press_->item),
-                   [this](const ItemDrag& d) { return src_.files_of_items(d.ids); });
+                   [this](const board::ItemDrag& d) { return src_.files_of_items(d.ids); });
     }
     if (press_->dragging && !drags_.move(event->globalPosition().toPoint())) {
       press_.reset();  // a system drag took over and has ended
@@ -223,7 +223,7 @@ std::optional<Id> RowsView::card_at(QPoint global) const {
   return hit->item;
 }
 
-bool RowsView::item_drag_over(const ItemDrag&, QPoint global) {
+bool RowsView::item_drag_over(const board::ItemDrag&, QPoint global) {
   std::optional<Id> target = ctl_.grid_accepts_drop() ? card_at(global) : std::nullopt;
   if (target != drop_mark_) {
     drop_mark_ = target;
@@ -238,7 +238,7 @@ void RowsView::item_drag_left() {
   viewport()->update();
 }
 
-void RowsView::item_dropped(const ItemDrag& drag, QPoint global) {
+void RowsView::item_dropped(const board::ItemDrag& drag, QPoint global) {
   auto target = card_at(global);
   item_drag_left();
   if (target) ctl_.reorder_on_drop(*target, drag);

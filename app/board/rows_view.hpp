@@ -27,9 +27,9 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   const HitMap& hit_map() const { return hits_; }
   const BoardSource& source() const { return src_; }
 
-  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;
-  void item_dropped(const ItemDrag& drag, QPoint global) override;
+  void item_dropped(const board::ItemDrag& drag, QPoint global) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

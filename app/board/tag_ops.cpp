@@ -11,7 +11,7 @@ void BoardController::set_tag_color(const Id& board, const Id& tag, const std::s
 
 void BoardController::delete_tag(const Id& board, const Id& tag) { edits_.delete_tag(board, tag); }
 
-void BoardController::tag_on_drop(const Id& tag, const ItemDrag& drag) {
+void BoardController::tag_on_drop(const Id& tag, const board::ItemDrag& drag) {
   // Selection and filters stay as they are: the chip only tags.
   if (drag.ids.empty()) return;
   edits_.toggle_tag(drag.ids, tag);

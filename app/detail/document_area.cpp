@@ -67,7 +67,7 @@ DocumentArea::DocumentArea(Workspace& workspace, const Item& item, QWidget* pare
 }
 
 void DocumentArea::start_preview(const Item& item) {
-  const std::optional<std::filesystem::path> document = asset_path(ws_->library(), item);
+  const std::optional<std::filesystem::path> document = store::asset_path(ws_->library(), item);
   if (!document) return;
   const QString preview = native(detail::doc_preview_file(ws_->cache_dir(), *document));
   run_in_background<std::optional<QString>>(
@@ -84,7 +84,7 @@ void DocumentArea::start_preview(const Item& item) {
 }
 
 void DocumentArea::show_item(const Item& item) {
-  const bool has_file = ws_ && asset_path(ws_->library(), item).has_value();
+  const bool has_file = ws_ && store::asset_path(ws_->library(), item).has_value();
   preview_->setVisible(has_file);
   missing_->setVisible(!has_file);
   open_->setEnabled(has_file);

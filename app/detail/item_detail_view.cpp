@@ -279,7 +279,8 @@ QWidget* ItemDetailView::build_main_area(const Item& item) {
 QWidget* ItemDetailView::build_picture_area(const Item& item) {
   QString path;
   if (ws_) {
-    if (auto file = asset_path(ws_->library(), item)) path = QFile::decodeName(file->c_str());
+    if (auto file = store::asset_path(ws_->library(), item))
+      path = QFile::decodeName(file->c_str());
   }
   stage_ = new PictureStage(path, detail::item_picture_size(item), this);
   connect(stage_, &PictureStage::zoom_changed, this, &ItemDetailView::show_zoom);
@@ -549,7 +550,7 @@ void ItemDetailView::render() {
     follow_item(detail::item_texts(*item));
   }
 
-  const JustifiedLayout* list = ws_->shown_list();
+  const board::JustifiedLayout* list = ws_->shown_list();
   const detail::DetailPosition at =
       list ? detail::detail_position(list->ids, item_id) : detail::detail_position({}, item_id);
   prev_->setEnabled(detail::step_target(at, -1).has_value());
@@ -599,7 +600,7 @@ void ItemDetailView::close_view() {
 void ItemDetailView::step(int by) {
   commit_compositions();
   if (!commit() || !ws_) return;
-  const JustifiedLayout* list = ws_->shown_list();
+  const board::JustifiedLayout* list = ws_->shown_list();
   if (!list) return;
   const detail::DetailPosition at = detail::detail_position(list->ids, item_id);
   const std::optional<size_t> target = detail::step_target(at, by);

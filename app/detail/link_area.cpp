@@ -201,7 +201,8 @@ void LinkArea::show_item(const Item& item, bool fetching) {
   fetching_ = fetching;
   QString path;
   if (ws_) {
-    if (auto file = asset_path(ws_->library(), item)) path = QFile::decodeName(file->c_str());
+    if (auto file = store::asset_path(ws_->library(), item))
+      path = QFile::decodeName(file->c_str());
   }
   picture_->setVisible(!path.isEmpty());
   picture_->set_file(path);

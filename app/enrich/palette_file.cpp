@@ -16,15 +16,15 @@ Result<std::vector<std::string>> palette_of_image_file(const QString& path) {
   auto decoded = decode_picture(path, 640);
   if (!decoded) return std::move(decoded).error();
   QImage rgb = decoded->image.convertToFormat(QImage::Format_RGB888);
-  std::vector<Rgb> pixels;
+  std::vector<palette::Rgb> pixels;
   pixels.reserve(size_t(rgb.width()) * size_t(rgb.height()));
   for (int y = 0; y < rgb.height(); ++y) {
     const uchar* line = rgb.constScanLine(y);
     for (int x = 0; x < rgb.width(); ++x)
-      pixels.push_back(Rgb{line[3 * x], line[3 * x + 1], line[3 * x + 2]});
+      pixels.push_back(palette::Rgb{line[3 * x], line[3 * x + 1], line[3 * x + 2]});
   }
-  return palette_hex(
-      extract_palette(fit_into_64(pixels, uint32_t(rgb.width()), uint32_t(rgb.height()))));
+  return palette::palette_hex(palette::extract_palette(
+      palette::fit_into_64(pixels, uint32_t(rgb.width()), uint32_t(rgb.height()))));
 }
 
 std::vector<std::string> palette_of_svg(const QString& path) {
@@ -45,7 +45,7 @@ std::vector<std::string> palette_of_svg(const QString& path) {
     painter.scale(s, s);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
   }
-  std::vector<Rgb> pixels;
+  std::vector<palette::Rgb> pixels;
   for (int y = 0; y < h; ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(raster.constScanLine(y));
     for (int x = 0; x < w; ++x) {
@@ -53,11 +53,11 @@ std::vector<std::string> palette_of_svg(const QString& path) {
       int a = qAlpha(p);
       if (a < 129) continue;
       auto straight = [a](int c) { return uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
-      pixels.push_back(Rgb{straight(qRed(p)), straight(qGreen(p)), straight(qBlue(p))});
+      pixels.push_back(palette::Rgb{straight(qRed(p)), straight(qGreen(p)), straight(qBlue(p))});
     }
   }
   if (pixels.empty()) return {};
-  return palette_hex(extract_palette(pixels));
+  return palette::palette_hex(palette::extract_palette(pixels));
 }
 
 }  // namespace tessarine

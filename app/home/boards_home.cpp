@@ -549,7 +549,7 @@ void BoardsHome::dropEvent(QDropEvent* event) {
   intents_.files_dropped(*paths, card ? std::optional<Id>(card->board.id) : std::nullopt);
 }
 
-bool BoardsHome::item_drag_over(const ItemDrag&, QPoint global) {
+bool BoardsHome::item_drag_over(const board::ItemDrag&, QPoint global) {
   auto target = target_at(viewport()->mapFromGlobal(QPointF(global)));
   std::optional<Target> next =
       target ? std::optional<Target>(Target{target->section, target->index, false}) : std::nullopt;
@@ -565,7 +565,7 @@ void BoardsHome::item_drag_left() {
   viewport()->update();
 }
 
-void BoardsHome::item_dropped(const ItemDrag& drag, QPoint global) {
+void BoardsHome::item_dropped(const board::ItemDrag& drag, QPoint global) {
   drop_target_.reset();
   viewport()->update();
   const Card* card = card_of(target_at(viewport()->mapFromGlobal(QPointF(global))));

@@ -57,9 +57,9 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   std::optional<QRectF> rect_of(const std::string& element_id) const;
 
   // Dropped items move to the board under the pointer.
-  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;
-  void item_dropped(const ItemDrag& drag, QPoint global) override;
+  void item_dropped(const board::ItemDrag& drag, QPoint global) override;
 
   // The board card's menu, opened at `global` (non-blocking).
   void open_card_menu(const Id& board, bool favourite, const QString& element_id, QPoint global);

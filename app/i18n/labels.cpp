@@ -29,17 +29,17 @@ std::string item_display_title(const Item& item) {
   return item_display_title(derived_title(item), item.kind);
 }
 
-std::string_view sort_label(SortOrder order) {
+std::string_view sort_label(query::SortOrder order) {
   switch (order) {
-    case SortOrder::Custom:
+    case query::SortOrder::Custom:
       return ui_text(T::SortManual);
-    case SortOrder::Newest:
+    case query::SortOrder::Newest:
       return ui_text(T::SortNewest);
-    case SortOrder::Oldest:
+    case query::SortOrder::Oldest:
       return ui_text(T::SortOldest);
-    case SortOrder::Title:
+    case query::SortOrder::Title:
       return ui_text(T::Title);
-    case SortOrder::Kind:
+    case query::SortOrder::Kind:
       return ui_text(T::SortKind);
   }
   return ui_text(T::SortManual);

@@ -19,6 +19,6 @@ std::string item_display_title(const Item& item);
 std::string item_display_title(const std::optional<std::string>& derived_title, ItemKind kind);
 
 // The name of a sort order in the current language.
-std::string_view sort_label(SortOrder order);
+std::string_view sort_label(query::SortOrder order);
 
 }  // namespace tessarine

@@ -23,7 +23,7 @@ constexpr std::string_view kUndoKey = "Ctrl+Z";
 std::optional<std::filesystem::path> existing_asset(const Workspace& ws, const Id& id) {
   const Item* item = ws.library().item(id);
   if (!item) return std::nullopt;
-  auto path = asset_path(ws.library(), *item);
+  auto path = store::asset_path(ws.library(), *item);
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
   return path;
@@ -38,7 +38,7 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
   if (!ws.save_detail_edits()) return;
   const TimeMs when = now_ms();
   Status trashed = ws.history().step(std::string(ui_text(TextId::MoveToTrash)),
-                                     [&] { return trash_items(ws.library(), ids, when); });
+                                     [&] { return edits::trash_items(ws.library(), ids, when); });
   if (!trashed) return;
   if (ws.detail()) {
     // Its typed texts were saved above; it shows an item that is gone from view.
@@ -55,8 +55,9 @@ void move_to_trash(Workspace& ws, const std::vector<Id>& ids) {
 void move_to_board(Workspace& ws, const std::vector<Id>& ids, const Id& target) {
   const Board* board = ws.library().board(target);
   const std::string title = board ? board->title : std::string();
-  Status moved = ws.history().step(std::string(ui_text(TextId::MoveToBoard)),
-                                   [&] { return move_items_to_board(ws.library(), ids, target); });
+  Status moved = ws.history().step(std::string(ui_text(TextId::MoveToBoard)), [&] {
+    return edits::move_items_to_board(ws.library(), ids, target);
+  });
   if (!moved) return;
   ws.selection().clear_ids();
   const std::string what = plural(TextId::NItems, ids.size());
@@ -76,7 +77,7 @@ void copy_items(Workspace& ws) {
 
 void duplicate_items(Workspace& ws, const Id& item) {
   (void)ws.history().step(std::string(ui_text(TextId::Duplicate)), [&]() -> Status {
-    Result<Id> copy = duplicate_item(ws.library(), item);
+    Result<Id> copy = edits::duplicate_item(ws.library(), item);
     if (!copy) return std::move(copy).error();
     return {};
   });
@@ -112,7 +113,7 @@ void open_original(Workspace& ws, const Id& id) {
 
 std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
                                                           const std::vector<Id>& ids) {
-  return original_files_of(ws.library(), ids);
+  return edits::original_files_of(ws.library(), ids);
 }
 
 }  // namespace tessarine

@@ -103,7 +103,7 @@ void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* 
 void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& item,
                const std::vector<Id>& targets) {
   std::vector<const Board*> others;
-  for (const Board* board : sorted_boards(ws.library())) {
+  for (const Board* board : query::sorted_boards(ws.library())) {
     if (board->id != item.board) others.push_back(board);
   }
   if (others.empty()) return;
@@ -152,7 +152,7 @@ void item_context_menu(Workspace& ws, const Id& item, const std::string&, QPoint
 
 void toggle_tag_on_items(Workspace& ws, const std::vector<Id>& targets, const Id& tag) {
   (void)ws.history().step(std::string(ui_text(TextId::TagLabel)),
-                          [&] { return toggle_tag(ws.library(), targets, tag); });
+                          [&] { return edits::toggle_tag(ws.library(), targets, tag); });
 }
 
 }  // namespace tessarine

@@ -38,7 +38,7 @@ void export_board(Workspace& ws, const TransferPanels& panels) {
   }
   std::string title = board->title;
   Id id = board->id;
-  ask_destination(ws, panels, safe_file_name(title) + ".moodboard",
+  ask_destination(ws, panels, store::safe_file_name(title) + ".moodboard",
                   [title, id, panels](Workspace& w, const std::filesystem::path& chosen) {
                     export_board_package(w, chosen, title, id, panels);
                   });

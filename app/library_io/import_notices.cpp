@@ -37,7 +37,7 @@ std::string import_failed_notice(const Error& error) {
 std::optional<Id> board_to_show_after_import(const Library& library) {
   std::optional<Id> best;
   TimeMs best_time = 0;
-  for (const Board* b : sorted_boards(library)) {
+  for (const Board* b : query::sorted_boards(library)) {
     if (!best || b->createdAt >= best_time) {
       best = b->id;
       best_time = b->createdAt;

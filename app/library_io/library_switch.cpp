@@ -61,7 +61,7 @@ void switch_library_folder(Workspace& ws, const fs::path& chosen) {
     // A copy into the library itself would copy its own output again and again.
     Status copy = is_within(root, old_root)
                       ? Status(Error(strfmt("{} is inside the library at {}", root, old_root)))
-                      : copy_dir_recursive(old_root, root);
+                      : store::copy_dir_recursive(old_root, root);
     if (!copy) {
       ws.show_toast(ToastKind::Error, fill_placeholders(ui_text(TextId::LibraryCopyFailed),
                                                         {{"error", copy.error().message()}}));

@@ -28,8 +28,8 @@ std::string today_text() {
   return format_date(date.year, date.month, date.day, true);
 }
 
-SheetKindLabels kind_labels() {
-  SheetKindLabels labels;
+exporting::SheetKindLabels kind_labels() {
+  exporting::SheetKindLabels labels;
   for (ItemKind kind : {ItemKind::Image, ItemKind::Note, ItemKind::Bookmark, ItemKind::Document}) {
     labels[static_cast<size_t>(kind)] = std::string(kind_fallback_title(kind));
   }
@@ -38,14 +38,14 @@ SheetKindLabels kind_labels() {
 
 }  // namespace
 
-std::optional<SheetJob> shown_sheet_job(const Workspace& ws) {
-  const JustifiedLayout* layout = ws.shown_list();
+std::optional<exporting::SheetJob> shown_sheet_job(const Workspace& ws) {
+  const board::JustifiedLayout* layout = ws.shown_list();
   // A layout kept from another view is not what the window shows.
   if (!ws.view_state().view().shows_items() || !layout ||
       !(layout->key.view == ws.view_state().view()) || layout->ids.empty()) {
     return std::nullopt;
   }
-  SheetRequest request;
+  exporting::SheetRequest request;
   if (ws.view_state().view().is_board()) {
     const Board* board = ws.library().board(ws.view_state().view().board);
     request.title = board ? board->title : std::string();
@@ -53,20 +53,20 @@ std::optional<SheetJob> shown_sheet_job(const Workspace& ws) {
     request.title = std::string(ui_text(TextId::AllItems));
   }
   request.items = layout->ids;
-  if (ws.canvas_board()) request.canvas = canvas_rects(ws.library(), layout);
+  if (ws.canvas_board()) request.canvas = board::canvas_rects(ws.library(), layout);
   request.count_text = [](uint64_t n) { return plural(TextId::NItems, n); };
   request.date_text = today_text();
-  return build_sheet_job(ws.library(), ws.cache_dir(), request, kind_labels());
+  return exporting::build_sheet_job(ws.library(), ws.cache_dir(), request, kind_labels());
 }
 
-void export_sheet(Workspace& ws, SheetFormat format, const TransferPanels& panels) {
-  std::optional<SheetJob> job = shown_sheet_job(ws);
+void export_sheet(Workspace& ws, exporting::SheetFormat format, const TransferPanels& panels) {
+  std::optional<exporting::SheetJob> job = shown_sheet_job(ws);
   if (!job) {
     ws.show_toast(ToastKind::Error, std::string(ui_text(TextId::OpenBoardForSheet)));
     return;
   }
-  std::string name = safe_file_name(job->title) + "." + sheet_extension(format);
-  auto shared_job = std::make_shared<SheetJob>(std::move(*job));
+  std::string name = store::safe_file_name(job->title) + "." + exporting::sheet_extension(format);
+  auto shared_job = std::make_shared<exporting::SheetJob>(std::move(*job));
   QPointer<Workspace> guard(&ws);
   panels.save_path(ws.window(), downloads_folder(), QString::fromStdString(name),
                    [guard, shared_job, format, panels](PathAnswer answer) {
@@ -75,13 +75,14 @@ void export_sheet(Workspace& ws, SheetFormat format, const TransferPanels& panel
                    });
 }
 
-void write_sheet_export(Workspace& ws, SheetJob job, const std::filesystem::path& chosen,
-                        SheetFormat format, const TransferPanels& panels) {
-  std::filesystem::path destination = exporting::ensure_extension(chosen, sheet_extension(format));
+void write_sheet_export(Workspace& ws, exporting::SheetJob job, const std::filesystem::path& chosen,
+                        exporting::SheetFormat format, const TransferPanels& panels) {
+  std::filesystem::path destination =
+      exporting::ensure_extension(chosen, exporting::sheet_extension(format));
   ws.enrichment().set_busy_status(std::string(ui_text(TextId::ExportingSheet)));
   ws.notify();
   std::string title = job.title;
-  auto shared_job = std::make_shared<const SheetJob>(std::move(job));
+  auto shared_job = std::make_shared<const exporting::SheetJob>(std::move(job));
   QPointer<Workspace> guard(&ws);
   run_in_background<Status>(
       &ws,

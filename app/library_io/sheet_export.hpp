@@ -17,14 +17,16 @@ class Workspace;
 
 // The sheet of the shown board or of all items, from the window's current item layout; none
 // when no such view shows at least one item.
-std::optional<SheetJob> shown_sheet_job(const Workspace& workspace);
+std::optional<exporting::SheetJob> shown_sheet_job(const Workspace& workspace);
 
-void export_sheet(Workspace& workspace, SheetFormat format, const TransferPanels& panels);
+void export_sheet(Workspace& workspace, exporting::SheetFormat format,
+                  const TransferPanels& panels);
 
 // After the panel: writes the job to the chosen path (given the format's extension) in the
 // background.
-void write_sheet_export(Workspace& workspace, SheetJob job, const std::filesystem::path& chosen,
-                        SheetFormat format, const TransferPanels& panels);
+void write_sheet_export(Workspace& workspace, exporting::SheetJob job,
+                        const std::filesystem::path& chosen, exporting::SheetFormat format,
+                        const TransferPanels& panels);
 
 void finish_sheet_export(Workspace& workspace, const std::string& title, const Status& result,
                          const std::filesystem::path& destination, const TransferPanels& panels);

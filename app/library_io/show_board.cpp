@@ -8,10 +8,10 @@ namespace tessarine {
 void show_board(Workspace& ws, const Id& board) {
   // The opened item's typed texts are kept; a failed save shows its own notice and keeps it open.
   if (!ws.close_detail()) return;
-  MainView next = MainView::board_view(board);
+  board::MainView next = board::MainView::board_view(board);
   if (!(ws.view_state().view() == next)) {
     ws.view_state().set_view(next);
-    ws.view_state().set_tag_filter(TagFilter::all());
+    ws.view_state().set_tag_filter(board::TagFilter::all());
     ws.view_state().set_colour_filter(std::nullopt);
     ws.selection().clear();
     emit ws.view_switched();

@@ -58,10 +58,12 @@ void install_transfer_commands(Dispatcher& dispatcher, Workspace& ws, TransferPa
   on(Command::ImportTessarine1, open_import_library_panel);
   on(Command::ExportBoard, export_board);
   on(Command::ExportLibrary, export_library);
-  on(Command::ExportSheetPdf,
-     [](Workspace& w, const TransferPanels& p) { export_sheet(w, SheetFormat::Pdf, p); });
-  on(Command::ExportSheetPng,
-     [](Workspace& w, const TransferPanels& p) { export_sheet(w, SheetFormat::Png, p); });
+  on(Command::ExportSheetPdf, [](Workspace& w, const TransferPanels& p) {
+    export_sheet(w, exporting::SheetFormat::Pdf, p);
+  });
+  on(Command::ExportSheetPng, [](Workspace& w, const TransferPanels& p) {
+    export_sheet(w, exporting::SheetFormat::Png, p);
+  });
   // Archives among dropped files and the files opened from outside come here.
   Workspace* w = &ws;
   QObject::connect(w, &Workspace::import_requested, w,

@@ -49,9 +49,9 @@ OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs&
   std::optional<Library> shown;
   if (ahead) {
     if (auto prepared = ahead->take(dirs.cache))
-      shown = library_from_snapshot(std::move(*prepared), location);
-  } else if (auto snapshot = load_snapshot(dirs.cache)) {
-    shown = library_from_snapshot(std::move(*snapshot), location);
+      shown = snapshot::library_from_snapshot(std::move(*prepared), location);
+  } else if (auto snapshot = snapshot::load_snapshot(dirs.cache)) {
+    shown = snapshot::library_from_snapshot(std::move(*snapshot), location);
   }
   if (shown) return {std::move(*shown), true, std::nullopt};
   Result<Library> opened = Library::open(location);

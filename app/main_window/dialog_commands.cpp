@@ -26,7 +26,7 @@ void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& 
   dispatcher.on(root, Command::NewBoard, with([](Workspace& w) {
                   open_new_board_dialog({w.window(), w.library(), w.history()},
                                         [ws = QPointer<Workspace>(&w)](const Id& board) {
-                                          if (ws) ws->set_view(MainView::board_view(board));
+                                          if (ws) ws->set_view(board::MainView::board_view(board));
                                         });
                 }));
   dispatcher.on(root, Command::AddLink, with([](Workspace& w) {

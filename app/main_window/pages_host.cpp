@@ -33,14 +33,15 @@ const std::string& PagesHost::search_text() const { return ws_.view_state().sear
 ImageLru& PagesHost::image_lru() const { return ws_.enrichment().image_lru(); }
 
 enrich::CardImage PagesHost::card_image(const Item& item) const {
-  return enrich::card_image_now(ws_.enrichment().enrich(), item, asset_path(ws_.library(), item));
+  return enrich::card_image_now(ws_.enrichment().enrich(), item,
+                                store::asset_path(ws_.library(), item));
 }
 
-void PagesHost::open_board(const Id& board) { ws_.set_view(MainView::board_view(board)); }
+void PagesHost::open_board(const Id& board) { ws_.set_view(board::MainView::board_view(board)); }
 
 void PagesHost::toggle_star(const Id& board) {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)),
-                           [&] { return toggle_board_star(ws_.library(), board); });
+                           [&] { return edits::toggle_board_star(ws_.library(), board); });
 }
 
 void PagesHost::rename_board(const Id& board) {
@@ -52,7 +53,7 @@ void PagesHost::choose_board_emoji(const Id& board) {
 }
 
 void PagesHost::export_board(const Id& board) {
-  ws_.set_view(MainView::board_view(board));
+  ws_.set_view(board::MainView::board_view(board));
   emit ws_.command_requested(Command::ExportBoard);
 }
 
@@ -61,10 +62,11 @@ void PagesHost::trash_board(const Id& board_id) {
   const std::string title = board ? board->title : std::string();
   const TimeMs when = now_ms();
   Status status = ws_.history().step(std::string(ui_text(TextId::LabelDeleteBoard)), [&] {
-    return tessarine::trash_board(ws_.library(), board_id, when);
+    return tessarine::edits::trash_board(ws_.library(), board_id, when);
   });
   if (!status) return;
-  if (ws_.view_state().view() == MainView::board_view(board_id)) ws_.set_view(MainView::boards());
+  if (ws_.view_state().view() == board::MainView::board_view(board_id))
+    ws_.set_view(board::MainView::boards());
   ws_.show_toast(ToastKind::Info,
                  fill_placeholders(ui_text(TextId::TitleMovedToTrash), {{"title", title}}));
 }
@@ -83,7 +85,7 @@ void PagesHost::pictures_wanted(const std::vector<Id>& items) {
   for (const Id& id : items) {
     if (const Item* item = ws_.library().item(id)) {
       (void)enrich::card_image_source(ws_.enrichment().enrich(), *item,
-                                      asset_path(ws_.library(), *item));
+                                      store::asset_path(ws_.library(), *item));
     }
   }
 }
@@ -91,7 +93,7 @@ void PagesHost::pictures_wanted(const std::vector<Id>& items) {
 void PagesHost::new_board() {
   open_new_board_dialog({ws_.window(), ws_.library(), ws_.history()},
                         [ws = QPointer<Workspace>(&ws_)](const Id& board) {
-                          if (ws) ws->set_view(MainView::board_view(board));
+                          if (ws) ws->set_view(board::MainView::board_view(board));
                         });
 }
 
@@ -99,29 +101,29 @@ void PagesHost::import_library() { emit ws_.command_requested(Command::ImportArc
 
 void PagesHost::restore_board(const Id& board) {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)),
-                           [&] { return tessarine::restore_board(ws_.library(), board); });
+                           [&] { return tessarine::edits::restore_board(ws_.library(), board); });
 }
 
 void PagesHost::restore_item(const Id& item) {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)),
-                           [&] { return tessarine::restore_item(ws_.library(), item); });
+                           [&] { return tessarine::edits::restore_item(ws_.library(), item); });
 }
 
 void PagesHost::purge_board(const Id& board) {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)),
-                           [&] { return tessarine::purge_board(ws_.library(), board); });
+                           [&] { return tessarine::edits::purge_board(ws_.library(), board); });
 }
 
 void PagesHost::purge_item(const Id& item) {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)), [&]() -> Status {
-    tessarine::purge_item(ws_.library(), item);
+    tessarine::edits::purge_item(ws_.library(), item);
     return {};
   });
 }
 
 void PagesHost::empty_trash() {
   (void)ws_.history().step(std::string(ui_text(TextId::LabelChange)),
-                           [&] { return tessarine::empty_trash(ws_.library()); });
+                           [&] { return tessarine::edits::empty_trash(ws_.library()); });
 }
 
 }  // namespace tessarine

@@ -30,7 +30,7 @@ void select_all(WorkspaceView& view) {
   // The list as the shown view has it now, even when the last frame is older than the search
   // text or a change of the library.
   view.board_body()->sync(float(view.content()->width()), float(view.content()->height()));
-  const JustifiedLayout* list = view.board_body()->controller().layout();
+  const board::JustifiedLayout* list = view.board_body()->controller().layout();
   ws->selection().set(list ? list->ids : std::vector<Id>{});
   ws->notify();
 }

@@ -24,7 +24,7 @@ std::function<void()> on_workspace(QPointer<Workspace> ws, std::function<void(Wo
   };
 }
 
-std::function<void()> show(QPointer<Workspace> ws, MainView view) {
+std::function<void()> show(QPointer<Workspace> ws, board::MainView view) {
   return on_workspace(ws, [view](Workspace& w) { w.set_view(view); });
 }
 
@@ -55,9 +55,9 @@ void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr
   d.on(root, C::FocusSearch, on_workspace(ws, [](Workspace& w) {
          if (w.search_input()) w.search_input()->setFocus(Qt::ShortcutFocusReason);
        }));
-  d.on(root, C::ShowAllItems, show(ws, MainView::all_items()));
-  d.on(root, C::ShowBoards, show(ws, MainView::boards()));
-  d.on(root, C::ShowTrash, show(ws, MainView::trash()));
+  d.on(root, C::ShowAllItems, show(ws, board::MainView::all_items()));
+  d.on(root, C::ShowBoards, show(ws, board::MainView::boards()));
+  d.on(root, C::ShowTrash, show(ws, board::MainView::trash()));
   // The keys zoom as the board header's buttons do.
   d.on(root, C::ZoomIn, [self] {
     if (self) self->board_controller()->zoom_by(BoardController::kZoomStep);

@@ -27,17 +27,17 @@ void WindowHost::attach(BoardController& board) {
 
 const Library& WindowHost::library() const { return ws_.library(); }
 uint64_t WindowHost::revision() const { return ws_.revision(); }
-ItemIndex& WindowHost::item_index() const { return ws_.item_index(); }
-const MainView& WindowHost::view() const { return ws_.view_state().view(); }
+query::ItemIndex& WindowHost::item_index() const { return ws_.item_index(); }
+const board::MainView& WindowHost::view() const { return ws_.view_state().view(); }
 const std::string& WindowHost::search_text() const { return ws_.view_state().search_text(); }
-const TagFilter& WindowHost::tag_filter() const { return ws_.view_state().tag_filter(); }
-std::optional<ColorFamily> WindowHost::colour_filter() const {
+const board::TagFilter& WindowHost::tag_filter() const { return ws_.view_state().tag_filter(); }
+std::optional<query::ColorFamily> WindowHost::colour_filter() const {
   return ws_.view_state().colour_filter();
 }
 const std::vector<Id>& WindowHost::selection() const { return ws_.selection().ids(); }
 const std::optional<Id>& WindowHost::selection_anchor() const { return ws_.selection().anchor(); }
 float WindowHost::grid_zoom() const { return ws_.view_state().zoom(); }
-SortOrder WindowHost::sort() const { return ws_.prefs().sort; }
+query::SortOrder WindowHost::sort() const { return ws_.prefs().sort; }
 const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs().canvasViews; }
 const enrich::EnrichBook& WindowHost::enrich_book() const { return ws_.enrichment().enrich(); }
 
@@ -46,7 +46,7 @@ bool WindowHost::is_fetching_metadata(const Id& item) const {
 }
 
 std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<Id>& ids) const {
-  return original_files_of(ws_.library(), ids);
+  return edits::original_files_of(ws_.library(), ids);
 }
 
 ImageLru& WindowHost::image_lru() const { return ws_.enrichment().image_lru(); }
@@ -54,7 +54,8 @@ ImageLru& WindowHost::image_lru() const { return ws_.enrichment().image_lru(); }
 enrich::CardImage WindowHost::card_image(const Item& item) const {
   enrich::EnrichBook& book = ws_.enrichment().enrich();
   const size_t queued = book.queue.size();
-  enrich::CardImage image = enrich::card_image_source(book, item, asset_path(ws_.library(), item));
+  enrich::CardImage image =
+      enrich::card_image_source(book, item, store::asset_path(ws_.library(), item));
   // A new picture request is picked up by the next refresh's enrichment step.
   if (book.queue.size() != queued) ws_.notify();
   return image;
@@ -78,7 +79,7 @@ void WindowHost::files_dropped(const std::vector<std::filesystem::path>& paths,
   add_paths(ws_, paths, std::nullopt, canvas_point);
 }
 
-void WindowHost::set_canvas_view(const Id& board, std::optional<View> view) {
+void WindowHost::set_canvas_view(const Id& board, std::optional<board::View> view) {
   ws_.open_library().change_prefs_later([&](Prefs& prefs) {
     if (view) {
       prefs.canvasViews[board] = *view;
@@ -93,7 +94,7 @@ void WindowHost::set_grid_zoom(float zoom) {
   ws_.view_state().set_zoom(zoom);
 }
 
-void WindowHost::set_sort(SortOrder order) {
+void WindowHost::set_sort(query::SortOrder order) {
   ws_.open_library().change_prefs([order](Prefs& prefs) { prefs.sort = order; });
 }
 
@@ -121,29 +122,29 @@ void WindowHost::empty_state_action(EmptyStateAction action) {
 
 void WindowHost::focus_content() { ws_.focus_content(); }
 
-void WindowHost::show_boards() { ws_.set_view(MainView::boards()); }
+void WindowHost::show_boards() { ws_.set_view(board::MainView::boards()); }
 
 void WindowHost::rename_board(const Id& board) {
   open_rename_board_dialog({ws_.window(), ws_.library(), ws_.history()}, board);
 }
 
-void WindowHost::choose_tag_filter(const TagFilter& chosen) {
+void WindowHost::choose_tag_filter(const board::TagFilter& chosen) {
   // All and Untagged choose themselves; a tag's chip chooses the tag, or All when it is the
   // chosen one already. The selection stays.
   ViewState& vs = ws_.view_state();
-  if (chosen.kind == TagFilter::Kind::Tag && vs.tag_filter() == chosen) {
-    vs.set_tag_filter(TagFilter::all());
+  if (chosen.kind == board::TagFilter::Kind::Tag && vs.tag_filter() == chosen) {
+    vs.set_tag_filter(board::TagFilter::all());
   } else {
     vs.set_tag_filter(chosen);
   }
   ws_.notify();
 }
 
-void WindowHost::toggle_colour_filter(ColorFamily family) {
+void WindowHost::toggle_colour_filter(query::ColorFamily family) {
   // The family, or no colour filter when it is the chosen one already; empties the selection.
   ViewState& vs = ws_.view_state();
   vs.set_colour_filter(vs.colour_filter() == family ? std::nullopt
-                                                    : std::optional<ColorFamily>(family));
+                                                    : std::optional<query::ColorFamily>(family));
   ws_.selection().clear_ids();
   ws_.notify();
 }

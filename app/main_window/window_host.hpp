@@ -25,15 +25,15 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   // ---- what the views show ----
   const Library& library() const override;
   uint64_t revision() const override;
-  ItemIndex& item_index() const override;
-  const MainView& view() const override;
+  query::ItemIndex& item_index() const override;
+  const board::MainView& view() const override;
   const std::string& search_text() const override;
-  const TagFilter& tag_filter() const override;
-  std::optional<ColorFamily> colour_filter() const override;
+  const board::TagFilter& tag_filter() const override;
+  std::optional<query::ColorFamily> colour_filter() const override;
   const std::vector<Id>& selection() const override;
   const std::optional<Id>& selection_anchor() const override;
   float grid_zoom() const override;
-  SortOrder sort() const override;
+  query::SortOrder sort() const override;
   const CanvasViewMap& canvas_views() const override;
   const enrich::EnrichBook& enrich_book() const override;
   bool is_fetching_metadata(const Id& item) const override;
@@ -48,17 +48,17 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   void item_menu(const Id& item, const std::string& element_id, QPoint global) override;
   void files_dropped(const std::vector<std::filesystem::path>& paths,
                      std::optional<Point> canvas_point) override;
-  void set_canvas_view(const Id& board, std::optional<View> view) override;
+  void set_canvas_view(const Id& board, std::optional<board::View> view) override;
   void set_grid_zoom(float zoom) override;
-  void set_sort(SortOrder order) override;
+  void set_sort(query::SortOrder order) override;
   void empty_state_action(EmptyStateAction action) override;
   void focus_content() override;
 
   // ---- what the user did in the header ----
   void show_boards() override;
   void rename_board(const Id& board) override;
-  void choose_tag_filter(const TagFilter& chosen) override;
-  void toggle_colour_filter(ColorFamily family) override;
+  void choose_tag_filter(const board::TagFilter& chosen) override;
+  void toggle_colour_filter(query::ColorFamily family) override;
   void new_tag(const Id& board) override;
   void rename_tag(const Id& board, const Id& tag) override;
 

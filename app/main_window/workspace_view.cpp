@@ -106,16 +106,16 @@ WorkspaceView::WorkspaceView(Workspace* workspace, std::chrono::steady_clock::ti
   workspace->set_focus_home(new FocusHome(content_));
   content_->setFocus();
   QPointer<Workspace> guard = workspace;
-  auto show = [guard](MainView view) {
+  auto show = [guard](board::MainView view) {
     return [guard, view] {
       if (guard) guard->set_view(view);
     };
   };
-  connect(title_bar_->trash(), &QAbstractButton::clicked, this, show(MainView::trash()));
+  connect(title_bar_->trash(), &QAbstractButton::clicked, this, show(board::MainView::trash()));
   connect(title_bar_->switcher()->items(), &QAbstractButton::clicked, this,
-          show(MainView::all_items()));
+          show(board::MainView::all_items()));
   connect(title_bar_->switcher()->boards(), &QAbstractButton::clicked, this,
-          show(MainView::boards()));
+          show(board::MainView::boards()));
   connect(workspace, &Entity::refreshed, this, &WorkspaceView::render);
   render();
   QTimer::singleShot(kFirstFrameWait, this, &WorkspaceView::first_frame_done);
@@ -125,11 +125,11 @@ WorkspaceView::~WorkspaceView() = default;
 
 BoardHeader* WorkspaceView::board_header() const { return board_page_->header(); }
 
-QWidget* WorkspaceView::page(MainView::Kind kind) const {
+QWidget* WorkspaceView::page(board::MainView::Kind kind) const {
   switch (kind) {
-    case MainView::Kind::Boards:
+    case board::MainView::Kind::Boards:
       return boards_page_;
-    case MainView::Kind::Trash:
+    case board::MainView::Kind::Trash:
       return trash_page_;
     default:
       return board_page_;

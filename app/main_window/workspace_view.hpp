@@ -45,7 +45,7 @@ class WorkspaceView : public QWidget {
 
   // The page the content shows for a view: the boards home, the board page (header and body)
   // or the trash.
-  QWidget* page(MainView::Kind kind) const;
+  QWidget* page(board::MainView::Kind kind) const;
 
   // One frame, as after a refresh of the workspace.
   void render();

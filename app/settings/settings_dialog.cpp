@@ -52,7 +52,7 @@ QPushButton* icon_button(const char* id, const char* icon_name, const QString& l
 size_t visible_item_count(const Library& lib) {
   size_t n = 0;
   for (const auto& [id, item] : lib.items) {
-    if (item_visible(lib, *item)) ++n;
+    if (query::item_visible(lib, *item)) ++n;
   }
   return n;
 }
@@ -122,8 +122,8 @@ void SettingsDialog::rebuild() {
   // Library.
   QWidget* library = section(ui_qtext(TextId::Library));
   auto* lib_column = static_cast<QVBoxLayout*>(library->layout());
-  const std::string counts = plural(TextId::NBoards, sorted_boards(ws.library()).size()) + ", " +
-                             plural(TextId::NItems, visible_item_count(ws.library()));
+  const std::string counts = plural(TextId::NBoards, query::sorted_boards(ws.library()).size()) +
+                             ", " + plural(TextId::NItems, visible_item_count(ws.library()));
   QLabel* count_line =
       dialog_text(qstr(counts), static_cast<int>(std::lround(rem(settings_style::kCountsTextRem))),
                   static_cast<int>(PaletteRole::Text), library);

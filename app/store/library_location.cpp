@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 fs::path default_library_folder(const fs::path& data_dir) { return data_dir / "Tessarine Library"; }
 
 void set_library_location(Prefs& prefs, const fs::path& folder, const fs::path& default_folder) {
-  if (same_path(folder, default_folder)) {
+  if (store::same_path(folder, default_folder)) {
     prefs.libraryBookmark.reset();
     prefs.libraryPath.reset();
     return;

@@ -35,7 +35,7 @@ struct JValue {
   std::unique_ptr<JArray> array;
 };
 
-class TreeBuilder final : public JsonEvents {
+class TreeBuilder final : public format::JsonEvents {
  public:
   JValue root;
 
@@ -160,7 +160,7 @@ Result<std::optional<float>> optional_float(const JValue* v, std::string_view ke
 }
 
 // A view; none when one of its numbers is absent or it could not be shown (zoom not above 0).
-Result<std::optional<View>> read_view(const JValue& v) {
+Result<std::optional<board::View>> read_view(const JValue& v) {
   static const std::vector<std::string_view> keys = {"x", "y", "zoom"};
   auto fields = record_fields(v, keys, "struct View");
   if (!fields) return std::move(fields).error();
@@ -176,8 +176,8 @@ Result<std::optional<View>> read_view(const JValue& v) {
     else
       complete = false;
   }
-  if (!complete || !(numbers[2] > 0)) return std::optional<View>();
-  return std::optional<View>(View{numbers[0], numbers[1], numbers[2]});
+  if (!complete || !(numbers[2] > 0)) return std::optional<board::View>();
+  return std::optional<board::View>(board::View{numbers[0], numbers[1], numbers[2]});
 }
 
 Result<CanvasViews> read_canvas_views(const JValue* v) {
@@ -221,7 +221,7 @@ Result<Prefs> read_prefs(const JValue& root) {
     if (!p.lastBoard) return invalid("`lastBoard`: not an id");
   }
 
-  auto sort = variant_name(f[3], SortOrder::Custom, sort_order_from_name, keys[3]);
+  auto sort = variant_name(f[3], query::SortOrder::Custom, sort_order_from_name, keys[3]);
   if (!sort) return std::move(sort).error();
   p.sort = *sort;
 
@@ -245,38 +245,38 @@ Result<Prefs> read_prefs(const JValue& root) {
 
 // ---- writing --------------------------------------------------------------------------------
 
-void optional_string(JsonWriter& w, const std::optional<std::string>& s) {
+void optional_string(format::JsonWriter& w, const std::optional<std::string>& s) {
   if (s)
     w.string(*s);
   else
     w.null();
 }
 
-bool finite_view(const View& v) {
+bool finite_view(const board::View& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.zoom);
 }
 
 }  // namespace
 
-const char* sort_order_name(SortOrder order) {
+const char* sort_order_name(query::SortOrder order) {
   switch (order) {
-    case SortOrder::Custom:
+    case query::SortOrder::Custom:
       return "custom";
-    case SortOrder::Newest:
+    case query::SortOrder::Newest:
       return "newest";
-    case SortOrder::Oldest:
+    case query::SortOrder::Oldest:
       return "oldest";
-    case SortOrder::Title:
+    case query::SortOrder::Title:
       return "title";
-    case SortOrder::Kind:
+    case query::SortOrder::Kind:
       return "kind";
   }
   return "custom";
 }
 
-std::optional<SortOrder> sort_order_from_name(std::string_view name) {
-  for (auto o :
-       {SortOrder::Custom, SortOrder::Newest, SortOrder::Oldest, SortOrder::Title, SortOrder::Kind})
+std::optional<query::SortOrder> sort_order_from_name(std::string_view name) {
+  for (auto o : {query::SortOrder::Custom, query::SortOrder::Newest, query::SortOrder::Oldest,
+                 query::SortOrder::Title, query::SortOrder::Kind})
     if (name == sort_order_name(o)) return o;
   return std::nullopt;
 }
@@ -301,19 +301,19 @@ std::optional<Appearance> appearance_from_name(std::string_view name) {
 
 Result<Prefs> parse_prefs(std::string_view text) {
   TreeBuilder tree;
-  if (auto parsed = parse_json(text, tree); !parsed) return std::move(parsed).error();
+  if (auto parsed = format::parse_json(text, tree); !parsed) return std::move(parsed).error();
   return read_prefs(tree.root);
 }
 
 Prefs load_prefs(const fs::path& data_dir) {
-  auto bytes = read_whole_file(data_dir / kPrefsFile);
+  auto bytes = store::read_whole_file(data_dir / kPrefsFile);
   if (!bytes) return Prefs{};
   auto prefs = parse_prefs(*bytes);
   return prefs ? std::move(*prefs) : Prefs{};
 }
 
 Result<std::string> prefs_json(const Prefs& p) {
-  JsonWriter w;
+  format::JsonWriter w;
   w.begin_object();
   w.key("libraryBookmark");
   optional_string(w, p.libraryBookmark);
@@ -348,7 +348,7 @@ Result<std::string> prefs_json(const Prefs& p) {
 
 void save_prefs(const Prefs& prefs, const fs::path& data_dir) {
   auto text = prefs_json(prefs);
-  Status written = text ? write_atomic(data_dir / kPrefsFile, *text) : Status(text.error());
+  Status written = text ? store::write_atomic(data_dir / kPrefsFile, *text) : Status(text.error());
   if (!written) log::warn(kLog, "saving preferences: {}", written.error().message());
 }
 

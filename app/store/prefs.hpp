@@ -17,21 +17,21 @@ namespace tessarine {
 
 enum class Appearance { System, Light, Dark };
 
-using CanvasViews = std::unordered_map<Id, View, IdHash>;
+using CanvasViews = std::unordered_map<Id, board::View, IdHash>;
 
 struct Prefs {
   std::optional<std::string> libraryBookmark;  // kept as stored, never used on this system
   std::optional<std::filesystem::path> libraryPath;
   std::optional<Id> lastBoard;
-  SortOrder sort = SortOrder::Custom;
+  query::SortOrder sort = query::SortOrder::Custom;
   float zoom = 1.0f;  // a file without "zoom" reads 0; the window takes anything not above 0 as 1
   Appearance appearance = Appearance::System;
   std::optional<std::string> language;
   CanvasViews canvasViews;
 };
 
-const char* sort_order_name(SortOrder order);
-std::optional<SortOrder> sort_order_from_name(std::string_view name);
+const char* sort_order_name(query::SortOrder order);
+std::optional<query::SortOrder> sort_order_from_name(std::string_view name);
 const char* appearance_name(Appearance appearance);
 std::optional<Appearance> appearance_from_name(std::string_view name);
 

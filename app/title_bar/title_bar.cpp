@@ -154,7 +154,7 @@ ToolbarButton* TitleBar::trash() const { return trash_drop_->button(); }
 
 void TitleBar::sync(const Workspace& ws) {
   const Palette pal = tessarine::palette();
-  const MainView& view = ws.view_state().view();
+  const board::MainView& view = ws.view_state().view();
 
   new_board_->setText(ui_qtext(TextId::NewBoard));
   set_text_tooltip(new_board_, tooltip_with_keys(TextId::NewBoard, "shift-cmd-n"));
@@ -167,7 +167,7 @@ void TitleBar::sync(const Workspace& ws) {
 
   const size_t in_trash = trash_count(ws);
   trash()->setText(in_trash ? QString::number(in_trash) : QString());
-  trash()->set_selected(view.kind == MainView::Kind::Trash);
+  trash()->set_selected(view.kind == board::MainView::Kind::Trash);
   trash_drop_->setFixedSize(trash()->sizeHint());
 
   const std::optional<std::string>& status = ws.enrichment().busy_status();
@@ -182,8 +182,9 @@ void TitleBar::sync(const Workspace& ws) {
       icon("search"), QSize(title_bar_style::kSearchIconSize, title_bar_style::kSearchIconSize),
       pal.q(PaletteRole::SecondaryText), devicePixelRatioF())));
 
-  switcher_->sync(view.kind == MainView::Kind::AllItems,
-                  view.kind == MainView::Kind::Boards || view.kind == MainView::Kind::Board);
+  switcher_->sync(
+      view.kind == board::MainView::Kind::AllItems,
+      view.kind == board::MainView::Kind::Boards || view.kind == board::MainView::Kind::Board);
   slot_->keep_room(switcher_->sizeHint().width() + 2 * row_->spacing());
   row_->invalidate();
   update();

@@ -20,14 +20,14 @@ QSize TrashDrop::sizeHint() const { return button_->sizeHint(); }
 
 void TrashDrop::resizeEvent(QResizeEvent*) { button_->setGeometry(rect()); }
 
-bool TrashDrop::item_drag_over(const ItemDrag&, QPoint) {
+bool TrashDrop::item_drag_over(const board::ItemDrag&, QPoint) {
   set_tint(true);
   return true;
 }
 
 void TrashDrop::item_drag_left() { set_tint(false); }
 
-void TrashDrop::item_dropped(const ItemDrag& drag, QPoint) {
+void TrashDrop::item_dropped(const board::ItemDrag& drag, QPoint) {
   set_tint(false);
   if (dropped_) dropped_(drag.ids);
 }

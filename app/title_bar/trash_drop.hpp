@@ -21,9 +21,9 @@ class TrashDrop : public QWidget, public ItemDropTarget {
   ToolbarButton* button() const { return button_; }
   bool tinted() const { return tinted_; }
 
-  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;
-  void item_dropped(const ItemDrag& drag, QPoint global) override;
+  void item_dropped(const board::ItemDrag& drag, QPoint global) override;
 
   QSize sizeHint() const override;
 

@@ -21,8 +21,8 @@ class TrashListAdapter : public PaintedAdapter {
     const int64_t now = now_ms();
     for (const TrashList::Painted& painted : list_.painted()) {
       if (painted.part != TrashList::Part::Row) continue;
-      for (const TrashEntry& entry : list_.entries()) {
-        const char* prefix = entry.kind == TrashEntry::Kind::Board ? "b-" : "i-";
+      for (const query::TrashEntry& entry : list_.entries()) {
+        const char* prefix = entry.kind == query::TrashEntry::Kind::Board ? "b-" : "i-";
         if (painted.row_id == prefix + entry.id.str()) {
           out.push_back(
               {painted.row_id, list_.row_texts(entry, now).first, painted.rect, false, false});

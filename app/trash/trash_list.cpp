@@ -25,8 +25,8 @@ namespace {
 
 constexpr int64_t kThirtyDaysMs = 2'592'000'000;
 
-std::string row_id(const TrashEntry& e) {
-  return (e.kind == TrashEntry::Kind::Board ? "b-" : "i-") + e.id.str();
+std::string row_id(const query::TrashEntry& e) {
+  return (e.kind == query::TrashEntry::Kind::Board ? "b-" : "i-") + e.id.str();
 }
 
 std::string_view kind_label(ItemKind kind) {
@@ -74,7 +74,7 @@ float TrashList::row_height() const {
 void TrashList::sync() {
   if (src_.revision() != synced_revision_) {
     synced_revision_ = src_.revision();
-    entries_ = trash_entries(src_.library());
+    entries_ = query::trash_entries(src_.library());
     hover_.reset();
     pressed_.reset();
     rows_.clear();
@@ -153,10 +153,10 @@ std::optional<QRectF> TrashList::rect_of(const std::string& id, Part part) const
   return std::nullopt;
 }
 
-std::pair<QString, QString> TrashList::row_texts(const TrashEntry& e, int64_t now) const {
+std::pair<QString, QString> TrashList::row_texts(const query::TrashEntry& e, int64_t now) const {
   QString title;
   std::string detail;
-  if (e.kind == TrashEntry::Kind::Board) {
+  if (e.kind == query::TrashEntry::Kind::Board) {
     title = qstr(e.title.value_or(std::string()));
     detail = std::string(ui_text(TextId::BoardLabel)) + " · " + plural(TextId::NItems, e.count);
   } else {
@@ -199,7 +199,7 @@ void TrashList::paintEvent(QPaintEvent* event) {
 }
 
 void TrashList::paint_row(QPainter& p, size_t index, const QRectF& r, int64_t now) {
-  const TrashEntry& e = entries_[index];
+  const query::TrashEntry& e = entries_[index];
   const std::string id = row_id(e);
   auto [restore, purge] = button_rects(r);
   painted_.push_back({id, Part::Row, r});
@@ -229,7 +229,7 @@ void TrashList::paint_row(QPainter& p, size_t index, const QRectF& r, int64_t no
 
 void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now) {
   const Palette pal = tessarine::palette();
-  const TrashEntry& e = entries_[index];
+  const query::TrashEntry& e = entries_[index];
   if (index % 2 == 1) {
     p.setPen(Qt::NoPen);
     p.setBrush(with_alpha(pal.q(PaletteRole::RaisedSurface), 0.5));
@@ -238,7 +238,7 @@ void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now
   const qreal pad_x = rem(trash_style::kRowInsetRem);
   const qreal icon_size = trash_style::kRowIconSize;
   p.drawPixmap(QPointF(r.left() + pad_x, r.center().y() - icon_size / 2),
-               icon_pixmap(e.kind == TrashEntry::Kind::Board ? "layout-grid" : "file",
+               icon_pixmap(e.kind == query::TrashEntry::Kind::Board ? "layout-grid" : "file",
                            pal.q(PaletteRole::SecondaryText)));
   auto [restore, purge] = button_rects(r);
   const qreal gap = rem(trash_style::kRowGapRem);
@@ -316,8 +316,8 @@ void TrashList::mouseReleaseEvent(QMouseEvent* event) {
   auto pressed = pressed_;
   pressed_.reset();
   if (!hit || !(hit == pressed) || hit->part == Part::Row || hit->row >= entries_.size()) return;
-  const TrashEntry entry = entries_[hit->row];
-  const bool board = entry.kind == TrashEntry::Kind::Board;
+  const query::TrashEntry entry = entries_[hit->row];
+  const bool board = entry.kind == query::TrashEntry::Kind::Board;
   if (hit->part == Part::Restore) {
     board ? intents_.restore_board(entry.id) : intents_.restore_item(entry.id);
   } else {

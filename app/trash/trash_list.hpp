@@ -26,7 +26,7 @@ class TrashList : public QAbstractScrollArea {
   TrashList(const TrashSource& source, TrashIntents& intents, QWidget* parent = nullptr);
 
   void sync();
-  const std::vector<TrashEntry>& entries() const { return entries_; }
+  const std::vector<query::TrashEntry>& entries() const { return entries_; }
   float row_height() const;
 
   enum class Part { Row, Restore, Purge };
@@ -39,7 +39,7 @@ class TrashList : public QAbstractScrollArea {
   // The rectangle of a row ("b-…", "i-…") or of a button of it ("restore", "purge").
   std::optional<QRectF> rect_of(const std::string& row_id, Part part = Part::Row) const;
   // The texts a row shows: its title and its second line.
-  std::pair<QString, QString> row_texts(const TrashEntry& entry, int64_t now) const;
+  std::pair<QString, QString> row_texts(const query::TrashEntry& entry, int64_t now) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,7 +67,7 @@ class TrashList : public QAbstractScrollArea {
   const TrashSource& src_;
   TrashIntents& intents_;
   uint64_t synced_revision_ = ~uint64_t{0};
-  std::vector<TrashEntry> entries_;
+  std::vector<query::TrashEntry> entries_;
   std::vector<Painted> painted_;
   std::optional<Hit> hover_;
   std::optional<Hit> pressed_;

@@ -10,7 +10,7 @@ namespace {
 
 struct AddWork {
   Library library;
-  AddResult result;
+  edits::AddResult result;
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ void AddQueue::start_next() {
   run_in_background<AddWork>(
       this,
       [copy = std::move(copy), paths, board]() mutable {
-        AddResult result = adding::add_paths_to_board(copy, board, paths);
+        edits::AddResult result = adding::add_paths_to_board(copy, board, paths);
         return AddWork{std::move(copy), std::move(result)};
       },
       [this, request = std::move(request)](AddWork work) {

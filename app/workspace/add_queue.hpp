@@ -37,7 +37,7 @@ class AddQueue : public QObject {
 
  signals:
   // A drop's work is done: `worked` is the copy it was done on, holding the new items.
-  void worked(const AddRequest& request, const Library& worked, const AddResult& result);
+  void worked(const AddRequest& request, const Library& worked, const edits::AddResult& result);
   // After each drop was handed over by `worked`.
   void drop_added();
 

@@ -26,9 +26,9 @@ void Workspace::connect_history() {
       [this](std::optional<Point> drop_point) { emit canvas_items_to_place(drop_point); });
   connect(history_, &History::changed, this, &Workspace::library_changed);
   connect(history_, &History::applied, this,
-          [this](UndoDirection direction, const std::string& label) {
+          [this](undo::UndoDirection direction, const std::string& label) {
             const TextId notice =
-                direction == UndoDirection::Undo ? TextId::UndidWhat : TextId::RedidWhat;
+                direction == undo::UndoDirection::Undo ? TextId::UndidWhat : TextId::RedidWhat;
             show_toast(ToastKind::Info, fill_placeholders(ui_text(notice), {{"what", label}}));
             history_step_applied();
           });
@@ -60,7 +60,7 @@ Status Workspace::save_item_edits(const detail::DetailEdits& edits) {
         // Only a change of the texts is written: leaving an input unchanged is no edit.
         if (!texts_differ(edited, *item)) return {};
         edited.updatedAt = now_ms();
-        saved = save_item(library(), edited);
+        saved = store::save_item(library(), edited);
         if (!saved) return saved.error().context("saving item");
         library().items.insert_or_assign(edited.id, Cow<Item>(std::move(edited)));
         return {};

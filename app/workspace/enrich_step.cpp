@@ -38,7 +38,7 @@ void start_enrichment(Workspace& ws) {
   const Library& library = ws.library();
   std::optional<enrich::EnrichRunStart> run = enrich::start_enrich_run(
       ws.enrichment().enrich(), library, ws.item_index(), ws.revision(), shown_item_ids(ws),
-      [&library](const Item& item) { return asset_path(library, item); });
+      [&library](const Item& item) { return store::asset_path(library, item); });
   if (!run) return;
   log::debug(kLog, "enrichment run of {} jobs on {} threads", run->jobs.size(), run->threads);
   // The workers get their own list; each batch of results comes back only to a workspace that
@@ -77,7 +77,7 @@ bool store_update(Library& library, const enrich::EnrichUpdate& update) {
   if (!stored) return false;
   Item copy = *stored;
   if (!enrich::apply_enrich_update(copy, update)) return true;
-  if (!save_item(library, copy)) return false;
+  if (!store::save_item(library, copy)) return false;
   const Id id = copy.id;
   library.items.insert_or_assign(id, Cow<Item>(std::move(copy)));
   return true;

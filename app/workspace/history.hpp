@@ -67,7 +67,7 @@ class History : public QObject {
 
   // Records the difference between `before` and the library as one entry (or merges it into
   // the newest one by its key). Writes nothing; only `recorded` follows.
-  void record_change(std::string label, const LibraryContents& before,
+  void record_change(std::string label, const undo::LibraryContents& before,
                      std::optional<MergeKey> merge_key = std::nullopt);
 
   // Applies the newest entry in its direction and moves it to the other stack; `applied`
@@ -77,8 +77,8 @@ class History : public QObject {
 
   void clear();
 
-  const std::vector<UndoEntry>& undo_stack() const { return undo_; }  // oldest first
-  const std::vector<UndoEntry>& redo_stack() const { return redo_; }  // oldest first
+  const std::vector<undo::UndoEntry>& undo_stack() const { return undo_; }  // oldest first
+  const std::vector<undo::UndoEntry>& redo_stack() const { return redo_; }  // oldest first
 
  signals:
   // A change was recorded under `label`, as a new entry or merged into the newest.
@@ -86,17 +86,17 @@ class History : public QObject {
   // A step changed the library (also when it recorded nothing).
   void changed();
   // An entry was applied to the library in `direction`.
-  void applied(tessarine::UndoDirection direction, const std::string& label);
+  void applied(tessarine::undo::UndoDirection direction, const std::string& label);
   // A step's change, or the writing of an undo or redo, failed.
   void failed(const tessarine::Error& error);
 
  private:
-  bool apply_top(UndoDirection direction);
+  bool apply_top(undo::UndoDirection direction);
 
   Library& library_;
   Placement placement_;
-  std::vector<UndoEntry> undo_;
-  std::vector<UndoEntry> redo_;
+  std::vector<undo::UndoEntry> undo_;
+  std::vector<undo::UndoEntry> redo_;
 };
 
 }  // namespace tessarine

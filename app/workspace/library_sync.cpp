@@ -41,7 +41,7 @@ void Workspace::rescan_library() {
   run_in_background<Result<Library>>(
       this,
       [open, at_start] {
-        const Snapshot snapshot = build_snapshot(*at_start);
+        const Snapshot snapshot = snapshot::build_snapshot(*at_start);
         return open(at_start->root, &snapshot);
       },
       [this, at_start](Result<Library> reopened) {
@@ -66,18 +66,18 @@ void Workspace::replace_library(Library replacement, const StampMap& stamps_at_s
   // file whose stamp moved since is compared once more: the replacement's stamp differs from
   // the file's when it read the older state, and then the file is read again.
   std::vector<std::string> touched =
-      stamp_differences(library().root, stamps_at_start, library().stamps);
+      store::stamp_differences(library().root, stamps_at_start, library().stamps);
   open_library_.replace_library(std::move(replacement));
-  ChangedPaths again;
+  store::ChangedPaths again;
   again.add(std::move(touched));
   again.apply_all(library());
 }
 
 void Workspace::purge_expired_trash() {
-  ExpiredTrash expired = expired_trash(library(), now_ms());
+  query::ExpiredTrash expired = query::expired_trash(library(), now_ms());
   bool failed = false;
   for (const Id& board : expired.boards) {
-    Status purged = purge_board(library(), board);
+    Status purged = edits::purge_board(library(), board);
     if (!purged) {
       // The rest waits for the next purge.
       log::warn(kLog, "purging trash: {}", purged.error().message());
@@ -86,7 +86,7 @@ void Workspace::purge_expired_trash() {
     }
   }
   if (!failed) {
-    for (const Id& item : expired.items) purge_item(library(), item);
+    for (const Id& item : expired.items) edits::purge_item(library(), item);
     if (expired.count() > 0) log::info(kLog, "purged {} expired trash entries", expired.count());
   }
   std::vector<Id> metadata = metadata::links_waiting_for_metadata(library(), kMaxMetadataFetches);

@@ -61,7 +61,7 @@ bool OpenLibrary::apply_file_changes(std::chrono::steady_clock::time_point deadl
   if (rescan) {
     // After lost events every record file is looked at by its stamp.
     log::debug(kLog, "watcher lost events; rescanning by stamps");
-    std::vector<std::string> all = rescan_paths(library_);
+    std::vector<std::string> all = store::rescan_paths(library_);
     paths.insert(paths.end(), std::make_move_iterator(all.begin()),
                  std::make_move_iterator(all.end()));
   }

@@ -61,7 +61,7 @@ class OpenLibrary {
   // the rest wait for the next call. True when the library changed.
   bool apply_file_changes(std::chrono::steady_clock::time_point deadline);
   // Changed files reported but not handled yet.
-  const ChangedPaths& changed_paths() const { return changed_paths_; }
+  const store::ChangedPaths& changed_paths() const { return changed_paths_; }
 
   // ---- files opened from outside ----
   const std::vector<std::filesystem::path>& pending_imports() const { return pending_imports_; }
@@ -77,7 +77,7 @@ class OpenLibrary {
   bool prefs_dirty_ = false;
   std::shared_ptr<watch::WatchChannel> watch_events_;
   std::unique_ptr<watch::LibraryWatcher> watcher_;
-  ChangedPaths changed_paths_;
+  store::ChangedPaths changed_paths_;
   std::vector<std::filesystem::path> pending_imports_;
 };
 

@@ -27,11 +27,11 @@ bool Workspace::close_detail() {
   return true;
 }
 
-void Workspace::set_view(const MainView& next) {
+void Workspace::set_view(const board::MainView& next) {
   if (!close_detail()) return;
   if (!(next == view_state_->view())) {
     view_state_->set_view(next);
-    view_state_->set_tag_filter(TagFilter::all());
+    view_state_->set_tag_filter(board::TagFilter::all());
     view_state_->set_colour_filter(std::nullopt);
     selection_->clear();
     emit view_switched();

@@ -19,7 +19,7 @@ bool show_opened_library(Workspace& ws, Library library) {
   ws.clear_history();
   open.stop_watching();
   ws.watch_library();
-  ws.view_state().set_view(MainView::boards());
+  ws.view_state().set_view(board::MainView::boards());
   ws.selection().clear_ids();
   ws.purge_expired_trash();
   ws.library_changed();

@@ -19,11 +19,11 @@ class SnapshotPrefetch {
 
   // The prepared snapshot of `cache_dir` (none when there is no usable one): the one read
   // ahead when it was read in this folder and not taken yet (waiting for it), else read now.
-  std::optional<PreparedSnapshot> take(const std::filesystem::path& cache_dir);
+  std::optional<snapshot::PreparedSnapshot> take(const std::filesystem::path& cache_dir);
 
  private:
   std::filesystem::path cache_dir_;
-  BackgroundResult<std::optional<PreparedSnapshot>> reading_;
+  BackgroundResult<std::optional<snapshot::PreparedSnapshot>> reading_;
 };
 
 }  // namespace tessarine

@@ -36,7 +36,7 @@ struct SnapshotWriter::Queue {
         }
         job.swap(waiting);
       }
-      write_snapshot(job->library, job->cache_dir);
+      snapshot::write_snapshot(job->library, job->cache_dir);
       log::debug(kLog, "snapshot written");
     }
   }

@@ -4,22 +4,22 @@
 
 namespace tessarine {
 
-ViewState::ViewState(MainView view, float zoom, QObject* parent)
+ViewState::ViewState(board::MainView view, float zoom, QObject* parent)
     : QObject(parent), view_(std::move(view)), zoom_(zoom) {}
 
-void ViewState::set_view(const MainView& view) {
+void ViewState::set_view(const board::MainView& view) {
   if (view == view_) return;
   view_ = view;
   emit changed();
 }
 
-void ViewState::set_tag_filter(const TagFilter& filter) {
+void ViewState::set_tag_filter(const board::TagFilter& filter) {
   if (filter == tag_filter_) return;
   tag_filter_ = filter;
   emit changed();
 }
 
-void ViewState::set_colour_filter(std::optional<ColorFamily> family) {
+void ViewState::set_colour_filter(std::optional<query::ColorFamily> family) {
   if (family == colour_filter_) return;
   colour_filter_ = family;
   emit changed();

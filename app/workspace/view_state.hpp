@@ -16,19 +16,19 @@ namespace tessarine {
 class ViewState : public QObject {
   Q_OBJECT
  public:
-  explicit ViewState(MainView view, float zoom, QObject* parent = nullptr);
+  explicit ViewState(board::MainView view, float zoom, QObject* parent = nullptr);
 
-  const MainView& view() const { return view_; }
-  const TagFilter& tag_filter() const { return tag_filter_; }
-  const std::optional<ColorFamily>& colour_filter() const { return colour_filter_; }
+  const board::MainView& view() const { return view_; }
+  const board::TagFilter& tag_filter() const { return tag_filter_; }
+  const std::optional<query::ColorFamily>& colour_filter() const { return colour_filter_; }
   // The whole current text of the search input, not trimmed.
   const std::string& search_text() const { return search_text_; }
   // The scale of the rows view's cards.
   float zoom() const { return zoom_; }
 
-  void set_view(const MainView& view);
-  void set_tag_filter(const TagFilter& filter);
-  void set_colour_filter(std::optional<ColorFamily> family);
+  void set_view(const board::MainView& view);
+  void set_tag_filter(const board::TagFilter& filter);
+  void set_colour_filter(std::optional<query::ColorFamily> family);
   void set_search_text(std::string text);
   void set_zoom(float zoom);
 
@@ -38,9 +38,9 @@ class ViewState : public QObject {
   void zoom_changed(float zoom);
 
  private:
-  MainView view_;
-  TagFilter tag_filter_;
-  std::optional<ColorFamily> colour_filter_;
+  board::MainView view_;
+  board::TagFilter tag_filter_;
+  std::optional<query::ColorFamily> colour_filter_;
   std::string search_text_;
   float zoom_;
 };

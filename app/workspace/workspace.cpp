@@ -35,10 +35,10 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
       reopen_(std::move(setup.open_library)),
       window_(window) {
   setObjectName(QStringLiteral("workspace-state"));
-  MainView view = MainView::boards();
+  board::MainView view = board::MainView::boards();
   if (prefs().lastBoard) {
     const Board* board = library().board(*prefs().lastBoard);
-    if (board && !board->in_trash()) view = MainView::board_view(board->id);
+    if (board && !board->in_trash()) view = board::MainView::board_view(board->id);
   }
   view_state_ = new ViewState(view, prefs().zoom, this);
   selection_ = new Selection(this);
@@ -80,12 +80,12 @@ FocusHome* Workspace::focus() const { return focus_; }
 
 void Workspace::set_focus_home(FocusHome* home) { focus_ = home; }
 
-ItemIndex& Workspace::item_index() const {
+query::ItemIndex& Workspace::item_index() const {
   item_index_.sync(library());
   return item_index_;
 }
 
-void Workspace::set_shown_list(std::shared_ptr<const JustifiedLayout> list) {
+void Workspace::set_shown_list(std::shared_ptr<const board::JustifiedLayout> list) {
   shown_list_ = std::move(list);
 }
 
@@ -109,19 +109,20 @@ void Workspace::library_changed() {
     if (!present) vs.set_colour_filter(std::nullopt);
   }
 
-  const TagFilter tag_filter = vs.tag_filter();
+  const board::TagFilter tag_filter = vs.tag_filter();
   if (vs.view().is_board()) {
     const Board* board = library().board(vs.view().board);
     if (!board || board->in_trash()) {
-      vs.set_view(MainView::boards());
-      if (tag_filter.kind == TagFilter::Kind::Tag) vs.set_tag_filter(TagFilter::all());
-    } else if (tag_filter.kind == TagFilter::Kind::Tag) {
+      vs.set_view(board::MainView::boards());
+      if (tag_filter.kind == board::TagFilter::Kind::Tag)
+        vs.set_tag_filter(board::TagFilter::all());
+    } else if (tag_filter.kind == board::TagFilter::Kind::Tag) {
       bool known = std::any_of(board->tags.begin(), board->tags.end(),
                                [&](const Tag& t) { return t.id == tag_filter.tag; });
-      if (!known) vs.set_tag_filter(TagFilter::all());
+      if (!known) vs.set_tag_filter(board::TagFilter::all());
     }
-  } else if (tag_filter.kind == TagFilter::Kind::Tag) {
-    vs.set_tag_filter(TagFilter::all());
+  } else if (tag_filter.kind == board::TagFilter::Kind::Tag) {
+    vs.set_tag_filter(board::TagFilter::all());
   }
 
   if (detail_) {
@@ -137,7 +138,7 @@ void Workspace::library_changed() {
 }
 
 std::optional<Id> Workspace::canvas_board() const {
-  const MainView& view = view_state_->view();
+  const board::MainView& view = view_state_->view();
   if (!view.is_board()) return std::nullopt;
   const Board* board = library().board(view.board);
   if (!board || board->layout != BoardLayout::Canvas) return std::nullopt;

@@ -93,7 +93,7 @@ class Workspace : public Entity {
   const Prefs& prefs() const { return open_library_.prefs(); }
   // What the views derive from the items (keys, counts), brought up to date with the library
   // on each call at the cost of what changed since the call before.
-  ItemIndex& item_index() const;
+  query::ItemIndex& item_index() const;
 
   // ---- view state ----
   // The shown view, its filters, the search text and the grid zoom.
@@ -170,7 +170,7 @@ class Workspace : public Entity {
   // Closes the open item (saving its pending edits; a failed save switches nothing); a
   // different view starts with no filter, no selection and the list at its top, and becomes the
   // remembered board.
-  void set_view(const MainView& next);
+  void set_view(const board::MainView& next);
   // Saves the open item's typed edits when they differ from the item; false when that save
   // failed (its notice is shown and the edits stay in the view).
   bool save_detail_edits();
@@ -183,8 +183,8 @@ class Workspace : public Entity {
   // ---- the shown list ----
   // The list the board body laid out last (none before its first frame): the items the
   // window shows, in order. The board body owns it and hands each new one over.
-  const JustifiedLayout* shown_list() const { return shown_list_.get(); }
-  void set_shown_list(std::shared_ptr<const JustifiedLayout> list);
+  const board::JustifiedLayout* shown_list() const { return shown_list_.get(); }
+  void set_shown_list(std::shared_ptr<const board::JustifiedLayout> list);
 
   // ---- the rest ----
   // The shown board when it exists and is laid out as a canvas.
@@ -229,7 +229,7 @@ class Workspace : public Entity {
   void connect_history();
 
   OpenLibrary open_library_;
-  mutable ItemIndex item_index_;
+  mutable query::ItemIndex item_index_;
   ChangeTracking changes_;
   EnrichmentState enrichment_;
   QPointer<QLineEdit> search_input_;
@@ -239,7 +239,7 @@ class Workspace : public Entity {
   History* history_ = nullptr;
   ViewState* view_state_ = nullptr;
   Selection* selection_ = nullptr;
-  std::shared_ptr<const JustifiedLayout> shown_list_;
+  std::shared_ptr<const board::JustifiedLayout> shown_list_;
   QPointer<QWidget> window_;
   QPointer<ToastOverlay> toasts_;
   AddQueue* add_queue_ = nullptr;

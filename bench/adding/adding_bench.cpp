@@ -57,12 +57,12 @@ struct Shown {
     ws = new Workspace(
         WorkspaceSetup{dir.path() / "data", dir.path() / "cache", {}, std::move(lib), false},
         window.get());
-    board = *create_board(ws->library(), "Drops");
+    board = *edits::create_board(ws->library(), "Drops");
   }
 
   // Takes the drop's items out again, so that every round starts from the same library.
-  void forget(const AddResult& result) {
-    for (const Id& id : result.added) purge_item(ws->library(), id);
+  void forget(const edits::AddResult& result) {
+    for (const Id& id : result.added) edits::purge_item(ws->library(), id);
     ws->clear_history();
   }
 };
@@ -77,10 +77,10 @@ void BM_DropWorkOffTheMainThread(benchmark::State& state) {
   const auto paths = pictures(s.dir.path() / "in", static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     Library copy = s.ws->library();
-    AddResult result = adding::add_paths_to_board(copy, s.board, paths);
+    edits::AddResult result = adding::add_paths_to_board(copy, s.board, paths);
     state.PauseTiming();
     if (result.added.size() != paths.size()) state.SkipWithError("not every picture was added");
-    for (const Id& id : result.added) purge_item(copy, id);
+    for (const Id& id : result.added) edits::purge_item(copy, id);
     state.ResumeTiming();
   }
   state.counters["files"] = static_cast<double>(paths.size());
@@ -92,8 +92,8 @@ void BM_DropJoinOnTheMainThread(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Library copy = s.ws->library();
-    AddResult result = adding::add_paths_to_board(copy, s.board, paths);
-    const AddResult added = result;
+    edits::AddResult result = adding::add_paths_to_board(copy, s.board, paths);
+    const edits::AddResult added = result;
     state.ResumeTiming();
     join_added_items(*s.ws, AddRequest{paths, s.board, std::nullopt}, std::move(copy),
                      std::move(result));

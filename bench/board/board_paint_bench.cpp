@@ -100,7 +100,7 @@ struct Scene {
 void BM_RowsScroll10k(benchmark::State& state) {
   const double rss_before = settled_rss_mb();
   Scene scene({10'000, true, false, 7});
-  scene.host.show(MainView::board_view(scene.boards.rows));
+  scene.host.show(board::MainView::board_view(scene.boards.rows));
   scene.body.sync(1280, 840);
   scene.settle();
   Frames frames;
@@ -135,15 +135,15 @@ void canvas_pan(benchmark::State& state, float zoom) {
     scene.host.lib.items.at(on_canvas[i]).mut().canvas =
         CanvasRect{x, y, 240, 240 * (i % 3 == 0 ? 0.75f : 1.0f), int64_t(i + 1)};
   }
-  scene.host.show(MainView::board_view(scene.boards.canvas));
-  scene.host.views[scene.boards.canvas] = View{2000, 2000, zoom};
+  scene.host.show(board::MainView::board_view(scene.boards.canvas));
+  scene.host.views[scene.boards.canvas] = board::View{2000, 2000, zoom};
   scene.body.sync(1280, 840);
   scene.settle();
   Frames frames;
   for (auto _ : state) {
     for (int pass = 0; pass < 10; ++pass) {
       for (int f = 0; f < 60; ++f) {
-        View& v = scene.host.views[scene.boards.canvas];
+        board::View& v = scene.host.views[scene.boards.canvas];
         v.x += (f < 30 ? 24.0f : -24.0f) / zoom;
         v.y += (f < 30 ? 6.0f : -6.0f) / zoom;
         frames.ms.push_back(scene.paint());

@@ -24,20 +24,20 @@ namespace {
 
 struct Scene : bench::WindowScene {
   Scene(size_t items, bool one_board) : WindowScene(items) {
-    MainView view = MainView::all_items();
+    board::MainView view = board::MainView::all_items();
     if (one_board) {
       // The busiest grid board: the one whose tags the most items carry.
-      for (const Board* b : sorted_boards(ws->library()))
+      for (const Board* b : query::sorted_boards(ws->library()))
         if (b->layout == BoardLayout::Grid && !b->tags.empty()) {
-          view = MainView::board_view(b->id);
+          view = board::MainView::board_view(b->id);
           break;
         }
     }
     show(view);
   }
 
-  ItemQuery query() const {
-    ItemQuery q;
+  query::ItemQuery query() const {
+    query::ItemQuery q;
     q.board = ws->view_state().view().board_id();
     q.sort = ws->prefs().sort;
     return q;
@@ -60,11 +60,11 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 void BM_HeaderAfterChange(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), state.range(1) != 0);
-  const ItemQuery q = scene.query();
+  const query::ItemQuery q = scene.query();
   constexpr int kReferenceRuns = 5;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kReferenceRuns; ++i)
-    benchmark::DoNotOptimize(query_items(scene.ws->library(), q));
+    benchmark::DoNotOptimize(query::query_items(scene.ws->library(), q));
   const double query_seconds = seconds_since(start) / kReferenceRuns;
 
   Library& lib = scene.ws->library();
@@ -85,8 +85,8 @@ void BM_HeaderAfterChange(benchmark::State& state) {
 
 void BM_BodyQueryReference(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), state.range(1) != 0);
-  const ItemQuery q = scene.query();
-  for (auto _ : state) benchmark::DoNotOptimize(query_items(scene.ws->library(), q));
+  const query::ItemQuery q = scene.query();
+  for (auto _ : state) benchmark::DoNotOptimize(query::query_items(scene.ws->library(), q));
   state.SetLabel(label(state.range(1)));
 }
 

@@ -32,7 +32,7 @@ struct Scene : bench::WindowScene {
     dispatcher = std::make_unique<Dispatcher>(keymap);
     dispatcher->install();
     window->activateWindow();
-    show(MainView::all_items());
+    show(board::MainView::all_items());
   }
 
   ItemDetailView* open(const Id& id) {
@@ -62,7 +62,7 @@ struct Scene : bench::WindowScene {
 
 void BM_OpenItem(benchmark::State& state) {
   Scene scene(size_t(state.range(0)));
-  const JustifiedLayout* list = scene.ws->shown_list();
+  const board::JustifiedLayout* list = scene.ws->shown_list();
   if (!list || list->ids.size() < 2) {
     state.SkipWithError("no laid-out list");
     return;

@@ -63,14 +63,16 @@ struct PictureBoard {
   size_t bytes = 0;
   PictureBoard() {
     Library lib = *Library::open(dir.path() / "lib");
-    Id board = *create_board(lib, "pictures");
+    Id board = *edits::create_board(lib, "pictures");
     std::vector<std::vector<uint8_t>> sources;
     for (int i = 0; i < kDistinct; ++i) sources.push_back(photo(i));
     for (int i = 0; i < kPictures; ++i) {
       const auto& source = sources[size_t(i % kDistinct)];
       bytes += source.size();
       Item item = Item::create(board, ItemKind::Image);
-      if (!add_item(lib, std::move(item), AssetSource(AssetBytes{source, "jpg"}))) std::abort();
+      if (!edits::add_item(lib, std::move(item),
+                           store::AssetSource(store::AssetBytes{source, "jpg"})))
+        std::abort();
     }
   }
 };
@@ -107,7 +109,7 @@ void BM_AllThumbnailsOfA2000PictureBoard(benchmark::State& state) {
     // The first frame: every card asks for its picture, then the frame starts the work.
     for (const auto& [id, item] : ws->library().items) {
       (void)enrich::card_image_source(ws->enrichment().enrich(), *item,
-                                      asset_path(ws->library(), *item));
+                                      store::asset_path(ws->library(), *item));
     }
     start_work_while_drawing(*ws);
     const qint64 queued_ms = clock.elapsed();

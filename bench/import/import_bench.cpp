@@ -157,13 +157,14 @@ const Library& export_library() {
     Library l = empty_library(scratch() / "export-source");
     for (int b = 0; b < 100; ++b) {
       Board board = Board::create("Board " + std::to_string(b));
-      add_board(l, board);
+      edits::add_board(l, board);
       for (int i = 0; i < 10; ++i) {
         Item item = Item::create(board.id, ItemKind::Image);
         item.order = i;
         std::string png = noise_png(224, 224, static_cast<uint32_t>(b * 10 + i));
-        add_prepared_item(
-            l, item, AssetSource(AssetBytes{std::vector<uint8_t>(png.begin(), png.end()), "png"}));
+        edits::add_prepared_item(l, item,
+                                 store::AssetSource(store::AssetBytes{
+                                     std::vector<uint8_t>(png.begin(), png.end()), "png"}));
       }
     }
     return l;
@@ -196,7 +197,7 @@ void BM_ReferenceCopyOfTheSameFiles(benchmark::State& state) {
     for (const auto& [id, item] : lib.items) {
       fs::path to = dest / item->board.str() / "assets";
       fs::create_directories(to);
-      fs::copy_file(*asset_path(lib, *item), to / item->asset->file);
+      fs::copy_file(*store::asset_path(lib, *item), to / item->asset->file);
     }
     int fd = ::open(dest.c_str(), O_RDONLY | O_DIRECTORY);
     ::syncfs(fd);

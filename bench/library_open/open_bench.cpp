@@ -40,9 +40,9 @@ Snapshot snapshot_of(const Library& lib) {
   Snapshot snap;
   snap.root = lib.root;
   for (const auto& [id, board] : lib.boards)
-    if (auto rec = stamped_board(lib, board)) snap.boards.push_back(std::move(*rec));
+    if (auto rec = store::stamped_board(lib, board)) snap.boards.push_back(std::move(*rec));
   for (const auto& [id, item] : lib.items)
-    if (auto rec = stamped_item(lib, item)) snap.items.push_back(std::move(*rec));
+    if (auto rec = store::stamped_item(lib, item)) snap.items.push_back(std::move(*rec));
   return snap;
 }
 

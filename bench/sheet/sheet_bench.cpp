@@ -96,7 +96,7 @@ QImage photo(int seed, int w, int h) {
 
 struct Fixture {
   fs::path dir;
-  SheetJob job;
+  exporting::SheetJob job;
 
   Fixture() {
     dir = fs::temp_directory_path() / ("tessarine-sheet-bench-" + std::to_string(::getpid()));
@@ -125,7 +125,7 @@ struct Fixture {
   ~Fixture() { fs::remove_all(dir); }
 
   void build_job() {
-    std::vector<SheetCard> cards;
+    std::vector<exporting::SheetCard> cards;
     std::vector<float> aspects;
     const std::string note =
         "## Plan for the shoot\n- warm light, **late afternoon**\n- linen and clay tones\n"
@@ -136,31 +136,32 @@ struct Fixture {
       const int slot = i % 5;  // three pictures, one note, one link in every five cards
       if (slot < 3 && pictures < kPictures) {
         const bool portrait = (pictures % kDistinctPictures) % 4 == 3;
-        cards.push_back(SheetImageCard{dir / "pictures" / (std::to_string(pictures) + ".jpg"),
-                                       pictures % 2 ? "Picture " + std::to_string(pictures) : ""});
+        cards.push_back(
+            exporting::SheetImageCard{dir / "pictures" / (std::to_string(pictures) + ".jpg"),
+                                      pictures % 2 ? "Picture " + std::to_string(pictures) : ""});
         aspects.push_back(portrait ? 0.75f : 4.0f / 3.0f);
         ++pictures;
       } else if (slot == 3 && notes < kNotes) {
-        cards.push_back(SheetNoteCard{"Note " + std::to_string(notes), note});
+        cards.push_back(exporting::SheetNoteCard{"Note " + std::to_string(notes), note});
         aspects.push_back(0.85f);
         ++notes;
       } else {
         const bool preview = links % 2 == 0;
-        cards.push_back(
-            SheetLinkCard{"A page about moodboards " + std::to_string(links), "example.com",
-                          preview ? std::optional<fs::path>(dir / "preview.jpg") : std::nullopt});
+        cards.push_back(exporting::SheetLinkCard{
+            "A page about moodboards " + std::to_string(links), "example.com",
+            preview ? std::optional<fs::path>(dir / "preview.jpg") : std::nullopt});
         aspects.push_back(preview ? 1.25f : 1.6f);
         ++links;
       }
     }
-    SheetRows rows;
-    for (const auto& laid : layout::justified_rows(aspects, kSheetRowsWidth, 240, 12)) {
-      SheetRow row{laid.height, {}};
+    exporting::SheetRows rows;
+    for (const auto& laid : layout::justified_rows(aspects, exporting::kSheetRowsWidth, 240, 12)) {
+      exporting::SheetRow row{laid.height, {}};
       for (const auto& placed : laid.items)
         row.cards.push_back({cards[placed.index], placed.x, placed.width});
       rows.rows.push_back(std::move(row));
     }
-    job = SheetJob{"Five hundred cards", "500 items · 5 March 2025", std::move(rows)};
+    job = exporting::SheetJob{"Five hundred cards", "500 items · 5 March 2025", std::move(rows)};
   }
 };
 
@@ -194,9 +195,9 @@ double embed_ratio(const fs::path& pdf) {
   return ppi[ppi.size() / 2] / 72.0;
 }
 
-void run_sheet(benchmark::State& state, SheetFormat format) {
+void run_sheet(benchmark::State& state, exporting::SheetFormat format) {
   Fixture& f = fixture();
-  const fs::path out = f.dir / (std::string("sheet.") + sheet_extension(format));
+  const fs::path out = f.dir / (std::string("sheet.") + exporting::sheet_extension(format));
   ChildResult last;
   for (auto _ : state) {
     last = in_child([&] { return static_cast<bool>(write_sheet(f.job, out, format)); });
@@ -209,11 +210,11 @@ void run_sheet(benchmark::State& state, SheetFormat format) {
   state.counters["peak_rss_mb"] = last.peak_mb;
   std::error_code ec;
   state.counters["file_mb"] = static_cast<double>(fs::file_size(out, ec)) / (1 << 20);
-  if (format == SheetFormat::Pdf) state.counters["embed_ratio"] = embed_ratio(out);
+  if (format == exporting::SheetFormat::Pdf) state.counters["embed_ratio"] = embed_ratio(out);
 }
 
-void BM_SheetPdf500(benchmark::State& state) { run_sheet(state, SheetFormat::Pdf); }
-void BM_SheetPng500(benchmark::State& state) { run_sheet(state, SheetFormat::Png); }
+void BM_SheetPdf500(benchmark::State& state) { run_sheet(state, exporting::SheetFormat::Pdf); }
+void BM_SheetPng500(benchmark::State& state) { run_sheet(state, exporting::SheetFormat::Png); }
 
 BENCHMARK(BM_SheetPdf500)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_SheetPng500)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

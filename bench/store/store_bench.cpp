@@ -45,7 +45,7 @@ Library synthetic_library(const fs::path& root) {
     Board board = Board::create(words(rng, 2));
     for (int t = 0; t < 6; ++t)
       board.tags.push_back(Tag{Id::random(), words(rng, 1), "E8C547", double(t + 1)});
-    lib.stamps[board_rel_path(board.id)] = Stamp{300, 1700000000000000000ull + b};
+    lib.stamps[store::board_rel_path(board.id)] = Stamp{300, 1700000000000000000ull + b};
     boards.push_back(board.id);
     lib.boards.emplace(board.id, std::move(board));
   }
@@ -69,7 +69,7 @@ Library synthetic_library(const fs::path& root) {
                          0,
                          false};
     }
-    lib.stamps[item_rel_path(board.id, item.id)] = Stamp{600, 1700000000000000000ull + i};
+    lib.stamps[store::item_rel_path(board.id, item.id)] = Stamp{600, 1700000000000000000ull + i};
     lib.items.emplace(item.id, std::move(item));
   }
   return lib;
@@ -82,8 +82,8 @@ struct Fixture {
     std::string tmpl = (fs::temp_directory_path() / "tessarine-bench-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data());
     lib = synthetic_library(dir / "lib");
-    (void)write_manifest(manifest_path(lib.root), lib.manifest);
-    write_snapshot(lib, dir / "cache");
+    (void)store::write_manifest(store::manifest_path(lib.root), lib.manifest);
+    snapshot::write_snapshot(lib, dir / "cache");
   }
   ~Fixture() {
     std::error_code ec;
@@ -99,8 +99,8 @@ Fixture& fixture() {
 void BM_LoadSnapshotAndBuildLibrary(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
-    auto snap = load_snapshot(f.dir / "cache");
-    auto lib = library_from_snapshot(std::move(*snap), f.lib.root);
+    auto snap = snapshot::load_snapshot(f.dir / "cache");
+    auto lib = snapshot::library_from_snapshot(std::move(*snap), f.lib.root);
     benchmark::DoNotOptimize(lib->items.size());
     // Freeing the library is not part of a start-up: the program keeps it.
     state.PauseTiming();
@@ -113,7 +113,7 @@ void BM_LoadSnapshotAndBuildLibrary(benchmark::State& state) {
 
 void BM_WriteSnapshot(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) write_snapshot(f.lib, f.dir / "cache");
+  for (auto _ : state) snapshot::write_snapshot(f.lib, f.dir / "cache");
   state.counters["bytes"] = double(fs::file_size(f.dir / "cache" / "library-snapshot.json"));
 }
 
@@ -129,24 +129,24 @@ void BM_HandOverSnapshotCopy(benchmark::State& state) {
 
 void BM_QueryNoTerms(benchmark::State& state) {
   Fixture& f = fixture();
-  ItemQuery q;
-  for (auto _ : state) benchmark::DoNotOptimize(query_items(f.lib, q).size());
+  query::ItemQuery q;
+  for (auto _ : state) benchmark::DoNotOptimize(query::query_items(f.lib, q).size());
 }
 
 void BM_QueryTwoTerms(benchmark::State& state) {
   Fixture& f = fixture();
-  ItemQuery q;
+  query::ItemQuery q;
   q.search = "Velvet  lamp";
   size_t found = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(found = query_items(f.lib, q).size());
+  for (auto _ : state) benchmark::DoNotOptimize(found = query::query_items(f.lib, q).size());
   state.counters["found"] = double(found);
 }
 
 void BM_QueryTitleOrder(benchmark::State& state) {
   Fixture& f = fixture();
-  ItemQuery q;
-  q.sort = SortOrder::Title;
-  for (auto _ : state) benchmark::DoNotOptimize(query_items(f.lib, q).size());
+  query::ItemQuery q;
+  q.sort = query::SortOrder::Title;
+  for (auto _ : state) benchmark::DoNotOptimize(query::query_items(f.lib, q).size());
 }
 
 // Before-image, one record changed in memory, comparison: everything but the file write.
@@ -155,9 +155,9 @@ void BM_UndoableEditInMemory(benchmark::State& state) {
   Id id = f.lib.items.begin()->first;
   int n = 0;
   for (auto _ : state) {
-    LibraryContents before = capture_contents(f.lib);
+    undo::LibraryContents before = undo::capture_contents(f.lib);
     f.lib.items.at(id).mut().title = "edit " + std::to_string(++n);
-    ContentChanges changes = compare_contents(before, f.lib, 0);
+    undo::ContentChanges changes = undo::compare_contents(before, f.lib, 0);
     benchmark::DoNotOptimize(changes.items.size());
   }
 }
@@ -167,7 +167,7 @@ void BM_SaveOneItem(benchmark::State& state) {
   Fixture& f = fixture();
   Library lib = f.lib;
   const Item& item = *lib.items.begin()->second;
-  for (auto _ : state) benchmark::DoNotOptimize(save_item(lib, item).ok());
+  for (auto _ : state) benchmark::DoNotOptimize(store::save_item(lib, item).ok());
 }
 
 }  // namespace

@@ -72,12 +72,12 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   Library& lib = host.lib;
   std::filesystem::create_directories(host.book.thumbs_dir);
   DemoBoards boards;
-  boards.rows = *create_board(lib, "Rows");
-  boards.canvas = *create_board(lib, "Canvas");
+  boards.rows = *edits::create_board(lib, "Rows");
+  boards.canvas = *edits::create_board(lib, "Canvas");
   {
     Board b = *lib.board(boards.canvas);
     b.layout = BoardLayout::Canvas;
-    (void)save_board(lib, b);
+    (void)store::save_board(lib, b);
     lib.boards.insert_or_assign(b.id, Cow<Board>(b));
   }
   std::mt19937 rng(options.seed);
@@ -90,7 +90,7 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   if (options.on_disk) {
     lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
     std::filesystem::create_directories(lib.root);
-    (void)write_manifest(manifest_path(lib.root), lib.manifest);
+    (void)store::write_manifest(store::manifest_path(lib.root), lib.manifest);
   }
 
   std::vector<Id> filled;
@@ -99,12 +99,12 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   for (const Id& board_id : filled) {
     Board board = *lib.board(board_id);
     for (const char* t : {"Warm", "Wood", "Light"}) {
-      board.tags.push_back(Tag{Id::random(), t, std::string(TAG_COLORS[board.tags.size()]),
+      board.tags.push_back(Tag{Id::random(), t, std::string(edits::TAG_COLORS[board.tags.size()]),
                                double(board.tags.size())});
     }
-    (void)save_board(lib, board);
+    (void)store::save_board(lib, board);
     lib.boards.insert_or_assign(board_id, Cow<Board>(board));
-    const auto dir = assets_dir(lib.root, board_id);
+    const auto dir = store::assets_dir(lib.root, board_id);
     std::filesystem::create_directories(dir);
 
     for (size_t i = 0; i < options.per_board; ++i) {
@@ -165,11 +165,12 @@ DemoBoards make_demo_library(HarnessHost& host, const DemoOptions& options) {
   }
   // The canvas starts laid out, as after its first showing, without writing every card.
   if (options.canvas) {
-    for (const auto& [id, rect] : plan_canvas_placement(lib, boards.canvas, std::nullopt, {}))
+    for (const auto& [id, rect] :
+         board::plan_canvas_placement(lib, boards.canvas, std::nullopt, {}))
       lib.items.at(id).mut().canvas = rect;
   }
   if (options.on_disk) {
-    for (const auto& [id, item] : lib.items) (void)save_item(lib, *item);
+    for (const auto& [id, item] : lib.items) (void)store::save_item(lib, *item);
   }
   return boards;
 }

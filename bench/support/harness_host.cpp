@@ -20,7 +20,7 @@ HarnessHost::HarnessHost(std::filesystem::path library_root) {
     if (report) report("step " + label);
   });
   QObject::connect(&hist, &History::changed, [this] { library_changed(); });
-  QObject::connect(&hist, &History::applied, [this](UndoDirection, const std::string& label) {
+  QObject::connect(&hist, &History::applied, [this](undo::UndoDirection, const std::string& label) {
     if (report) report("undo " + label);
     library_changed();
   });
@@ -62,7 +62,7 @@ void HarnessHost::frame() const {
 
 enrich::CardImage HarnessHost::card_image(const Item& item) const {
   const size_t queued = book.queue.size();
-  enrich::CardImage image = enrich::card_image_source(book, item, asset_path(lib, item));
+  enrich::CardImage image = enrich::card_image_source(book, item, store::asset_path(lib, item));
   if (book.queue.size() != queued) frame();
   return image;
 }
@@ -72,7 +72,7 @@ void HarnessHost::select(std::vector<Id> ids, std::optional<Id> from) {
   anchor = std::move(from);
 }
 
-void HarnessHost::set_canvas_view(const Id& board, std::optional<View> view) {
+void HarnessHost::set_canvas_view(const Id& board, std::optional<board::View> view) {
   if (view) {
     views[board] = *view;
   } else {
@@ -86,7 +86,7 @@ void HarnessHost::set_grid_zoom(float z) {
   ++prefs_saved;
 }
 
-void HarnessHost::set_sort(SortOrder order) {
+void HarnessHost::set_sort(query::SortOrder order) {
   sort_order = order;
   ++prefs_saved;
 }
@@ -108,7 +108,7 @@ void HarnessHost::files_dropped(const std::vector<std::filesystem::path>& paths,
         for (const auto& path : paths) {
           Item it = Item::create(shown.board, ItemKind::Note);
           it.title = path.filename().string();
-          if (auto id = add_item(lib, it, std::nullopt); !id) return std::move(id).error();
+          if (auto id = edits::add_item(lib, it, std::nullopt); !id) return std::move(id).error();
         }
         return {};
       },
@@ -125,14 +125,14 @@ std::vector<std::filesystem::path> HarnessHost::files_of_items(const std::vector
   for (const Id& id : ids) {
     const Item* item = lib.item(id);
     if (!item) continue;
-    auto path = asset_path(lib, *item);
+    auto path = store::asset_path(lib, *item);
     std::error_code ec;
     if (path && std::filesystem::exists(*path, ec)) files.push_back(*path);
   }
   return files;
 }
 
-void HarnessHost::show(MainView view) {
+void HarnessHost::show(board::MainView view) {
   shown = view;
   ctl.view_switched();
   sel.clear();
@@ -142,12 +142,12 @@ void HarnessHost::show(MainView view) {
 }
 
 Id HarnessHost::add_board(const std::string& title, BoardLayout layout) {
-  auto id = create_board(lib, title);
+  auto id = edits::create_board(lib, title);
   if (!id) throw std::runtime_error("creating a board: " + id.error().message());
   if (layout == BoardLayout::Canvas) {
     Board b = *lib.board(*id);
     b.layout = layout;
-    if (auto saved = save_board(lib, b); !saved)
+    if (auto saved = store::save_board(lib, b); !saved)
       throw std::runtime_error("saving a board: " + saved.error().message());
     lib.boards.insert_or_assign(*id, Cow<Board>(b));
   }
@@ -168,7 +168,7 @@ Id HarnessHost::add_card(const Id& on, ItemKind kind, double order, uint32_t w, 
     it.asset->height = h;
   }
   Id id = it.id;
-  if (auto saved = save_item(lib, it); !saved)
+  if (auto saved = store::save_item(lib, it); !saved)
     throw std::runtime_error("saving an item: " + saved.error().message());
   lib.items.insert_or_assign(id, Cow<Item>(std::move(it)));
   ++rev;

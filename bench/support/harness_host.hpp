@@ -34,18 +34,18 @@ class HarnessHost : public BoardSource, public BoardIntents {
 
   const Library& library() const override { return lib; }
   uint64_t revision() const override { return rev; }
-  ItemIndex& item_index() const override {
+  query::ItemIndex& item_index() const override {
     index.sync(lib);
     return index;
   }
-  const MainView& view() const override { return shown; }
+  const board::MainView& view() const override { return shown; }
   const std::string& search_text() const override { return search; }
-  const TagFilter& tag_filter() const override { return tags; }
-  std::optional<ColorFamily> colour_filter() const override { return colour; }
+  const board::TagFilter& tag_filter() const override { return tags; }
+  std::optional<query::ColorFamily> colour_filter() const override { return colour; }
   const std::vector<Id>& selection() const override { return sel; }
   const std::optional<Id>& selection_anchor() const override { return anchor; }
   float grid_zoom() const override { return zoom; }
-  SortOrder sort() const override { return sort_order; }
+  query::SortOrder sort() const override { return sort_order; }
   const CanvasViewMap& canvas_views() const override { return views; }
   const enrich::EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
@@ -59,20 +59,20 @@ class HarnessHost : public BoardSource, public BoardIntents {
   void item_menu(const Id& item, const std::string& element_id, QPoint) override;
   void files_dropped(const std::vector<std::filesystem::path>& paths,
                      std::optional<Point> drop_point) override;
-  void set_canvas_view(const Id& board, std::optional<View> view) override;
+  void set_canvas_view(const Id& board, std::optional<board::View> view) override;
   void set_grid_zoom(float z) override;
-  void set_sort(SortOrder order) override;
+  void set_sort(query::SortOrder order) override;
   void empty_state_action(EmptyStateAction action) override { actions.push_back(action); }
   void focus_content() override { ++focused; }
 
   void show_error(const Error& error);
 
   // Shows a view, as the window's view switch does.
-  void show(MainView view);
+  void show(board::MainView view);
   // Undoes the newest step of the history; false when there is none.
   bool undo() { return hist.undo(); }
   // The history's undo stack, oldest first.
-  const std::vector<UndoEntry>& steps() const { return hist.undo_stack(); }
+  const std::vector<undo::UndoEntry>& steps() const { return hist.undo_stack(); }
 
   // Records made through the store, kept in memory as after an open. They throw when the store
   // refuses, which fails the test that asked for them.
@@ -82,18 +82,18 @@ class HarnessHost : public BoardSource, public BoardIntents {
 
   Library lib;
 
-  mutable ItemIndex index;
+  mutable query::ItemIndex index;
   History hist{lib};
   HistoryBoardEdits edits{hist, lib};
   uint64_t rev = 1;
-  MainView shown = MainView::all_items();
+  board::MainView shown = board::MainView::all_items();
   std::string search;
-  TagFilter tags;
-  std::optional<ColorFamily> colour;
+  board::TagFilter tags;
+  std::optional<query::ColorFamily> colour;
   std::vector<Id> sel;
   std::optional<Id> anchor;
   float zoom = 1;
-  SortOrder sort_order = SortOrder::Custom;
+  query::SortOrder sort_order = query::SortOrder::Custom;
   CanvasViewMap views;
   mutable enrich::EnrichBook book;  // a card's picture asked for queues its making
   mutable ImageLru lru{60};

@@ -175,22 +175,22 @@ Library make_library(const fs::path& root, const GeneratorOptions& options) {
 
 Library write_library(const fs::path& root, const GeneratorOptions& options) {
   Library lib = make_library(root, options);
-  fs::create_directories(boards_dir(root));
-  write_plain(manifest_path(root), manifest_json(lib.manifest));
+  fs::create_directories(store::boards_dir(root));
+  write_plain(store::manifest_path(root), format::manifest_json(lib.manifest));
   for (const auto& [id, board] : lib.boards) {
-    fs::create_directories(items_dir(root, id));
+    fs::create_directories(store::items_dir(root, id));
     if (options.asset_files || !options.asset_picture.empty())
-      fs::create_directories(board_dir(root, id) / "assets");
-    write_plain(board_json_path(root, id), board_json(*board));
-    lib.stamps[board_rel_path(id)] = *file_stamp(board_json_path(root, id));
+      fs::create_directories(store::board_dir(root, id) / "assets");
+    write_plain(store::board_json_path(root, id), format::board_json(*board));
+    lib.stamps[store::board_rel_path(id)] = *store::file_stamp(store::board_json_path(root, id));
   }
   fs::path link_source = options.asset_picture;
   for (const auto& [id, item] : lib.items) {
-    fs::path path = item_path(root, item->board, id);
-    write_plain(path, item_json(*item));
-    lib.stamps[item_rel_path(item->board, id)] = *file_stamp(path);
+    fs::path path = store::item_path(root, item->board, id);
+    write_plain(path, format::item_json(*item));
+    lib.stamps[store::item_rel_path(item->board, id)] = *store::file_stamp(path);
     if (!item->asset) continue;
-    const fs::path asset = board_dir(root, item->board) / "assets" / item->asset->file;
+    const fs::path asset = store::board_dir(root, item->board) / "assets" / item->asset->file;
     if (!options.asset_picture.empty() && item->asset->mime == "image/jpeg") {
       // A file takes a limited number of links (65,000 on ext4): past it, a copy is the next
       // file linked to.

@@ -34,7 +34,7 @@ struct WindowScene {
     window->show();
   }
 
-  void show(MainView view) {
+  void show(board::MainView view) {
     ws->view_state().set_view(view);
     ws->notify();
     QApplication::processEvents();

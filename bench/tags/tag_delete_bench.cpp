@@ -76,7 +76,7 @@ struct Scene {
     window->setCentralWidget(root);
     window->resize(1280, 840);
     window->show();
-    ws->view_state().set_view(MainView::board_view(board));
+    ws->view_state().set_view(board::MainView::board_view(board));
     ws->notify();
     QApplication::processEvents();
   }

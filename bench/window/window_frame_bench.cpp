@@ -19,10 +19,12 @@ using namespace tessarine;
 namespace {
 
 struct Scene : bench::WindowScene {
-  Scene(size_t items, MainView view) : WindowScene(items) { show(view); }
+  Scene(size_t items, board::MainView view) : WindowScene(items) { show(view); }
 };
 
-MainView view_of(int64_t arg) { return arg == 0 ? MainView::all_items() : MainView::boards(); }
+board::MainView view_of(int64_t arg) {
+  return arg == 0 ? board::MainView::all_items() : board::MainView::boards();
+}
 
 void BM_WindowPass(benchmark::State& state) {
   Scene scene(size_t(state.range(0)), view_of(state.range(1)));

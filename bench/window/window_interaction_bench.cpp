@@ -235,7 +235,7 @@ void make_home(const Home& home, size_t items) {
   options.asset_picture = picture;
   {
     Library lib = bench::write_library(home.data() / "Tessarine Library", options);
-    write_snapshot(lib, home.cache());
+    snapshot::write_snapshot(lib, home.cache());
   }
   ::malloc_trim(0);
   std::printf("  (library of %zu items and its snapshot written in %.1f s)\n", items,
@@ -336,7 +336,7 @@ void measure_window(const Home& home) {
   std::printf("  %-44s %8.1f MB\n", "resident memory, started and settled",
               static_cast<double>(resident_bytes("/proc/self/status")) / 1e6);
 
-  ws->set_view(MainView::all_items());
+  ws->set_view(board::MainView::all_items());
   run_for(300);
   BoardBody* body = root->board_body();
   RowsView* rows = body ? body->rows() : nullptr;
@@ -373,7 +373,7 @@ void measure_window(const Home& home) {
         (void)ws->history().step("Rename", [&]() -> Status {
           Item item = *ws->library().item(target);
           item.title = "renamed " + std::to_string(i);
-          if (Status saved = save_item(ws->library(), item); !saved) return saved;
+          if (Status saved = store::save_item(ws->library(), item); !saved) return saved;
           ws->library().items.insert_or_assign(target, Cow<Item>(std::move(item)));
           return {};
         });

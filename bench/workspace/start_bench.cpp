@@ -27,7 +27,7 @@ struct Home {
     bench::GeneratorOptions options;
     options.items = items;
     Library lib = bench::write_library(dir.path() / "data" / "Tessarine Library", options);
-    write_snapshot(lib, dir.path() / "cache");
+    snapshot::write_snapshot(lib, dir.path() / "cache");
   }
 };
 

@@ -44,7 +44,7 @@ struct Shown {
     window->setCentralWidget(new WorkspaceView(ws, std::chrono::steady_clock::now()));
     window->resize(1280, 840);
     window->show();
-    ws->set_view(MainView::all_items());
+    ws->set_view(board::MainView::all_items());
     QApplication::processEvents();
   }
 };
@@ -104,7 +104,7 @@ void BM_UndoableEdit(benchmark::State& state) {
       Item item = *ws.library().item(target);
       item.title = "edited " + std::to_string(++n);
       auto write_start = std::chrono::steady_clock::now();
-      Status written = save_item(ws.library(), item);
+      Status written = store::save_item(ws.library(), item);
       write_seconds +=
           std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
       if (!written) return written;

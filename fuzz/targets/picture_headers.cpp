@@ -6,9 +6,9 @@ namespace tessarine::fuzz {
 
 // The start of a picture file: its kind and its size.
 int picture_headers(const uint8_t* data, size_t size) {
-  (void)sniff_image_type({data, size}, "png");
-  (void)sniff_pdf({data, size}, "");
-  (void)image_size_of_bytes({data, size});
+  (void)store::sniff_image_type({data, size}, "png");
+  (void)store::sniff_pdf({data, size}, "");
+  (void)store::image_size_of_bytes({data, size});
   return 0;
 }
 

@@ -9,7 +9,7 @@ namespace tessarine::fuzz {
 namespace {
 
 // Takes every event; only whether the text is read matters here.
-class Sink final : public JsonEvents {
+class Sink final : public format::JsonEvents {
  public:
   bool on_null() override { return true; }
   bool on_bool(bool) override { return true; }
@@ -30,11 +30,12 @@ class Sink final : public JsonEvents {
 // record files are read by one, the snapshot by the other.
 int record_json(const uint8_t* data, size_t size) {
   const std::string_view text = as_text(data, size);
-  (void)parse_item(text);
-  (void)parse_board(text);
-  (void)parse_manifest(text);
+  (void)format::parse_item(text);
+  (void)format::parse_board(text);
+  (void)format::parse_manifest(text);
   Sink placed, bulk;
-  if (parse_json(text, placed).ok() != parse_json_unplaced(text, bulk).ok()) std::abort();
+  if (format::parse_json(text, placed).ok() != format::parse_json_unplaced(text, bulk).ok())
+    std::abort();
   return 0;
 }
 

@@ -18,8 +18,8 @@ int url(const uint8_t* data, size_t size) {
     if (auto base = net::Url::parse(text.substr(nl + 1))) (void)net::Url::parse(input, &*base);
   }
   (void)url_host(input);
-  (void)normalize_url(input);
-  (void)looks_like_url(input);
+  (void)edits::normalize_url(input);
+  (void)edits::looks_like_url(input);
   return 0;
 }
 

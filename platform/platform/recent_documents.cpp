@@ -126,7 +126,8 @@ Status add_recent_document(const std::filesystem::path& file, const QString& app
   std::error_code ec;
   std::filesystem::create_directories(list_path.parent_path(), ec);
   const QByteArray bytes = doc->toByteArray(2);
-  if (auto written = write_atomic(list_path, std::string_view(bytes.constData(), bytes.size()));
+  if (auto written =
+          store::write_atomic(list_path, std::string_view(bytes.constData(), bytes.size()));
       !written) {
     return std::move(written).error();
   }

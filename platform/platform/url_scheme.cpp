@@ -94,7 +94,8 @@ Status register_url_scheme(const QString& scheme, const QString& desktop_file) {
           .toUtf8();
   std::error_code ec;
   std::filesystem::create_directories(list.parent_path(), ec);
-  if (auto written = write_atomic(list, std::string_view(updated.constData(), updated.size()));
+  if (auto written =
+          store::write_atomic(list, std::string_view(updated.constData(), updated.size()));
       !written) {
     return std::move(written).error().context("Failed to register");
   }

@@ -53,19 +53,20 @@ TEST_F(SheetBadInput, PicturesThatCannotBeDrawnLeaveAPlaceholder) {
   std::ofstream(dir / "corrupt.png") << "\x89PNG\r\n\x1a\n garbage";
   std::ofstream(dir / "empty.jpg");
   fs::create_directory(dir / "folder.jpg");
-  SheetRow row = row_of(200,
-                        {image_card(big_jpeg), image_card(big_png), image_card(dir / "corrupt.png"),
-                         image_card(dir / "empty.jpg"), image_card(dir / "folder.jpg"),
-                         image_card(dir / "nowhere.jpg")},
-                        150);
+  exporting::SheetRow row =
+      row_of(200,
+             {image_card(big_jpeg), image_card(big_png), image_card(dir / "corrupt.png"),
+              image_card(dir / "empty.jpg"), image_card(dir / "folder.jpg"),
+              image_card(dir / "nowhere.jpg")},
+             150);
   const auto out = dir / "sheet.png";
-  auto st = write_sheet(rows_job({row}), out, SheetFormat::Png);
+  auto st = write_sheet(rows_job({row}), out, exporting::SheetFormat::Png);
   ASSERT_TRUE(st) << st.error().message();
   QImage png(QString::fromStdString(out.string()));
   auto centre = [&](int i) { return png.pixel(2 * (40 + 162 * i + 75), 2 * (114 + 100)); };
   EXPECT_TRUE(near(centre(0), qRgb(0x40, 0x40, 0x40), 10)) << "a 100-megapixel JPEG is drawn";
   for (int i = 2; i < 6; ++i) EXPECT_TRUE(near(centre(i), kPlaceholder)) << i;
-  ASSERT_TRUE(write_sheet(rows_job({row}), dir / "sheet.pdf", SheetFormat::Pdf));
+  ASSERT_TRUE(write_sheet(rows_job({row}), dir / "sheet.pdf", exporting::SheetFormat::Pdf));
 }
 
 TEST_F(SheetBadInput, AMegabyteNoteIsCutToItsCard) {
@@ -73,38 +74,38 @@ TEST_F(SheetBadInput, AMegabyteNoteIsCutToItsCard) {
   while (text.size() < (1 << 20)) text += "lorem ipsum dolor sit amet\n";
   text += "THE END";
   const auto out = dir / "note.pdf";
-  ASSERT_TRUE(
-      write_sheet(rows_job({row_of(240, {note_card("Big", text)}, 300)}), out, SheetFormat::Pdf));
+  ASSERT_TRUE(write_sheet(rows_job({row_of(240, {note_card("Big", text)}, 300)}), out,
+                          exporting::SheetFormat::Pdf));
   const std::string shown = pdf_text(out, 1);
   EXPECT_NE(shown.find("lorem ipsum"), std::string::npos);
   EXPECT_NE(shown.find("…"), std::string::npos);
   EXPECT_EQ(shown.find("THE END"), std::string::npos);
   ASSERT_TRUE(write_sheet(rows_job({row_of(240, {note_card(text, text)}, 300)}), dir / "note.png",
-                          SheetFormat::Png));
+                          exporting::SheetFormat::Png));
 }
 
 TEST_F(SheetBadInput, ACardAMillionUnitsAwayShrinksTheCanvas) {
-  SheetJob job = canvas_job(
+  exporting::SheetJob job = canvas_job(
       1e6f + 300, 1e6f + 200,
       {{note_card("Near", ""), 0, 0, 300, 200}, {note_card("Far", ""), 1e6f, 1e6f, 300, 200}});
   const auto out = dir / "far.pdf";
-  ASSERT_TRUE(write_sheet(job, out, SheetFormat::Pdf));
+  ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
   PdfInfo info = pdf_info(out);
   ASSERT_EQ(info.page_sizes.size(), 1u);
   EXPECT_EQ(info.page_sizes[0], std::make_pair(6080.0, 6154.0));
-  ASSERT_TRUE(write_sheet(job, dir / "far.png", SheetFormat::Png));
+  ASSERT_TRUE(write_sheet(job, dir / "far.png", exporting::SheetFormat::Png));
 }
 
 TEST_F(SheetBadInput, SheetsWithoutASize) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   auto rows_width = [](float w) {
-    SheetJob job = rows_job({});
-    std::get<SheetRows>(job.layout).width = w;
+    exporting::SheetJob job = rows_job({});
+    std::get<exporting::SheetRows>(job.layout).width = w;
     return job;
   };
   struct Case {
-    SheetJob job;
+    exporting::SheetJob job;
     const char* error;
   } cases[] = {
       {rows_width(0), "the sheet has no width"},
@@ -115,13 +116,13 @@ TEST_F(SheetBadInput, SheetsWithoutASize) {
       {canvas_job(inf, 10, {}), "the sheet has no size"},
   };
   for (const auto& c : cases) {
-    for (auto format : {SheetFormat::Pdf, SheetFormat::Png}) {
+    for (auto format : {exporting::SheetFormat::Pdf, exporting::SheetFormat::Png}) {
       auto st = write_sheet(c.job, dir / "x.pdf", format);
       ASSERT_FALSE(st);
       EXPECT_EQ(st.error().message(), c.error);
     }
   }
-  auto st = write_sheet(rows_job({}), dir.path() / "", SheetFormat::Pdf);
+  auto st = write_sheet(rows_job({}), dir.path() / "", exporting::SheetFormat::Pdf);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "the output path has no file name");
   EXPECT_TRUE(list_dir(dir.path()).empty());
@@ -142,7 +143,7 @@ TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
        "cannot write " + (dir / "taken.pdf").string() + ": Is a directory (os error 21)"},
   };
   for (const auto& c : cases) {
-    for (auto format : {SheetFormat::Pdf, SheetFormat::Png}) {
+    for (auto format : {exporting::SheetFormat::Pdf, exporting::SheetFormat::Png}) {
       auto st = write_sheet(rows_job({}), c.destination, format);
       ASSERT_FALSE(st) << c.name;
       EXPECT_EQ(st.error().message(), c.error) << c.name;
@@ -154,7 +155,7 @@ TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
 
   // No temporary file can be made anywhere.
   ::setenv("TMPDIR", (shared / "gone").c_str(), 1);
-  auto st = write_sheet(rows_job({}), missing, SheetFormat::Png);
+  auto st = write_sheet(rows_job({}), missing, exporting::SheetFormat::Png);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(),
             "cannot write to the destination folder: No such file or directory (os error 2)");
@@ -165,7 +166,7 @@ TEST_F(SheetBadInput, ReadOnlyFolder) {
   const auto locked = dir / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  auto st = write_sheet(rows_job({}), locked / "sheet.pdf", SheetFormat::Pdf);
+  auto st = write_sheet(rows_job({}), locked / "sheet.pdf", exporting::SheetFormat::Pdf);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "cannot write " + (locked / "sheet.pdf").string() +
                                       ": Permission denied (os error 13)");

@@ -29,16 +29,16 @@ class SheetCards : public testing::Test {
  protected:
   static void SetUpTestSuite() { tessarine::test::qt_app(); }  // fonts need the application
 
-  QImage render_png(const SheetJob& job) {
+  QImage render_png(const exporting::SheetJob& job) {
     const auto out = dir / "cards.png";
-    auto st = write_sheet(job, out, SheetFormat::Png);
+    auto st = write_sheet(job, out, exporting::SheetFormat::Png);
     EXPECT_TRUE(st) << st.error().message();
     return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
   }
 
-  std::string pdf_text_of(const SheetJob& job) {
+  std::string pdf_text_of(const exporting::SheetJob& job) {
     const auto out = dir / "cards.pdf";
-    auto st = write_sheet(job, out, SheetFormat::Pdf);
+    auto st = write_sheet(job, out, exporting::SheetFormat::Pdf);
     EXPECT_TRUE(st) << st.error().message();
     return pdf_text(out, 1);
   }
@@ -50,17 +50,19 @@ TEST_F(SheetCards, FillsAndPictures) {
   const auto wide = make_picture(dir / "wide.jpg", 800, 400);  // red left, blue right
   const auto green = make_picture(dir / "green.png", 300, 200, kGreen, kGreen);
   std::ofstream(dir / "corrupt.jpg") << "\xff\xd8\xff\xe0 not really a picture";
-  SheetRow first =
+  exporting::SheetRow first =
       row_of(240,
              {image_card(wide, "Sunset"), image_card(dir / "missing.jpg", "Gone"),
               link_card("Article", "example.com"), link_card("With preview", "example.com", green)},
              240);
-  SheetRow second = row_of(40,
-                           {link_card("Low", "example.com", green), note_card("Note", "text"),
-                            image_card(dir / "corrupt.jpg"), image_card(wide)},
-                           240);
+  exporting::SheetRow second =
+      row_of(40,
+             {link_card("Low", "example.com", green), note_card("Note", "text"),
+              image_card(dir / "corrupt.jpg"), image_card(wide)},
+             240);
   second.cards.push_back({note_card("Thin", ""), 1000, 0.4f});
-  SheetRow third = row_of(240, {image_card(wide)}, 120);  // a tall card: the middle shows
+  exporting::SheetRow third =
+      row_of(240, {image_card(wide)}, 120);  // a tall card: the middle shows
   QImage png = render_png(rows_job({first, second, third}));
   ASSERT_FALSE(png.isNull());
 
@@ -159,10 +161,10 @@ TEST_F(SheetCards, CanvasCardsInDrawingOrderAndScaled) {
   // The later card covers the earlier one where they overlap.
   const auto red = make_picture(dir / "red.png", 100, 100, kRed, kRed);
   const auto blue = make_picture(dir / "blue.png", 100, 100, kBlue, kBlue);
-  SheetJob job = canvas_job(400, 300,
-                            {{image_card(red), 0, 0, 300, 300},
-                             {image_card(blue), 200, 100, 200, 200},
-                             {image_card(red), 0, kNaNf(), 50, 50}});
+  exporting::SheetJob job = canvas_job(400, 300,
+                                       {{image_card(red), 0, 0, 300, 300},
+                                        {image_card(blue), 200, 100, 200, 200},
+                                        {image_card(red), 0, kNaNf(), 50, 50}});
   QImage png = render_png(job);
   auto at = [&](double x, double y) { return png.pixel(int(2 * (40 + x)), int(2 * (114 + y))); };
   EXPECT_TRUE(near(at(100, 150), kRed));

@@ -87,36 +87,41 @@ QImage pdf_page_image(const fs::path& pdf, int page, int dpi) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-tessarine::SheetCard note_card(std::string title, std::string text) {
-  return tessarine::SheetNoteCard{std::move(title), std::move(text)};
+tessarine::exporting::SheetCard note_card(std::string title, std::string text) {
+  return tessarine::exporting::SheetNoteCard{std::move(title), std::move(text)};
 }
-tessarine::SheetCard image_card(fs::path image, std::string caption) {
-  return tessarine::SheetImageCard{std::move(image), std::move(caption)};
+tessarine::exporting::SheetCard image_card(fs::path image, std::string caption) {
+  return tessarine::exporting::SheetImageCard{std::move(image), std::move(caption)};
 }
-tessarine::SheetCard link_card(std::string title, std::string host,
-                               std::optional<fs::path> preview) {
-  return tessarine::SheetLinkCard{std::move(title), std::move(host), std::move(preview)};
+tessarine::exporting::SheetCard link_card(std::string title, std::string host,
+                                          std::optional<fs::path> preview) {
+  return tessarine::exporting::SheetLinkCard{std::move(title), std::move(host), std::move(preview)};
 }
 
-tessarine::SheetJob rows_job(std::vector<tessarine::SheetRow> rows, std::string title) {
-  tessarine::SheetJob job;
+tessarine::exporting::SheetJob rows_job(std::vector<tessarine::exporting::SheetRow> rows,
+                                        std::string title) {
+  tessarine::exporting::SheetJob job;
   job.title = std::move(title);
   job.subtitle = "3 items · 5 March 2025";
-  job.layout = tessarine::SheetRows{tessarine::kSheetRowsWidth, std::move(rows)};
+  job.layout =
+      tessarine::exporting::SheetRows{tessarine::exporting::kSheetRowsWidth, std::move(rows)};
   return job;
 }
 
-tessarine::SheetJob canvas_job(float w, float h, std::vector<tessarine::SheetCanvasCard> cards,
-                               std::string title) {
-  tessarine::SheetJob job;
+tessarine::exporting::SheetJob canvas_job(float w, float h,
+                                          std::vector<tessarine::exporting::SheetCanvasCard> cards,
+                                          std::string title) {
+  tessarine::exporting::SheetJob job;
   job.title = std::move(title);
   job.subtitle = "1 item · 5 March 2025";
-  job.layout = tessarine::SheetCanvas{w, h, std::move(cards)};
+  job.layout = tessarine::exporting::SheetCanvas{w, h, std::move(cards)};
   return job;
 }
 
-tessarine::SheetRow row_of(float height, std::vector<tessarine::SheetCard> cards, float width) {
-  tessarine::SheetRow row;
+tessarine::exporting::SheetRow row_of(float height,
+                                      std::vector<tessarine::exporting::SheetCard> cards,
+                                      float width) {
+  tessarine::exporting::SheetRow row;
   row.height = height;
   float x = 0;
   for (auto& c : cards) {

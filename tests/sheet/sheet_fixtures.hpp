@@ -38,15 +38,19 @@ std::string pdf_text(const fs::path& pdf, int page);  // pdftotext of one page
 QImage pdf_page_image(const fs::path& pdf, int page, int dpi = 72);
 
 // Cards and jobs written briefly.
-tessarine::SheetCard note_card(std::string title, std::string text);
-tessarine::SheetCard image_card(fs::path image, std::string caption = "");
-tessarine::SheetCard link_card(std::string title, std::string host,
-                               std::optional<fs::path> preview = std::nullopt);
-tessarine::SheetJob rows_job(std::vector<tessarine::SheetRow> rows, std::string title = "Board");
-tessarine::SheetJob canvas_job(float w, float h, std::vector<tessarine::SheetCanvasCard> cards,
-                               std::string title = "Canvas");
+tessarine::exporting::SheetCard note_card(std::string title, std::string text);
+tessarine::exporting::SheetCard image_card(fs::path image, std::string caption = "");
+tessarine::exporting::SheetCard link_card(std::string title, std::string host,
+                                          std::optional<fs::path> preview = std::nullopt);
+tessarine::exporting::SheetJob rows_job(std::vector<tessarine::exporting::SheetRow> rows,
+                                        std::string title = "Board");
+tessarine::exporting::SheetJob canvas_job(float w, float h,
+                                          std::vector<tessarine::exporting::SheetCanvasCard> cards,
+                                          std::string title = "Canvas");
 // A row of `height` holding `cards` side by side, each `width` wide with a gap of 12.
-tessarine::SheetRow row_of(float height, std::vector<tessarine::SheetCard> cards, float width);
+tessarine::exporting::SheetRow row_of(float height,
+                                      std::vector<tessarine::exporting::SheetCard> cards,
+                                      float width);
 
 // Whether two colours are within `tolerance` in every channel.
 bool near(QRgb a, QRgb b, int tolerance = 6);

@@ -29,7 +29,8 @@ class AddingTest : public WorkspaceTest {
                      [this](const Id& id) { opened.push_back(id); });
     QObject::connect(&w, &Workspace::canvas_items_to_place, [&w](std::optional<Point> drop_point) {
       if (auto board = w.canvas_board())
-        place_new_canvas_items(w.library(), *board, drop_point, CanvasPlacementView{});
+        board::place_new_canvas_items(w.library(), *board, drop_point,
+                                      board::CanvasPlacementView{});
     });
     return w;
   }
@@ -47,7 +48,7 @@ class AddingTest : public WorkspaceTest {
 
   std::vector<std::string> labels() const {
     std::vector<std::string> out;
-    for (const UndoEntry& e : ws->history().undo_stack()) out.push_back(e.label);
+    for (const undo::UndoEntry& e : ws->history().undo_stack()) out.push_back(e.label);
     return out;
   }
 

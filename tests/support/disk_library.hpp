@@ -26,14 +26,14 @@ struct DiskLibrary {
   DiskLibrary() {
     lib.root = dir.path() / "lib";
     lib.manifest = LibraryManifest{2, Id::random(), 1700000000000};
-    EXPECT_TRUE(write_manifest(manifest_path(lib.root), lib.manifest));
+    EXPECT_TRUE(store::write_manifest(store::manifest_path(lib.root), lib.manifest));
   }
 
   // The record as stored now: an edit that replaces it leaves this reference behind, so tests
   // that edit keep ids rather than references.
   Board& board(std::string title) {
     Board b = Board::create(std::move(title));
-    EXPECT_TRUE(save_board(lib, b));
+    EXPECT_TRUE(store::save_board(lib, b));
     Id id = b.id;
     lib.boards.emplace(id, std::move(b));
     return lib.boards.at(id).mut();
@@ -45,15 +45,15 @@ struct DiskLibrary {
   Item& item(const Id& board, ItemKind kind = ItemKind::Note, std::string title = "") {
     Item i = Item::create(board, kind);
     i.title = std::move(title);
-    EXPECT_TRUE(save_item(lib, i));
+    EXPECT_TRUE(store::save_item(lib, i));
     Id id = i.id;
     lib.items.emplace(id, std::move(i));
     return lib.items.at(id).mut();
   }
 
   // Writes a changed record the way the edit operations do.
-  void save(const Item& item) { EXPECT_TRUE(save_item(lib, item)); }
-  void save(const Board& board) { EXPECT_TRUE(save_board(lib, board)); }
+  void save(const Item& item) { EXPECT_TRUE(store::save_item(lib, item)); }
+  void save(const Board& board) { EXPECT_TRUE(store::save_board(lib, board)); }
 };
 
 struct LogCapture final : log::Sink {

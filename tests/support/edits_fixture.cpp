@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 EditsTest::EditsTest() { lib.root = tmp / "lib"; }
 
 Id EditsTest::new_board(const std::string& title) {
-  auto id = create_board(lib, title);
+  auto id = edits::create_board(lib, title);
   EXPECT_TRUE(id) << id.error().message();
   return *id;
 }
@@ -19,36 +19,37 @@ Id EditsTest::new_board(const std::string& title) {
 Id EditsTest::new_note(const Id& board, double order, const std::string& title) {
   Item item = Item::create(board, ItemKind::Note);
   item.title = title;
-  auto id = add_item(lib, item, std::nullopt);
+  auto id = edits::add_item(lib, item, std::nullopt);
   EXPECT_TRUE(id) << id.error().message();
   Item placed = *lib.item(*id);
   placed.order = order;
-  EXPECT_TRUE(save_item(lib, placed));
+  EXPECT_TRUE(store::save_item(lib, placed));
   lib.items.insert_or_assign(*id, Cow<Item>(placed));
   return *id;
 }
 
 std::optional<Item> EditsTest::item_on_disk(const Id& board, const Id& item) const {
-  auto parsed = parse_item(read_file(item_path(lib.root, board, item)));
+  auto parsed = format::parse_item(read_file(store::item_path(lib.root, board, item)));
   if (!parsed) return std::nullopt;
   parsed->board = board;
   return *parsed;
 }
 
 std::optional<Board> EditsTest::board_on_disk(const Id& board) const {
-  auto parsed = parse_board(read_file(board_json_path(lib.root, board)));
+  auto parsed = format::parse_board(read_file(store::board_json_path(lib.root, board)));
   if (!parsed) return std::nullopt;
   return *parsed;
 }
 
 void EditsTest::block_item_writes(const Id& board) {
-  fs::remove_all(items_dir(lib.root, board));
-  write_file(items_dir(lib.root, board), "a file where the items folder belongs");
+  fs::remove_all(store::items_dir(lib.root, board));
+  write_file(store::items_dir(lib.root, board), "a file where the items folder belongs");
 }
 
 void EditsTest::block_board_writes(const Id& board) {
-  fs::remove(board_json_path(lib.root, board));
-  write_file(board_json_path(lib.root, board) / "keep", "a folder cannot be replaced by a file");
+  fs::remove(store::board_json_path(lib.root, board));
+  write_file(store::board_json_path(lib.root, board) / "keep",
+             "a folder cannot be replaced by a file");
 }
 
 LogCapture::LogCapture() { log::install(this, log::Level::Trace); }

@@ -65,7 +65,7 @@ class WindowTest : public WorkspaceTest {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
 
-  void show(MainView view) {
+  void show(board::MainView view) {
     ws->set_view(view);
     settle();
   }

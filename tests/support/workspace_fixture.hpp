@@ -70,7 +70,7 @@ class WorkspaceTest : public ::testing::Test {
   Library& lib() { return ws->library(); }
 
   Id board(const std::string& title) {
-    Result<Id> id = create_board(lib(), title);
+    Result<Id> id = edits::create_board(lib(), title);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -80,7 +80,7 @@ class WorkspaceTest : public ::testing::Test {
     const Id id = board(title);
     Board b = *lib().board(id);
     b.layout = BoardLayout::Canvas;
-    EXPECT_TRUE(save_board(lib(), b));
+    EXPECT_TRUE(store::save_board(lib(), b));
     lib().boards.insert_or_assign(id, Cow<Board>(b));
     return id;
   }
@@ -89,7 +89,7 @@ class WorkspaceTest : public ::testing::Test {
     Item item = Item::create(board, ItemKind::Note);
     item.title = title;
     item.text = text;
-    Result<Id> id = add_item(lib(), std::move(item), std::nullopt);
+    Result<Id> id = edits::add_item(lib(), std::move(item), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -98,7 +98,7 @@ class WorkspaceTest : public ::testing::Test {
     Item item = Item::create(board, ItemKind::Bookmark);
     item.title = title;
     item.url = url;
-    Result<Id> id = add_item(lib(), std::move(item), std::nullopt);
+    Result<Id> id = edits::add_item(lib(), std::move(item), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -108,7 +108,7 @@ class WorkspaceTest : public ::testing::Test {
     Status done = ws->history().step(label, [&]() -> Status {
       Item item = *lib().item(id);
       item.title = title;
-      if (Status saved = save_item(lib(), item); !saved) return saved;
+      if (Status saved = store::save_item(lib(), item); !saved) return saved;
       lib().items.insert_or_assign(id, Cow<Item>(item));
       return {};
     });
@@ -118,14 +118,14 @@ class WorkspaceTest : public ::testing::Test {
   void put_in_trash(const Id& id, TimeMs when) {
     Item item = *lib().item(id);
     item.deletedAt = when;
-    ASSERT_TRUE(save_item(lib(), item));
+    ASSERT_TRUE(store::save_item(lib(), item));
     lib().items.insert_or_assign(id, Cow<Item>(item));
   }
 
   void put_board_in_trash(const Id& id, TimeMs when) {
     Board board = *lib().board(id);
     board.deletedAt = when;
-    ASSERT_TRUE(save_board(lib(), board));
+    ASSERT_TRUE(store::save_board(lib(), board));
     lib().boards.insert_or_assign(id, Cow<Board>(board));
   }
 

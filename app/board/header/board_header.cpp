@@ -23,8 +23,9 @@ namespace {
 
 int px(double rems) { return int(std::lround(rem(rems))); }
 
-constexpr SortOrder kSortOrders[] = {SortOrder::Custom, SortOrder::Newest, SortOrder::Oldest,
-                                     SortOrder::Title, SortOrder::Kind};
+constexpr query::SortOrder kSortOrders[] = {query::SortOrder::Custom, query::SortOrder::Newest,
+                                            query::SortOrder::Oldest, query::SortOrder::Title,
+                                            query::SortOrder::Kind};
 
 }  // namespace
 
@@ -96,9 +97,9 @@ void BoardHeader::open_sort_menu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("sort-menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const SortOrder current = shown_ ? shown_->sort : board_.source().sort();
+  const query::SortOrder current = shown_ ? shown_->sort : board_.source().sort();
   BoardController* board = &board_;
-  for (SortOrder order : kSortOrders) {
+  for (query::SortOrder order : kSortOrders) {
     QAction* entry = menu->addAction(qstr(sort_label(order)));
     entry->setCheckable(true);
     entry->setChecked(order == current);

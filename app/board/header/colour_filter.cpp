@@ -108,7 +108,7 @@ void ColourSwatch::paintEvent(QPaintEvent*) {
                     .adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-ColourFilterRow::ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidget* parent)
+ColourFilterRow::ColourFilterRow(std::function<void(query::ColorFamily)> chosen, QWidget* parent)
     : QWidget(parent), chosen_(std::move(chosen)) {
   setObjectName(QStringLiteral("colour-filter"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

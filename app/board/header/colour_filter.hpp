@@ -38,7 +38,7 @@ class ColourFilterRow : public QWidget {
   Q_OBJECT
  public:
   // `chosen` runs with the family of a clicked swatch.
-  ColourFilterRow(std::function<void(ColorFamily)> chosen, QWidget* parent = nullptr);
+  ColourFilterRow(std::function<void(query::ColorFamily)> chosen, QWidget* parent = nullptr);
 
   // Reuses the swatches it has; makes or drops only the difference in number.
   void sync(const std::vector<ColourSwatchState>& colours, uint64_t backlog);
@@ -52,7 +52,7 @@ class ColourFilterRow : public QWidget {
   QWidget* backlog() const { return backlog_; }
 
  private:
-  std::function<void(ColorFamily)> chosen_;
+  std::function<void(query::ColorFamily)> chosen_;
   QHBoxLayout* row_;
   std::vector<ColourSwatch*> swatches_;
   QWidget* divider_;

@@ -55,7 +55,7 @@ void FilterChip::set_selected(bool selected) {
   update();
 }
 
-bool FilterChip::item_drag_over(const ItemDrag&, QPoint) {
+bool FilterChip::item_drag_over(const board::ItemDrag&, QPoint) {
   if (!tag_ || !drop_) return false;
   if (!drag_over_) {
     drag_over_ = true;
@@ -70,7 +70,7 @@ void FilterChip::item_drag_left() {
   update();
 }
 
-void FilterChip::item_dropped(const ItemDrag& drag, QPoint) {
+void FilterChip::item_dropped(const board::ItemDrag& drag, QPoint) {
   item_drag_left();
   if (tag_ && drop_) drop_(drag);
 }

@@ -20,7 +20,7 @@ namespace tessarine {
 class FilterChip : public QAbstractButton, public ItemDropTarget {
   Q_OBJECT
  public:
-  using DropAction = std::function<void(const ItemDrag& drag)>;
+  using DropAction = std::function<void(const board::ItemDrag& drag)>;
   using MenuAction = std::function<void(QPoint global)>;
 
   explicit FilterChip(QWidget* parent = nullptr);
@@ -30,9 +30,9 @@ class FilterChip : public QAbstractButton, public ItemDropTarget {
   // Whether dragged cards are over the chip now.
   bool drag_over() const { return drag_over_; }
 
-  bool item_drag_over(const ItemDrag& drag, QPoint global) override;
+  bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;
   void item_drag_left() override;
-  void item_dropped(const ItemDrag& drag, QPoint global) override;
+  void item_dropped(const board::ItemDrag& drag, QPoint global) override;
 
   // A tag chip ("tag-{id}"); All and Untagged chips have no tag.
   void set_tag(const std::optional<Id>& tag);

@@ -29,21 +29,21 @@ FilterRow::FilterRow(HeaderIntents& intents, BoardController& board, QWidget* pa
   setObjectName(QStringLiteral("filter-row"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   flow_ = new FlowLayout(this, px(0.375));
-  auto choose = [this](TagFilter filter) {
+  auto choose = [this](board::TagFilter filter) {
     return [this, filter] { intents_.choose_tag_filter(filter); };
   };
   any_ = new FilterChip(this);
   any_->setObjectName(QStringLiteral("tag-any"));
-  connect(any_, &QAbstractButton::clicked, this, choose(TagFilter::all()));
+  connect(any_, &QAbstractButton::clicked, this, choose(board::TagFilter::all()));
   untagged_ = new FilterChip(this);
   untagged_->setObjectName(QStringLiteral("tag-untagged"));
-  connect(untagged_, &QAbstractButton::clicked, this, choose(TagFilter::untagged()));
+  connect(untagged_, &QAbstractButton::clicked, this, choose(board::TagFilter::untagged()));
   new_tag_ = new HeaderButton("new-tag", "plus", HeaderButton::Size::ExtraSmall, this);
   connect(new_tag_, &QAbstractButton::clicked, this, [this] {
     if (board_) intents_.new_tag(*board_);
   });
   colours_ = new ColourFilterRow(
-      [this](ColorFamily family) { intents_.toggle_colour_filter(family); }, this);
+      [this](query::ColorFamily family) { intents_.toggle_colour_filter(family); }, this);
   for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
                      static_cast<QWidget*>(new_tag_), static_cast<QWidget*>(colours_)})
     flow_->addWidget(w);
@@ -61,8 +61,8 @@ void FilterRow::sync(const HeaderState& s) {
   for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
                      static_cast<QWidget*>(new_tag_)})
     w->setVisible(s.tag_row);
-  any_->set_selected(s.tag_filter.kind == TagFilter::Kind::All);
-  untagged_->set_selected(s.tag_filter.kind == TagFilter::Kind::Untagged);
+  any_->set_selected(s.tag_filter.kind == board::TagFilter::Kind::All);
+  untagged_->set_selected(s.tag_filter.kind == board::TagFilter::Kind::Untagged);
   sync_tags(s);
   colours_->set_divider(s.tag_row);
   colours_->setVisible(s.colour_row);
@@ -76,10 +76,10 @@ void FilterRow::sync_tags(const HeaderState& s) {
   while (tags_.size() < wanted) {
     auto* chip = new FilterChip(this);
     connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-      if (chip->tag()) intents_.choose_tag_filter(TagFilter::tag_filter(*chip->tag()));
+      if (chip->tag()) intents_.choose_tag_filter(board::TagFilter::tag_filter(*chip->tag()));
     });
     chip->set_menu_action([this, chip](QPoint global) { open_tag_menu(chip, global); });
-    chip->set_drop_action([this, chip](const ItemDrag& drag) {
+    chip->set_drop_action([this, chip](const board::ItemDrag& drag) {
       if (chip->tag()) board_ctl_.tag_on_drop(*chip->tag(), drag);
     });
     // Tag chips stand after "Untagged" (index 1) and before the new-tag button.

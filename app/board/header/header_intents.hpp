@@ -16,9 +16,9 @@ class HeaderIntents {
   // The title was double-clicked: the board's rename dialog.
   virtual void rename_board(const Id& board) = 0;
   // A tag chip, "All" or "Untagged" was clicked; the owner decides what that chooses.
-  virtual void choose_tag_filter(const TagFilter& chosen) = 0;
+  virtual void choose_tag_filter(const board::TagFilter& chosen) = 0;
   // A colour of the colour filter was clicked.
-  virtual void toggle_colour_filter(ColorFamily family) = 0;
+  virtual void toggle_colour_filter(query::ColorFamily family) = 0;
   // The new-tag button of the board's tag row.
   virtual void new_tag(const Id& board) = 0;
   // "Rename…" of a tag chip's menu: the tag's rename dialog.

@@ -14,10 +14,10 @@ HeaderState header_state(const BoardController& board_controller) {
   const BoardSource& source = board_controller.source();
   HeaderState s;
   s.language = current_language();
-  const MainView& view = source.view();
+  const board::MainView& view = source.view();
   const Library& lib = source.library();
   s.board_mode = view.is_board();
-  const Board* board = s.board_mode ? find_board(lib, view.board) : nullptr;
+  const Board* board = s.board_mode ? edits::find_board(lib, view.board) : nullptr;
   if (s.board_mode) s.board = view.board;
   if (board) {
     s.layout = board->layout;
@@ -27,7 +27,7 @@ HeaderState header_state(const BoardController& board_controller) {
   } else if (!s.board_mode) {
     s.title = std::string(ui_text(TextId::AllItems));
   }
-  const JustifiedLayout* cache = board_controller.layout();
+  const board::JustifiedLayout* cache = board_controller.layout();
   s.count = item_count_text(cache ? cache->ids.size() : 0, source.search_text());
   if (s.canvas()) s.zoom = zoom_percent_text(board_view(source, view.board));
   s.sort = source.sort();
@@ -39,13 +39,13 @@ HeaderState header_state(const BoardController& board_controller) {
     for (const Tag* tag : sorted_tags(board->tags)) {
       auto it = tag_counts.find(tag->id);
       s.tags.push_back({tag->id, tag->title, tag->color, it == tag_counts.end() ? 0 : it->second,
-                        s.tag_filter == TagFilter::tag_filter(tag->id)});
+                        s.tag_filter == board::TagFilter::tag_filter(tag->id)});
     }
   }
 
   // A board that is not found shows no filter row at all.
   if (board || !s.board_mode) {
-    const std::optional<ColorFamily> chosen = source.colour_filter();
+    const std::optional<query::ColorFamily> chosen = source.colour_filter();
     for (const auto& [family, n] : source.item_index().colour_counts(view.board_id()))
       s.colours.push_back({family, n, chosen == family});
     s.backlog = source.enrich_book().colour_backlog;

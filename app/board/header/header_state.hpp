@@ -24,7 +24,7 @@ struct TagChipState {
 };
 
 struct ColourSwatchState {
-  ColorFamily family = ColorFamily::Red;
+  query::ColorFamily family = query::ColorFamily::Red;
   size_t count = 0;
   bool selected = false;
   bool operator==(const ColourSwatchState&) const = default;
@@ -39,10 +39,10 @@ struct HeaderState {
   std::optional<std::string> emoji;
   std::string count;
   std::string zoom;  // canvas header only
-  SortOrder sort = SortOrder::Custom;
+  query::SortOrder sort = query::SortOrder::Custom;
 
   bool tag_row = false;  // board mode and the board exists
-  TagFilter tag_filter;
+  board::TagFilter tag_filter;
   std::vector<TagChipState> tags;  // in tag order
 
   bool colour_row = false;

@@ -16,7 +16,7 @@ struct FamilyLook {
   uint32_t swatch;
 };
 
-constexpr std::array<FamilyLook, kColorFamilyCount> kFamilies = {{
+constexpr std::array<FamilyLook, query::kColorFamilyCount> kFamilies = {{
     {"Red", TextId::ColorRed, 0xE5484D},
     {"Orange", TextId::ColorOrange, 0xF5803E},
     {"Yellow", TextId::ColorYellow, 0xF2C94C},
@@ -31,7 +31,9 @@ constexpr std::array<FamilyLook, kColorFamilyCount> kFamilies = {{
     {"White", TextId::ColorWhite, 0xF5F5F5},
 }};
 
-const FamilyLook& look(ColorFamily family) { return kFamilies.at(static_cast<size_t>(family)); }
+const FamilyLook& look(query::ColorFamily family) {
+  return kFamilies.at(static_cast<size_t>(family));
+}
 
 }  // namespace
 
@@ -40,17 +42,17 @@ std::string item_count_text(uint64_t count, std::string_view search) {
   return fill_placeholders(plural(TextId::NMatches, count), {{"q", search}});
 }
 
-std::string zoom_percent_text(const std::optional<View>& view) {
+std::string zoom_percent_text(const std::optional<board::View>& view) {
   long percent = 100;
   if (view && std::isfinite(view->zoom)) percent = std::lround(double(view->zoom) * 100.0);
   return strfmt("{}%", percent);
 }
 
-std::string_view colour_family_key(ColorFamily family) { return look(family).key; }
-TextId colour_family_text(ColorFamily family) { return look(family).text; }
-uint32_t colour_family_swatch(ColorFamily family) { return look(family).swatch; }
+std::string_view colour_family_key(query::ColorFamily family) { return look(family).key; }
+TextId colour_family_text(query::ColorFamily family) { return look(family).text; }
+uint32_t colour_family_swatch(query::ColorFamily family) { return look(family).swatch; }
 
-std::string colour_swatch_tooltip(ColorFamily family, uint64_t count) {
+std::string colour_swatch_tooltip(query::ColorFamily family, uint64_t count) {
   return strfmt("{} · {}", ui_text(colour_family_text(family)), count);
 }
 

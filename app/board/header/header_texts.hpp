@@ -18,16 +18,16 @@ namespace tessarine {
 std::string item_count_text(uint64_t count, std::string_view search);
 
 // The stored canvas view's zoom as a whole percentage ("125%"); 100% without a view.
-std::string zoom_percent_text(const std::optional<View>& view);
+std::string zoom_percent_text(const std::optional<board::View>& view);
 
 // The family's English name as element ids carry it ("color-Gray").
-std::string_view colour_family_key(ColorFamily family);
-TextId colour_family_text(ColorFamily family);
+std::string_view colour_family_key(query::ColorFamily family);
+TextId colour_family_text(query::ColorFamily family);
 // The swatch's fill as 0xRRGGBB.
-uint32_t colour_family_swatch(ColorFamily family);
+uint32_t colour_family_swatch(query::ColorFamily family);
 
 // "Gray · 3": the translated name and the count.
-std::string colour_swatch_tooltip(ColorFamily family, uint64_t count);
+std::string colour_swatch_tooltip(query::ColorFamily family, uint64_t count);
 // "Reading colours… {n} image(s) left".
 std::string colour_backlog_text(uint64_t backlog);
 

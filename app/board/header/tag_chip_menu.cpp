@@ -43,7 +43,7 @@ QMenu* tag_chip_menu(QWidget* parent, const QString& element_id, TagMenuActions 
   menu->addAction(ui_qtext(TextId::Colour))->setEnabled(false);
   const int icon_size = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
   const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
-  for (std::string_view color : TAG_COLORS) {
+  for (std::string_view color : edits::TAG_COLORS) {
     const QString digits = QString::fromLatin1(color.data(), qsizetype(color.size()));
     QAction* action = entry(QStringLiteral("#") + digits, QStringLiteral("tag-color-") + digits,
                             [set = actions.set_color, color = std::string(color)] {

@@ -78,40 +78,40 @@ Result<std::string> read_utf8_text(const fs::path& path) {
   return std::move(*bytes);
 }
 
-AddResult skipped(const fs::path& path, std::string_view why) {
-  AddResult result;
-  result.messages.push_back(strfmt("{}: {}", file_name_text(path), why));
+edits::AddResult skipped(const fs::path& path, std::string_view why) {
+  edits::AddResult result;
+  result.messages.push_back(strfmt("{}: {}", store::file_name_text(path), why));
   return result;
 }
 
-AddResult skipped(const fs::path& path, const Error& error) {
+edits::AddResult skipped(const fs::path& path, const Error& error) {
   return skipped(path, std::string_view(error.message()));
 }
 
-AddResult added(Result<Id> id, const fs::path& path) {
+edits::AddResult added(Result<Id> id, const fs::path& path) {
   if (!id) return skipped(path, id.error());
-  AddResult result;
+  edits::AddResult result;
   result.added.push_back(*id);
   return result;
 }
 
-AddResult add_note_file(Library& library, const Id& board, const fs::path& path) {
+edits::AddResult add_note_file(Library& library, const Id& board, const fs::path& path) {
   auto text = read_utf8_text(path);
   if (!text) return skipped(path, text.error());
   Item note = Item::create(board, ItemKind::Note);
-  note.title = file_stem_text(path);
+  note.title = store::file_stem_text(path);
   note.text = std::move(*text);
-  return added(add_item(library, std::move(note), std::nullopt), path);
+  return added(edits::add_item(library, std::move(note), std::nullopt), path);
 }
 
-AddResult add_link_file(Library& library, const Id& board, const fs::path& path,
-                        std::string (*address_of)(std::string_view)) {
+edits::AddResult add_link_file(Library& library, const Id& board, const fs::path& path,
+                               std::string (*address_of)(std::string_view)) {
   auto text = read_utf8_text(path);
   if (!text) return skipped(path, text.error());
-  return add_bookmark(library, board, address_of(*text), file_stem_text(path));
+  return edits::add_bookmark(library, board, address_of(*text), store::file_stem_text(path));
 }
 
-AddResult add_dropped_link(Library& library, const Id& board, const fs::path& path) {
+edits::AddResult add_dropped_link(Library& library, const Id& board, const fs::path& path) {
   auto text = read_utf8_text(path);
   if (!text) return skipped(path, text.error());
   std::string_view rest = *text;
@@ -122,41 +122,41 @@ AddResult add_dropped_link(Library& library, const Id& board, const fs::path& pa
     title = rest.substr(end + 1);
     title = title.substr(0, title.find('\n'));
   }
-  return add_bookmark(library, board, text::trim(address), std::string(text::trim(title)));
+  return edits::add_bookmark(library, board, text::trim(address), std::string(text::trim(title)));
 }
 
-AddResult add_dropped_text(Library& library, const Id& board, const fs::path& path) {
+edits::AddResult add_dropped_text(Library& library, const Id& board, const fs::path& path) {
   auto text = read_utf8_text(path);
   if (!text) return skipped(path, text.error());
-  auto result = add_text(library, board, *text);
+  auto result = edits::add_text(library, board, *text);
   if (!result) return skipped(path, result.error());
   return std::move(*result);
 }
 
-AddResult add_asset_item(Library& library, const Id& board, const fs::path& path,
-                         std::string_view extension, bool own_drop_file) {
+edits::AddResult add_asset_item(Library& library, const Id& board, const fs::path& path,
+                                std::string_view extension, bool own_drop_file) {
   auto head = read_bytes(path, kSniffHeadBytes);
   if (!head) return skipped(path, head.error());
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(head->data()), head->size());
   ItemKind kind;
-  if (sniff_image_type(bytes, extension)) {
+  if (store::sniff_image_type(bytes, extension)) {
     kind = ItemKind::Image;
-  } else if (sniff_pdf(bytes, extension)) {
+  } else if (store::sniff_pdf(bytes, extension)) {
     kind = ItemKind::Document;
   } else {
     return skipped(path, "not an image, PDF, note or link");
   }
   Item item = Item::create(board, kind);
   // A drop file's name is a number of ours, no title the user gave.
-  if (!(kind == ItemKind::Image && own_drop_file)) item.title = file_stem_text(path);
-  return added(add_item(library, std::move(item), AssetSource(path)), path);
+  if (!(kind == ItemKind::Image && own_drop_file)) item.title = store::file_stem_text(path);
+  return added(edits::add_item(library, std::move(item), store::AssetSource(path)), path);
 }
 
-AddResult classify_and_add(Library& library, const Id& board, const fs::path& path,
-                           bool own_drop_file) {
-  const std::string ext = ascii_lower(path_extension_text(path));
+edits::AddResult classify_and_add(Library& library, const Id& board, const fs::path& path,
+                                  bool own_drop_file) {
+  const std::string ext = ascii_lower(store::path_extension_text(path));
   if (ext == "tessarinelib" || ext == "moodboard") {
-    AddResult result;
+    edits::AddResult result;
     result.imports.push_back(path);
     return result;
   }
@@ -172,7 +172,7 @@ AddResult classify_and_add(Library& library, const Id& board, const fs::path& pa
 
 }  // namespace
 
-void append_result(AddResult& into, AddResult more) {
+void append_result(edits::AddResult& into, edits::AddResult more) {
   auto append = [](auto& to, auto& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
   };
@@ -182,18 +182,18 @@ void append_result(AddResult& into, AddResult more) {
   append(into.messages, more.messages);
 }
 
-AddResult add_path_to_board(Library& library, const Id& board, const fs::path& path) {
+edits::AddResult add_path_to_board(Library& library, const Id& board, const fs::path& path) {
   // Only a file this process wrote into its own drop folder is ever removed: a user's file in
   // some other folder that happens to carry the same name stays where it is.
   const bool own_drop_file = is_own_drop_file(path);
-  AddResult result = classify_and_add(library, board, path, own_drop_file);
+  edits::AddResult result = classify_and_add(library, board, path, own_drop_file);
   if (own_drop_file) remove_own_drop_file(path);
   return result;
 }
 
-AddResult add_paths_to_board(Library& library, const Id& board,
-                             const std::vector<fs::path>& paths) {
-  AddResult result;
+edits::AddResult add_paths_to_board(Library& library, const Id& board,
+                                    const std::vector<fs::path>& paths) {
+  edits::AddResult result;
   for (const fs::path& path : paths) append_result(result, add_path_to_board(library, board, path));
   return result;
 }

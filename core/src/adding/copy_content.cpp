@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<clipboard::ClipboardImageFormat> picture_format(const fs::path& path) {
-  std::string ext = path_extension_text(path);
+  std::string ext = store::path_extension_text(path);
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (ext == "png") return clipboard::ClipboardImageFormat::Png;
   if (ext == "jpg" || ext == "jpeg") return clipboard::ClipboardImageFormat::Jpeg;
@@ -88,7 +88,7 @@ CopiedItems copy_content(const Library& library, const std::vector<Id>& ids) {
         break;
       case ItemKind::Image:
       case ItemKind::Document:
-        if (auto path = asset_path(library, *item); path && file_exists(*path)) {
+        if (auto path = store::asset_path(library, *item); path && file_exists(*path)) {
           paths.push_back(std::move(*path));
         }
         break;

@@ -99,8 +99,8 @@ bool is_own_drop_name(std::string_view name) {
 
 // The drop folder, opened, when `path` names a file of this process in it; the file's name.
 std::optional<std::pair<UniqueFd, std::string>> own_drop_file(const fs::path& path) {
-  auto name = path_file_name(path);
-  auto parent = path_parent(path);
+  auto name = store::path_file_name(path);
+  auto parent = store::path_parent(path);
   if (!name || !parent || !is_own_drop_name(*name)) return std::nullopt;
   auto folder = open_drop_folder(false);
   if (!folder) return std::nullopt;

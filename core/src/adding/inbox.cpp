@@ -18,7 +18,7 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<Id> find_inbox_board(const Library& library, std::string_view translated_title) {
-  for (const Board* board : sorted_boards(library)) {
+  for (const Board* board : query::sorted_boards(library)) {
     if (board->in_trash()) continue;
     if (ascii_iequals(board->title, kInboxTitle) || board->title == translated_title)
       return board->id;

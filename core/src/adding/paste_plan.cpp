@@ -29,7 +29,7 @@ PastePlan plan_paste(const clipboard::ClipboardContent& content) {
   }
   if (!paths.empty()) return PasteFiles{std::move(paths)};
   if (picture && (!text || text_is_caption(text->text))) {
-    return PastePicture{AssetBytes{
+    return PastePicture{store::AssetBytes{
         picture->bytes, std::string(clipboard::clipboard_image_extension(picture->format))}};
   }
   if (text) return PasteText{text->text};

@@ -5,7 +5,7 @@
 
 #include "tessarine/board/canvas_rects.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<CanvasRect> finished_resize(const Library& library, const Id& boar
   return stored;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -6,7 +6,7 @@
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/store/files.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 Status store_board_layout(Library& library, const Id& id, BoardLayout layout) {
   const Board* stored = library.board(id);
@@ -14,7 +14,7 @@ Status store_board_layout(Library& library, const Id& id, BoardLayout layout) {
   Board changed = *stored;
   changed.layout = layout;
   changed.updatedAt = now_ms();
-  if (Status s = save_board(library, changed); !s) return s;
+  if (Status s = store::save_board(library, changed); !s) return s;
   library.boards.insert_or_assign(id, Cow<Board>(std::move(changed)));
   return {};
 }
@@ -29,10 +29,10 @@ Status clear_canvas_rects(Library& library, const Id& board) {
     if (!stored) return Error("item not found");
     Item changed = *stored;
     changed.canvas.reset();
-    if (Status s = save_item(library, changed); !s) return s;
+    if (Status s = store::save_item(library, changed); !s) return s;
     library.items.insert_or_assign(id, Cow<Item>(std::move(changed)));
   }
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

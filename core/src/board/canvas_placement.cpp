@@ -10,7 +10,7 @@
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -67,10 +67,10 @@ std::vector<std::pair<Id, CanvasRect>> plan_canvas_placement(const Library& libr
                                                              const Id& board,
                                                              std::optional<Point> drop,
                                                              const CanvasPlacementView& where) {
-  ItemQuery query;
+  query::ItemQuery query;
   query.board = board;
-  query.sort = SortOrder::Custom;
-  std::vector<const Item*> items = query_items(library, query);
+  query.sort = query::SortOrder::Custom;
+  std::vector<const Item*> items = query::query_items(library, query);
 
   std::vector<const Item*> fresh;
   std::vector<CanvasRect> existing;
@@ -113,9 +113,9 @@ void place_new_canvas_items(Library& library, const Id& board, std::optional<Poi
                             const CanvasPlacementView& where) {
   auto placed = plan_canvas_placement(library, board, drop_point, where);
   if (placed.empty()) return;
-  if (Status s = set_canvas_rects(library, placed); !s) {
+  if (Status s = edits::set_canvas_rects(library, placed); !s) {
     log::warn("Tessarine::ui::canvas", "placing items on the canvas: {}", s.error().message());
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

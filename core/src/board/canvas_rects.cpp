@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tessarine {
+namespace tessarine::board {
 
 std::vector<std::pair<Id, CanvasRect>> canvas_rects(const Library& library,
                                                     const JustifiedLayout* layout) {
@@ -45,4 +45,4 @@ CanvasRect finite_rect(CanvasRect r) {
 
 int64_t next_z(int64_t z) { return z == std::numeric_limits<int64_t>::max() ? z : z + 1; }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

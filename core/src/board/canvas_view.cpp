@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -87,4 +87,4 @@ View fit_canvas(std::span<const CanvasRect> rects, float vw, float vh) {
   return usable_view(view);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

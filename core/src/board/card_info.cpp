@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<size_t> drag_label_count(const std::vector<Id>& selection, const I
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

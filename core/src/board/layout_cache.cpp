@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::board {
 
 float layout_width(float content_width) { return std::max(content_width - 64 - 12, 200.0f); }
 
@@ -34,32 +34,33 @@ LayoutKey layout_key(const LayoutInputs& in) {
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs) {
   if (cache && cache->key == layout_key(inputs)) return false;
-  ItemIndex index;
+  query::ItemIndex index;
   index.sync(library);
-  LiveQuery live;
+  query::LiveQuery live;
   return refresh_layout_cache(cache, row_sizes, index, live, inputs);
 }
 
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
-                          ItemIndex& index, LiveQuery& live, const LayoutInputs& inputs) {
+                          query::ItemIndex& index, query::LiveQuery& live,
+                          const LayoutInputs& inputs) {
   LayoutKey key = layout_key(inputs);
   if (cache && cache->key == key) return false;
 
   JustifiedLayout layout;
   std::vector<float> aspects;
   if (inputs.view.shows_items()) {
-    ItemQuery query;
+    query::ItemQuery query;
     query.search = std::string(inputs.search);
     query.board = inputs.view.board_id();
     if (inputs.tag_filter.kind == TagFilter::Kind::Tag) query.tag = inputs.tag_filter.tag;
     query.untagged = inputs.tag_filter.kind == TagFilter::Kind::Untagged;
     query.sort = inputs.sort;
     query.color = inputs.colour;
-    const std::vector<ItemSlot>& slots = live.update(index, query);
+    const std::vector<query::ItemSlot>& slots = live.update(index, query);
     aspects.reserve(slots.size());
     layout.ids.reserve(slots.size());
-    for (ItemSlot slot : slots) {
-      const ItemFacts& facts = index.facts(slot);
+    for (query::ItemSlot slot : slots) {
+      const query::ItemFacts& facts = index.facts(slot);
       aspects.push_back(facts.aspect);
       layout.ids.push_back(facts.item->id);
     }
@@ -78,4 +79,4 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
   return true;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -6,7 +6,7 @@
 
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -79,4 +79,4 @@ int note_body_lines(float card_height) {
   return int(lines);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

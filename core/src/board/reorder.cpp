@@ -6,7 +6,7 @@
 #include "tessarine/library/query/query.hpp"
 #include "tessarine/library/store/files.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::vector<const Item*> board_order(const Library& library, const Id& board, co
     const Item& item = *cow;
     if (item.board == board && !item.in_trash() && item.id != moving) items.push_back(&item);
   }
-  sort_items(items, SortOrder::Custom);
+  query::sort_items(items, query::SortOrder::Custom);
   return items;
 }
 
@@ -27,7 +27,7 @@ Status store_order(Library& library, const Id& id, double order) {
   if (stored->order == order) return {};
   Item changed = *stored;
   changed.order = order;
-  if (Status s = save_item(library, changed); !s) return s;
+  if (Status s = store::save_item(library, changed); !s) return s;
   library.items.insert_or_assign(id, Cow<Item>(std::move(changed)));
   return {};
 }
@@ -66,4 +66,4 @@ Status reorder_before(Library& library, const Id& target, const std::vector<Id>&
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

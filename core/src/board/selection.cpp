@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace tessarine {
+namespace tessarine::board {
 
 namespace {
 
@@ -67,4 +67,4 @@ bool point_on_item(Point p, const std::vector<std::pair<Id, Bounds>>& screen_rec
                      [&](const auto& entry) { return entry.second.contains(p); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -10,7 +10,7 @@ std::string stored_title(std::string_view typed) { return std::string(text::trim
 std::string stored_link(std::string_view typed) {
   std::string link(text::trim(typed));
   if (link.empty()) return link;
-  if (auto normal = normalize_url(link)) return *normal;
+  if (auto normal = edits::normalize_url(link)) return *normal;
   return link;
 }
 

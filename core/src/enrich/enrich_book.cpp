@@ -119,7 +119,7 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
 }
 
 BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const ItemIndex& index, const std::vector<Id>& shown) {
+                                const query::ItemIndex& index, const std::vector<Id>& shown) {
   BacklogScan scan;
   auto wants = [&](const Item* item) {
     return item && !item->in_trash() && needs_palette(book, *item);
@@ -129,7 +129,7 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
     if (scan.picks.size() >= 24) break;
     if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
   }
-  for (ItemSlot slot : index.uncoloured()) {
+  for (query::ItemSlot slot : index.uncoloured()) {
     const Item* item = index.facts(slot).item;
     if (!wants(item)) continue;
     ++scan.count;

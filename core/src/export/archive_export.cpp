@@ -77,14 +77,16 @@ Status export_board_folder(const Library& library, const Id& board_id, const fs:
 
   Board copy = *board;
   copy.deletedAt.reset();
-  if (auto s = write_new_file(folder / "board.json", board_json(copy)); !s) return s;
+  if (auto s = write_new_file(folder / "board.json", format::board_json(copy)); !s) return s;
 
   for (const auto& [id, cow] : library.items) {
     const Item& item = *cow;
     if (item.board != board_id || item.deletedAt) continue;
-    if (auto s = write_new_file(folder / "items" / (item.id.str() + ".json"), item_json(item)); !s)
+    if (auto s =
+            write_new_file(folder / "items" / (item.id.str() + ".json"), format::item_json(item));
+        !s)
       return s;
-    auto source = asset_path(library, item);
+    auto source = store::asset_path(library, item);
     if (!source) continue;
     std::error_code ec;
     if (!fs::exists(*source, ec)) continue;
@@ -117,10 +119,10 @@ Result<LibraryExport> export_library_package(const Library& library, const fs::p
   manifest.schemaVersion = 2;
   manifest.id = Id::random();
   manifest.createdAt = now_ms();
-  if (auto s = write_new_file(*partial / "library.json", manifest_json(manifest)); !s)
+  if (auto s = write_new_file(*partial / "library.json", format::manifest_json(manifest)); !s)
     return std::move(s).error();
 
-  for (const Board* board : sorted_boards(library)) {
+  for (const Board* board : query::sorted_boards(library)) {
     auto s = export_board_folder(library, board->id, *partial / "boards" / board->id.str());
     if (!s) return std::move(s).error();
     out.boards += 1;

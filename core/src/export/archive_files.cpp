@@ -44,7 +44,7 @@ Status flush_tree(const std::filesystem::path& folder) {
   f.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (f.fd < 0) return Error::from_errno(errno);
   // One flush of the file system that holds the folder instead of one per file.
-  if (::syncfs(f.fd) != 0 && flush_error_fails_write(errno)) return Error::from_errno(errno);
+  if (::syncfs(f.fd) != 0 && store::flush_error_fails_write(errno)) return Error::from_errno(errno);
   return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string note_plain_text(std::string_view markdown) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

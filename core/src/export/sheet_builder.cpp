@@ -9,7 +9,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string shown_title(const Item& item, const SheetKindLabels& labels) {
 // is one plain file name (asset_path refuses the others).
 std::optional<fs::path> document_thumbnail(const fs::path& cache_dir, const Library& lib,
                                            const Item& item) {
-  if (!asset_path(lib, item)) return std::nullopt;
+  if (!store::asset_path(lib, item)) return std::nullopt;
   const auto name = enrich::thumb_name(item);
   if (!name) return std::nullopt;
   fs::path thumb = cache_dir / "thumbs" / (*name + ".jpg");
@@ -85,7 +85,7 @@ SheetCard sheet_card_for_item(const fs::path& cache_dir, const Library& lib, con
       return SheetNoteCard{item.title, item.text};
     case ItemKind::Bookmark:
       return SheetLinkCard{shown_title(item, labels), url_host(item.url).value_or(""),
-                           asset_path(lib, item)};
+                           store::asset_path(lib, item)};
     case ItemKind::Document:
       if (auto thumb = document_thumbnail(cache_dir, lib, item)) {
         return SheetImageCard{std::move(*thumb), shown_title(item, labels)};
@@ -94,7 +94,8 @@ SheetCard sheet_card_for_item(const fs::path& cache_dir, const Library& lib, con
     case ItemKind::Image:
       break;
   }
-  if (item.asset) return SheetImageCard{asset_path(lib, item).value_or(fs::path()), item.title};
+  if (item.asset)
+    return SheetImageCard{store::asset_path(lib, item).value_or(fs::path()), item.title};
   return SheetNoteCard{shown_title(item, labels), ""};
 }
 
@@ -112,4 +113,4 @@ SheetJob build_sheet_job(const Library& lib, const fs::path& cache_dir, const Sh
   return job;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::vector<SheetPage> paginate_rows(const std::vector<SheetRow>& rows, double p
   return pages;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

@@ -10,7 +10,7 @@ namespace tessarine::home {
 std::vector<HomeSection> home_sections(const Library& library, std::string_view search) {
   const std::string needle = text::lower(search);
   std::vector<const Board*> passing;
-  for (const Board* board : sorted_boards(library)) {
+  for (const Board* board : query::sorted_boards(library)) {
     if (needle.empty() || text::lower(board->title).find(needle) != std::string::npos) {
       passing.push_back(board);
     }

@@ -28,12 +28,12 @@ Board fresh_board(const Board& stored, TagIdMap& tag_map) {
 
 // The picture of an archived item, when its name is safe and the file is there. Unsafe names
 // and links leading elsewhere are reported; a missing file is not.
-std::optional<AssetSource> archived_asset(const fs::path& assets, const std::string& name,
-                                          const fs::path& item_file, ImportReport& report) {
+std::optional<store::AssetSource> archived_asset(const fs::path& assets, const std::string& name,
+                                                 const fs::path& item_file, ImportReport& report) {
   AssetLookup found = find_asset_file(assets.parent_path(), assets, name);
   switch (found.kind) {
     case AssetLookup::Found:
-      return AssetSource(found.path);
+      return store::AssetSource(found.path);
     case AssetLookup::Missing:
       return std::nullopt;
     case AssetLookup::BadName:
@@ -64,7 +64,7 @@ Status import_items(Library& library, const fs::path& folder, const Board& board
       report.messages.push_back(strfmt("{}: {}", path, bytes.error().message()));
       continue;
     }
-    auto parsed = parse_item(*bytes);
+    auto parsed = format::parse_item(*bytes);
     if (!parsed) {
       report.messages.push_back(strfmt("{}: {}", path, parsed.error().message()));
       continue;
@@ -72,7 +72,7 @@ Status import_items(Library& library, const fs::path& folder, const Board& board
     Item item = std::move(parsed).value();
     if (item.deletedAt) continue;
 
-    std::optional<AssetSource> source;
+    std::optional<store::AssetSource> source;
     if (item.asset) source = archived_asset(assets, item.asset->file, path, report);
     item.id = Id::random();
     item.board = board.id;
@@ -80,7 +80,7 @@ Status import_items(Library& library, const fs::path& folder, const Board& board
     item.deletedAt.reset();
     item.trashedWithBoard = false;
     item.asset.reset();
-    auto added = add_prepared_item(library, std::move(item), std::move(source));
+    auto added = edits::add_prepared_item(library, std::move(item), std::move(source));
     if (!added) return std::move(added).error();
     report.items += 1;
   }
@@ -110,13 +110,13 @@ Status import_board_folder(Library& library, const fs::path& folder, ImportRepor
   const fs::path board_file = folder / "board.json";
   auto bytes = read_source_file(board_file);
   if (!bytes) return std::move(bytes).error();
-  auto parsed = parse_board(*bytes);
+  auto parsed = format::parse_board(*bytes);
   if (!parsed) return std::move(parsed).error().context(strfmt("reading {}", board_file));
   if (parsed->deletedAt) return {};
 
   TagIdMap tag_map;
   Board board = fresh_board(*parsed, tag_map);
-  auto added = add_board(library, board);
+  auto added = edits::add_board(library, board);
   if (!added) return std::move(added).error();
   report.boards += 1;
   return import_items(library, folder, board, tag_map, report);

@@ -60,12 +60,12 @@ DocTags read_tags(const std::vector<json>& entries, ImportReport& report) {
   return out;
 }
 
-std::optional<AssetSource> doc_asset(const fs::path& folder, const std::string& name,
-                                     const std::string& label, ImportReport& report) {
+std::optional<store::AssetSource> doc_asset(const fs::path& folder, const std::string& name,
+                                            const std::string& label, ImportReport& report) {
   AssetLookup found = find_asset_file(folder, folder / "assets", name);
   switch (found.kind) {
     case AssetLookup::Found:
-      return AssetSource(found.path);
+      return store::AssetSource(found.path);
     case AssetLookup::BadName:
       report.messages.push_back(strfmt("{}: bad asset name {}", label, quoted_name(name)));
       return std::nullopt;
@@ -135,7 +135,7 @@ Result<ImportReport> import_doc_folder(Library& library, const fs::path& folder)
   board.createdAt = doc_date_to_millis(opt_ptr(db.createdAt)).value_or(now);
   board.updatedAt = doc_date_to_millis(opt_ptr(db.updatedAt)).value_or(board.createdAt);
   board.tags = tags.tags;
-  auto added = add_board(library, board);
+  auto added = edits::add_board(library, board);
   if (!added) return std::move(added).error();
   report.boards = 1;
 
@@ -148,7 +148,7 @@ Result<ImportReport> import_doc_folder(Library& library, const fs::path& folder)
     if (entry->deletedAt) continue;
     Item item = make_item(*entry, board.id, i, now, tags);
     std::string label = item_label(item);
-    std::optional<AssetSource> source;
+    std::optional<store::AssetSource> source;
     if (entry->assetFilename) source = doc_asset(folder, *entry->assetFilename, label, report);
     auto stored = add_imported_item(library, report, std::move(item), std::move(source), label);
     if (!stored) return std::move(stored).error();

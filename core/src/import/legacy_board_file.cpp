@@ -96,8 +96,8 @@ const json* member(const json& row, const char* key) {
 }
 
 // The picture of a row: "full" with the row's format, else "thumb" as PNG.
-std::optional<AssetSource> row_picture(const json& row, const Item& item, const std::string& label,
-                                       ImportReport& report) {
+std::optional<store::AssetSource> row_picture(const json& row, const Item& item,
+                                              const std::string& label, ImportReport& report) {
   if (item.kind != ItemKind::Image && item.kind != ItemKind::Bookmark) return std::nullopt;
   const std::pair<const char*, std::string> tries[] = {
       {"full", legacy_format_extension(row).value_or("png")}, {"thumb", "png"}};
@@ -111,7 +111,8 @@ std::optional<AssetSource> row_picture(const json& row, const Item& item, const 
     }
     if ((*decoded)->empty()) continue;
     const std::string& data = **decoded;
-    return AssetSource(AssetBytes{std::vector<uint8_t>(data.begin(), data.end()), ext});
+    return store::AssetSource(
+        store::AssetBytes{std::vector<uint8_t>(data.begin(), data.end()), ext});
   }
   if (item.kind == ItemKind::Image)
     report.messages.push_back(strfmt("{}: the file has no image for it", label));
@@ -162,7 +163,7 @@ Result<ImportReport> import_legacy_board_file(Library& library, const fs::path& 
   }
   Board board = board_from_legacy_row(mb, fallback);
   board.tags = tags_from_names(names).tags;
-  auto added = add_board(library, board);
+  auto added = edits::add_board(library, board);
   if (!added) return std::move(added).error();
   report.boards = 1;
   const TagIndex tag_index(board.tags);
@@ -175,7 +176,7 @@ Result<ImportReport> import_legacy_board_file(Library& library, const fs::path& 
     }
     drop_repeated_ids(item.tagIds);
     std::string label = item_label(item);
-    std::optional<AssetSource> picture = row_picture(row, item, label, report);
+    std::optional<store::AssetSource> picture = row_picture(row, item, label, report);
     auto stored = add_imported_item(library, report, std::move(item), std::move(picture), label);
     if (!stored) return std::move(stored).error();
   }

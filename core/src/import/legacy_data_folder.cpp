@@ -192,7 +192,7 @@ Status import_board(Library& library, const LegacyRow& board_row, const Tables& 
   BoardTags bt = board_tags(*board_id, items, t);
   Board board = board_from_legacy_row(board_row, strfmt("Moodboard {}", *board_id));
   board.tags = bt.tags;
-  auto added = add_board(library, board);
+  auto added = edits::add_board(library, board);
   if (!added) return std::move(added).error();
   report.boards += 1;
 
@@ -203,12 +203,12 @@ Status import_board(Library& library, const LegacyRow& board_row, const Tables& 
     int64_t id = json_i64(row, "id").value_or(-1);
     std::string label = strfmt("item {} (\"{}\")", id, display_title(item));
 
-    std::optional<AssetSource> picture;
+    std::optional<store::AssetSource> picture;
     bool outside = false;
     for (const std::string& name : picture_candidates(row, id)) {
       AssetLookup found = find_asset_file(assets.parent_path(), assets, name);
       if (found.kind == AssetLookup::Found) {
-        picture = AssetSource(found.path);
+        picture = store::AssetSource(found.path);
         break;
       }
       if (found.kind == AssetLookup::Outside && !outside) {

@@ -182,7 +182,7 @@ TagsFromNames tags_from_names(const std::vector<std::string>& names) {
     Tag tag;
     tag.id = Id::random();
     tag.title = std::string(t);
-    tag.color = std::string(TAG_COLORS[out.tags.size() % TAG_COLORS.size()]);
+    tag.color = std::string(edits::TAG_COLORS[out.tags.size() % edits::TAG_COLORS.size()]);
     tag.order = static_cast<double>(out.tags.size());
     out.ids.emplace_back(tag.id);
     out.tags.push_back(std::move(tag));

@@ -13,9 +13,9 @@ void append_messages(std::vector<std::string>& target, std::vector<std::string>&
 }
 
 Status add_imported_item(Library& library, ImportReport& report, Item item,
-                         std::optional<AssetSource> source, const std::string& label) {
+                         std::optional<store::AssetSource> source, const std::string& label) {
   const bool had_source = source.has_value();
-  auto added = add_prepared_item(library, std::move(item), std::move(source));
+  auto added = edits::add_prepared_item(library, std::move(item), std::move(source));
   if (!added) return std::move(added).error();
   if (had_source) {
     const Item* stored = library.item(*added);

@@ -85,7 +85,7 @@ Result<std::string> read_file_head(const fs::path& path, size_t count) {
 }
 
 AssetLookup find_asset_file(const fs::path& root, const fs::path& folder, std::string_view name) {
-  if (!is_plain_file_name(name)) return {AssetLookup::BadName, {}};
+  if (!store::is_plain_file_name(name)) return {AssetLookup::BadName, {}};
   fs::path p = folder / fs::path(std::string(name));
   std::error_code ec;
   auto st = fs::symlink_status(p, ec);

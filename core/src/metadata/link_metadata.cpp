@@ -33,7 +33,7 @@ std::optional<std::vector<uint8_t>> fetch_picture(const std::string& address,
   if (!out.response.ok()) return std::nullopt;
   const std::string& body = out.response->body;
   std::vector<uint8_t> bytes(body.begin(), body.end());
-  if (!sniff_image_type(bytes, "")) return std::nullopt;
+  if (!store::sniff_image_type(bytes, "")) return std::nullopt;
   return bytes;
 }
 

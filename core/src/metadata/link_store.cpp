@@ -13,7 +13,7 @@ namespace {
 void save_if_changed(Library& library, const Item& changed) {
   const Item* stored = library.item(changed.id);
   if (!stored || *stored == changed) return;
-  if (save_item(library, changed).ok()) library.items[changed.id] = Cow<Item>(changed);
+  if (store::save_item(library, changed).ok()) library.items[changed.id] = Cow<Item>(changed);
 }
 
 template <typename Pred>
@@ -39,7 +39,7 @@ void store_link_metadata(Library& library, const Id& id, const LinkMetadata& met
     save_if_changed(library, copy);
   }
   if (metadata.image) {
-    (void)set_item_asset_file(library, id, AssetBytes{*metadata.image, ""});
+    (void)edits::set_item_asset_file(library, id, store::AssetBytes{*metadata.image, ""});
   }
 }
 
@@ -50,7 +50,8 @@ bool wants_page_snapshot(const Library& library, const Id& id, bool requested) {
 }
 
 Status store_page_snapshot(Library& library, const Id& id, std::vector<uint8_t> jpeg) {
-  Status stored = set_item_asset_file(library, id, AssetBytes{std::move(jpeg), "jpg"});
+  Status stored =
+      edits::set_item_asset_file(library, id, store::AssetBytes{std::move(jpeg), "jpg"});
   if (!stored.ok()) return stored;
   if (const Item* item = library.item(id); item && item->asset) {
     Item copy = *item;

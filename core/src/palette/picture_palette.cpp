@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::palette {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::vector<Rgb> fit_into_64(const std::vector<Rgb>& rgb, uint32_t width, uint32
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::palette

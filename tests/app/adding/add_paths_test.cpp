@@ -53,7 +53,7 @@ TEST_F(AddingTest, DroppedFilesGoToANewInboxAsOneStepAndAreSelectedInOrder) {
 TEST_F(AddingTest, TheShownBoardOrTheTargetReceivesTheItems) {
   start();
   const Id shown = board("Shown"), target = board("Target");
-  ws->view_state().set_view(MainView::board_view(shown));
+  ws->view_state().set_view(board::MainView::board_view(shown));
   add_paths(*ws, {file("x.txt", "x")});
   add_paths(*ws, {file("y.txt", "y")}, target);
   wait_for_adds();
@@ -68,7 +68,7 @@ TEST_F(AddingTest, TheShownBoardOrTheTargetReceivesTheItems) {
 TEST_F(AddingTest, ACanvasDropPointPlacesTheItemsAfterTheWorkIsDone) {
   start();
   const Id canvas = canvas_board("Canvas");
-  ws->view_state().set_view(MainView::board_view(canvas));
+  ws->view_state().set_view(board::MainView::board_view(canvas));
   add_paths(*ws, {file("a.png", kPng)}, std::nullopt, Point{500, 600});
   // A second drop while the first is worked: each keeps its own point.
   add_paths(*ws, {file("b.png", kPng)}, std::nullopt, Point{-300, 40});

@@ -50,7 +50,7 @@ class DropsTest : public AddingTest {
 
   // The boards home as the window's content, with its owner, shown at its usual size.
   BoardsHome* show_boards_home() {
-    ws->set_view(MainView::boards());
+    ws->set_view(board::MainView::boards());
     pages = std::make_unique<PagesHost>(*ws);
     auto* home = new BoardsHome(*pages, *pages);
     pages->attach(*home);
@@ -86,7 +86,7 @@ class DropsTest : public AddingTest {
   }
 
   std::string asset_bytes(const Item& item) {
-    auto path = asset_path(lib(), item);
+    auto path = store::asset_path(lib(), item);
     return path ? fixture::read_file(*path) : std::string();
   }
 };
@@ -94,7 +94,7 @@ class DropsTest : public AddingTest {
 TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
   start();
   const Id shown = board("Shown");
-  ws->view_state().set_view(MainView::board_view(shown));
+  ws->view_state().set_view(board::MainView::board_view(shown));
   WindowHost host(*ws);
   HistoryBoardEdits edits(ws->history(), ws->library());
   BoardController controller(host, host, edits);
@@ -128,9 +128,9 @@ TEST_F(DropsTest, PictureDataOnABoardBodyBecomesOneImageWithTheSameBytes) {
 TEST_F(DropsTest, OnAnEmptyCanvasBoardThePictureLandsUnderThePointer) {
   start();
   const Id canvas = canvas_board("Canvas");
-  ws->view_state().set_view(MainView::board_view(canvas));
+  ws->view_state().set_view(board::MainView::board_view(canvas));
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[canvas] = View{-40, 10, 2};
+    prefs.canvasViews[canvas] = board::View{-40, 10, 2};
   });
   WindowHost host(*ws);
   HistoryBoardEdits edits(ws->history(), ws->library());
@@ -184,7 +184,7 @@ TEST_F(DropsTest, TheWelcomeStateOfAnEmptyBoardsHomeTakesNoDrop) {
 
 TEST_F(DropsTest, ADropThatIsNeverAddedLeavesNoDropFileButAUsersFileStays) {
   start();
-  ws->set_view(MainView::boards());
+  ws->set_view(board::MainView::boards());
   const auto users = file("Mine.png", kPng);
   auto dropped = adding::write_drop_file("png", kPng);
   ASSERT_TRUE(dropped);

@@ -27,7 +27,7 @@ QMimeData* text_and_picture(const std::string& text, bool with_picture) {
 TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
   start();
   const Id b = board("Board");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   struct Case {
     const char* what;
     QMimeData* content;
@@ -61,7 +61,7 @@ TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
     EXPECT_EQ(item.board, b);
     if (item.kind == ItemKind::Image) {
       EXPECT_EQ(item.title, "");
-      EXPECT_EQ(fixture::read_file(*asset_path(lib(), item)), kPng);
+      EXPECT_EQ(fixture::read_file(*store::asset_path(lib(), item)), kPng);
     }
   }
   ASSERT_FALSE(fetched.empty());
@@ -84,7 +84,7 @@ TEST_F(AddingTest, PastedFilesAreAddedAsADrop) {
 TEST_F(AddingTest, ANewNoteIsSelectedAndOpened) {
   start();
   const Id b = board("Board");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   ws->selection().set_anchor(Id::random());
   const auto anchor = ws->selection().anchor();
   new_note(*ws);

@@ -62,7 +62,7 @@ TEST_F(AccessibleBoardTest, RowsListTheVisibleCardsByTitle) {
   }
   // An untitled note shows its kind's fallback title.
   ids.push_back(host.add_card(b, ItemKind::Note, 61));
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   settle();
   auto* rows = body->findChild<RowsView*>();
   ASSERT_TRUE(rows);
@@ -106,8 +106,8 @@ TEST_F(AccessibleBoardTest, CanvasListsItsCards) {
   host.add_card(b, ItemKind::Image, 0, 300, 200, CanvasRect{100, 100, 300, 200, 1}, "Left");
   host.add_card(b, ItemKind::Image, 1, 300, 200, CanvasRect{500, 100, 300, 200, 2}, "Right");
   host.add_card(b, ItemKind::Image, 2, 300, 200, CanvasRect{90000, 90000, 300, 200, 3}, "Far away");
-  host.views[b] = View{0, 0, 1};
-  host.show(MainView::board_view(b));
+  host.views[b] = board::View{0, 0, 1};
+  host.show(board::MainView::board_view(b));
   settle();
   auto* canvas = body->findChild<CanvasView*>();
   ASSERT_TRUE(canvas);

@@ -21,7 +21,7 @@ class CanvasOpsTest : public ::testing::Test {
 
   void SetUp() override {
     for (int i = 0; i < 5; ++i) squares.push_back(host.add_card(b, ItemKind::Image, i, 800, 800));
-    host.show(MainView::board_view(b));
+    host.show(board::MainView::board_view(b));
   }
   // A frame of the body for a 1280 x 840 window.
   void frame() {
@@ -57,9 +57,9 @@ TEST_F(CanvasOpsTest, SwitchingCancelsADragAndAFailedSaveIsShown) {
   // A resize under way (a card keeps its canvas place on rows too).
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{0, 0, 100, 100, 1};
   host.ctl.start_canvas_resize(squares[0], {0, 0}, false);
-  ASSERT_TRUE(std::holds_alternative<CanvasResize>(host.ctl.canvas_drag()));
-  std::filesystem::remove(board_json_path(host.lib.root, b));
-  std::filesystem::create_directories(board_json_path(host.lib.root, b) / "x");
+  ASSERT_TRUE(std::holds_alternative<board::CanvasResize>(host.ctl.canvas_drag()));
+  std::filesystem::remove(store::board_json_path(host.lib.root, b));
+  std::filesystem::create_directories(store::board_json_path(host.lib.root, b) / "x");
   host.ctl.set_board_layout(b, BoardLayout::Canvas);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(host.ctl.canvas_drag()));
   EXPECT_EQ(host.lib.board(b)->layout, BoardLayout::Grid);
@@ -73,18 +73,19 @@ TEST_F(CanvasOpsTest, FirstFrameOfACanvasStoresAFittedView) {
   ASSERT_TRUE(host.views.count(b));
   EXPECT_TRUE(host.prefs_dirty);
   // Before the first paint the viewport is the window below the header: 1280 x 690.
-  EXPECT_EQ(host.views[b],
-            fit_canvas(std::vector<CanvasRect>{rect(squares[0]), rect(squares[4])}, 1280, 690));
+  EXPECT_EQ(
+      host.views[b],
+      board::fit_canvas(std::vector<CanvasRect>{rect(squares[0]), rect(squares[4])}, 1280, 690));
   // A stored view is kept as it is.
-  host.views[b] = View{7, 8, 2};
+  host.views[b] = board::View{7, 8, 2};
   frame();
-  EXPECT_EQ(host.views[b], (View{7, 8, 2}));
+  EXPECT_EQ(host.views[b], (board::View{7, 8, 2}));
 }
 
 TEST_F(CanvasOpsTest, TidyUpLaysEveryCardOutAgainAndForgetsTheView) {
   host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.lib.items.at(squares[0]).mut().canvas = CanvasRect{5000, 5000, 10, 10, 99};
-  host.views[b] = View{1, 1, 1};
+  host.views[b] = board::View{1, 1, 1};
   host.ctl.tidy_up_canvas();
   ASSERT_EQ(host.steps().size(), 2u);
   EXPECT_EQ(host.steps()[1].label, "Tidy Up");
@@ -111,7 +112,7 @@ TEST_F(CanvasOpsTest, ZoomCommands) {
   host.ctl.set_board_layout(b, BoardLayout::Canvas);
   host.ctl.zoom_by(0.15f);
   EXPECT_FALSE(host.views.count(b));
-  host.views[b] = View{0, 0, 1};
+  host.views[b] = board::View{0, 0, 1};
   host.ctl.measure_canvas({0, 100, 800, 600});
   host.ctl.zoom_by(0.15f);
   EXPECT_FLOAT_EQ(host.views[b].zoom, 1.225f);
@@ -123,9 +124,9 @@ TEST_F(CanvasOpsTest, WheelAndPinch) {
   host.ctl.measure_canvas({0, 100, 800, 600});
   host.ctl.on_canvas_scroll({100, 200}, 0, -60, false);  // no view yet: nothing
   EXPECT_FALSE(host.views.count(b));
-  host.views[b] = View{0, 0, 2};
+  host.views[b] = board::View{0, 0, 2};
   host.ctl.on_canvas_scroll({100, 200}, 0, -60, false);
-  EXPECT_EQ(host.views[b], (View{0, 30, 2}));
+  EXPECT_EQ(host.views[b], (board::View{0, 30, 2}));
   host.ctl.on_canvas_scroll({0, 100}, 0, -60, true);
   EXPECT_NEAR(host.views[b].zoom, 2 * 0.6977f, 0.001f);
   EXPECT_FLOAT_EQ(host.views[b].y, 30);  // the point under the pointer stays
@@ -135,7 +136,7 @@ TEST_F(CanvasOpsTest, WheelAndPinch) {
 
 TEST_F(CanvasOpsTest, FilesDroppedOnACanvasStartAtThePointer) {
   host.ctl.set_board_layout(b, BoardLayout::Canvas);
-  host.views[b] = View{100, 50, 0.5f};
+  host.views[b] = board::View{100, 50, 0.5f};
   host.ctl.measure_canvas({0, 100, 800, 600});
   // (40, 150) in the window is canvas (100 + 40 / 0.5, 50 + 50 / 0.5) = (180, 150).
   host.ctl.on_board_files_dropped({40, 150}, {"/tmp/a.png"});
@@ -162,11 +163,11 @@ TEST_F(CanvasOpsTest, FilesDroppedOnACanvasStartAtThePointer) {
 
 TEST_F(CanvasOpsTest, StoredViewsThatAreNotNumbersAreNeverWrittenBack) {
   host.ctl.set_board_layout(b, BoardLayout::Canvas);
-  host.views[b] = View{NAN, INFINITY, 0};
+  host.views[b] = board::View{NAN, INFINITY, 0};
   host.ctl.measure_canvas({0, 100, 800, 600});
   host.ctl.zoom_canvas(Point{400, 400}, 2);
   host.ctl.on_canvas_scroll({10, 10}, 5, 5, false);
-  const View v = host.views[b];
+  const board::View v = host.views[b];
   EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.zoom));
   EXPECT_GE(v.zoom, 0.1f);
 }

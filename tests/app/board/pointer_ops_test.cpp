@@ -11,7 +11,7 @@ using namespace tessarine::testing_support;
 
 namespace {
 
-const PointerModifiers kPlain{}, kCtrl{true, false}, kShift{false, true};
+const board::PointerModifiers kPlain{}, kCtrl{true, false}, kShift{false, true};
 
 // A canvas board whose view is (0, 0, zoom) on a canvas element at (0, 100).
 class CanvasPointerTest : public ::testing::Test {
@@ -23,9 +23,9 @@ class CanvasPointerTest : public ::testing::Test {
   Id C = host.add_card(b, ItemKind::Note, 2, 0, 0, CanvasRect{30, 600, 300, 200, 3});
 
   void SetUp() override {
-    host.show(MainView::board_view(b));
+    host.show(board::MainView::board_view(b));
     host.ctl.measure_canvas({0, 100, 1000, 700});
-    host.views[b] = View{0, 0, 1};
+    host.views[b] = board::View{0, 0, 1};
     refresh();
   }
   void refresh() { host.ctl.sync_layout(1000); }
@@ -55,11 +55,11 @@ TEST_F(CanvasPointerTest, DoubleClickOpensTheCardAlone) {
 }
 
 TEST_F(CanvasPointerTest, DragMovesTheSelectionAsOneStep) {
-  host.views[b] = View{0, 0, 0.5f};
+  host.views[b] = board::View{0, 0, 0.5f};
   host.sel = {A, B, C};
   host.ctl.on_canvas_item_pointer_down(A, {100, 200}, kPlain);
   host.ctl.on_canvas_drag_move({150, 225}, host.ctl.canvas_scroll().bounds);
-  const auto* move = std::get_if<CanvasMove>(&host.ctl.canvas_drag());
+  const auto* move = std::get_if<board::CanvasMove>(&host.ctl.canvas_drag());
   ASSERT_TRUE(move);
   EXPECT_EQ(move->offset, (Point{100, 50}));
   EXPECT_TRUE(host.lib.item(A)->canvas->x == 10);  // nothing written while dragging
@@ -85,14 +85,14 @@ TEST_F(CanvasPointerTest, DragMovesTheSelectionAsOneStep) {
 }
 
 TEST_F(CanvasPointerTest, ResizeIsOneStepOnlyWhenItChanged) {
-  host.views[b] = View{0, 0, 0.5f};
+  host.views[b] = board::View{0, 0, 0.5f};
   host.ctl.start_canvas_resize(A, {300, 300}, false);
   host.ctl.on_board_pointer_up();  // pressed and released without moving
   EXPECT_TRUE(host.steps().empty());
 
   host.ctl.start_canvas_resize(A, {300, 300}, false);
   host.ctl.on_board_pointer_move({450, 300}, true);
-  EXPECT_EQ(std::get<CanvasResize>(host.ctl.canvas_drag()).current.w, 600);
+  EXPECT_EQ(std::get<board::CanvasResize>(host.ctl.canvas_drag()).current.w, 600);
   EXPECT_EQ(rect(A).w, 300);  // drawn, not written
   host.ctl.on_board_pointer_up();
   ASSERT_EQ(host.steps().size(), 1u);
@@ -149,7 +149,7 @@ TEST(RowsPointer, ScreenRectsAndBandOverRows) {
   const Id b = host.add_board();
   std::vector<Id> ids;
   for (int i = 0; i < 30; ++i) ids.push_back(host.add_card(b, ItemKind::Image, i, 1000, 1000));
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   host.ctl.sync_layout(1076);  // layout width 1000: four squares of 210 fit, the fifth fills
   host.ctl.measure_grid({0, 150, 1076, 400}, 0);
   const auto rects = host.ctl.item_screen_rects();
@@ -165,7 +165,7 @@ TEST(RowsPointer, ScreenRectsAndBandOverRows) {
   EXPECT_EQ(host.sel, std::vector<Id>{ids[0]});
   host.ctl.on_board_pointer_up();
   // Presses on other views start no band.
-  host.show(MainView::trash());
+  host.show(board::MainView::trash());
   host.ctl.start_marquee({5, 155}, {});
   EXPECT_FALSE(host.ctl.marquee());
 }
@@ -175,20 +175,20 @@ TEST(GridOps, ReorderByDrop) {
   const Id b = host.add_board();
   const Id A = host.add_card(b, ItemKind::Note, 1), B = host.add_card(b, ItemKind::Note, 2),
            C = host.add_card(b, ItemKind::Note, 3);
-  host.sort_order = SortOrder::Title;
+  host.sort_order = query::SortOrder::Title;
 
-  host.show(MainView::all_items());
+  host.show(board::MainView::all_items());
   host.ctl.reorder_on_drop(A, {{C}, nullptr});
   EXPECT_TRUE(host.steps().empty());
-  EXPECT_EQ(host.sort_order, SortOrder::Title);
+  EXPECT_EQ(host.sort_order, query::SortOrder::Title);
 
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   host.ctl.reorder_on_drop(A, {{A, C}, nullptr});  // onto one of the dragged cards
   EXPECT_TRUE(host.steps().empty());
-  EXPECT_EQ(host.sort_order, SortOrder::Title);
+  EXPECT_EQ(host.sort_order, query::SortOrder::Title);
 
   host.ctl.reorder_on_drop(A, {{C}, nullptr});
-  EXPECT_EQ(host.sort_order, SortOrder::Custom);
+  EXPECT_EQ(host.sort_order, query::SortOrder::Custom);
   EXPECT_EQ(host.prefs_saved, 1);
   ASSERT_EQ(host.steps().size(), 1u);
   EXPECT_EQ(host.steps()[0].label, "Reorder");
@@ -208,7 +208,7 @@ TEST(GridOps, ClicksOpenOnDoubleClick) {
   FakeHost host;
   const Id b = host.add_board();
   const Id A = host.add_card(b, ItemKind::Note, 1), B = host.add_card(b, ItemKind::Note, 2);
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   host.sel = {A, B};
   host.ctl.on_grid_card_click(B, 2, {});
   EXPECT_EQ(host.sel, std::vector<Id>{B});

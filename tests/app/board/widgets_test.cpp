@@ -97,7 +97,7 @@ TEST_F(BodyTest, RowsSelectByClicks) {
   const Id b = host.add_board();
   std::vector<Id> ids;
   for (int i = 0; i < 12; ++i) ids.push_back(host.add_card(b, ItemKind::Image, i, 1500, 1000));
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   settle();
   ASSERT_EQ(body->content(), BoardBody::Content::Rows);
   const QRectF first = rect_of(card(ids[0]));
@@ -127,7 +127,7 @@ TEST_F(BodyTest, RowsReorderByDraggingACardOntoAnother) {
   const Id A = host.add_card(b, ItemKind::Note, 1, 0, 0, std::nullopt, "A");
   host.add_card(b, ItemKind::Note, 2, 0, 0, std::nullopt, "B");
   const Id C = host.add_card(b, ItemKind::Note, 3, 0, 0, std::nullopt, "C");
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
   settle();
   drag(rect_of(card(C)).center(), rect_of(card(A)).center());
   ASSERT_EQ(host.steps().size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(BodyTest, RowsReorderByDraggingACardOntoAnother) {
   EXPECT_EQ(host.lib.item(C)->order, 0);
   EXPECT_TRUE(host.sel.empty());  // a press that turns into a drag is no click
   // In All Items the cards take no drop.
-  host.show(MainView::all_items());
+  host.show(board::MainView::all_items());
   settle();
   drag(rect_of(card(A)).center(), rect_of(card(C)).center());
   EXPECT_EQ(host.steps().size(), 1u);
@@ -149,8 +149,8 @@ class CanvasBodyTest : public BodyTest {
 
   void SetUp() override {
     BodyTest::SetUp();
-    host.views[b] = View{0, 0, 1};
-    host.show(MainView::board_view(b));
+    host.views[b] = board::View{0, 0, 1};
+    host.show(board::MainView::board_view(b));
     settle();
     ASSERT_EQ(body->content(), BoardBody::Content::Canvas);
   }
@@ -158,7 +158,7 @@ class CanvasBodyTest : public BodyTest {
 
 TEST_F(CanvasBodyTest, CardsAreDrawnThroughTheView) {
   EXPECT_EQ(rect_of(canvas_card(A)), QRectF(100, 160, 300, 200));
-  host.views[b] = View{50, -10, 0.5f};
+  host.views[b] = board::View{50, -10, 0.5f};
   settle();
   EXPECT_EQ(rect_of(canvas_card(A)), QRectF(25, 115, 150, 100));
   EXPECT_FALSE(body->element_rect("canvas-resize"));  // nothing selected
@@ -226,7 +226,7 @@ TEST_F(BodyTest, EmptyStates) {
     SCOPED_TRACE(c.name);
     if (c.board && host.lib.boards.empty()) host.add_board();
     host.search = c.search ? "x" : "";
-    host.show(MainView::all_items());
+    host.show(board::MainView::all_items());
     settle();
     ASSERT_EQ(body->content(), BoardBody::Content::Empty);
     EXPECT_EQ(body->empty_state()->kind(), c.kind);
@@ -252,15 +252,15 @@ TEST_F(BodyTest, BadInputStillDraws) {
                                 CanvasRect{-1e30f, -1e30f, 3e30f, 3e30f, 3}, long_title);
   host.add_card(b, ItemKind::Bookmark, 3, 0, 0, CanvasRect{0, 0, 300, 200, 4}, long_title);
   host.add_card(b, ItemKind::Document, 4, 0, 1000, CanvasRect{400, 0, 300, 200, 5}, long_title);
-  host.views[b] = View{0, 0, 0};  // zoom 0 from a preferences file
-  host.show(MainView::board_view(b));
+  host.views[b] = board::View{0, 0, 0};  // zoom 0 from a preferences file
+  host.show(board::MainView::board_view(b));
   settle();
   EXPECT_TRUE(body->element_rect(canvas_card(huge)));
   EXPECT_FALSE(body->element_rect(canvas_card(bad)));
 
   // The same items as rows, and a drag of the card without numbers writes numbers.
   host.sel = {bad};
-  host.views[b] = View{0, 0, 1};
+  host.views[b] = board::View{0, 0, 1};
   host.ctl.on_canvas_item_pointer_down(bad, {0, 0}, {});
   QApplication::processEvents();
   host.ctl.move_on_canvas_drop({10, 10});
@@ -276,7 +276,7 @@ TEST_F(BodyTest, BadInputStillDraws) {
 // grid zooms a preferences file may hold: every card is laid out at a size the rows can show.
 TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
   const Id b = host.add_board("Odd");
-  const auto dir = assets_dir(host.lib.root, b);
+  const auto dir = store::assets_dir(host.lib.root, b);
   struct Picture {
     const char* name;
     uint32_t w, h;
@@ -310,7 +310,7 @@ TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
     ids.push_back(id);
   }
   ++host.rev;
-  host.show(MainView::board_view(b));
+  host.show(board::MainView::board_view(b));
 
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   const float zooms[] = {1, 0, -3, nan, 1e-30f, 50, 1e30f, 2};

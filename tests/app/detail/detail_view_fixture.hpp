@@ -27,7 +27,7 @@ class DetailViewTest : public WindowTest {
     Workspace& w = build();
     install_detail_view(w, *dispatcher);
     board_id = board("b");
-    show(MainView::board_view(board_id));
+    show(board::MainView::board_view(board_id));
     return w;
   }
 
@@ -54,18 +54,18 @@ class DetailViewTest : public WindowTest {
       QImage image(w, h, QImage::Format_RGB32);
       image.fill(Qt::blue);
       QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
-      const std::filesystem::path file = *asset_path(lib(), it);
+      const std::filesystem::path file = *store::asset_path(lib(), it);
       std::filesystem::create_directories(file.parent_path());
       EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "JPEG", 60));
       it.asset->bytes = std::filesystem::file_size(file);
     }
-    Result<Id> id = add_item(lib(), std::move(it), std::nullopt);
+    Result<Id> id = edits::add_item(lib(), std::move(it), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
 
   std::filesystem::path file_of(const Id& id) {
-    return item_path(WorkspaceTest::root(), board_id, id);
+    return store::item_path(WorkspaceTest::root(), board_id, id);
   }
 
   static std::string bytes(const std::filesystem::path& path) {

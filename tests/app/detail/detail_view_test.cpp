@@ -143,7 +143,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
     const char* name;
     std::function<void(Workspace&)> action;
   } cases[] = {
-      {"another view", [](Workspace& w) { w.set_view(MainView::all_items()); }},
+      {"another view", [](Workspace& w) { w.set_view(board::MainView::all_items()); }},
       {"another board", [&](Workspace& w) { show_board(w, other_board); }},
       {"Escape from the content", [&](Workspace&) { EXPECT_TRUE(run(Command::Escape)); }},
       {"trash from the title bar", [](Workspace& w) { move_to_trash(w, {w.detail()->item_id}); }},
@@ -173,7 +173,7 @@ TEST_F(DetailViewTest, AFailedSaveKeepsTheViewWhateverWouldTakeItAway) {
     EXPECT_EQ(editor_text(*v->note_input()), "keep me");
     ASSERT_GT(toasts().size(), notices);
     EXPECT_EQ(toasts().back().kind, ToastKind::Error);
-    EXPECT_EQ(ws->view_state().view(), MainView::board_view(board_id));
+    EXPECT_EQ(ws->view_state().view(), board::MainView::board_view(board_id));
     EXPECT_EQ(ws->library().root, WorkspaceTest::root());
     EXPECT_FALSE(item(n).in_trash());
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
@@ -248,7 +248,7 @@ TEST_F(DetailViewTest, ABodyChangedOutsideIsNotRevertedByATitleEdit) {
   // A sync tool rewrites the body while the view is open.
   Item outside = item(n);
   outside.text = "body from elsewhere";
-  ASSERT_TRUE(save_item(lib(), outside));
+  ASSERT_TRUE(store::save_item(lib(), outside));
   lib().items.insert_or_assign(n, Cow<Item>(outside));
   ws->library_changed();
   settle();
@@ -271,7 +271,7 @@ TEST_F(DetailViewTest, TypedTextIsNotOverwrittenByAnOutsideChange) {
   Item outside = item(n);
   outside.text = "theirs";
   outside.title = "their title";
-  ASSERT_TRUE(save_item(lib(), outside));
+  ASSERT_TRUE(store::save_item(lib(), outside));
   lib().items.insert_or_assign(n, Cow<Item>(outside));
   ws->library_changed();
   settle();

@@ -126,8 +126,8 @@ TEST_F(InspectorTest, FieldsByKind) {
 TEST_F(InspectorTest, ChipsToggleTheirTagAsOneStep) {
   detail::store_current_language(Language::English);
   build_with_detail();
-  const Id red = *ensure_tag(lib(), board_id, "red");
-  const Id blue = *ensure_tag(lib(), board_id, "blue");
+  const Id red = *edits::ensure_tag(lib(), board_id, "red");
+  const Id blue = *edits::ensure_tag(lib(), board_id, "blue");
   const Id p = picture(40, 30);
   ItemDetailView* v = opened(p);
   const QString red_id = QStringLiteral("dtag-") + QString::fromStdString(red.str());
@@ -161,7 +161,7 @@ TEST_F(InspectorTest, SwatchesCopyTheirCode) {
   const Id p = picture(40, 30);
   Item it = item(p);
   it.asset->colors = {"a1b2c3", "102030"};
-  ASSERT_TRUE(save_item(lib(), it));
+  ASSERT_TRUE(store::save_item(lib(), it));
   lib().items.insert_or_assign(p, Cow<Item>(it));
   ItemDetailView* v = opened(p);
   auto* swatch = child<QAbstractButton>(QStringLiteral("swatch-a1b2c3"));

@@ -30,7 +30,7 @@ class LinkDocumentTest : public DetailViewTest {
     it.asset->mime = "application/pdf";
     it.asset->pages = static_cast<uint32_t>(pages);
     if (write_file) {
-      const std::filesystem::path file = *asset_path(lib(), it);
+      const std::filesystem::path file = *store::asset_path(lib(), it);
       std::filesystem::create_directories(file.parent_path());
       QPdfWriter pdf(QString::fromStdString(file.string()));
       QPainter p(&pdf);
@@ -39,11 +39,11 @@ class LinkDocumentTest : public DetailViewTest {
         p.drawText(200, 200, QStringLiteral("page %1").arg(i + 1));
       }
     }
-    return *add_item(lib(), std::move(it), std::nullopt);
+    return *edits::add_item(lib(), std::move(it), std::nullopt);
   }
 
   std::filesystem::path preview_of(const Id& id) {
-    return detail::doc_preview_file(ws->cache_dir(), *asset_path(lib(), item(id)));
+    return detail::doc_preview_file(ws->cache_dir(), *store::asset_path(lib(), item(id)));
   }
 
   DocumentArea* area() const { return view()->document_area(); }
@@ -87,7 +87,8 @@ TEST_F(LinkDocumentTest, TheOpenButtonByPagesAndFile) {
       {"not counted yet", document(0), QStringLiteral("Open in Default App"), true},
       {"three pages, file gone", document(3, false),
        QStringLiteral("Open All 3 Pages in Default App"), true},
-      {"no file at all", *add_item(lib(), Item::create(board_id, ItemKind::Document), std::nullopt),
+      {"no file at all",
+       *edits::add_item(lib(), Item::create(board_id, ItemKind::Document), std::nullopt),
        QStringLiteral("Open in Default App"), false},
   };
   for (const Case& c : cases) {
@@ -117,7 +118,7 @@ TEST_F(LinkDocumentTest, ALinkShowsWhichPictureItHas) {
   it.asset = Asset{};
   it.asset->file = "shot.jpg";
   it.asset->screenshot = true;
-  ASSERT_TRUE(save_item(lib(), it));
+  ASSERT_TRUE(store::save_item(lib(), it));
   lib().items.insert_or_assign(bare, Cow<Item>(it));
   ws->library_changed();
   settle();

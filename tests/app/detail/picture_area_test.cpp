@@ -120,7 +120,7 @@ TEST_F(PictureAreaTest, MissingOrUnreadableFilesSayWhy) {
   build_with_detail();
   // No asset at all, and a measured asset whose file is not there.
   Item bare = Item::create(board_id, ItemKind::Image);
-  const Id none = *add_item(lib(), std::move(bare), std::nullopt);
+  const Id none = *edits::add_item(lib(), std::move(bare), std::nullopt);
   ASSERT_TRUE(opened(none));
   EXPECT_EQ(stage()->fitted_decode(), PictureStage::Decode::None);
   EXPECT_FALSE(header("image-zoom-fit")->isVisible());

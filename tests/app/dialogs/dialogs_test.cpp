@@ -46,8 +46,8 @@ TEST_F(DialogsTest, NewBoardFromBlanksIsUntitledShownAndUndoable) {
   EXPECT_FALSE(d->isVisible());
   const Board* created = board_titled("Untitled Board");
   ASSERT_TRUE(created);
-  EXPECT_EQ(ws->view_state().view(), MainView::board_view(created->id));
-  EXPECT_TRUE(std::filesystem::exists(board_json_path(lib().root, created->id)));
+  EXPECT_EQ(ws->view_state().view(), board::MainView::board_view(created->id));
+  EXPECT_TRUE(std::filesystem::exists(store::board_json_path(lib().root, created->id)));
   EXPECT_EQ(undo_label(), "New Board");
   const Id id = created->id;
   ws->undo_change();
@@ -86,7 +86,7 @@ TEST_F(DialogsTest, RenameStartsWithTheTitleAndReportsAVanishedBoard) {
 
   open_rename_board_dialog(host(), b);
   d = dialog();
-  ASSERT_TRUE(purge_board(lib(), b));  // gone while the dialog was open
+  ASSERT_TRUE(edits::purge_board(lib(), b));  // gone while the dialog was open
   d->confirm();
   ASSERT_FALSE(toasts().empty());
   EXPECT_EQ(toasts().back().message, "board not found");

@@ -58,7 +58,7 @@ TEST_F(BoardsHomeTest, FavouritesShowTwiceAndTheStarDoesNotOpenTheBoard) {
   open();
   const Id fav = board("Favourite");
   const Id plain = board("Plain");
-  ASSERT_TRUE(toggle_board_star(lib(), fav));
+  ASSERT_TRUE(edits::toggle_board_star(lib(), fav));
   open_home();
   const std::string f = fav.str();
   for (const std::string& id : {"Starred-board-" + f, "Starred-star-" + f, "All-board-" + f,
@@ -72,12 +72,12 @@ TEST_F(BoardsHomeTest, FavouritesShowTwiceAndTheStarDoesNotOpenTheBoard) {
   click(home->viewport(), centre_of("All-star-" + f));
   settle(home);
   EXPECT_FALSE(lib().board(fav)->favorite);
-  EXPECT_EQ(ws->view_state().view(), MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), board::MainView::boards());
   EXPECT_EQ(undo_label(), "Change");
   EXPECT_FALSE(home->rect_of("Starred-board-" + f));
 
   click(home->viewport(), centre_of("All-board-" + plain.str()));
-  EXPECT_EQ(ws->view_state().view(), MainView::board_view(plain));
+  EXPECT_EQ(ws->view_state().view(), board::MainView::board_view(plain));
 }
 
 TEST_F(BoardsHomeTest, WelcomeAndNoMatchStates) {
@@ -124,9 +124,9 @@ TEST_F(BoardsHomeTest, TrashingABoardFromItsMenu) {
   const Id live = note(b, "live");
   const Id before = note(b, "trashed before");
   put_in_trash(before, 10);
-  ws->set_view(MainView::board_view(b));
+  ws->set_view(board::MainView::board_view(b));
   owner().trash_board(b);
-  EXPECT_EQ(ws->view_state().view(), MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), board::MainView::boards());
   EXPECT_TRUE(lib().board(b)->deletedAt);
   EXPECT_TRUE(lib().item(live)->trashedWithBoard);
   EXPECT_FALSE(lib().item(before)->trashedWithBoard);
@@ -152,7 +152,7 @@ TEST_F(BoardsHomeTest, FilesDroppedOnACardGoToThatBoardOnce) {
   open();
   const Id target = board("Target");
   const Id other = board("Other");
-  ws->set_view(MainView::boards());
+  ws->set_view(board::MainView::boards());
   open_home();
   std::vector<std::string> files;
   for (const char* name : {"a.png", "b.png"}) {
@@ -192,7 +192,7 @@ TEST_F(BoardsHomeTest, PaintedPicturesAreAskedOfTheOwnerWhoQueuesTheirMaking) {
   Item picture = Item::create(b, ItemKind::Image);
   // Too large to be drawn as it is, and no thumbnail yet.
   picture.asset = Asset{"big.png", "image/png", 640, 480, 500'000, {"FF0000"}, 0, false};
-  Result<Id> id = add_item(lib(), std::move(picture), std::nullopt);
+  Result<Id> id = edits::add_item(lib(), std::move(picture), std::nullopt);
   ASSERT_TRUE(id);
   ws->library_changed();
   RecordingPages recording(*ws);
@@ -236,7 +236,7 @@ namespace {
 TEST_F(BoardsHomeTest, ALanguageChangeRenamesTheSectionsAndTheirIds) {
   open();
   const Id b = board("Mood");
-  ASSERT_TRUE(toggle_board_star(lib(), b));
+  ASSERT_TRUE(edits::toggle_board_star(lib(), b));
   ws->library_changed();
   open_home();
   EXPECT_TRUE(home->rect_of("Starred-board-" + b.str()));
@@ -264,22 +264,22 @@ TEST_F(BoardsHomeTest, ShowingAnotherViewResetsWhatBelongsToTheOldOne) {
   HistoryBoardEdits edits(ws->history(), ws->library());
   BoardController body(host, host, edits);
   host.attach(body);
-  ws->set_view(MainView::board_view(b));
+  ws->set_view(board::MainView::board_view(b));
   EXPECT_EQ(ws->prefs().lastBoard, b);
   ws->selection().set({n});
   ws->selection().set_anchor(n);
-  ws->view_state().set_tag_filter(TagFilter::untagged());
+  ws->view_state().set_tag_filter(board::TagFilter::untagged());
   body.set_grid_offset(300);
   // The same view again changes nothing.
-  ws->set_view(MainView::board_view(b));
+  ws->set_view(board::MainView::board_view(b));
   EXPECT_EQ(ws->selection().ids(), std::vector<Id>{n});
   EXPECT_EQ(body.grid_scroll().offset, 300);
 
-  ws->set_view(MainView::trash());
-  EXPECT_EQ(ws->view_state().view(), MainView::trash());
+  ws->set_view(board::MainView::trash());
+  EXPECT_EQ(ws->view_state().view(), board::MainView::trash());
   EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_FALSE(ws->selection().anchor());
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
   EXPECT_EQ(body.grid_scroll().offset, 0);
   EXPECT_FALSE(ws->prefs().lastBoard);
   EXPECT_FALSE(load_prefs(data_dir()).lastBoard) << "the shown view is saved at once";

@@ -66,23 +66,23 @@ void fill(Library& lib, int boards) {
     Board board = Board::create(title);
     board.favorite = i % 7 == 1;
     if (i % 5 == 3) board.emoji = "🌿";
-    Result<Id> id = add_board(lib, board);
+    Result<Id> id = edits::add_board(lib, board);
     if (!id) continue;
     const int items = i % 4 == 2 ? 0 : 1 + i % 9;
     for (int n = 0; n < items; ++n) {
       const bool image = i % 3 != 1 && n == 0;
       Item item = Item::create(*id, image ? ItemKind::Image : ItemKind::Note);
       item.title = "Item " + std::to_string(n);
-      std::optional<AssetSource> source;
+      std::optional<store::AssetSource> source;
       if (image) {
-        source = AssetSource(AssetBytes{picture(i), "png"});
+        source = store::AssetSource(store::AssetBytes{picture(i), "png"});
       }
-      Result<Id> added = add_item(lib, item, source);
+      Result<Id> added = edits::add_item(lib, item, source);
       if (added && image) {
         Item stored = *lib.item(*added);
         stored.asset->width = 480;
         stored.asset->height = 320;
-        (void)save_item(lib, stored);
+        (void)store::save_item(lib, stored);
         lib.items.insert_or_assign(*added, Cow<Item>(stored));
       }
     }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     const int64_t now = now_ms();
     int k = 0;
     for (const auto& [id, b] : ws->library().boards) {
-      if (k++ % 3 == 0) (void)trash_board(ws->library(), id, now - k * 3'600'000LL * 7);
+      if (k++ % 3 == 0) (void)edits::trash_board(ws->library(), id, now - k * 3'600'000LL * 7);
     }
     k = 0;
     std::vector<Id> items;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
       if (k++ % 4 != 0) continue;
       Item item = *ws->library().item(id);
       item.deletedAt = now - k * 86'400'000LL / 2;
-      (void)save_item(ws->library(), item);
+      (void)store::save_item(ws->library(), item);
       ws->library().items.insert_or_assign(id, Cow<Item>(item));
     }
     ws->library_changed();

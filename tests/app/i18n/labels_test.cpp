@@ -60,15 +60,15 @@ TEST(ItemDisplayTitle, FollowsTheCurrentLanguage) {
 TEST(SortLabel, NamesEachOrderInTheCurrentLanguage) {
   ScopedEnv env{{"TESSARINE_LANG", "fr"}};
   ASSERT_EQ(init_language(std::nullopt), Language::French);
-  EXPECT_EQ(sort_label(SortOrder::Custom), "Manuel");
-  EXPECT_EQ(sort_label(SortOrder::Newest), "Plus récents d’abord");
-  EXPECT_EQ(sort_label(SortOrder::Oldest), "Plus anciens d’abord");
-  EXPECT_EQ(sort_label(SortOrder::Title), "Titre");
-  EXPECT_EQ(sort_label(SortOrder::Kind), "Type");
+  EXPECT_EQ(sort_label(query::SortOrder::Custom), "Manuel");
+  EXPECT_EQ(sort_label(query::SortOrder::Newest), "Plus récents d’abord");
+  EXPECT_EQ(sort_label(query::SortOrder::Oldest), "Plus anciens d’abord");
+  EXPECT_EQ(sort_label(query::SortOrder::Title), "Titre");
+  EXPECT_EQ(sort_label(query::SortOrder::Kind), "Type");
   ScopedEnv back{{"TESSARINE_LANG", "en"}};
   ASSERT_EQ(init_language(std::nullopt), Language::English);
-  EXPECT_EQ(sort_label(SortOrder::Custom), "Manual");
-  EXPECT_EQ(sort_label(SortOrder::Title), "Title");
+  EXPECT_EQ(sort_label(query::SortOrder::Custom), "Manual");
+  EXPECT_EQ(sort_label(query::SortOrder::Title), "Title");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(AddingTest, DuplicateIsOneStepAndKeepsTheSelection) {
 TEST_F(AddingTest, TheContentsCommandsActOnlyWhileTheContentHasTheFocus) {
   start();
   const Id b = board("B");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   const Id n = note(b, "", "n");
   Keymap keymap;
   keymap.add(input_key_bindings());

@@ -53,8 +53,8 @@ TEST_F(AddingTest, OneItemsMenuAndASelectionsMenu) {
   const Id a = board("A");
   const Id link = bookmark(a, "", "https://example.com/");
   const Id n1 = note(a, "one"), n2 = note(a, "two");
-  const Id red = *ensure_tag(lib(), a, "Red");
-  ASSERT_TRUE(toggle_tag(lib(), {n1, n2}, red));
+  const Id red = *edits::ensure_tag(lib(), a, "Red");
+  ASSERT_TRUE(edits::toggle_tag(lib(), {n1, n2}, red));
 
   ws->selection().set({n1, n2});
   std::unique_ptr<QMenu> single(build_item_menu(*ws, link, nullptr));
@@ -92,9 +92,10 @@ TEST_F(AddingTest, ALinksPictureEntriesMarkWhereItsPictureCameFromAndAskForItAga
   const Id bare = bookmark(a, "", "https://example.com/bare");
   const Id preview = bookmark(a, "", "https://example.com/preview");
   const Id shot = bookmark(a, "", "https://example.com/shot");
-  const AssetSource png = AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"};
-  ASSERT_TRUE(set_item_asset_file(lib(), preview, png));
-  ASSERT_TRUE(set_item_asset_file(lib(), shot, png));
+  const store::AssetSource png =
+      store::AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"};
+  ASSERT_TRUE(edits::set_item_asset_file(lib(), preview, png));
+  ASSERT_TRUE(edits::set_item_asset_file(lib(), shot, png));
   lib().items.at(shot).mut().asset->screenshot = true;
 
   const struct {

@@ -57,28 +57,28 @@ class ExportTest : public TransferTest {
     EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
     Item item = Item::create(board, ItemKind::Image);
     item.title = title;
-    Result<Id> id = add_item(lib(), std::move(item), AssetSource(file));
+    Result<Id> id = edits::add_item(lib(), std::move(item), store::AssetSource(file));
     EXPECT_TRUE(id);
     return *id;
   }
 
   // The window's item layout of the shown view, as the board body keeps it.
   void lay_out() {
-    RowSizes sizes;
-    LayoutInputs inputs;
+    board::RowSizes sizes;
+    board::LayoutInputs inputs;
     inputs.revision = ws->revision();
     inputs.view = ws->view_state().view();
     inputs.content_width = 1200;
-    std::optional<JustifiedLayout> layout;
-    refresh_layout_cache(layout, sizes, lib(), inputs);
-    ws->set_shown_list(std::make_shared<const JustifiedLayout>(std::move(*layout)));
+    std::optional<board::JustifiedLayout> layout;
+    board::refresh_layout_cache(layout, sizes, lib(), inputs);
+    ws->set_shown_list(std::make_shared<const board::JustifiedLayout>(std::move(*layout)));
   }
 };
 
 TEST_F(ExportTest, BoardArchiveNeedsAShownBoard) {
   open();
   board("b");
-  ws->view_state().set_view(MainView::boards());
+  ws->view_state().set_view(board::MainView::boards());
   export_board(*ws, fake.panels());
   EXPECT_TRUE(fake.saved.empty());
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Open a board to export it."});
@@ -88,7 +88,7 @@ TEST_F(ExportTest, BoardArchiveUnderItsSafeNameAndNeverOverAnExistingOne) {
   open();
   Id b = board("Plans: A/B?");
   note(b, "n");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   fake.save_answer = downloads() / "chosen";
 
   export_board(*ws, fake.panels());
@@ -110,7 +110,7 @@ TEST_F(ExportTest, BoardArchiveUnderItsSafeNameAndNeverOverAnExistingOne) {
 TEST_F(ExportTest, CancelledSavePanelWritesNothing) {
   open();
   Id b = board("b");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   export_board(*ws, fake.panels());
   export_library(*ws, fake.panels());
   EXPECT_EQ(fake.saved.size(), 2u);
@@ -139,12 +139,12 @@ TEST_F(ExportTest, LibraryArchiveImportsIntoAnEmptyLibraryAsItWas) {
   // Another window over an empty library in a folder of its own.
   auto describe = [](const Library& l) {
     std::vector<std::string> out;
-    for (const Board* b : sorted_boards(l)) {
+    for (const Board* b : query::sorted_boards(l)) {
       std::vector<std::string> items;
       for (const auto& [id, item] : l.items) {
         if (item->board != b->id) continue;
         std::string asset;
-        if (std::optional<fs::path> p = asset_path(l, *item)) {
+        if (std::optional<fs::path> p = store::asset_path(l, *item)) {
           std::ifstream f(*p, std::ios::binary);
           asset = std::to_string(std::string(std::istreambuf_iterator<char>(f), {}).size());
         }
@@ -172,20 +172,20 @@ TEST_F(ExportTest, SheetsAreRefusedWithoutABoardWithItems) {
   open();
   Id empty = board("empty");
   struct Case {
-    MainView view;
+    board::MainView view;
     bool laid_out;
   };
   const Case cases[] = {
-      {MainView::boards(), false},
-      {MainView::trash(), false},
-      {MainView::board_view(empty), true},   // laid out, but nothing in it
-      {MainView::board_view(empty), false},  // no layout yet
+      {board::MainView::boards(), false},
+      {board::MainView::trash(), false},
+      {board::MainView::board_view(empty), true},   // laid out, but nothing in it
+      {board::MainView::board_view(empty), false},  // no layout yet
   };
   for (const Case& c : cases) {
     ws->view_state().set_view(c.view);
     ws->set_shown_list(nullptr);
     if (c.laid_out) lay_out();
-    export_sheet(*ws, SheetFormat::Pdf, fake.panels());
+    export_sheet(*ws, exporting::SheetFormat::Pdf, fake.panels());
   }
   EXPECT_TRUE(fake.saved.empty());
   EXPECT_EQ(toast_texts(),
@@ -198,19 +198,19 @@ TEST_F(ExportTest, SheetsAreWrittenInTheBackgroundAsReadablePdfAndPng) {
   for (int i = 0; i < 3; ++i) picture_item(b, strfmt("p{}", i), 60 + 20 * i, 40);
   note(b, "Plan", "## Plan\n- milk");
   bookmark(b, "A site", "https://www.example.com/page");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   lay_out();
 
   struct Case {
-    SheetFormat format;
+    exporting::SheetFormat format;
     std::string chosen;  // as typed in the panel
     std::string written;
     std::string check;   // a command that must accept the file
     std::string expect;  // in what it prints
   };
   const Case cases[] = {
-      {SheetFormat::Pdf, "sheet", "sheet.pdf", "pdfinfo", "Mood / Board"},
-      {SheetFormat::Png, "sheet.png", "sheet.png", "identify", "PNG"},
+      {exporting::SheetFormat::Pdf, "sheet", "sheet.pdf", "pdfinfo", "Mood / Board"},
+      {exporting::SheetFormat::Png, "sheet.png", "sheet.png", "identify", "PNG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -220,7 +220,8 @@ TEST_F(ExportTest, SheetsAreWrittenInTheBackgroundAsReadablePdfAndPng) {
     export_sheet(*ws, c.format, fake.panels());
     ASSERT_EQ(fake.saved.size(), 1u);
     EXPECT_EQ(fake.saved[0].first, downloads());
-    EXPECT_EQ(fake.saved[0].second, std::string("Mood - Board.") + sheet_extension(c.format));
+    EXPECT_EQ(fake.saved[0].second,
+              std::string("Mood - Board.") + exporting::sheet_extension(c.format));
     EXPECT_EQ(ws->enrichment().busy_status(), std::optional<std::string>("Exporting sheet…"));
     wait_idle();
     EXPECT_EQ(toasts().back().message, "Exported “Mood / Board”");
@@ -237,7 +238,7 @@ TEST_F(ExportTest, CanvasBoardSheetIsOnePageAroundItsPlacedCards) {
   Id b = board("Canvas");
   Board laid_out = *lib().board(b);
   laid_out.layout = BoardLayout::Canvas;
-  ASSERT_TRUE(save_board(lib(), laid_out));
+  ASSERT_TRUE(store::save_board(lib(), laid_out));
   lib().boards.insert_or_assign(b, Cow<Board>(laid_out));
   // The bounding box of the placed cards is 12000 x 3000; the unplaced note takes no part.
   const CanvasRect rects[] = {{-500, 100, 4000, 1000, 1}, {7500, 2100, 4000, 1000, 2}};
@@ -245,21 +246,21 @@ TEST_F(ExportTest, CanvasBoardSheetIsOnePageAroundItsPlacedCards) {
     Id n = note(b, "placed", "text");
     Item item = *lib().item(n);
     item.canvas = r;
-    ASSERT_TRUE(save_item(lib(), item));
+    ASSERT_TRUE(store::save_item(lib(), item));
     lib().items.insert_or_assign(n, Cow<Item>(item));
   }
   note(b, "not placed");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   lay_out();
-  std::optional<SheetJob> job = shown_sheet_job(*ws);
+  std::optional<exporting::SheetJob> job = shown_sheet_job(*ws);
   ASSERT_TRUE(job);
-  const auto* canvas = std::get_if<SheetCanvas>(&job->layout);
+  const auto* canvas = std::get_if<exporting::SheetCanvas>(&job->layout);
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(canvas->cards.size(), 2u);
   EXPECT_EQ(job->subtitle.rfind("3 items · ", 0), 0u) << job->subtitle;
 
   fake.save_answer = downloads() / "canvas.pdf";
-  export_sheet(*ws, SheetFormat::Pdf, fake.panels());
+  export_sheet(*ws, exporting::SheetFormat::Pdf, fake.panels());
   wait_idle();
   auto [status, out] = run("pdfinfo " + quoted(downloads() / "canvas.pdf"));
   EXPECT_EQ(status, 0) << out;
@@ -270,12 +271,12 @@ TEST_F(ExportTest, SheetThatCannotBeWrittenSaysSoAndLeavesNothing) {
   open();
   Id b = board("b");
   note(b, "n", "text");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   lay_out();
   const fs::path blocker = downloads() / "a file";
   std::ofstream(blocker) << "x";
   fake.save_answer = blocker / "sheet.pdf";  // a folder that is a file
-  export_sheet(*ws, SheetFormat::Pdf, fake.panels());
+  export_sheet(*ws, exporting::SheetFormat::Pdf, fake.panels());
   wait_idle();
   ASSERT_EQ(toasts().size(), 1u);
   EXPECT_EQ(toasts()[0].kind, ToastKind::Error);

@@ -56,14 +56,14 @@ class ImportRunTest : public TransferTest {
   fs::path board_archive(const std::string& title) {
     Result<Library> src = Library::open(home.path() / ("src-" + title));
     EXPECT_TRUE(src);
-    Result<Id> b = create_board(*src, title);
+    Result<Id> b = edits::create_board(*src, title);
     EXPECT_TRUE(b);
     Item note = Item::create(*b, ItemKind::Note);
     note.title = "a note";
-    EXPECT_TRUE(add_item(*src, std::move(note), std::nullopt));
+    EXPECT_TRUE(edits::add_item(*src, std::move(note), std::nullopt));
     Item image = Item::create(*b, ItemKind::Image);
     image.title = "a picture";
-    EXPECT_TRUE(add_item(*src, std::move(image), AssetSource(picture)));
+    EXPECT_TRUE(edits::add_item(*src, std::move(image), store::AssetSource(picture)));
     fs::create_directories(home.path() / "out");
     Result<fs::path> written =
         exporting::export_board_package(*src, *b, home.path() / "out" / title);
@@ -92,7 +92,7 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   auto items = items_of(trip->id);
   ASSERT_EQ(items.size(), 2u);
   const Item* image = items[0]->kind == ItemKind::Image ? items[0] : items[1];
-  std::optional<fs::path> asset = asset_path(lib(), *image);
+  std::optional<fs::path> asset = store::asset_path(lib(), *image);
   ASSERT_TRUE(asset);
   EXPECT_EQ(asset->parent_path().parent_path().parent_path().parent_path(), root());
   EXPECT_EQ(read_bytes(*asset), read_bytes(picture));
@@ -100,7 +100,7 @@ TEST_F(ImportRunTest, BoardArchiveArrivesWholeWithItsPictureAndIsShown) {
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 1 board with 2 items"});
   EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty())
       << "the history is cleared";
-  EXPECT_TRUE(ws->view_state().view() == MainView::board_view(trip->id))
+  EXPECT_TRUE(ws->view_state().view() == board::MainView::board_view(trip->id))
       << "the newest board is shown";
   EXPECT_EQ(ws->prefs().lastBoard, trip->id);
 
@@ -132,7 +132,7 @@ TEST_F(ImportRunTest, FailedImportsChangeNothingAndSayWhy) {
     Id mine = board("Mine");
     Id n = note(mine, "old");
     edit_title(n, "renamed");
-    ws->view_state().set_view(MainView::board_view(mine));
+    ws->view_state().set_view(board::MainView::board_view(mine));
     const size_t boards_before = lib().boards.size();
     const size_t items_before = lib().items.size();
 
@@ -145,7 +145,7 @@ TEST_F(ImportRunTest, FailedImportsChangeNothingAndSayWhy) {
     EXPECT_EQ(lib().boards.size(), boards_before);
     EXPECT_EQ(lib().items.size(), items_before);
     EXPECT_EQ(ws->history().undo_stack().size(), 1u) << "a failed import keeps the history";
-    EXPECT_TRUE(ws->view_state().view() == MainView::board_view(mine));
+    EXPECT_TRUE(ws->view_state().view() == board::MainView::board_view(mine));
     fs::remove_all(root());
   }
 }
@@ -192,7 +192,7 @@ TEST_F(ImportRunTest, FolderWithoutTheEarlierDatabaseIsRefusedBeforeAnythingStar
 TEST_F(ImportRunTest, ImportThatAddsNoBoardKeepsTheView) {
   open();
   board("Mine");
-  ws->view_state().set_view(MainView::boards());
+  ws->view_state().set_view(board::MainView::boards());
   // An old-format library whose moodboards folder is empty: a success that adds nothing.
   const fs::path old_library = home.path() / "old";
   fixture::write_file(old_library / "library.json", R"({"schemaVersion": 1})");
@@ -201,7 +201,7 @@ TEST_F(ImportRunTest, ImportThatAddsNoBoardKeepsTheView) {
   start_import(*ws, old_library);
   wait_idle();
   EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 0 boards with 0 items"});
-  EXPECT_TRUE(ws->view_state().view() == MainView::boards());
+  EXPECT_TRUE(ws->view_state().view() == board::MainView::boards());
 }
 
 TEST_F(ImportRunTest, EditsMadeWhileAnImportRunsAreKept) {
@@ -272,7 +272,7 @@ TEST_F(ImportRunTest, CommandsAndOpenedFilesGoThroughTheSameImport) {
 TEST_F(ImportRunTest, AnswersArrivingAfterTheWindowClosedAreDropped) {
   open();
   Id b = board("b");
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   fake.defer = true;
   fake.open_answer = std::vector<fs::path>{board_archive("Late")};
   fake.save_answer = home.path() / "late";

@@ -24,7 +24,7 @@ class LibrarySwitchTest : public TransferTest {
     shown_board = board("Here");
     Id n = note(shown_board, "a note");
     edit_title(n, "renamed");
-    ws->view_state().set_view(MainView::board_view(shown_board));
+    ws->view_state().set_view(board::MainView::board_view(shown_board));
     ws->selection().set({n});
   }
 
@@ -32,7 +32,7 @@ class LibrarySwitchTest : public TransferTest {
   void expect_switched_to(const fs::path& new_root) {
     EXPECT_EQ(lib().root, new_root);
     EXPECT_TRUE(ws->history().undo_stack().empty() && ws->history().redo_stack().empty());
-    EXPECT_TRUE(ws->view_state().view() == MainView::boards());
+    EXPECT_TRUE(ws->view_state().view() == board::MainView::boards());
     EXPECT_TRUE(ws->selection().ids().empty());
     EXPECT_EQ(ws->prefs().libraryPath, new_root);
     EXPECT_EQ(load_prefs(data_dir()).libraryPath, new_root) << "the preferences were saved";
@@ -71,7 +71,7 @@ TEST_F(LibrarySwitchTest, ExistingLibrariesAreOpenedWhereTheyAre) {
     const fs::path other = home.path() / c.library;
     Result<Library> made = Library::open(other);
     ASSERT_TRUE(made);
-    ASSERT_TRUE(create_board(*made, "There"));
+    ASSERT_TRUE(edits::create_board(*made, "There"));
 
     switch_library_folder(*ws, home.path() / c.chosen);
     expect_switched_to(other);
@@ -110,7 +110,7 @@ TEST_F(LibrarySwitchTest, RefusalsLeaveTheWindowAsItWas) {
     switch_library_folder(*ws, c.chosen);
     EXPECT_EQ(lib().root, root());
     EXPECT_EQ(ws->history().undo_stack().size(), 1u);
-    EXPECT_TRUE(ws->view_state().view() == MainView::board_view(shown_board));
+    EXPECT_TRUE(ws->view_state().view() == board::MainView::board_view(shown_board));
     EXPECT_FALSE(ws->prefs().libraryPath);
     ASSERT_EQ(toasts().size(), toasts_before + 1);
     EXPECT_EQ(toasts().back().kind, ToastKind::Error);

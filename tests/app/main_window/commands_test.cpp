@@ -30,7 +30,7 @@ TEST_F(CommandsTest, ButtonsRunTheirCommandsAndListeners) {
   Workspace& w = build();
   record_commands({Command::NewBoard, Command::NewNote, Command::AddLink, Command::AddImages,
                    Command::ImportArchive});
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   struct Case {
     const char* id;
     Command command;
@@ -49,29 +49,29 @@ TEST_F(CommandsTest, ButtonsRunTheirCommandsAndListeners) {
   EXPECT_EQ(calls, (std::vector<std::string>{"tessarine::ImportArchive", "tessarine::NewBoard"}));
 
   element<QAbstractButton>("trash")->click();
-  EXPECT_EQ(w.view_state().view(), MainView::trash());
+  EXPECT_EQ(w.view_state().view(), board::MainView::trash());
   element<QAbstractButton>("seg-items")->click();
-  EXPECT_EQ(w.view_state().view(), MainView::all_items());
+  EXPECT_EQ(w.view_state().view(), board::MainView::all_items());
   element<QAbstractButton>("seg-boards")->click();
-  EXPECT_EQ(w.view_state().view(), MainView::boards());
+  EXPECT_EQ(w.view_state().view(), board::MainView::boards());
 }
 
 TEST_F(CommandsTest, ViewCommandsSwitchAndResetTheView) {
   Workspace& w = build();
   const Id b = board("Moods");
   const Id a = note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   EXPECT_EQ(load_prefs(data_dir()).lastBoard, b) << "the shown board is remembered";
   w.selection().set({a});
   w.selection().set_anchor(a);
-  w.view_state().set_tag_filter(TagFilter::untagged());
+  w.view_state().set_tag_filter(board::TagFilter::untagged());
   root->board_body()->controller().set_grid_offset(300);
 
   EXPECT_TRUE(run(Command::ShowAllItems));
-  EXPECT_EQ(w.view_state().view(), MainView::all_items());
+  EXPECT_EQ(w.view_state().view(), board::MainView::all_items());
   EXPECT_TRUE(w.selection().ids().empty());
   EXPECT_FALSE(w.selection().anchor());
-  EXPECT_EQ(w.view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(w.view_state().tag_filter(), board::TagFilter::all());
   EXPECT_EQ(root->board_body()->controller().grid_scroll().offset, 0);
   EXPECT_EQ(load_prefs(data_dir()).lastBoard, std::nullopt);
   EXPECT_TRUE(root->content()->hasFocus() || !window->isActiveWindow());
@@ -82,16 +82,16 @@ TEST_F(CommandsTest, ViewCommandsSwitchAndResetTheView) {
   EXPECT_EQ(w.selection().ids(), std::vector<Id>{a});
 
   EXPECT_TRUE(run(Command::ShowTrash));
-  EXPECT_EQ(w.view_state().view(), MainView::trash());
+  EXPECT_EQ(w.view_state().view(), board::MainView::trash());
   EXPECT_TRUE(run(Command::ShowBoards));
-  EXPECT_EQ(w.view_state().view(), MainView::boards());
+  EXPECT_EQ(w.view_state().view(), board::MainView::boards());
 }
 
 TEST_F(CommandsTest, SwitchingViewsSavesTheOpenItemsEditsFirst) {
   Workspace& w = build();
   const Id b = board("Moods");
   const Id a = note(b, "before");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   w.set_detail(new FakeDetail({a, "  after  ", "", "", ""}));
   EXPECT_TRUE(run(Command::ShowBoards));
   EXPECT_FALSE(w.detail());
@@ -103,7 +103,7 @@ TEST_F(CommandsTest, EscapeClosesTheItemThenClearsTheSearchThenTheSelection) {
   Workspace& w = build();
   const Id b = board("Moods");
   const Id a = note(b, "before");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   type_search("bef");
   w.selection().set({a});
   QPointer<DetailView> detail = new FakeDetail({a, "typed", "", "", ""});
@@ -133,7 +133,7 @@ TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
   const Id c = note(moods, "apricot");
   note(other, "avocado");
   w.library_changed();
-  show(MainView::board_view(moods));
+  show(board::MainView::board_view(moods));
 
   EXPECT_TRUE(run(Command::SelectAll));
   ASSERT_TRUE(w.shown_list());
@@ -150,7 +150,7 @@ TEST_F(CommandsTest, SelectAllTakesTheShownListOnly) {
   // The boards home and the trash show no items: the list of the board seen last is not
   // selected behind the user's back.
   search()->clear();
-  for (MainView view : {MainView::boards(), MainView::trash()}) {
+  for (board::MainView view : {board::MainView::boards(), board::MainView::trash()}) {
     show(view);
     EXPECT_TRUE(run(Command::SelectAll));
     EXPECT_TRUE(w.selection().ids().empty()) << int(view.kind);
@@ -162,7 +162,7 @@ TEST_F(CommandsTest, EnterOpensTheFirstSelectedItem) {
   const Id b = board("Moods");
   const Id first = note(b, "first");
   const Id second = note(b, "second");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   w.selection().set({second, first});
   EXPECT_TRUE(run(Command::OpenSelection));
   w.selection().clear_ids();
@@ -174,14 +174,15 @@ TEST_F(CommandsTest, LayoutSwitchNeedsABoard) {
   Workspace& w = build();
   const Id b = board("Moods");
   note(b, "a");
-  for (MainView view : {MainView::boards(), MainView::all_items(), MainView::trash()}) {
+  for (board::MainView view :
+       {board::MainView::boards(), board::MainView::all_items(), board::MainView::trash()}) {
     show(view);
     EXPECT_TRUE(run(Command::ToggleCanvas));
   }
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Grid);
   EXPECT_TRUE(w.history().undo_stack().empty());
 
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   EXPECT_TRUE(run(Command::ToggleCanvas));
   EXPECT_EQ(lib().board(b)->layout, BoardLayout::Canvas);
   ASSERT_EQ(w.history().undo_stack().size(), 1u);
@@ -192,7 +193,7 @@ TEST_F(CommandsTest, LayoutSwitchNeedsABoard) {
 
 TEST_F(CommandsTest, ZoomCommandsStepTheGridZoom) {
   Workspace& w = build();
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   const float start = w.prefs().zoom;
   EXPECT_TRUE(run(Command::ZoomIn));
   EXPECT_FLOAT_EQ(w.prefs().zoom, start + 0.15f);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   host.lib = std::move(opened).value();
   const harness::DemoBoards boards = harness::make_demo_library(host, {count, true, true, 7});
   for (const auto& [id, item] : host.lib.items) {
-    if (Status saved = save_item(host.lib, *item); !saved) {
+    if (Status saved = store::save_item(host.lib, *item); !saved) {
       std::fprintf(stderr, "%s\n", saved.error().message().c_str());
       return 1;
     }

@@ -53,14 +53,14 @@ TEST_F(FrameTest, EachViewShowsItsElements) {
   w.library_changed();
 
   struct Case {
-    MainView view;
+    board::MainView view;
     bool add_buttons;
     QWidget* (WorkspaceView::*page)() const;
   };
   const char* always[] = {"workspace", "new-board",  "trash-drop", "trash",
                           "seg-items", "seg-boards", "content",    "search"};
-  for (MainView view :
-       {MainView::boards(), MainView::all_items(), MainView::board_view(b), MainView::trash()}) {
+  for (board::MainView view : {board::MainView::boards(), board::MainView::all_items(),
+                               board::MainView::board_view(b), board::MainView::trash()}) {
     show(view);
     SCOPED_TRACE(int(view.kind));
     for (const char* id : always) EXPECT_TRUE(shown(id)) << id;
@@ -74,7 +74,7 @@ TEST_F(FrameTest, EachViewShowsItsElements) {
 
 TEST_F(FrameTest, ButtonsCarryTheirTextsIconsAndLinuxShortcuts) {
   build();
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   struct Case {
     const char* id;
     const char* icon;
@@ -107,14 +107,14 @@ TEST_F(FrameTest, SwitcherAndTrashButtonShowTheView) {
   build();
   const Id b = board("Moods");
   struct Case {
-    MainView view;
+    board::MainView view;
     bool items, boards, trash;
   };
   const Case cases[] = {
-      {MainView::boards(), false, true, false},
-      {MainView::board_view(b), false, true, false},
-      {MainView::all_items(), true, false, false},
-      {MainView::trash(), false, false, true},
+      {board::MainView::boards(), false, true, false},
+      {board::MainView::board_view(b), false, true, false},
+      {board::MainView::all_items(), true, false, false},
+      {board::MainView::trash(), false, false, true},
   };
   for (const Case& c : cases) {
     show(c.view);
@@ -162,7 +162,7 @@ TEST_F(FrameTest, SwitcherIsCentredUnlessThatWouldCoverTheGroups) {
 
 TEST_F(FrameTest, TitleBarFitsAtTheSmallestWindowWithLongTexts) {
   Workspace& w = build({760, 480});
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   const std::string long_title(500, 'W');
   const std::string inputs[] = {
       long_title,
@@ -194,7 +194,7 @@ TEST_F(FrameTest, TitleBarFitsAtTheSmallestWindowWithLongTexts) {
 
 TEST_F(FrameTest, ColoursFollowThePaletteInLightAndDark) {
   build();
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   for (AppearanceChoice choice : {AppearanceChoice::Light, AppearanceChoice::Dark}) {
     apply_theme(choice, WindowAppearance::Light);
     ws->notify();
@@ -226,7 +226,7 @@ TEST_F(FrameTest, TrashDropTintsWhileCardsAreOverItAndTrashesThem) {
   const Id a = note(b, "a");
   const Id c = note(b, "c");
   auto* drop = element<TrashDrop>("trash-drop");
-  ItemDrag drag{{a, c}, std::make_shared<const std::string>("2 items")};
+  board::ItemDrag drag{{a, c}, std::make_shared<const std::string>("2 items")};
   EXPECT_TRUE(drop->item_drag_over(drag, {}));
   EXPECT_TRUE(drop->tinted());
   drop->item_drag_left();
@@ -243,7 +243,7 @@ TEST_F(FrameTest, OpenItemIsLaidOverTheContent) {
   Workspace& w = build();
   const Id b = board("Moods");
   const Id a = note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   auto* detail = new FakeDetail({a, "a", "", "", ""});
   w.set_detail(detail);
   w.notify();
@@ -267,15 +267,15 @@ TEST_F(FrameTest, CanvasShownAtStartIsFittedToTheLaidOutContent) {
   {
     Result<Library> disk = Library::open(WorkspaceTest::root());
     ASSERT_TRUE(disk);
-    const Id b = *create_board(*disk, "Wall");
+    const Id b = *edits::create_board(*disk, "Wall");
     Board wall = *disk->board(b);
     wall.layout = BoardLayout::Canvas;
-    ASSERT_TRUE(save_board(*disk, wall));
+    ASSERT_TRUE(store::save_board(*disk, wall));
     for (int i = 0; i < 4; ++i) {
       Item item = Item::create(b, ItemKind::Note);
       item.text = "card";
       item.canvas = CanvasRect{float(i) * 350, 0, 300, 200, i};
-      ASSERT_TRUE(add_item(*disk, std::move(item), std::nullopt));
+      ASSERT_TRUE(edits::add_item(*disk, std::move(item), std::nullopt));
     }
   }
   Result<Library> disk = Library::open(WorkspaceTest::root());
@@ -283,7 +283,7 @@ TEST_F(FrameTest, CanvasShownAtStartIsFittedToTheLaidOutContent) {
   Prefs prefs;
   prefs.lastBoard = wall;
   Workspace& w = open(prefs);
-  ASSERT_EQ(w.view_state().view(), MainView::board_view(wall));
+  ASSERT_EQ(w.view_state().view(), board::MainView::board_view(wall));
   root = new WorkspaceView(&w, std::chrono::steady_clock::now());
   window->setCentralWidget(root);
   window->resize(1280, 840);

@@ -17,8 +17,12 @@ namespace {
 
 class HiddenPagesTest : public WindowTest {
  protected:
-  BoardsHome* home() const { return static_cast<BoardsHome*>(root->page(MainView::Kind::Boards)); }
-  TrashPage* trash() const { return static_cast<TrashPage*>(root->page(MainView::Kind::Trash)); }
+  BoardsHome* home() const {
+    return static_cast<BoardsHome*>(root->page(board::MainView::Kind::Boards));
+  }
+  TrashPage* trash() const {
+    return static_cast<TrashPage*>(root->page(board::MainView::Kind::Trash));
+  }
 
   std::vector<std::string> card_titles() const {
     std::vector<std::string> titles;
@@ -36,16 +40,16 @@ TEST_F(HiddenPagesTest, APageShownAgainShowsWhatChangedWhileItWasHidden) {
   settle();
   ASSERT_EQ(card_titles(), std::vector<std::string>{"Moods"});
 
-  show(MainView::trash());
+  show(board::MainView::trash());
   EXPECT_TRUE(shown("trash-heading"));
   EXPECT_FALSE(trash()->empty_button()->isVisibleTo(window.get())) << "nothing to empty";
 
   // The trash gets its first entry while the boards home is shown.
-  show(MainView::boards());
+  show(board::MainView::boards());
   put_in_trash(n, 10);
   w.library_changed();
   settle();
-  show(MainView::trash());
+  show(board::MainView::trash());
   ASSERT_EQ(trash()->list()->entries().size(), 1u);
   EXPECT_TRUE(trash()->empty_button()->isVisibleTo(window.get()));
 
@@ -53,16 +57,16 @@ TEST_F(HiddenPagesTest, APageShownAgainShowsWhatChangedWhileItWasHidden) {
   board("Later");
   w.library_changed();
   settle();
-  show(MainView::boards());
+  show(board::MainView::boards());
   std::vector<std::string> titles = card_titles();
   std::sort(titles.begin(), titles.end());
   EXPECT_EQ(titles, (std::vector<std::string>{"Later", "Moods"}));
 
   // A search typed while a board is shown narrows the home it comes back to.
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   w.search_input()->setText("lat");
   settle();
-  show(MainView::boards());
+  show(board::MainView::boards());
   EXPECT_EQ(card_titles(), std::vector<std::string>{"Later"});
 }
 

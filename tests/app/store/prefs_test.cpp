@@ -32,9 +32,9 @@ const char* kExample = R"({
 })";
 
 bool is_defaults(const Prefs& p) {
-  return !p.libraryBookmark && !p.libraryPath && !p.lastBoard && p.sort == SortOrder::Custom &&
-         p.zoom == 1.0f && p.appearance == Appearance::System && !p.language &&
-         p.canvasViews.empty();
+  return !p.libraryBookmark && !p.libraryPath && !p.lastBoard &&
+         p.sort == query::SortOrder::Custom && p.zoom == 1.0f &&
+         p.appearance == Appearance::System && !p.language && p.canvasViews.empty();
 }
 
 }  // namespace
@@ -44,12 +44,12 @@ TEST(Prefs, TheFileRoundTripsByteForByte) {
   ASSERT_TRUE(p) << p.error().message();
   Id board = *Id::parse(kBoard);
   EXPECT_EQ(p->lastBoard, board);
-  EXPECT_EQ(p->sort, SortOrder::Newest);
+  EXPECT_EQ(p->sort, query::SortOrder::Newest);
   EXPECT_EQ(p->zoom, 1.2f);
   EXPECT_EQ(p->appearance, Appearance::Dark);
   EXPECT_EQ(p->language, std::optional<std::string>("de"));
   ASSERT_EQ(p->canvasViews.size(), 1u);
-  EXPECT_EQ(p->canvasViews.at(board), (View{-120.5f, 40.0f, 0.75f}));
+  EXPECT_EQ(p->canvasViews.at(board), (board::View{-120.5f, 40.0f, 0.75f}));
   auto text = prefs_json(*p);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, kExample);
@@ -70,7 +70,7 @@ TEST(Prefs, AbsentValuesAreWrittenAsNull) {
   p.libraryPath = "/home/u/Mood \"boards\"";
   p.libraryBookmark = "Ym9vaw==";
   p.zoom = std::numeric_limits<float>::infinity();
-  p.canvasViews[Id::random()] = View{std::nanf(""), 0, 1};
+  p.canvasViews[Id::random()] = board::View{std::nanf(""), 0, 1};
   std::string text = *prefs_json(p);
   EXPECT_NE(text.find(R"("libraryPath": "/home/u/Mood \"boards\"")"), std::string::npos);
   EXPECT_NE(text.find(R"("zoom": 0.0)"), std::string::npos);
@@ -126,21 +126,21 @@ TEST(Prefs, LenientFormsAndSaneValues) {
       {"empty object", "{}",
        [](const Prefs& p, const Id&) {
          EXPECT_EQ(p.zoom, 0.0f);
-         EXPECT_EQ(p.sort, SortOrder::Custom);
+         EXPECT_EQ(p.sort, query::SortOrder::Custom);
          EXPECT_TRUE(p.canvasViews.empty());
        }},
       {"unknown key", R"( {"theme": 3, "theme": [1], "language": "uk"} )",
        [](const Prefs& p, const Id&) { EXPECT_EQ(p.language, std::optional<std::string>("uk")); }},
       {"variant as object", R"({"sort": {"title": null}, "appearance": {"light": null}})",
        [](const Prefs& p, const Id&) {
-         EXPECT_EQ(p.sort, SortOrder::Title);
+         EXPECT_EQ(p.sort, query::SortOrder::Title);
          EXPECT_EQ(p.appearance, Appearance::Light);
        }},
       {"array form", R"([null, "/lib", "0F8E3C2A6B1D4E5F9A7C2D4B6E8F0A13", "kind", 2])",
        [](const Prefs& p, const Id& b) {
          EXPECT_EQ(p.libraryPath, std::optional<std::filesystem::path>("/lib"));
          EXPECT_EQ(p.lastBoard, b);
-         EXPECT_EQ(p.sort, SortOrder::Kind);
+         EXPECT_EQ(p.sort, query::SortOrder::Kind);
          EXPECT_EQ(p.zoom, 2.0f);
          EXPECT_EQ(p.appearance, Appearance::System);
        }},
@@ -152,7 +152,7 @@ TEST(Prefs, LenientFormsAndSaneValues) {
       {"zoom too large for a float", R"({"zoom": 1e300, "sort": "oldest"})",
        [](const Prefs& p, const Id&) {
          EXPECT_EQ(p.zoom, 0.0f);
-         EXPECT_EQ(p.sort, SortOrder::Oldest);
+         EXPECT_EQ(p.sort, query::SortOrder::Oldest);
        }},
       {"unusable views are dropped, the rest kept",
        R"({"canvasViews": {
@@ -164,22 +164,22 @@ TEST(Prefs, LenientFormsAndSaneValues) {
           "language": "fr"})",
        [](const Prefs& p, const Id& b) {
          ASSERT_EQ(p.canvasViews.size(), 2u);
-         EXPECT_EQ(p.canvasViews.at(b), (View{1, 2, 0.5f}));
+         EXPECT_EQ(p.canvasViews.at(b), (board::View{1, 2, 0.5f}));
          EXPECT_EQ(p.canvasViews.at(*Id::parse("44444444-4444-4444-8444-444444444444")),
-                   (View{3, 4, 2}));
+                   (board::View{3, 4, 2}));
          EXPECT_EQ(p.language, std::optional<std::string>("fr"));
        }},
       {"the later of two entries for one board counts",
        R"({"canvasViews": {"0f8e3c2a-6b1d-4e5f-9a7c-2d4b6e8f0a13": [1, 1, 1],
                            "{0F8E3C2A-6B1D-4E5F-9A7C-2D4B6E8F0A13}": [2, 2, 2]}})",
        [](const Prefs& p, const Id& b) {
-         EXPECT_EQ(p.canvasViews.at(b), (View{2, 2, 2}));
+         EXPECT_EQ(p.canvasViews.at(b), (board::View{2, 2, 2}));
        }},
       {"a view of a board that does not exist is harmless",
        R"({"canvasViews": {"55555555-5555-4555-8555-555555555555": [0, 0, 1]}, "sort": "title"})",
        [](const Prefs& p, const Id&) {
          EXPECT_EQ(p.canvasViews.size(), 1u);
-         EXPECT_EQ(p.sort, SortOrder::Title);
+         EXPECT_EQ(p.sort, query::SortOrder::Title);
        }},
   };
   for (const auto& c : cases) {

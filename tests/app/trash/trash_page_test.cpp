@@ -45,7 +45,7 @@ TEST_F(TrashPageTest, RowsSayWhatWasDeletedAndWhen) {
   const int64_t now = now_ms();
   const Id b = board("Holiday");
   for (int i = 0; i < 3; ++i) note(b, "n" + std::to_string(i));
-  ASSERT_TRUE(trash_board(lib(), b, now - 1000));
+  ASSERT_TRUE(edits::trash_board(lib(), b, now - 1000));
   const Id keep = board("Keep");
   const Id yesterday = note(keep, "Yesterday's note");
   put_in_trash(yesterday, now - kDay - 1000);
@@ -76,7 +76,7 @@ TEST_F(TrashPageTest, RestoreIsAStepAndDeleteNowIsNot) {
   open();
   const Id b = board("Holiday");
   const Id in_board = note(b, "in board");
-  ASSERT_TRUE(trash_board(lib(), b, 5000));
+  ASSERT_TRUE(edits::trash_board(lib(), b, 5000));
   const Id keep = board("Keep");
   const Id lone = note(keep, "lone");
   put_in_trash(lone, 4000);
@@ -93,7 +93,7 @@ TEST_F(TrashPageTest, RestoreIsAStepAndDeleteNowIsNot) {
   click(list()->viewport(), button("i-" + lone.str(), TrashList::Part::Purge));
   settle(page);
   EXPECT_FALSE(lib().item(lone));
-  EXPECT_FALSE(std::filesystem::exists(item_path(lib().root, keep, lone)));
+  EXPECT_FALSE(std::filesystem::exists(store::item_path(lib().root, keep, lone)));
   EXPECT_EQ(ws->history().undo_stack().size(), steps);  // deleted for good: nothing to undo
   EXPECT_TRUE(list()->entries().empty());
   EXPECT_FALSE(page->empty_button()->isVisible());
@@ -107,7 +107,7 @@ TEST_F(TrashPageTest, EmptyTrashAsksFirst) {
   open();
   const Id b = board("Holiday");
   note(b, "in board");
-  ASSERT_TRUE(trash_board(lib(), b, 5000));
+  ASSERT_TRUE(edits::trash_board(lib(), b, 5000));
   const Id keep = board("Keep");
   const Id lone = note(keep, "lone");
   put_in_trash(lone, 4000);

@@ -55,11 +55,11 @@ class BuildTest : public ::testing::Test {
   Library make_library(const fs::path& root, bool snapshot) {
     Result<Library> lib = Library::open(root);
     EXPECT_TRUE(lib);
-    Id b = *create_board(*lib, "saved board");
+    Id b = *edits::create_board(*lib, "saved board");
     Item note = Item::create(b, ItemKind::Note);
     note.title = "saved note";
-    EXPECT_TRUE(add_item(*lib, note, std::nullopt));
-    if (snapshot) write_snapshot(*lib, cache());
+    EXPECT_TRUE(edits::add_item(*lib, note, std::nullopt));
+    if (snapshot) snapshot::write_snapshot(*lib, cache());
     return std::move(lib).value();
   }
 };
@@ -67,9 +67,9 @@ class BuildTest : public ::testing::Test {
 TEST_F(BuildTest, FirstStartCreatesTheDefaultLibrary) {
   Workspace& w = build();
   EXPECT_EQ(window->windowTitle(), "Tessarine");
-  EXPECT_TRUE(fs::exists(manifest_path(default_root())));
+  EXPECT_TRUE(fs::exists(store::manifest_path(default_root())));
   EXPECT_EQ(w.library().root, default_root());
-  EXPECT_EQ(w.view_state().view(), MainView::boards());
+  EXPECT_EQ(w.view_state().view(), board::MainView::boards());
   EXPECT_TRUE(w.changes().snapshot_dirty());
   EXPECT_TRUE(w.open_library().watching());
   EXPECT_TRUE(toasts().empty());
@@ -81,7 +81,7 @@ TEST_F(BuildTest, FirstStartCreatesTheDefaultLibrary) {
 TEST_F(BuildTest, SnapshotOfTheFolderIsShownAtOnceThenReopened) {
   Library saved = make_library(default_root(), true);
   // Changed on disk after the snapshot: the reopen picks it up.
-  Id extra_board = *create_board(saved, "made after the snapshot");
+  Id extra_board = *edits::create_board(saved, "made after the snapshot");
 
   Workspace& w = build();
   EXPECT_FALSE(w.changes().snapshot_dirty()) << "taken from the snapshot";
@@ -93,7 +93,7 @@ TEST_F(BuildTest, SnapshotOfTheFolderIsShownAtOnceThenReopened) {
 
 TEST_F(BuildTest, AWindowOnTheScreenShowsTheSnapshotBeforeReadingTheFolder) {
   Library saved = make_library(default_root(), true);
-  Id extra_board = *create_board(saved, "made after the snapshot");
+  Id extra_board = *edits::create_board(saved, "made after the snapshot");
 
   window = std::make_unique<QMainWindow>();
   window->resize(800, 600);
@@ -116,7 +116,7 @@ TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
   }
   // Read in another folder while this one has none: the library is opened from disk.
   const fs::path elsewhere = home.path() / "other cache";
-  write_snapshot(saved, elsewhere);
+  snapshot::write_snapshot(saved, elsewhere);
   fs::remove(cache() / "library-snapshot.json");
   SnapshotPrefetch ahead(elsewhere);
   Workspace& w = build(&ahead);
@@ -127,7 +127,7 @@ TEST_F(BuildTest, ASnapshotReadAheadIsUsedOnlyForTheCacheFolderItWasReadIn) {
 TEST_F(BuildTest, SnapshotRootWithATrailingSeparatorStillMatches) {
   Library saved = make_library(default_root(), false);
   saved.root = fs::path(default_root().string() + "/");
-  write_snapshot(saved, cache());
+  snapshot::write_snapshot(saved, cache());
   Workspace& w = build();
   EXPECT_FALSE(w.changes().snapshot_dirty());
   EXPECT_EQ(w.library().items.size(), 1u);
@@ -142,18 +142,20 @@ TEST_F(BuildTest, SnapshotOfAnotherFolderOrWithoutManifestIsNotUsed) {
   window.reset();
 
   make_library(default_root(), true);
-  fs::remove(manifest_path(default_root()));
+  fs::remove(store::manifest_path(default_root()));
   Workspace& again = build();
   EXPECT_TRUE(again.changes().snapshot_dirty());
-  EXPECT_TRUE(fs::exists(manifest_path(default_root()))) << "the full open makes a new manifest";
+  EXPECT_TRUE(fs::exists(store::manifest_path(default_root())))
+      << "the full open makes a new manifest";
 }
 
 TEST_F(BuildTest, LibraryThatCannotBeOpenedFallsBackToTheDefault) {
   fixture::LogCapture log;
   const fs::path newer = home.path() / "newer library";
   make_library(newer, true);
-  fixture::write_file(manifest_path(newer), R"({"schemaVersion": 3, "id": ")" + Id::random().str() +
-                                                R"(", "createdAt": 1})");
+  fixture::write_file(
+      store::manifest_path(newer),
+      R"({"schemaVersion": 3, "id": ")" + Id::random().str() + R"(", "createdAt": 1})");
   Prefs prefs;
   prefs.libraryPath = newer;
   save_prefs(prefs, data());

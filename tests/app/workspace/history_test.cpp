@@ -35,7 +35,7 @@ class HistoryTest : public WorkspaceTest {
     n = note(b, "original");
   }
   std::string title_on_disk(const Id& id) {
-    Result<Item> read = read_item_file(item_path(root(), lib().item(id)->board, id));
+    Result<Item> read = store::read_item_file(store::item_path(root(), lib().item(id)->board, id));
     EXPECT_TRUE(read);
     return read ? read->title : "";
   }
@@ -89,14 +89,14 @@ TEST_F(HistoryTest, AnUndoThatCannotBeWrittenSaysSo) {
     for (const Id& id : {other, elsewhere}) {
       Item item = *lib().item(id);
       item.title += " renamed";
-      if (Status saved = save_item(lib(), item); !saved) return saved;
+      if (Status saved = store::save_item(lib(), item); !saved) return saved;
       lib().items.insert_or_assign(id, Cow<Item>(item));
     }
     return {};
   }));
   // The folder of one item's board can no longer be written.
-  fs::remove_all(items_dir(root(), elsewhere_board));
-  { std::ofstream(items_dir(root(), elsewhere_board)) << "not a folder"; }
+  fs::remove_all(store::items_dir(root(), elsewhere_board));
+  { std::ofstream(store::items_dir(root(), elsewhere_board)) << "not a folder"; }
 
   ws->undo_change();
   EXPECT_EQ(lib().item(other)->title, "other") << "what could be written is undone";
@@ -105,7 +105,7 @@ TEST_F(HistoryTest, AnUndoThatCannotBeWrittenSaysSo) {
   ASSERT_EQ(toasts().size(), 2u);
   EXPECT_EQ(toasts()[0].message, "Undid: Rename");
   EXPECT_EQ(toasts()[1].kind, ToastKind::Error);
-  EXPECT_NE(toasts()[1].message.find(items_dir(root(), elsewhere_board).string()),
+  EXPECT_NE(toasts()[1].message.find(store::items_dir(root(), elsewhere_board).string()),
             std::string::npos)
       << toasts()[1].message;
   EXPECT_EQ(ws->history().redo_stack().size(), 1u) << "the step can still be redone";
@@ -116,7 +116,7 @@ TEST_F(HistoryTest, AFailedStepShowsItsErrorAndRecordsWhatChanged) {
   Status done = ws->history().step("Change", [&]() -> Status {
     Item item = *lib().item(other);
     item.title = "changed";
-    if (Status saved = save_item(lib(), item); !saved) return saved;
+    if (Status saved = store::save_item(lib(), item); !saved) return saved;
     lib().items.insert_or_assign(other, Cow<Item>(item));
     return Error("disk full").context("writing the second");
   });
@@ -179,7 +179,7 @@ TEST_F(HistoryTest, PurgedRecordsLeaveNoStep) {
   put_in_trash(n, 1);
   ws->clear_history();
   ASSERT_TRUE(ws->history().step("Delete", [&] {
-    purge_item(lib(), n);
+    edits::purge_item(lib(), n);
     return Status();
   }));
   EXPECT_TRUE(ws->history().undo_stack().empty());
@@ -201,7 +201,7 @@ TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
   ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "  first edit \n", "", "brief", "notes"}));
   ASSERT_TRUE(ws->save_item_edits(detail::DetailEdits{n, "second edit", "", "brief", "notes"}));
   ASSERT_EQ(ws->history().undo_stack().size(), 1u);
-  const UndoEntry& step = ws->history().undo_stack().back();
+  const undo::UndoEntry& step = ws->history().undo_stack().back();
   EXPECT_EQ(step.label, "Edit");
   ASSERT_EQ(step.items.size(), 1u);
   EXPECT_EQ(step.items[0].before.title, "original");
@@ -218,13 +218,13 @@ TEST_F(HistoryTest, DetailEditsOfOneOpeningMergeIntoOneStep) {
 }
 
 TEST_F(HistoryTest, UnchangedDetailTextsWriteNothing) {
-  const fs::path file = item_path(root(), b, n);
+  const fs::path file = store::item_path(root(), b, n);
   age_file(file);
-  const Stamp stamp = *file_stamp(file);
+  const Stamp stamp = *store::file_stamp(file);
   const Item& item = *lib().item(n);
   ASSERT_TRUE(
       ws->save_item_edits(detail::DetailEdits{n, item.title, item.url, item.brief, item.text}));
-  EXPECT_EQ(*file_stamp(file), stamp);
+  EXPECT_EQ(*store::file_stamp(file), stamp);
   EXPECT_TRUE(ws->history().undo_stack().empty());
 }
 
@@ -262,8 +262,8 @@ TEST_F(HistoryTest, LinksOfBookmarksAreStoredInTheirNormalFormAndFetched) {
 TEST_F(HistoryTest, FailedSavesAreShownAndReported) {
   fixture::LogCapture log;
   // The items folder replaced by a file: no item file can be written there.
-  fs::remove_all(items_dir(root(), b));
-  fixture::write_file(items_dir(root(), b), "not a folder");
+  fs::remove_all(store::items_dir(root(), b));
+  fixture::write_file(store::items_dir(root(), b), "not a folder");
   Status saved = ws->save_item_edits(detail::DetailEdits{n, "lost?", "", "", ""});
   EXPECT_FALSE(saved);
   EXPECT_EQ(lib().item(n)->title, "original");
@@ -346,12 +346,12 @@ TEST_F(HistoryTest, ZoomOnACanvasBoardGoesToTheCanvas) {
   ZoomCommand zoom(*ws);
   Board canvas = *lib().board(b);
   canvas.layout = BoardLayout::Canvas;
-  ASSERT_TRUE(save_board(lib(), canvas));
+  ASSERT_TRUE(store::save_board(lib(), canvas));
   lib().boards.insert_or_assign(b, Cow<Board>(canvas));
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   // The factors the canvas view was zoomed by, about the centre of the measured canvas.
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[b] = View{0, 0, 1};
+    prefs.canvasViews[b] = board::View{0, 0, 1};
   });
   zoom.board.measure_canvas({0, 0, 800, 600});
   std::vector<double> factors;

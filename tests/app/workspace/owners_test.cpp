@@ -76,25 +76,25 @@ TEST(SelectionTest, EachChangeLeavesTheIdsInOrderAndTheAnchorWhereItBelongs) {
 }
 
 TEST(ViewStateTest, SettersSignalOnlyARealChangeAndTheZoomAlsoOnItsOwn) {
-  ViewState vs(MainView::boards(), 1.0f);
+  ViewState vs(board::MainView::boards(), 1.0f);
   QSignalSpy changed(&vs, &ViewState::changed);
   QSignalSpy zoomed(&vs, &ViewState::zoom_changed);
 
-  vs.set_view(MainView::boards());
-  vs.set_tag_filter(TagFilter::all());
+  vs.set_view(board::MainView::boards());
+  vs.set_tag_filter(board::TagFilter::all());
   vs.set_colour_filter(std::nullopt);
   vs.set_search_text("");
   vs.set_zoom(1.0f);
   EXPECT_EQ(changed.count(), 0);
 
   const Id board = Id::random();
-  vs.set_view(MainView::board_view(board));
-  vs.set_tag_filter(TagFilter::untagged());
-  vs.set_colour_filter(ColorFamily::Blue);
+  vs.set_view(board::MainView::board_view(board));
+  vs.set_tag_filter(board::TagFilter::untagged());
+  vs.set_colour_filter(query::ColorFamily::Blue);
   vs.set_search_text(" cat ");
   EXPECT_EQ(changed.count(), 4);
   EXPECT_EQ(zoomed.count(), 0);
-  EXPECT_TRUE(vs.view() == MainView::board_view(board));
+  EXPECT_TRUE(vs.view() == board::MainView::board_view(board));
   EXPECT_EQ(vs.search_text(), " cat ");  // not trimmed
 
   vs.set_zoom(1.15f);

@@ -23,7 +23,7 @@ namespace {
 
 std::string read_file(const fs::path& path) {
   std::string text;
-  if (auto read = read_whole_file(path)) text = std::move(*read);
+  if (auto read = store::read_whole_file(path)) text = std::move(*read);
   return text;
 }
 
@@ -40,13 +40,13 @@ class SnapshotWriterTest : public ::testing::Test {
     lib.root = dir.path() / "Library";
     Board b = Board::create("B");
     board = b.id;
-    lib.stamps[board_rel_path(board)] = Stamp{10, 20};
+    lib.stamps[store::board_rel_path(board)] = Stamp{10, 20};
     lib.boards.insert_or_assign(board, Cow<Board>(std::move(b)));
     for (int i = 0; i < 20000; ++i) {
       Item item = Item::create(board, ItemKind::Note);
       item.title = "note " + std::to_string(i);
       item.text = std::string(200, 'x');
-      lib.stamps[item_rel_path(board, item.id)] = Stamp{uint64_t(i), u128(i) << 64};
+      lib.stamps[store::item_rel_path(board, item.id)] = Stamp{uint64_t(i), u128(i) << 64};
       const Id id = item.id;
       lib.items.insert_or_assign(id, Cow<Item>(std::move(item)));
     }
@@ -55,7 +55,7 @@ class SnapshotWriterTest : public ::testing::Test {
   fs::path cache() const { return dir.path() / "cache"; }
   std::string written() const { return read_file(cache() / "library-snapshot.json"); }
   std::string text_of(const Library& library) const {
-    return snapshot_json(build_snapshot(library)).value();
+    return snapshot::snapshot_json(snapshot::build_snapshot(library)).value();
   }
   // Renames every item and drops one stamp, as edits and a purge would.
   void edit_everything(const std::string& title) {
@@ -68,11 +68,11 @@ TEST_F(SnapshotWriterTest, WritesTheBytesAWriteOnTheCallingThreadWrites) {
   SnapshotWriter writer;
   writer.write(lib, cache());
   writer.wait();
-  write_snapshot(lib, dir.path() / "foreground");
+  snapshot::write_snapshot(lib, dir.path() / "foreground");
   const std::string text = written();
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text, read_file(dir.path() / "foreground" / "library-snapshot.json"));
-  EXPECT_EQ(load_snapshot(cache())->items.size(), 20000u);
+  EXPECT_EQ(snapshot::load_snapshot(cache())->items.size(), 20000u);
 }
 
 TEST_F(SnapshotWriterTest, EditsWhileWritingWaitForTheNextSnapshot) {
@@ -106,9 +106,9 @@ TEST_F(SnapshotWriterTest, AWriterGoingAwayFinishesItsWriteFirst) {
   writer->write(lib, cache());
   writer.reset();
   EXPECT_EQ(written(), text_of(lib));
-  std::optional<Snapshot> snapshot = load_snapshot(cache());
+  std::optional<Snapshot> snapshot = snapshot::load_snapshot(cache());
   ASSERT_TRUE(snapshot);
-  EXPECT_EQ(snapshot->items.size(), build_snapshot(lib).items.size());
+  EXPECT_EQ(snapshot->items.size(), snapshot::build_snapshot(lib).items.size());
   // Nothing is left beside it (no temporary file of an unfinished write).
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cache())) ++files;

@@ -24,19 +24,20 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
   {
     Result<Library> made = Library::open(root());
     ASSERT_TRUE(made);
-    live = *create_board(*made, "live");
-    trashed = *create_board(*made, "trashed");
+    live = *edits::create_board(*made, "live");
+    trashed = *edits::create_board(*made, "trashed");
     Board b = *made->board(trashed);
     b.deletedAt = 5;
-    ASSERT_TRUE(save_board(*made, b));
+    ASSERT_TRUE(store::save_board(*made, b));
   }
   struct Case {
     std::optional<Id> last;
-    MainView view;
+    board::MainView view;
   };
   for (const Case& c :
-       {Case{live, MainView::board_view(live)}, Case{trashed, MainView::boards()},
-        Case{Id::random(), MainView::boards()}, Case{std::nullopt, MainView::boards()}}) {
+       {Case{live, board::MainView::board_view(live)}, Case{trashed, board::MainView::boards()},
+        Case{Id::random(), board::MainView::boards()},
+        Case{std::nullopt, board::MainView::boards()}}) {
     Prefs prefs;
     prefs.lastBoard = c.last;
     open(prefs);
@@ -46,7 +47,7 @@ TEST_F(WorkspaceTest, StartsOnTheLastBoardOnlyWhileItIsLive) {
   EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_EQ(ws->enrichment().image_lru().capacity(), 60u);
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
 }
 
 TEST_F(WorkspaceTest, TypingASearchEmptiesTheSelectionEveryTime) {
@@ -69,10 +70,10 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   Id other = board("other");
   Id kept = note(b, "kept");
   Id trashed = note(b, "trashed");
-  Id tag = *ensure_tag(lib(), b, "red");
+  Id tag = *edits::ensure_tag(lib(), b, "red");
 
-  ws->view_state().set_view(MainView::board_view(b));
-  ws->view_state().set_tag_filter(TagFilter::tag_filter(tag));
+  ws->view_state().set_view(board::MainView::board_view(b));
+  ws->view_state().set_tag_filter(board::TagFilter::tag_filter(tag));
   ws->selection().set({trashed, kept, Id::random()});
   put_in_trash(trashed, 10);
   const uint64_t revision = ws->revision();
@@ -81,29 +82,30 @@ TEST_F(WorkspaceTest, LibraryChangedBringsTheViewStateUpToDate) {
   EXPECT_EQ(ws->revision(), revision + 1);
   EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_EQ(ws->selection().ids(), std::vector<Id>{kept});
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::tag_filter(tag))
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::tag_filter(tag))
       << "a tag of the shown board stays";
 
   // A tag filter does not survive leaving the board; Untagged does.
-  ws->view_state().set_view(MainView::all_items());
+  ws->view_state().set_view(board::MainView::all_items());
   ws->library_changed();
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
-  ws->view_state().set_tag_filter(TagFilter::untagged());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
+  ws->view_state().set_tag_filter(board::TagFilter::untagged());
   ws->library_changed();
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::untagged());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::untagged());
 
   // A tag of another board is not kept on this one.
-  ws->view_state().set_view(MainView::board_view(b));
-  ws->view_state().set_tag_filter(TagFilter::tag_filter(*ensure_tag(lib(), other, "blue")));
+  ws->view_state().set_view(board::MainView::board_view(b));
+  ws->view_state().set_tag_filter(
+      board::TagFilter::tag_filter(*edits::ensure_tag(lib(), other, "blue")));
   ws->library_changed();
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
 
   // The shown board went into the trash: back to the boards home.
-  ws->view_state().set_tag_filter(TagFilter::tag_filter(tag));
+  ws->view_state().set_tag_filter(board::TagFilter::tag_filter(tag));
   put_board_in_trash(b, 20);
   ws->library_changed();
-  EXPECT_EQ(ws->view_state().view(), MainView::boards());
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(ws->view_state().view(), board::MainView::boards());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
 }
 
 TEST_F(WorkspaceTest, ColourFilterIsClearedWhenNoItemOfItsFamilyIsLeft) {
@@ -111,11 +113,11 @@ TEST_F(WorkspaceTest, ColourFilterIsClearedWhenNoItemOfItsFamilyIsLeft) {
   Id b = board("b");
   Item red = Item::create(b, ItemKind::Image);
   red.asset = Asset{"r.png", "image/png", 1, 1, 1, {"E02020"}, 0, false};
-  Id r = *add_prepared_item(lib(), red, std::nullopt);
-  ws->view_state().set_view(MainView::board_view(b));
-  ws->view_state().set_colour_filter(ColorFamily::Red);
+  Id r = *edits::add_prepared_item(lib(), red, std::nullopt);
+  ws->view_state().set_view(board::MainView::board_view(b));
+  ws->view_state().set_colour_filter(query::ColorFamily::Red);
   ws->library_changed();
-  EXPECT_EQ(ws->view_state().colour_filter(), ColorFamily::Red);
+  EXPECT_EQ(ws->view_state().colour_filter(), query::ColorFamily::Red);
   put_in_trash(r, 1);
   ws->library_changed();
   EXPECT_EQ(ws->view_state().colour_filter(), std::nullopt);

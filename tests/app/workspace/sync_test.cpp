@@ -39,8 +39,8 @@ TEST_F(WorkspaceTest, WatchedFolderChangesAppearAtTheNextTick) {
   ws->start_ticker();
   Item item = *lib().item(n);
   item.title = "written by another program";
-  const fs::path file = item_path(root(), b, n);
-  fixture::write_file(file, item_json(item));
+  const fs::path file = store::item_path(root(), b, n);
+  fixture::write_file(file, format::item_json(item));
   age_file(file);
   EXPECT_TRUE(
       eventually([&] { return lib().item(n)->title == "written by another program"; }, 3000))
@@ -84,8 +84,8 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
   // Another program changed a file while the window showed the snapshot's state.
   Item outside = *lib().item(n1);
   outside.title = "changed on disk";
-  const fs::path file = item_path(root(), b, n1);
-  fixture::write_file(file, item_json(outside));
+  const fs::path file = store::item_path(root(), b, n1);
+  fixture::write_file(file, format::item_json(outside));
   age_file(file);
 
   const uint64_t revision = ws->revision();
@@ -100,8 +100,9 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
 TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {
   fixture::LogCapture log;
   put_in_trash(n2, now_ms() - 31 * kDay);
-  fixture::write_file(manifest_path(root()), R"({"schemaVersion": 3, "id": ")" +
-                                                 Id::random().str() + R"(", "createdAt": 1})");
+  fixture::write_file(
+      store::manifest_path(root()),
+      R"({"schemaVersion": 3, "id": ")" + Id::random().str() + R"(", "createdAt": 1})");
   bool fetched = false;
   QObject::connect(ws.data(), &Workspace::metadata_wanted,
                    [&](const std::vector<Id>&) { fetched = true; });
@@ -158,7 +159,7 @@ TEST_F(ReopenTest, EditsMadeDuringASlowReopenAreNotLost) {
   Item later = *lib().item(n1);
   ASSERT_TRUE(
       ws->save_item_edits(detail::DetailEdits{n1, later.title, "", "a description", later.text}));
-  Result<Item> on_disk = read_item_file(item_path(root(), b, n1));
+  Result<Item> on_disk = store::read_item_file(store::item_path(root(), b, n1));
   ASSERT_TRUE(on_disk);
   EXPECT_EQ(on_disk->title, "edited during the reopen");
   EXPECT_EQ(on_disk->brief, "a description");
@@ -197,7 +198,7 @@ TEST_F(WorkspaceTest, ExpiredTrashIsPurgedForGoodWithoutAnUndoStep) {
   Item gone_with = *lib().item(with_board);
   gone_with.deletedAt = now - 31 * kDay;
   gone_with.trashedWithBoard = true;
-  ASSERT_TRUE(save_item(lib(), gone_with));
+  ASSERT_TRUE(store::save_item(lib(), gone_with));
   lib().items.insert_or_assign(with_board, Cow<Item>(gone_with));
   put_board_in_trash(old_board, now - 31 * kDay);
   put_in_trash(expired, now - 30 * kDay - 1000);
@@ -206,10 +207,10 @@ TEST_F(WorkspaceTest, ExpiredTrashIsPurgedForGoodWithoutAnUndoStep) {
 
   ws->purge_expired_trash();
   EXPECT_EQ(lib().board(old_board), nullptr);
-  EXPECT_FALSE(fs::exists(board_dir(root(), old_board)));
+  EXPECT_FALSE(fs::exists(store::board_dir(root(), old_board)));
   EXPECT_EQ(lib().item(with_board), nullptr);
   EXPECT_EQ(lib().item(expired), nullptr);
-  EXPECT_FALSE(fs::exists(item_path(root(), live, expired)));
+  EXPECT_FALSE(fs::exists(store::item_path(root(), live, expired)));
   EXPECT_NE(lib().item(recent), nullptr);
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_TRUE(ws->changes().snapshot_dirty());
@@ -247,7 +248,7 @@ TEST_F(WorkspaceTest, PurgeStartsTheLinksWaitingForMetadataAndScreenshots) {
 
 TEST(TrashExpiry, ThirtyDaysToTheMillisecond) {
   Library lib;
-  const TimeMs now = 10 * kTrashExpiryMs;
+  const TimeMs now = 10 * query::kTrashExpiryMs;
   auto add_item = [&](std::optional<TimeMs> deleted, Id board) {
     Item item = Item::create(board, ItemKind::Note);
     item.deletedAt = deleted;
@@ -255,16 +256,16 @@ TEST(TrashExpiry, ThirtyDaysToTheMillisecond) {
     return item.id;
   };
   Board expired_board = Board::create("expired");
-  expired_board.deletedAt = now - kTrashExpiryMs - 1;
+  expired_board.deletedAt = now - query::kTrashExpiryMs - 1;
   lib.boards.insert_or_assign(expired_board.id, Cow<Board>(expired_board));
   Board live = Board::create("live");
   lib.boards.insert_or_assign(live.id, Cow<Board>(live));
-  const Id exactly = add_item(now - kTrashExpiryMs, live.id);
-  const Id one_ms_older = add_item(now - kTrashExpiryMs - 1, live.id);
+  const Id exactly = add_item(now - query::kTrashExpiryMs, live.id);
+  const Id one_ms_older = add_item(now - query::kTrashExpiryMs - 1, live.id);
   add_item(std::nullopt, live.id);
-  add_item(now - 2 * kTrashExpiryMs, expired_board.id);  // goes with its board
+  add_item(now - 2 * query::kTrashExpiryMs, expired_board.id);  // goes with its board
 
-  ExpiredTrash expired = expired_trash(lib, now);
+  query::ExpiredTrash expired = query::expired_trash(lib, now);
   EXPECT_EQ(expired.boards, std::vector<Id>{expired_board.id});
   EXPECT_EQ(expired.items, std::vector<Id>{one_ms_older});
   EXPECT_EQ(expired.count(), 2u);

@@ -39,8 +39,8 @@ class TickTest : public WorkspaceTest {
   void rewrite_outside(const Id& id, const std::string& title) {
     Item item = *lib().item(id);
     item.title = title;
-    const fs::path file = item_path(root(), item.board, id);
-    fixture::write_file(file, item_json(item));
+    const fs::path file = store::item_path(root(), item.board, id);
+    fixture::write_file(file, format::item_json(item));
     age_file(file);
   }
 };
@@ -48,9 +48,9 @@ class TickTest : public WorkspaceTest {
 TEST_F(TickTest, OwnWritesReloadNothing) {
   edit_title(n, "mine");
   const uint64_t revision = ws->revision();
-  const fs::path file = item_path(root(), b, n);
+  const fs::path file = store::item_path(root(), b, n);
   report({file});
-  report({file, board_json_path(root(), b)});
+  report({file, store::board_json_path(root(), b)});
   workspace_tick(*ws);
   EXPECT_EQ(ws->revision(), revision);
   EXPECT_TRUE(ws->open_library().changed_paths().empty());
@@ -58,7 +58,7 @@ TEST_F(TickTest, OwnWritesReloadNothing) {
 
 TEST_F(TickTest, OutsideRewriteIsTakenOnceHoweverOftenReported) {
   rewrite_outside(n, "from a sync tool");
-  const fs::path file = item_path(root(), b, n);
+  const fs::path file = store::item_path(root(), b, n);
   const uint64_t revision = ws->revision();
   for (int i = 0; i < 3; ++i) report({file});
   workspace_tick(*ws);
@@ -67,21 +67,21 @@ TEST_F(TickTest, OutsideRewriteIsTakenOnceHoweverOftenReported) {
 }
 
 TEST_F(TickTest, ShownBoardFoundInTheTrashReturnsToTheBoardsHome) {
-  ws->view_state().set_view(MainView::board_view(b));
+  ws->view_state().set_view(board::MainView::board_view(b));
   Board trashed = *lib().board(b);
   trashed.deletedAt = 1;
-  const fs::path file = board_json_path(root(), b);
-  fixture::write_file(file, board_json(trashed));
+  const fs::path file = store::board_json_path(root(), b);
+  fixture::write_file(file, format::board_json(trashed));
   age_file(file);
   report({file});
   workspace_tick(*ws);
-  EXPECT_EQ(ws->view_state().view(), MainView::boards());
+  EXPECT_EQ(ws->view_state().view(), board::MainView::boards());
 }
 
 TEST_F(TickTest, LostEventsFallBackToARescanByStamps) {
   rewrite_outside(n, "changed while events were lost");
   Id gone = note(b, "to be deleted");
-  fs::remove(item_path(root(), b, gone));
+  fs::remove(store::item_path(root(), b, gone));
   channel->send(watch::WatchEvent{{}, true});
   workspace_tick(*ws);
   while (!ws->open_library().changed_paths().empty()) workspace_tick(*ws);
@@ -96,7 +96,7 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
   for (int i = 0; i < kItems; ++i) {
     Item item = Item::create(b, ItemKind::Note);
     item.title = "item " + std::to_string(i);
-    fixture::write_file(item_path(root(), b, item.id), item_json(item));
+    fixture::write_file(store::item_path(root(), b, item.id), format::item_json(item));
     ids.push_back(item.id);
   }
   Result<Library> reopened = Library::open(root());
@@ -107,7 +107,7 @@ TEST_F(TickTest, ABurstOfEventsIsHandledInShareAndNothingIsMissed) {
   std::vector<watch::WatchEvent> events;
   for (int round = 0; round < 20; ++round) {
     for (int i = 0; i < kItems; ++i) {
-      channel->send(watch::WatchEvent{{item_path(root(), b, ids[i])}, false});
+      channel->send(watch::WatchEvent{{store::item_path(root(), b, ids[i])}, false});
     }
     if (round == 0) {
       for (int i = 0; i < kItems; i += 5) rewrite_outside(ids[i], "rewritten " + std::to_string(i));
@@ -139,15 +139,15 @@ TEST_F(TickTest, DirtyPreferencesAreSavedOnceAndOnlyThen) {
   workspace_tick(*ws);
   EXPECT_FALSE(fs::exists(file)) << "nothing dirty, nothing written";
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[b] = View{10, 20, 0.5f};
+    prefs.canvasViews[b] = board::View{10, 20, 0.5f};
   });
   workspace_tick(*ws);
   EXPECT_FALSE(ws->open_library().prefs_dirty());
-  EXPECT_EQ(load_prefs(data_dir()).canvasViews.at(b), (View{10, 20, 0.5f}));
+  EXPECT_EQ(load_prefs(data_dir()).canvasViews.at(b), (board::View{10, 20, 0.5f}));
   age_file(file);
-  const Stamp written = *file_stamp(file);
+  const Stamp written = *store::file_stamp(file);
   workspace_tick(*ws);
-  EXPECT_EQ(*file_stamp(file), written);
+  EXPECT_EQ(*store::file_stamp(file), written);
 }
 
 TEST_F(TickTest, SnapshotWaitsForMoreThanTwoQuietSeconds) {
@@ -161,7 +161,7 @@ TEST_F(TickTest, SnapshotWaitsForMoreThanTwoQuietSeconds) {
   workspace_tick(*ws);
   EXPECT_FALSE(ws->changes().snapshot_dirty());
   ws->snapshot_writer().wait();
-  std::optional<Snapshot> snapshot = load_snapshot(cache_dir());
+  std::optional<Snapshot> snapshot = snapshot::load_snapshot(cache_dir());
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(snapshot->items.size(), lib().items.size());
 

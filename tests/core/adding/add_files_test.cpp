@@ -50,13 +50,13 @@ TEST_F(AddFilesTest, EachPathIsClassifiedByExtensionThenByItsFirstBytes) {
       file("plain", "just some words"),
       src.path() / "in" / "gone.png",
   };
-  AddResult r = adding::add_paths_to_board(disk.lib, board, paths);
+  edits::AddResult r = adding::add_paths_to_board(disk.lib, board, paths);
 
   ASSERT_EQ(r.added.size(), 6u);
   const Item& sunset = item(r.added[0]);
   EXPECT_EQ(sunset.kind, ItemKind::Image);
   EXPECT_EQ(sunset.title, "Sunset");
-  EXPECT_EQ(read_file(*asset_path(disk.lib, sunset)), kPng);
+  EXPECT_EQ(read_file(*store::asset_path(disk.lib, sunset)), kPng);
   EXPECT_EQ(item(r.added[1]).kind, ItemKind::Image);
   EXPECT_EQ(item(r.added[2]).kind, ItemKind::Document);
   EXPECT_EQ(item(r.added[2]).title, "Report");
@@ -90,7 +90,7 @@ TEST_F(AddFilesTest, DropFilesAreReadAndRemovedButAUsersFolderOfTheSameNameIsLef
   const fs::path users = src.path() / "photos" / "tessarine-drop" / "Beach.png";
   write_file(users, kPng);
 
-  AddResult r =
+  edits::AddResult r =
       adding::add_paths_to_board(disk.lib, board, {*link, *text, *address, *picture, users});
 
   ASSERT_EQ(r.added.size(), 5u) << (r.messages.empty() ? "" : r.messages[0]);
@@ -110,7 +110,7 @@ TEST_F(AddFilesTest, ALinkDropFileWithoutATitleAndAnUnreadableOneAreHandledAlone
   auto bare = adding::write_drop_file("tessarine-url", "https://example.com/a\n");
   auto refused = adding::write_drop_file("tessarine-url", "not an address\nTitle");
   ASSERT_TRUE(bare && refused);
-  AddResult r = adding::add_paths_to_board(disk.lib, board, {*bare, *refused});
+  edits::AddResult r = adding::add_paths_to_board(disk.lib, board, {*bare, *refused});
   ASSERT_EQ(r.added.size(), 1u);
   EXPECT_EQ(item(r.added[0]).title, "");
   EXPECT_EQ(r.messages, (std::vector<std::string>{"not an address: not a web address"}));
@@ -122,14 +122,14 @@ TEST_F(AddFilesTest, AFifoCarryingANoteNameIsSkippedInsteadOfBlocking) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path other = src.path() / "pipe";
   ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
-  AddResult r = adding::add_paths_to_board(disk.lib, board, {fifo, other});
+  edits::AddResult r = adding::add_paths_to_board(disk.lib, board, {fifo, other});
   EXPECT_TRUE(r.added.empty());
   EXPECT_EQ(r.messages,
             (std::vector<std::string>{"pipe.txt: not a regular file", "pipe: not a regular file"}));
 }
 
 TEST_F(AddFilesTest, AFailedAddNamesTheFileAndTheBoardError) {
-  AddResult r = adding::add_paths_to_board(disk.lib, Id::random(), {file("a.txt", "text")});
+  edits::AddResult r = adding::add_paths_to_board(disk.lib, Id::random(), {file("a.txt", "text")});
   EXPECT_EQ(r.messages, (std::vector<std::string>{"a.txt: board not found"}));
 }
 

@@ -18,7 +18,7 @@ class CopyContentTest : public ::testing::Test {
  protected:
   CopyContentTest() {
     lib.root = tmp / "lib";
-    board = *create_board(lib, "Board");
+    board = *edits::create_board(lib, "Board");
   }
 
   Id add(ItemKind kind, std::string title, std::string text, std::string url = {}) {
@@ -26,17 +26,17 @@ class CopyContentTest : public ::testing::Test {
     item.title = std::move(title);
     item.text = std::move(text);
     item.url = std::move(url);
-    return *add_item(lib, item, std::nullopt);
+    return *edits::add_item(lib, item, std::nullopt);
   }
 
   Id add_file(ItemKind kind, const std::string& name, const std::string& bytes) {
     write_file(tmp / name, bytes);
-    auto id = add_item(lib, Item::create(board, kind), AssetSource(tmp / name));
+    auto id = edits::add_item(lib, Item::create(board, kind), store::AssetSource(tmp / name));
     EXPECT_TRUE(id) << id.error().message();
     return *id;
   }
 
-  fs::path path_of(const Id& id) { return *asset_path(lib, *lib.item(id)); }
+  fs::path path_of(const Id& id) { return *store::asset_path(lib, *lib.item(id)); }
 
   TempDir tmp;
   Library lib;

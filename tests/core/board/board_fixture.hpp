@@ -28,12 +28,12 @@ class BoardTest : public ::testing::Test {
   BoardTest() { lib.root = tmp / "lib"; }
 
   Id board(const std::string& title = "Board", BoardLayout layout = BoardLayout::Grid) {
-    auto id = create_board(lib, title);
+    auto id = edits::create_board(lib, title);
     EXPECT_TRUE(id) << id.error().message();
     if (layout != BoardLayout::Grid) {
       Board b = *lib.board(*id);
       b.layout = layout;
-      EXPECT_TRUE(save_board(lib, b));
+      EXPECT_TRUE(store::save_board(lib, b));
       lib.boards.insert_or_assign(*id, Cow<Board>(b));
     }
     return *id;
@@ -57,7 +57,7 @@ class BoardTest : public ::testing::Test {
 
   Id put(Item it) {
     Id id = it.id;
-    EXPECT_TRUE(save_item(lib, it));
+    EXPECT_TRUE(store::save_item(lib, it));
     lib.items.insert_or_assign(id, Cow<Item>(std::move(it)));
     return id;
   }
@@ -67,7 +67,7 @@ class BoardTest : public ::testing::Test {
 
   std::optional<Item> on_disk(const Id& id) {
     const Item& it = at(id);
-    auto parsed = parse_item(read_file(item_path(lib.root, it.board, id)));
+    auto parsed = format::parse_item(read_file(store::item_path(lib.root, it.board, id)));
     if (!parsed) return std::nullopt;
     parsed->board = it.board;
     return *parsed;
@@ -75,12 +75,13 @@ class BoardTest : public ::testing::Test {
 
   // The next save of any item of `board` fails: its items folder becomes a regular file.
   void block_item_writes(const Id& board) {
-    std::filesystem::remove_all(items_dir(lib.root, board));
-    write_file(items_dir(lib.root, board), "a file where the items folder belongs");
+    std::filesystem::remove_all(store::items_dir(lib.root, board));
+    write_file(store::items_dir(lib.root, board), "a file where the items folder belongs");
   }
   void block_board_writes(const Id& board) {
-    std::filesystem::remove(board_json_path(lib.root, board));
-    write_file(board_json_path(lib.root, board) / "keep", "a folder cannot be replaced by a file");
+    std::filesystem::remove(store::board_json_path(lib.root, board));
+    write_file(store::board_json_path(lib.root, board) / "keep",
+               "a folder cannot be replaced by a file");
   }
 
   TempDir tmp;

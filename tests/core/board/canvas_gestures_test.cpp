@@ -23,10 +23,10 @@ TEST(CanvasPress, SelectionByModifiers) {
     const char* name;
     std::vector<Id> before;
     Id pressed;
-    PointerModifiers mods;
+    board::PointerModifiers mods;
     std::vector<Id> after;
   };
-  const PointerModifiers plain{}, ctrl{true, false}, shift{false, true};
+  const board::PointerModifiers plain{}, ctrl{true, false}, shift{false, true};
   const Case cases[] = {
       {"plain press on one of three selected keeps them (a drag moves all)",
        {A, B, C},
@@ -42,16 +42,16 @@ TEST(CanvasPress, SelectionByModifiers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Id> sel = c.before;
-    canvas_press_selection(sel, c.pressed, c.mods);
+    board::canvas_press_selection(sel, c.pressed, c.mods);
     EXPECT_EQ(sel, c.after);
   }
 }
 
 TEST(CanvasClick, PlainClickInsideAGroupKeepsOnlyThatCard) {
   std::vector<Id> sel{A, B, C};
-  canvas_click_selection(sel, B, {true, false});
+  board::canvas_click_selection(sel, B, {true, false});
   EXPECT_EQ(sel, (std::vector<Id>{A, B, C}));
-  canvas_click_selection(sel, B, {});
+  board::canvas_click_selection(sel, B, {});
   EXPECT_EQ(sel, (std::vector<Id>{B}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(CanvasMoveTest, MovedCardsComeToTheTopInTheirOldStackingOrder) {
   const Id trashed_high = item(b, ItemKind::Image, 0, CanvasRect{0, 0, 5, 5, 6});
   edit(trashed_high).deletedAt = 1;
 
-  auto moved = moved_rects(lib, b, {a, c, d}, {100.4f, -0.5f});
+  auto moved = board::moved_rects(lib, b, {a, c, d}, {100.4f, -0.5f});
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[0].first, c);
   EXPECT_EQ(moved[1].first, d);
@@ -83,15 +83,15 @@ TEST_F(CanvasMoveTest, MovedCardsComeToTheTopInTheirOldStackingOrder) {
 }
 
 TEST_F(CanvasMoveTest, TopZCountsTrashAndStartsAtOne) {
-  EXPECT_EQ(canvas_top_z(lib, b), 1);
+  EXPECT_EQ(board::canvas_top_z(lib, b), 1);
   const Id t = item(b, ItemKind::Image, 0, CanvasRect{0, 0, 5, 5, 12});
   edit(t).deletedAt = 1;
-  EXPECT_EQ(canvas_top_z(lib, b), 13);
+  EXPECT_EQ(board::canvas_top_z(lib, b), 13);
 }
 
 TEST_F(CanvasMoveTest, CardsWithoutNumbersAreStoredWithNumbers) {
   const Id bad = item(b, ItemKind::Image, 0, CanvasRect{kNaN, kInf, kNaN, -kInf, 1});
-  auto moved = moved_rects(lib, b, {bad}, {10, 10});
+  auto moved = board::moved_rects(lib, b, {bad}, {10, 10});
   ASSERT_EQ(moved.size(), 1u);
   const CanvasRect r = moved[0].second;
   EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h));
@@ -99,7 +99,7 @@ TEST_F(CanvasMoveTest, CardsWithoutNumbersAreStoredWithNumbers) {
 }
 
 TEST(CanvasDragOffset, IsInCanvasUnits) {
-  EXPECT_EQ(canvas_drag_offset(0.5f, {10, 10}, {110, 60}), (Point{200, 100}));
+  EXPECT_EQ(board::canvas_drag_offset(0.5f, {10, 10}, {110, 60}), (Point{200, 100}));
 }
 
 TEST(CanvasResize, FollowsThePointerWithAFloor) {
@@ -164,8 +164,9 @@ TEST(CanvasResize, FollowsThePointerWithAFloor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CanvasResize r{resize_keeps_aspect(c.kind, c.shift), {500, 500}, A, c.start, c.start};
-    const CanvasRect got = resized_rect(r, {500 + c.moved_by.x, 500 + c.moved_by.y}, c.zoom);
+    board::CanvasResize r{
+        board::resize_keeps_aspect(c.kind, c.shift), {500, 500}, A, c.start, c.start};
+    const CanvasRect got = board::resized_rect(r, {500 + c.moved_by.x, 500 + c.moved_by.y}, c.zoom);
     EXPECT_EQ(got.w, c.want_w);
     EXPECT_EQ(got.h, c.want_h);
     EXPECT_EQ(got.z, c.start.z);
@@ -175,17 +176,17 @@ TEST(CanvasResize, FollowsThePointerWithAFloor) {
 TEST_F(CanvasMoveTest, FinishedResizeIsWrittenOnTopOnlyWhenChanged) {
   const Id a = item(b, ItemKind::Image, 0, CanvasRect{0, 0, 100, 100, 3});
   item(b, ItemKind::Image, 0, CanvasRect{0, 0, 100, 100, 9});
-  CanvasResize r{true, {0, 0}, a, *at(a).canvas, *at(a).canvas};
-  EXPECT_FALSE(finished_resize(lib, b, r));
+  board::CanvasResize r{true, {0, 0}, a, *at(a).canvas, *at(a).canvas};
+  EXPECT_FALSE(board::finished_resize(lib, b, r));
   r.current.w = 150;
-  auto stored = finished_resize(lib, b, r);
+  auto stored = board::finished_resize(lib, b, r);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->w, 150);
   EXPECT_EQ(stored->z, 10);
 }
 
 TEST(CanvasCards, CullingAndCorners) {
-  const View v{0, 0, 1};
+  const board::View v{0, 0, 1};
   struct Case {
     const char* name;
     CanvasRect rect;
@@ -202,11 +203,11 @@ TEST(CanvasCards, CullingAndCorners) {
       {"enormous and covering: drawn", {-1e30f, -1e30f, 3e30f, 3e30f, 1}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(card_culled(card_screen_rect(v, c.rect), 800, 600), c.culled) << c.name;
+    EXPECT_EQ(board::card_culled(board::card_screen_rect(v, c.rect), 800, 600), c.culled) << c.name;
   }
-  EXPECT_EQ(card_corner_radius({0, 0, 20, 400}), 3);
-  EXPECT_FLOAT_EQ(card_corner_radius({0, 0, 100, 400}), 6);
-  EXPECT_EQ(card_corner_radius({0, 0, 1000, 400}), 10);
+  EXPECT_EQ(board::card_corner_radius({0, 0, 20, 400}), 3);
+  EXPECT_FLOAT_EQ(board::card_corner_radius({0, 0, 100, 400}), 6);
+  EXPECT_EQ(board::card_corner_radius({0, 0, 1000, 400}), 10);
 }
 
 }  // namespace

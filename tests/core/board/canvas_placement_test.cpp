@@ -24,8 +24,8 @@ class PlacementTest : public BoardTest {
       ids.push_back(item(b, ItemKind::Image, first_order + i, std::nullopt, 500, 500));
     return ids;
   }
-  void place(std::optional<Point> drop = std::nullopt, CanvasPlacementView where = {}) {
-    place_new_canvas_items(lib, b, drop, where);
+  void place(std::optional<Point> drop = std::nullopt, board::CanvasPlacementView where = {}) {
+    board::place_new_canvas_items(lib, b, drop, where);
   }
   CanvasRect rect(const Id& id) { return *at(id).canvas; }
 };
@@ -50,10 +50,10 @@ TEST_F(PlacementTest, WhereNewItemsStart) {
     const char* name;
     std::vector<CanvasRect> existing;
     std::optional<Point> drop;
-    CanvasPlacementView where;
+    board::CanvasPlacementView where;
     Point want;
   };
-  const CanvasPlacementView painted{View{100, 50, 2}, {0, 150, 800, 600}};
+  const board::CanvasPlacementView painted{board::View{100, 50, 2}, {0, 150, 800, 600}};
   const Case cases[] = {
       {"empty canvas, no drop: the origin", {}, std::nullopt, painted, {0, 0}},
       {"empty canvas: the drop point, rounded", {}, Point{100.4f, 99.6f}, {}, {100, 100}},
@@ -75,7 +75,7 @@ TEST_F(PlacementTest, WhereNewItemsStart) {
       {"never painted: below the lowest card at the leftmost x",
        {{30, 0, 10, 500, 1}, {-20, 100, 10, 10, 2}},
        std::nullopt,
-       {View{0, 0, 1}, {}},
+       {board::View{0, 0, 1}, {}},
        {-20, 532}},
       {"no view: below the lowest card",
        {{30, 0, 10, 10, 1}},
@@ -93,7 +93,7 @@ TEST_F(PlacementTest, WhereNewItemsStart) {
     Library saved = lib;
     for (const CanvasRect& r : c.existing) item(b, ItemKind::Image, -1, r, 100, 100);
     const Id fresh = item(b, ItemKind::Image, 5, std::nullopt, 100, 100);
-    auto placed = plan_canvas_placement(lib, b, c.drop, c.where);
+    auto placed = board::plan_canvas_placement(lib, b, c.drop, c.where);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].first, fresh);
     EXPECT_FLOAT_EQ(placed[0].second.x, c.want.x);

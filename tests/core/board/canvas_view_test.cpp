@@ -13,25 +13,25 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool finite(const View& v) {
+bool finite(const board::View& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.zoom);
 }
 
 TEST(CanvasView, ConversionsAreInverse) {
-  const View view{100, -50, 2};
+  const board::View view{100, -50, 2};
   const Point origin{10, 150};
-  const Point c = window_to_canvas(view, origin, {210, 350});
+  const Point c = board::window_to_canvas(view, origin, {210, 350});
   EXPECT_EQ(c, (Point{200, 50}));
-  EXPECT_EQ(canvas_to_element(view, c), (Point{200, 200}));
+  EXPECT_EQ(board::canvas_to_element(view, c), (Point{200, 200}));
 }
 
 TEST(CanvasView, ZoomIsClampedAndKeepsTheAnchor) {
   struct Case {
     const char* name;
-    View view;
+    board::View view;
     std::optional<Point> anchor;
     float factor;
-    View want;
+    board::View want;
   };
   const Bounds bounds{0, 100, 800, 600};
   const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(CanvasView, ZoomIsClampedAndKeepsTheAnchor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const View got = zoom_view(c.view, bounds, c.anchor, c.factor);
+    const board::View got = board::zoom_view(c.view, bounds, c.anchor, c.factor);
     EXPECT_FLOAT_EQ(got.x, c.want.x);
     EXPECT_FLOAT_EQ(got.y, c.want.y);
     EXPECT_FLOAT_EQ(got.zoom, c.want.zoom);
@@ -56,54 +56,54 @@ TEST(CanvasView, ZoomIsClampedAndKeepsTheAnchor) {
 }
 
 TEST(CanvasView, ZoomInStepsFromHundredPercent) {
-  View view;
+  board::View view;
   std::vector<int> labels;
   for (int i = 0; i < 8; ++i) {
-    view = zoom_view(view, {0, 0, 800, 600}, std::nullopt, 1 + 1.5f * 0.15f);
+    view = board::zoom_view(view, {0, 0, 800, 600}, std::nullopt, 1 + 1.5f * 0.15f);
     labels.push_back(int(std::round(view.zoom * 100)));
   }
   EXPECT_EQ(labels, (std::vector<int>{123, 150, 184, 225, 276, 338, 400, 400}));
   for (int i = 0; i < 30; ++i)
-    view = zoom_view(view, {0, 0, 800, 600}, std::nullopt, 1 - 1.5f * 0.15f);
+    view = board::zoom_view(view, {0, 0, 800, 600}, std::nullopt, 1 - 1.5f * 0.15f);
   EXPECT_FLOAT_EQ(view.zoom, 0.1f);
 }
 
 TEST(CanvasView, WheelPansAgainstTheDeltaAndZoomsWithCtrl) {
   // Three lines up are 60 window points; at zoom 2 that is 30 canvas units.
-  const View panned = pan_view({10, 20, 2}, 0, -3 * 20.0f);
+  const board::View panned = board::pan_view({10, 20, 2}, 0, -3 * 20.0f);
   EXPECT_FLOAT_EQ(panned.x, 10);
   EXPECT_FLOAT_EQ(panned.y, 50);
-  EXPECT_NEAR(wheel_zoom_factor(-60), 0.698f, 0.001f);
-  EXPECT_EQ(pan_view({1, 2, 1}, kNaN, 5), (View{1, 2, 1}));
+  EXPECT_NEAR(board::wheel_zoom_factor(-60), 0.698f, 0.001f);
+  EXPECT_EQ(board::pan_view({1, 2, 1}, kNaN, 5), (board::View{1, 2, 1}));
 }
 
 TEST(CanvasView, StoredViewsAreMadeUsable) {
   struct Case {
-    View stored;
-    View want;
+    board::View stored;
+    board::View want;
   };
   const Case cases[] = {
       {{3, 4, 0}, {3, 4, 0.1f}},  // zoom 0 from a preferences file
       {{3, 4, -2}, {3, 4, 0.1f}},      {{3, 4, 9}, {3, 4, 4}},
       {{kNaN, kInf, kNaN}, {0, 0, 1}}, {{3, 4, kInf}, {3, 4, 4}},
   };
-  for (const Case& c : cases) EXPECT_EQ(usable_view(c.stored), c.want);
+  for (const Case& c : cases) EXPECT_EQ(board::usable_view(c.stored), c.want);
   // Zooming and panning a view stored with zoom 0 gives numbers, never infinity.
-  EXPECT_TRUE(finite(zoom_view({0, 0, 0}, {0, 0, 800, 600}, Point{400, 300}, 2)));
-  EXPECT_TRUE(finite(pan_view({0, 0, 0}, 10, 10)));
+  EXPECT_TRUE(finite(board::zoom_view({0, 0, 0}, {0, 0, 800, 600}, Point{400, 300}, 2)));
+  EXPECT_TRUE(finite(board::pan_view({0, 0, 0}, 10, 10)));
 }
 
 TEST(CanvasView, ViewportFallsBackBeforeTheFirstPaint) {
-  EXPECT_EQ(canvas_viewport({0, 0, 0, 0}, 1280, 840), (Bounds{0, 150, 1280, 690}));
-  EXPECT_EQ(canvas_viewport({0, 0, 1, 500}, 1280, 300), (Bounds{0, 150, 1280, 200}));
-  EXPECT_EQ(canvas_viewport({0, 120, 1000, 700}, 1280, 840), (Bounds{0, 120, 1000, 700}));
+  EXPECT_EQ(board::canvas_viewport({0, 0, 0, 0}, 1280, 840), (Bounds{0, 150, 1280, 690}));
+  EXPECT_EQ(board::canvas_viewport({0, 0, 1, 500}, 1280, 300), (Bounds{0, 150, 1280, 200}));
+  EXPECT_EQ(board::canvas_viewport({0, 120, 1000, 700}, 1280, 840), (Bounds{0, 120, 1000, 700}));
 }
 
 TEST(CanvasView, FitShowsAllCards) {
   struct Case {
     const char* name;
     std::vector<CanvasRect> rects;
-    View want;
+    board::View want;
   };
   const Case cases[] = {
       {"one card is never fitted above 100 %", {{0, 0, 400, 300, 1}}, {-300, -200, 1}},
@@ -121,7 +121,7 @@ TEST(CanvasView, FitShowsAllCards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const View got = fit_canvas(c.rects, 1000, 700);
+    const board::View got = board::fit_canvas(c.rects, 1000, 700);
     EXPECT_FLOAT_EQ(got.x, c.want.x);
     EXPECT_FLOAT_EQ(got.y, c.want.y);
     EXPECT_FLOAT_EQ(got.zoom, c.want.zoom);
@@ -131,13 +131,14 @@ TEST(CanvasView, FitShowsAllCards) {
 TEST(CanvasView, FitOfEnormousCardsStaysFinite) {
   const std::vector<CanvasRect> rects = {{-3e38f, -3e38f, 1, 1, 1},
                                          {3e38f, 3e38f, 1, 1, 2}};  // their span overflows
-  const View got = fit_canvas(rects, 1000, 700);
+  const board::View got = board::fit_canvas(rects, 1000, 700);
   EXPECT_TRUE(finite(got));
   EXPECT_FLOAT_EQ(got.zoom, 1.0f) << "left out, as if there were no cards";
 
   // At the limit a card still counts, and the span of two of them stays finite.
-  const std::vector<CanvasRect> wide = {{-kFitLimit, 0, 10, 10, 1}, {kFitLimit - 10, 0, 10, 10, 2}};
-  const View far = fit_canvas(wide, 1000, 700);
+  const std::vector<CanvasRect> wide = {{-board::kFitLimit, 0, 10, 10, 1},
+                                        {board::kFitLimit - 10, 0, 10, 10, 2}};
+  const board::View far = board::fit_canvas(wide, 1000, 700);
   EXPECT_TRUE(finite(far));
   EXPECT_FLOAT_EQ(far.zoom, 0.1f);
 }

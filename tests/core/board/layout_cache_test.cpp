@@ -11,14 +11,14 @@ namespace {
 
 class LayoutCacheTest : public BoardTest {
  protected:
-  LayoutInputs inputs(const Id& on) {
-    LayoutInputs in;
-    in.view = MainView::board_view(on);
+  board::LayoutInputs inputs(const Id& on) {
+    board::LayoutInputs in;
+    in.view = board::MainView::board_view(on);
     in.content_width = 1076;  // a layout width of 1000
     return in;
   }
-  std::optional<JustifiedLayout> cache;
-  RowSizes sizes;
+  std::optional<board::JustifiedLayout> cache;
+  board::RowSizes sizes;
 };
 
 TEST_F(LayoutCacheTest, FourPicturesMakeOneJustifiedRow) {
@@ -26,7 +26,7 @@ TEST_F(LayoutCacheTest, FourPicturesMakeOneJustifiedRow) {
   std::vector<Id> ids;
   for (int i = 0; i < 4; ++i) ids.push_back(item(b, ItemKind::Image, i, std::nullopt, 1500, 1000));
 
-  ASSERT_TRUE(refresh_layout_cache(cache, sizes, lib, inputs(b)));
+  ASSERT_TRUE(board::refresh_layout_cache(cache, sizes, lib, inputs(b)));
   ASSERT_EQ(cache->rows.size(), 1u);
   const layout::LayoutRow& row = cache->rows[0];
   EXPECT_EQ(row.height, 161);
@@ -45,35 +45,37 @@ TEST_F(LayoutCacheTest, FourPicturesMakeOneJustifiedRow) {
 TEST_F(LayoutCacheTest, RebuiltOnlyWhenTheKeyChanges) {
   const Id b = board();
   item(b);
-  LayoutInputs in = inputs(b);
+  board::LayoutInputs in = inputs(b);
   in.content_width = 876.2f;  // layout width 800.2
-  ASSERT_TRUE(refresh_layout_cache(cache, sizes, lib, in));
-  const RowSizes first_sizes = sizes;
+  ASSERT_TRUE(board::refresh_layout_cache(cache, sizes, lib, in));
+  const board::RowSizes first_sizes = sizes;
 
   struct Step {
     const char* name;
-    void (*change)(LayoutInputs&);
+    void (*change)(board::LayoutInputs&);
     bool rebuilt;
   };
   const Step steps[] = {
-      {"same inputs", [](LayoutInputs&) {}, false},
-      {"width 800.2 to 800.4 rounds the same", [](LayoutInputs& i) { i.content_width = 876.4f; },
+      {"same inputs", [](board::LayoutInputs&) {}, false},
+      {"width 800.2 to 800.4 rounds the same",
+       [](board::LayoutInputs& i) { i.content_width = 876.4f; }, false},
+      {"zoom 1.0 to 1.005 is 100 either way", [](board::LayoutInputs& i) { i.grid_zoom = 1.005f; },
        false},
-      {"zoom 1.0 to 1.005 is 100 either way", [](LayoutInputs& i) { i.grid_zoom = 1.005f; }, false},
-      {"zoom 1.15", [](LayoutInputs& i) { i.grid_zoom = 1.15f; }, true},
-      {"width 801", [](LayoutInputs& i) { i.content_width = 877; }, true},
-      {"library revision", [](LayoutInputs& i) { i.revision = 7; }, true},
-      {"search", [](LayoutInputs& i) { i.search = "cat"; }, true},
-      {"search compared byte for byte", [](LayoutInputs& i) { i.search = "Cat"; }, true},
-      {"tag filter", [](LayoutInputs& i) { i.tag_filter = TagFilter::untagged(); }, true},
-      {"colour filter", [](LayoutInputs& i) { i.colour = ColorFamily::Red; }, true},
-      {"sort", [](LayoutInputs& i) { i.sort = SortOrder::Title; }, true},
-      {"view", [](LayoutInputs& i) { i.view = MainView::all_items(); }, true},
+      {"zoom 1.15", [](board::LayoutInputs& i) { i.grid_zoom = 1.15f; }, true},
+      {"width 801", [](board::LayoutInputs& i) { i.content_width = 877; }, true},
+      {"library revision", [](board::LayoutInputs& i) { i.revision = 7; }, true},
+      {"search", [](board::LayoutInputs& i) { i.search = "cat"; }, true},
+      {"search compared byte for byte", [](board::LayoutInputs& i) { i.search = "Cat"; }, true},
+      {"tag filter", [](board::LayoutInputs& i) { i.tag_filter = board::TagFilter::untagged(); },
+       true},
+      {"colour filter", [](board::LayoutInputs& i) { i.colour = query::ColorFamily::Red; }, true},
+      {"sort", [](board::LayoutInputs& i) { i.sort = query::SortOrder::Title; }, true},
+      {"view", [](board::LayoutInputs& i) { i.view = board::MainView::all_items(); }, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.change(in);
-    EXPECT_EQ(refresh_layout_cache(cache, sizes, lib, in), s.rebuilt);
+    EXPECT_EQ(board::refresh_layout_cache(cache, sizes, lib, in), s.rebuilt);
   }
   EXPECT_NE(sizes.get(), first_sizes.get());  // a rebuild gives a new list; the old one lives on
   EXPECT_EQ(first_sizes->size(), 1u);
@@ -87,27 +89,27 @@ TEST_F(LayoutCacheTest, ListsOnlyTheShownItems) {
   edit(trashed).deletedAt = 5;
   const Id elsewhere = item(other);
 
-  refresh_layout_cache(cache, sizes, lib, inputs(b));
+  board::refresh_layout_cache(cache, sizes, lib, inputs(b));
   EXPECT_EQ(cache->ids, (std::vector<Id>{kept}));
 
-  LayoutInputs all = inputs(b);
-  all.view = MainView::all_items();
-  refresh_layout_cache(cache, sizes, lib, all);
+  board::LayoutInputs all = inputs(b);
+  all.view = board::MainView::all_items();
+  board::refresh_layout_cache(cache, sizes, lib, all);
   EXPECT_EQ(cache->ids.size(), 2u);
   EXPECT_NE(std::find(cache->ids.begin(), cache->ids.end(), elsewhere), cache->ids.end());
 
-  for (MainView v : {MainView::boards(), MainView::trash()}) {
-    LayoutInputs none = inputs(b);
+  for (board::MainView v : {board::MainView::boards(), board::MainView::trash()}) {
+    board::LayoutInputs none = inputs(b);
     none.view = v;
-    refresh_layout_cache(cache, sizes, lib, none);
+    board::refresh_layout_cache(cache, sizes, lib, none);
     EXPECT_TRUE(cache->ids.empty());
     EXPECT_TRUE(cache->rows.empty());
   }
 }
 
 TEST(LayoutKey, WidthAndZoomAreSaturatingWholeNumbers) {
-  EXPECT_EQ(layout_width(100), 200);
-  EXPECT_EQ(layout_width(1076), 1000);
+  EXPECT_EQ(board::layout_width(100), 200);
+  EXPECT_EQ(board::layout_width(1076), 1000);
   struct Case {
     float value;
     uint32_t want;
@@ -117,10 +119,10 @@ TEST(LayoutKey, WidthAndZoomAreSaturatingWholeNumbers) {
                         {99.99f, 99},
                         {1e20f, UINT32_MAX},
                         {std::numeric_limits<float>::infinity(), UINT32_MAX}};
-  for (const Case& c : cases) EXPECT_EQ(saturating_u32(c.value), c.want) << c.value;
-  LayoutInputs in;
+  for (const Case& c : cases) EXPECT_EQ(board::saturating_u32(c.value), c.want) << c.value;
+  board::LayoutInputs in;
   in.content_width = 876.5f;  // 800.5 rounds half away from zero
-  EXPECT_EQ(layout_key(in).width, 801u);
+  EXPECT_EQ(board::layout_key(in).width, 801u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(NotePreview, TitleAndPlainBody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const NotePreview p = note_preview(note(c.title, c.text));
+    const board::NotePreview p = board::note_preview(note(c.title, c.text));
     EXPECT_EQ(p.title, c.want_title);
     EXPECT_EQ(p.body, c.want_body);
     EXPECT_EQ(p.empty_note, c.empty_note);
@@ -52,26 +52,26 @@ TEST(NotePreview, TitleAndPlainBody) {
 }
 
 TEST(NotePreview, LongTextIsCutAtSixHundredCharacters) {
-  const NotePreview p = note_preview(note("", std::string(2000, 'a')));
+  const board::NotePreview p = board::note_preview(note("", std::string(2000, 'a')));
   EXPECT_EQ(p.body, std::string(600, 'a') + "…");
   // Characters, not bytes: 700 two-byte letters are cut at 600 letters.
   std::string wide;
   for (int i = 0; i < 700; ++i) wide += "é";
   std::string want;
   for (int i = 0; i < 600; ++i) want += "é";
-  EXPECT_EQ(note_preview(note("", wide)).body, want + "…");
+  EXPECT_EQ(board::note_preview(note("", wide)).body, want + "…");
   // Short lines stop being collected once enough is gathered, and the cut is the same.
   std::string many;
   for (int i = 0; i < 5000; ++i) many += "word\n";
-  EXPECT_EQ(note_preview(note("", many)).body.size(), 600 + std::string("…").size());
+  EXPECT_EQ(board::note_preview(note("", many)).body.size(), 600 + std::string("…").size());
 }
 
 TEST(NotePreview, BodyLinesByCardHeight) {
-  EXPECT_EQ(note_body_lines(200), 7);
-  EXPECT_EQ(note_body_lines(78), 1);
-  EXPECT_EQ(note_body_lines(70), 1);
-  EXPECT_EQ(note_body_lines(0), 1);
-  EXPECT_EQ(note_body_lines(std::numeric_limits<float>::quiet_NaN()), 1);
+  EXPECT_EQ(board::note_body_lines(200), 7);
+  EXPECT_EQ(board::note_body_lines(78), 1);
+  EXPECT_EQ(board::note_body_lines(70), 1);
+  EXPECT_EQ(board::note_body_lines(0), 1);
+  EXPECT_EQ(board::note_body_lines(std::numeric_limits<float>::quiet_NaN()), 1);
 }
 
 }  // namespace

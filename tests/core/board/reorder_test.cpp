@@ -31,7 +31,7 @@ TEST_F(ReorderTest, DroppedCardsGoBeforeTheTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Library saved = lib;
-    ASSERT_TRUE(reorder_before(lib, c.target, c.dragged));
+    ASSERT_TRUE(board::reorder_before(lib, c.target, c.dragged));
     EXPECT_EQ(at(A).order, c.want[0]);
     EXPECT_EQ(at(B).order, c.want[1]);
     EXPECT_EQ(at(C).order, c.want[2]);
@@ -41,7 +41,7 @@ TEST_F(ReorderTest, DroppedCardsGoBeforeTheTarget) {
 
 TEST_F(ReorderTest, AFailedWriteLeavesMemoryAsItWas) {
   block_item_writes(b);
-  ASSERT_FALSE(reorder_before(lib, A, {C}));
+  ASSERT_FALSE(board::reorder_before(lib, A, {C}));
   EXPECT_EQ(at(C).order, 3);
 }
 
@@ -53,20 +53,20 @@ TEST_F(ReorderTest, OnlyChangedItemsAreWrittenAndUpdatedAtStays) {
   edit(C).order = 1.00000000001;
   const Id D = item(b, ItemKind::Note, 5);
   const TimeMs updated = at(D).updatedAt;
-  std::filesystem::remove(item_path(lib.root, b, A));
-  std::filesystem::remove(item_path(lib.root, b, B));
-  ASSERT_TRUE(reorder_before(lib, C, {D}));
+  std::filesystem::remove(store::item_path(lib.root, b, A));
+  std::filesystem::remove(store::item_path(lib.root, b, B));
+  ASSERT_TRUE(board::reorder_before(lib, C, {D}));
   EXPECT_EQ(at(D).order, 2);
   EXPECT_EQ(at(C).order, 3);
-  EXPECT_FALSE(std::filesystem::exists(item_path(lib.root, b, A)));
-  EXPECT_FALSE(std::filesystem::exists(item_path(lib.root, b, B)));
+  EXPECT_FALSE(std::filesystem::exists(store::item_path(lib.root, b, A)));
+  EXPECT_FALSE(std::filesystem::exists(store::item_path(lib.root, b, B)));
   EXPECT_EQ(on_disk(C)->order, 3);
   EXPECT_EQ(at(D).updatedAt, updated);
 }
 
 TEST_F(ReorderTest, NoRoomBetweenNeighboursRenumbersTheBoard) {
   edit(B).order = 1.0000000001;  // A 1.0, B 1.0000000001, C 3
-  ASSERT_TRUE(reorder_before(lib, B, {C}));
+  ASSERT_TRUE(board::reorder_before(lib, B, {C}));
   EXPECT_EQ(at(A).order, 0);
   EXPECT_EQ(at(C).order, 1);
   EXPECT_EQ(at(B).order, 2);
@@ -77,14 +77,14 @@ TEST_F(ReorderTest, TrashedItemsAndOtherBoardsDoNotTakePart) {
   const Id trashed = item(b, ItemKind::Note, 0.5);
   edit(trashed).deletedAt = 1;
   const Id elsewhere = item(board("Other"), ItemKind::Note, 0);
-  ASSERT_TRUE(reorder_before(lib, A, {C}));
+  ASSERT_TRUE(board::reorder_before(lib, A, {C}));
   EXPECT_EQ(at(C).order, 0);  // A's predecessor would be the trashed item at 0.5
   EXPECT_EQ(at(elsewhere).order, 0);
   EXPECT_EQ(at(trashed).order, 0.5);
 }
 
 TEST_F(ReorderTest, AMissingItemEndsTheLoopKeepingWhatMoved) {
-  const Status s = reorder_before(lib, C, {A, Id::random(), B});
+  const Status s = board::reorder_before(lib, C, {A, Id::random(), B});
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "item not found");
   EXPECT_EQ(at(A).order, 2.5);
@@ -93,7 +93,7 @@ TEST_F(ReorderTest, AMissingItemEndsTheLoopKeepingWhatMoved) {
 
 TEST_F(ReorderTest, AnItemAloneOnItsBoardGetsZero) {
   const Id lone = item(board("Lone"), ItemKind::Note, 7);
-  ASSERT_TRUE(reorder_before(lib, A, {lone}));
+  ASSERT_TRUE(board::reorder_before(lib, A, {lone}));
   EXPECT_EQ(at(lone).order, 0);
 }
 

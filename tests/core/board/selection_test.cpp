@@ -21,12 +21,12 @@ TEST(GridClick, SelectionAndAnchorByModifiers) {
     std::optional<Id> anchor;
     Id clicked;
     int count;
-    PointerModifiers mods;
+    board::PointerModifiers mods;
     std::vector<Id> want_sel;
     std::optional<Id> want_anchor;
-    GridClickResult want = GridClickResult::Selected;
+    board::GridClickResult want = board::GridClickResult::Selected;
   };
-  const PointerModifiers plain{}, ctrl{true, false}, shift{false, true}, both{true, true};
+  const board::PointerModifiers plain{}, ctrl{true, false}, shift{false, true}, both{true, true};
   const Case cases[] = {
       {"plain click selects alone", {L[1], L[2]}, L[1], L[5], 1, plain, {L[5]}, L[5]},
       {"Ctrl adds at the end", {L[1]}, L[1], L[5], 1, ctrl, {L[1], L[5]}, L[5]},
@@ -79,20 +79,20 @@ TEST(GridClick, SelectionAndAnchorByModifiers) {
        plain,
        {L[2]},
        L[2],
-       GridClickResult::Open},
+       board::GridClickResult::Open},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Id> sel = c.sel;
     std::optional<Id> anchor = c.anchor;
-    EXPECT_EQ(grid_card_click(sel, anchor, &L, c.clicked, c.count, c.mods), c.want);
+    EXPECT_EQ(board::grid_card_click(sel, anchor, &L, c.clicked, c.count, c.mods), c.want);
     EXPECT_EQ(sel, c.want_sel);
     EXPECT_EQ(anchor, c.want_anchor);
   }
   // Without a layout Shift acts as a plain click.
   std::vector<Id> sel{L[1]};
   std::optional<Id> anchor = L[1];
-  grid_card_click(sel, anchor, nullptr, L[3], 1, shift);
+  board::grid_card_click(sel, anchor, nullptr, L[3], 1, shift);
   EXPECT_EQ(sel, std::vector<Id>{L[3]});
 }
 
@@ -106,7 +106,7 @@ TEST(Marquee, SelectsWhatTheBandOverlapsAfterItsBase) {
   };
   struct Case {
     const char* name;
-    Marquee m;
+    board::Marquee m;
     std::vector<Id> want;
   };
   const Case cases[] = {
@@ -115,18 +115,18 @@ TEST(Marquee, SelectsWhatTheBandOverlapsAfterItsBase) {
       {"touching an edge does not count", {{}, {100, 0}, {120, 50}}, {}},
       {"a base card under the band is not repeated", {{L[1]}, {50, 50}, {130, 60}}, {L[1], L[0]}},
   };
-  for (const Case& c : cases) EXPECT_EQ(marquee_selection(c.m, rects), c.want) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(board::marquee_selection(c.m, rects), c.want) << c.name;
 
-  EXPECT_FALSE(marquee_moved_enough({{}, {0, 0}, {3, 2}}));
-  EXPECT_TRUE(marquee_moved_enough({{}, {0, 0}, {4, 1}}));
-  EXPECT_TRUE(marquee_moved_enough({{}, {0, 0}, {0, -4}}));
+  EXPECT_FALSE(board::marquee_moved_enough({{}, {0, 0}, {3, 2}}));
+  EXPECT_TRUE(board::marquee_moved_enough({{}, {0, 0}, {4, 1}}));
+  EXPECT_TRUE(board::marquee_moved_enough({{}, {0, 0}, {0, -4}}));
 }
 
 TEST(Marquee, PressOnACardEdge) {
   const std::vector<std::pair<Id, Bounds>> rects = {{Id::random(), {10, 10, 100, 100}}};
-  EXPECT_TRUE(point_on_item({10, 10}, rects));    // left and top edges belong to the card
-  EXPECT_FALSE(point_on_item({110, 50}, rects));  // the right edge does not
-  EXPECT_FALSE(point_on_item({50, 110}, rects));
+  EXPECT_TRUE(board::point_on_item({10, 10}, rects));    // left and top edges belong to the card
+  EXPECT_FALSE(board::point_on_item({110, 50}, rects));  // the right edge does not
+  EXPECT_FALSE(board::point_on_item({50, 110}, rects));
 }
 
 }  // namespace

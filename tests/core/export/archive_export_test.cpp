@@ -43,7 +43,7 @@ class ArchiveExport : public ::testing::Test {
     b.emoji = "🏔";
     b.layout = BoardLayout::Canvas;
     b.tags = {Tag{Id::random(), "Sea", "5BC0EB", 2}, Tag{Id::random(), "Hills", "9BC53D", 1}};
-    trip = *add_board(source.lib, b);
+    trip = *edits::add_board(source.lib, b);
 
     Item pic = Item::create(trip, ItemKind::Image);
     pic.title = "Shore";
@@ -51,30 +51,33 @@ class ArchiveExport : public ::testing::Test {
     pic.tagIds = {b.tags[1].id, b.tags[0].id};
     pic.canvas = CanvasRect{10, 20, 300, 200, 3};
     write_file(out.path() / "in.png", make_png(8, 6));
-    pic_item = *add_prepared_item(source.lib, pic, AssetSource(out.path() / "in.png"));
+    pic_item =
+        *edits::add_prepared_item(source.lib, pic, store::AssetSource(out.path() / "in.png"));
 
     Item note = Item::create(trip, ItemKind::Note);
     note.text = "# Notes\nline";
     note.order = 7;
-    note_item = *add_prepared_item(source.lib, note, std::nullopt);
+    note_item = *edits::add_prepared_item(source.lib, note, std::nullopt);
 
     Item gone = Item::create(trip, ItemKind::Image);
     gone.title = "Trashed";
     gone.deletedAt = 5;
     write_file(out.path() / "gone.png", make_png(2, 2));
-    trashed_item = *add_prepared_item(source.lib, gone, AssetSource(out.path() / "gone.png"));
+    trashed_item =
+        *edits::add_prepared_item(source.lib, gone, store::AssetSource(out.path() / "gone.png"));
 
     Item lost = Item::create(trip, ItemKind::Image);
     lost.title = "Lost file";
     lost.order = 9;
     write_file(out.path() / "lost.png", make_png(3, 3));
-    lost_item = *add_prepared_item(source.lib, lost, AssetSource(out.path() / "lost.png"));
-    fs::remove(*asset_path(source.lib, *source.lib.item(lost_item)));
+    lost_item =
+        *edits::add_prepared_item(source.lib, lost, store::AssetSource(out.path() / "lost.png"));
+    fs::remove(*store::asset_path(source.lib, *source.lib.item(lost_item)));
 
-    archive_board = *add_board(source.lib, Board::create("Archive"));
+    archive_board = *edits::add_board(source.lib, Board::create("Archive"));
     Board t = Board::create("In trash");
     t.deletedAt = 1;
-    trashed_board = *add_board(source.lib, t);
+    trashed_board = *edits::add_board(source.lib, t);
   }
 
   size_t files_in(const fs::path& p) const {
@@ -128,7 +131,7 @@ TEST_F(ArchiveExport, BoardArchiveLayoutAndRoundTrip) {
   EXPECT_EQ(target.tag_titles(*copy, shore), (std::vector<std::string>{"Hills", "Sea"}));
   ASSERT_TRUE(shore.asset.has_value());
   EXPECT_EQ(shore.asset->width, 8u);
-  EXPECT_EQ(read_file(*asset_path(target.lib, shore)), read_file(out.path() / "in.png"));
+  EXPECT_EQ(read_file(*store::asset_path(target.lib, shore)), read_file(out.path() / "in.png"));
   EXPECT_EQ(items[1]->text, "# Notes\nline");
   EXPECT_FALSE(items[2]->asset.has_value());
 }
@@ -200,7 +203,7 @@ TEST_F(ArchiveExport, StalePartialIsRebuiltAndAFailedExportLeavesIt) {
 
   // An asset that cannot be copied (here a folder in its place) ends the export; the partial
   // folder keeps what was written.
-  fs::path asset = *asset_path(source.lib, *source.lib.item(pic_item));
+  fs::path asset = *store::asset_path(source.lib, *source.lib.item(pic_item));
   fs::remove(asset);
   fs::create_directories(asset / "inner");
   auto failed = export_board_package(source.lib, trip, out.path() / "Fail");

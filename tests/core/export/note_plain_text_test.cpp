@@ -26,5 +26,5 @@ TEST(NotePlainText, MarksRemovedLineByLine) {
       {"\xff x \xc3", "\xff x \xc3"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(note_plain_text(c.text), c.plain) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(exporting::note_plain_text(c.text), c.plain) << c.text;
 }

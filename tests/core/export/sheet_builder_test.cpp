@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const SheetKindLabels kLabels = {"Bild", "Unbenannte Notiz", "Lesezeichen", "Dokument"};
+const exporting::SheetKindLabels kLabels = {"Bild", "Unbenannte Notiz", "Lesezeichen", "Dokument"};
 
 struct Fixture {
   Library lib;
@@ -45,11 +45,12 @@ struct Fixture {
   }
 };
 
-std::string describe(const SheetCard& card) {
-  if (auto* c = std::get_if<SheetImageCard>(&card))
+std::string describe(const exporting::SheetCard& card) {
+  if (auto* c = std::get_if<exporting::SheetImageCard>(&card))
     return "image " + c->image.string() + " | " + c->caption;
-  if (auto* c = std::get_if<SheetNoteCard>(&card)) return "note " + c->title + " | " + c->text;
-  const auto& c = std::get<SheetLinkCard>(card);
+  if (auto* c = std::get_if<exporting::SheetNoteCard>(&card))
+    return "note " + c->title + " | " + c->text;
+  const auto& c = std::get<exporting::SheetLinkCard>(card);
   return "link " + c.title + " | " + c.host + " | " + (c.preview ? c.preview->string() : "-");
 }
 
@@ -100,12 +101,13 @@ TEST(SheetCardForItem, ByKind) {
       {"preview name that is not a plain file name", hostile_link, "link Up |  | -"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(describe(sheet_card_for_item(f.cache, f.lib, c.item, kLabels)), c.card) << c.name;
+    EXPECT_EQ(describe(exporting::sheet_card_for_item(f.cache, f.lib, c.item, kLabels)), c.card)
+        << c.name;
   }
 }
 
-SheetRequest request(std::vector<Id> ids) {
-  SheetRequest r;
+exporting::SheetRequest request(std::vector<Id> ids) {
+  exporting::SheetRequest r;
   r.title = "Board";
   r.items = std::move(ids);
   r.count_text = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); };
@@ -120,10 +122,10 @@ TEST(BuildSheetJob, RowsOfTheListedItems) {
   ids.insert(ids.begin() + 2, Id::random());  // no longer in the library
   ids.push_back(f.add(ItemKind::Note, "n").id);
 
-  SheetJob job = build_sheet_job(f.lib, f.cache, request(ids), kLabels);
+  exporting::SheetJob job = exporting::build_sheet_job(f.lib, f.cache, request(ids), kLabels);
   EXPECT_EQ(job.title, "Board");
   EXPECT_EQ(job.subtitle, "7 items · 5 March 2025");
-  const auto& rows = std::get<SheetRows>(job.layout);
+  const auto& rows = std::get<exporting::SheetRows>(job.layout);
   EXPECT_EQ(rows.width, 1120);
   ASSERT_EQ(rows.rows.size(), 2u);
   // Five squares reach 1248 at 240: (1120 - 48) / 5 = 214.4.
@@ -137,7 +139,7 @@ TEST(BuildSheetJob, RowsOfTheListedItems) {
   ASSERT_EQ(rows.rows[1].cards.size(), 2u);
   EXPECT_EQ(rows.rows[1].cards[1].x, 252);
   EXPECT_EQ(rows.rows[1].cards[1].width, 288);
-  EXPECT_TRUE(std::holds_alternative<SheetNoteCard>(rows.rows[1].cards[1].card));
+  EXPECT_TRUE(std::holds_alternative<exporting::SheetNoteCard>(rows.rows[1].cards[1].card));
 }
 
 TEST(BuildSheetJob, CanvasFromTheBoundingBox) {
@@ -171,11 +173,11 @@ TEST(BuildSheetJob, CanvasFromTheBoundingBox) {
       {"no rectangles", {}, 1, 1, {}},
   };
   for (const auto& c : cases) {
-    SheetRequest r = request({a, b});
+    exporting::SheetRequest r = request({a, b});
     r.canvas = c.rects;
-    SheetJob job = build_sheet_job(f.lib, f.cache, r, kLabels);
+    exporting::SheetJob job = exporting::build_sheet_job(f.lib, f.cache, r, kLabels);
     EXPECT_EQ(job.subtitle, "2 items · 5 March 2025") << c.name;
-    const auto& canvas = std::get<SheetCanvas>(job.layout);
+    const auto& canvas = std::get<exporting::SheetCanvas>(job.layout);
     EXPECT_EQ(canvas.width, c.width) << c.name;
     EXPECT_EQ(canvas.height, c.height) << c.name;
     ASSERT_EQ(canvas.cards.size(), c.cards.size()) << c.name;

@@ -9,13 +9,13 @@ using namespace tessarine;
 
 namespace {
 
-SheetLayout rows_of(std::vector<float> heights) {
-  SheetRows rows;
-  for (float h : heights) rows.rows.push_back(SheetRow{h, {}});
+exporting::SheetLayout rows_of(std::vector<float> heights) {
+  exporting::SheetRows rows;
+  for (float h : heights) rows.rows.push_back(exporting::SheetRow{h, {}});
   return rows;
 }
 
-SheetLayout canvas(float w, float h) { return SheetCanvas{w, h, {}}; }
+exporting::SheetLayout canvas(float w, float h) { return exporting::SheetCanvas{w, h, {}}; }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -23,8 +23,8 @@ const float kInf = std::numeric_limits<float>::infinity();
 TEST(SheetGeometry, ContentAndPageSizes) {
   struct Case {
     const char* name;
-    SheetLayout layout;
-    SheetSize content, pdf_page;
+    exporting::SheetLayout layout;
+    exporting::SheetSize content, pdf_page;
   } cases[] = {
       {"no rows", rows_of({}), {1120, 114}, {1200, 1697}},
       {"rows and gaps", rows_of({240, 200}), {1120, 114 + 440 + 12}, {1200, 1697}},
@@ -42,8 +42,8 @@ TEST(SheetGeometry, ContentAndPageSizes) {
        {580, 255}},
   };
   for (const auto& c : cases) {
-    SheetSize content = sheet_content_size(c.layout);
-    SheetSize page = pdf_page_size(c.layout);
+    exporting::SheetSize content = exporting::sheet_content_size(c.layout);
+    exporting::SheetSize page = exporting::pdf_page_size(c.layout);
     EXPECT_DOUBLE_EQ(content.width, c.content.width) << c.name;
     EXPECT_DOUBLE_EQ(content.height, c.content.height) << c.name;
     EXPECT_DOUBLE_EQ(page.width, c.pdf_page.width) << c.name;
@@ -54,7 +54,7 @@ TEST(SheetGeometry, ContentAndPageSizes) {
 TEST(SheetGeometry, PngScaleRule) {
   struct Case {
     const char* name;
-    SheetLayout layout;
+    exporting::SheetLayout layout;
     double scale;
     int64_t width, height;
   } cases[] = {
@@ -66,7 +66,7 @@ TEST(SheetGeometry, PngScaleRule) {
        30000},
   };
   for (const auto& c : cases) {
-    PngGeometry g = png_geometry(c.layout);
+    exporting::PngGeometry g = exporting::png_geometry(c.layout);
     EXPECT_DOUBLE_EQ(g.scale, c.scale) << c.name;
     EXPECT_EQ(g.width, c.width) << c.name;
     EXPECT_EQ(g.height, c.height) << c.name;
@@ -82,7 +82,7 @@ struct Placed {
   }
 };
 
-std::vector<Placed> flat(const std::vector<SheetPage>& pages) {
+std::vector<Placed> flat(const std::vector<exporting::SheetPage>& pages) {
   std::vector<Placed> out;
   for (size_t p = 0; p < pages.size(); ++p) {
     for (const auto& r : pages[p].rows) out.push_back({p, r.row, r.y, r.scale});
@@ -126,9 +126,9 @@ TEST(PaginateRows, PagesOfA4Proportions) {
       {"broken heights count 0", {kNaN, 100}, 1, {{0, 0, 114, 1}, {0, 1, 126, 1}}},
   };
   for (const auto& c : cases) {
-    std::vector<SheetRow> rows;
-    for (float h : c.heights) rows.push_back(SheetRow{h, {}});
-    auto pages = paginate_rows(rows, H);
+    std::vector<exporting::SheetRow> rows;
+    for (float h : c.heights) rows.push_back(exporting::SheetRow{h, {}});
+    auto pages = exporting::paginate_rows(rows, H);
     EXPECT_EQ(pages.size(), c.pages) << c.name;
     EXPECT_EQ(flat(pages), c.placed) << c.name;
   }

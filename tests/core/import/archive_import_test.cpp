@@ -21,10 +21,10 @@ struct ArchiveBuilder {
     board.tags = {Tag{Id::random(), "one", "E8C547", 0}, Tag{Id::random(), "two", "D4A5E8", 1}};
     write();
   }
-  void write() { EXPECT_TRUE(write_board_file(folder / "board.json", board).ok()); }
+  void write() { EXPECT_TRUE(store::write_board_file(folder / "board.json", board).ok()); }
   void add(const Item& item) {
     fs::create_directories(folder / "items");
-    EXPECT_TRUE(write_item_file(folder / "items" / (item.id.str() + ".json"), item).ok());
+    EXPECT_TRUE(store::write_item_file(folder / "items" / (item.id.str() + ".json"), item).ok());
   }
   Item note(const std::string& title, double order) {
     Item i = Item::create(board.id, ItemKind::Note);

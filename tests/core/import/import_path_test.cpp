@@ -17,7 +17,7 @@ class ImportPath : public ::testing::Test {
   TempDir source;
 
   void board_json(const fs::path& folder, const std::string& title) {
-    ASSERT_TRUE(write_board_file(folder / "board.json", Board::create(title)).ok());
+    ASSERT_TRUE(store::write_board_file(folder / "board.json", Board::create(title)).ok());
   }
   void doc(const fs::path& folder, const std::string& text) {
     write_file(folder / "moodboard.json", text);

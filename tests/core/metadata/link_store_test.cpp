@@ -32,7 +32,7 @@ class LinkStore : public EditsTest {
     item.title = title;
     item.brief = brief;
     if (trashed) item.deletedAt = 1;
-    auto id = add_prepared_item(lib, item, std::nullopt);
+    auto id = edits::add_prepared_item(lib, item, std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -100,7 +100,7 @@ TEST_F(LinkStore, ScreenshotsAreMarkedAndTakenOnlyWhenWanted) {
   Id trashed = new_link("t", "", true);
   Id note = new_note(board);
   Id with_picture = new_link("t");
-  ASSERT_TRUE(set_item_asset_file(lib, with_picture, AssetBytes{kPng, ""}));
+  ASSERT_TRUE(edits::set_item_asset_file(lib, with_picture, store::AssetBytes{kPng, ""}));
 
   struct Case {
     Id id;
@@ -131,7 +131,7 @@ TEST_F(LinkStore, LinksWaitingAfterStartUp) {
   new_link("t", "", true);
   new_note(board, 0, "");
   Id with_picture = new_link();
-  ASSERT_TRUE(set_item_asset_file(lib, with_picture, AssetBytes{kPng, ""}));
+  ASSERT_TRUE(edits::set_item_asset_file(lib, with_picture, store::AssetBytes{kPng, ""}));
 
   auto sorted = [](std::vector<Id> v) {
     std::sort(v.begin(), v.end());

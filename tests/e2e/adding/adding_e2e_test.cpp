@@ -74,12 +74,12 @@ struct Home {
   void with_board_shown(const std::string& title, const QString& picture = {}) {
     auto lib = tessarine::Library::open(library().toStdString());
     ASSERT_TRUE(lib);
-    auto board = tessarine::create_board(*lib, title);
+    auto board = tessarine::edits::create_board(*lib, title);
     ASSERT_TRUE(board);
     if (!picture.isEmpty()) {
-      auto item =
-          tessarine::add_item(*lib, tessarine::Item::create(*board, tessarine::ItemKind::Image),
-                              tessarine::AssetSource(std::filesystem::path(picture.toStdString())));
+      auto item = tessarine::edits::add_item(
+          *lib, tessarine::Item::create(*board, tessarine::ItemKind::Image),
+          tessarine::store::AssetSource(std::filesystem::path(picture.toStdString())));
       ASSERT_TRUE(item);
     }
     write_prefs("{\"lastBoard\":\"" + board->str() + "\"}");
@@ -93,7 +93,7 @@ struct Home {
     if (!lib) return {};
     tessarine::Board board = tessarine::Board::create(title);
     board.layout = tessarine::BoardLayout::Canvas;
-    auto id = tessarine::add_board(*lib, std::move(board));
+    auto id = tessarine::edits::add_board(*lib, std::move(board));
     EXPECT_TRUE(id);
     if (!id) return {};
     write_prefs("{\"lastBoard\":\"" + id->str() + "\",\"canvasViews\":{\"" + id->str() +
@@ -300,7 +300,7 @@ TEST(AddingE2E, PictureDataDraggedInBecomesOneImageAndLeavesNoFileInTheDropFolde
     ASSERT_NE(added, nullptr);
     // The drop folder's file name is none the user gave.
     EXPECT_EQ(added->title, "");
-    const auto asset = tessarine::asset_path(lib, *added);
+    const auto asset = tessarine::store::asset_path(lib, *added);
     ASSERT_TRUE(asset);
     const QString asset_file = QString::fromStdString(asset->string());
     if (!c.bytes.isEmpty()) {

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   dispatcher.on_app(Command::ZoomOut, [&] { zoom(-0.15f); });
   dispatcher.on_app(Command::UndoChange, [&] { host.undo(); });
 
-  host.show(MainView::board_view(canvas ? boards.canvas : boards.rows));
+  host.show(board::MainView::board_view(canvas ? boards.canvas : boards.rows));
   window.show();
   window.setFocus();
 

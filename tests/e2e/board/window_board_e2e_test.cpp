@@ -48,23 +48,24 @@ struct Card {
 // start-up, a canvas board through `view` when one is given.
 class Fixture {
  public:
-  Fixture(BoardLayout layout, const std::vector<Card>& cards, std::optional<View> view = {}) {
+  Fixture(BoardLayout layout, const std::vector<Card>& cards,
+          std::optional<board::View> view = {}) {
     root = fs::path(home.path().toStdString()) / "data" / "Tessarine Library";
     Library lib;
     lib.root = root;
     lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
     fs::create_directories(root);
-    EXPECT_TRUE(write_manifest(manifest_path(root), lib.manifest));
+    EXPECT_TRUE(store::write_manifest(store::manifest_path(root), lib.manifest));
     Board b = Board::create("Colours");
     b.layout = layout;
-    board = *add_board(lib, b);
+    board = *edits::add_board(lib, b);
     for (size_t i = 0; i < cards.size(); ++i) {
       Item it = Item::create(board, ItemKind::Image);
       it.order = double(i + 1);
       const std::string file = it.id.str() + ".png";
       QImage picture(cards[i].width, cards[i].height, QImage::Format_RGB32);
       picture.fill(cards[i].color);
-      const fs::path path = assets_dir(root, board) / file;
+      const fs::path path = store::assets_dir(root, board) / file;
       EXPECT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
       it.asset = Asset{file,
                        "image/png",
@@ -75,7 +76,7 @@ class Fixture {
                        0,
                        false};
       it.canvas = cards[i].rect;
-      EXPECT_TRUE(save_item(lib, it));
+      EXPECT_TRUE(store::save_item(lib, it));
       ids.push_back(it.id);
     }
     std::ofstream prefs(fs::path(home.path().toStdString()) / "data" / "prefs.json");
@@ -89,7 +90,7 @@ class Fixture {
 
   // The item as the program last wrote it.
   Item item(size_t i) const {
-    auto read = read_item_file(item_path(root, board, ids[i]));
+    auto read = store::read_item_file(store::item_path(root, board, ids[i]));
     EXPECT_TRUE(read.ok());
     return read ? *read : Item{};
   }
@@ -227,7 +228,7 @@ TEST(WindowBoard, CanvasCardsMovedResizedBandedAndZoomed) {
              {{kRed, 300, 200, CanvasRect{0, 0, 300, 200, 1}},
               {kGreen, 200, 200, CanvasRect{340, 0, 200, 200, 2}},
               {kBlue, 300, 200, CanvasRect{0, 320, 300, 200, 3}}},
-             View{-40, -40, 1});
+             board::View{-40, -40, 1});
   Program app(fx.home.path());
 
   // Dragged by (120, 80) points: moved as far in canvas units and raised above the others.
@@ -299,12 +300,12 @@ TEST(WindowBoard, TagChipRenamedFromItsMenuAndCardDroppedOnAChip) {
   WindowManager wm;
   ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
   Fixture fx(BoardLayout::Grid, {{kGreen, 300, 200}});
-  const fs::path board_file = board_json_path(fx.root, fx.board);
-  Board board = *read_board_file(board_file);
+  const fs::path board_file = store::board_json_path(fx.root, fx.board);
+  Board board = *store::read_board_file(board_file);
   const Tag misspelt{Id::random(), "Inspirtaion", "E8C547", 1.0};
   const Tag other{Id::random(), "Other", "B392F0", 2.0};
   board.tags = {misspelt, other};
-  ASSERT_TRUE(write_board_file(board_file, board));
+  ASSERT_TRUE(store::write_board_file(board_file, board));
 
   Program app(fx.home.path());
   xdotool({"windowactivate", "--sync", app.window});
@@ -323,7 +324,7 @@ TEST(WindowBoard, TagChipRenamedFromItsMenuAndCardDroppedOnAChip) {
   app.type("Inspiration");
   app.key("Return");
   EXPECT_TRUE(wait_until([&] {
-    auto read = read_board_file(board_file);
+    auto read = store::read_board_file(board_file);
     return read && read->tags.size() == 2 && read->tags[0].title == "Inspiration";
   })) << app.log();
 
@@ -333,7 +334,7 @@ TEST(WindowBoard, TagChipRenamedFromItsMenuAndCardDroppedOnAChip) {
       << app.log();
   app.key("ctrl+z");
   EXPECT_TRUE(wait_until([&] { return fx.item(0).tagIds.empty(); })) << app.log();
-  auto read = read_board_file(board_file);
+  auto read = store::read_board_file(board_file);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->tags[0].title, "Inspiration") << "undo took back the drop only";
 }

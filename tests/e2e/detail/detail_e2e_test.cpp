@@ -67,13 +67,13 @@ class DetailEndToEnd : public ::testing::Test {
     lib.root = root;
     lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
     fs::create_directories(root);
-    ASSERT_TRUE(write_manifest(manifest_path(root), lib.manifest));
-    board = *add_board(lib, Board::create("Notes"));
+    ASSERT_TRUE(store::write_manifest(store::manifest_path(root), lib.manifest));
+    board = *edits::add_board(lib, Board::create("Notes"));
     for (const auto& [title, text] : notes) {
       Item note = Item::create(board, ItemKind::Note);
       note.title = title;
       note.text = text;
-      ASSERT_TRUE(save_item(lib, note));
+      ASSERT_TRUE(store::save_item(lib, note));
       ids.push_back(note.id);
     }
     std::ofstream(fs::path(home.path().toStdString()) / "data" / "prefs.json")
@@ -98,7 +98,7 @@ class DetailEndToEnd : public ::testing::Test {
     fs::path found;
     wait_until([&] {
       std::error_code ec;
-      for (const auto& entry : fs::recursive_directory_iterator(boards_dir(root), ec)) {
+      for (const auto& entry : fs::recursive_directory_iterator(store::boards_dir(root), ec)) {
         if (entry.path().parent_path().filename() == "items") found = entry.path();
       }
       return !found.empty();
@@ -106,14 +106,14 @@ class DetailEndToEnd : public ::testing::Test {
     return found;
   }
   static Item read(const fs::path& file) {
-    auto item = read_item_file(file);
+    auto item = store::read_item_file(file);
     return item ? *item : Item{};
   }
   // Waits until the item file holds `text` as the note's text.
   static bool holds(const fs::path& file, const std::string& text, int ms = 4000) {
     return wait_until(
         [&] {
-          auto item = read_item_file(file);
+          auto item = store::read_item_file(file);
           return item && item->text == text;
         },
         ms);
@@ -164,7 +164,7 @@ TEST_F(DetailEndToEnd, AHostileNoteOpensInThePreviewAndReadsNothing) {
   const std::string text = "# Hostile\n\n![](/dev/zero)\n\n![a](file://" + fifo + ")\n\n![b](" +
                            fifo + ")\n\n<img src=\"" + fifo + "\">\n";
   start({{"hostile", text}});
-  const fs::path file = item_path(root, board, ids[0]);
+  const fs::path file = store::item_path(root, board, ids[0]);
   const std::string before = bytes(file);
 
   ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
@@ -198,7 +198,7 @@ TEST_F(DetailEndToEnd, AHostileNoteOpensInThePreviewAndReadsNothing) {
 // Non-breaking spaces and CRLF line ends are what the editors would change on reading.
 TEST_F(DetailEndToEnd, OpeningAndClosingANoteLeavesItsFile) {
   start({{"a\u00a0title", "first\u00a0line\r\nsecond line\r\n"}});
-  const fs::path file = item_path(root, board, ids[0]);
+  const fs::path file = store::item_path(root, board, ids[0]);
   const std::string before = bytes(file);
 
   ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();

@@ -45,8 +45,8 @@ class DetailMediaEndToEnd : public ::testing::Test {
     lib.root = root;
     lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
     fs::create_directories(root);
-    ASSERT_TRUE(write_manifest(manifest_path(root), lib.manifest));
-    board = *add_board(lib, Board::create("Media"));
+    ASSERT_TRUE(store::write_manifest(store::manifest_path(root), lib.manifest));
+    board = *edits::add_board(lib, Board::create("Media"));
     std::ofstream(fs::path(home.path().toStdString()) / "data" / "prefs.json")
         << R"({"lastBoard": ")" << board.str() << R"(", "appearance": "light"})"
         << "\n";
@@ -56,13 +56,14 @@ class DetailMediaEndToEnd : public ::testing::Test {
   Id add(ItemKind kind, const QString& source, uint32_t w, uint32_t h, uint32_t pages) {
     Item item = Item::create(board, kind);
     item.order = double(++added);
-    Result<Asset> asset = add_asset_file(root, board, item.id, fs::path(source.toStdString()));
+    Result<Asset> asset =
+        store::add_asset_file(root, board, item.id, fs::path(source.toStdString()));
     EXPECT_TRUE(asset);
     item.asset = *asset;
     item.asset->width = w;
     item.asset->height = h;
     item.asset->pages = pages;
-    EXPECT_TRUE(save_item(lib, item));
+    EXPECT_TRUE(store::save_item(lib, item));
     return item.id;
   }
 
@@ -204,11 +205,11 @@ TEST_F(DetailMediaEndToEnd, ALinkWithANewAddressIsFetchedAndTakesItsTitle) {
             "<html><head><title>" + title + "</title></head></html>"));
       });
   const Id link = add(ItemKind::Bookmark, picture_file(640, 400, Qt::darkCyan), 640, 400, 0);
-  const fs::path file = item_path(root, board, link);
+  const fs::path file = store::item_path(root, board, link);
   {
-    Item item = *read_item_file(file);
+    Item item = *store::read_item_file(file);
     item.url = server.url("/old");
-    ASSERT_TRUE(save_item(lib, item));
+    ASSERT_TRUE(store::save_item(lib, item));
   }
   start(/*online=*/true);
   ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
@@ -223,8 +224,9 @@ TEST_F(DetailMediaEndToEnd, ALinkWithANewAddressIsFetchedAndTakesItsTitle) {
   xdotool({"key", "--clearmodifiers", "ctrl+a"});
   const std::string address = server.url("/new");
   xdotool({"type", "--delay", "20", QString::fromStdString(address)});
-  EXPECT_TRUE(wait_until([&] { return read_item_file(file)->url == address; })) << log();
-  EXPECT_TRUE(wait_until([&] { return read_item_file(file)->title == "The New Page"; })) << log();
+  EXPECT_TRUE(wait_until([&] { return store::read_item_file(file)->url == address; })) << log();
+  EXPECT_TRUE(wait_until([&] { return store::read_item_file(file)->title == "The New Page"; }))
+      << log();
   EXPECT_TRUE(wait_until([&] { return app->log().contains("link shows the title The New Page"); }))
       << log();
   std::vector<std::string> fetched;

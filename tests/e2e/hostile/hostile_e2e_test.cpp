@@ -135,20 +135,20 @@ TEST(HostileFilesEndToEnd, ALibraryHoldingThemOpensAndAnswers) {
     auto made = Library::open(root);
     ASSERT_TRUE(made.ok());
     Board board = Board::create("Shared");
-    ASSERT_TRUE(save_board(*made, board).ok());
+    ASSERT_TRUE(store::save_board(*made, board).ok());
     for (const char* title : {"first", "second"}) {
       Item item = Item::create(board.id, ItemKind::Note);
       item.title = title;
-      ASSERT_TRUE(save_item(*made, item).ok());
+      ASSERT_TRUE(store::save_item(*made, item).ok());
     }
-    fs::create_symlink("/dev/zero", item_path(root, board.id, Id::random()));
-    make_sparse(item_path(root, board.id, Id::random()), off_t{16} << 30);
+    fs::create_symlink("/dev/zero", store::item_path(root, board.id, Id::random()));
+    make_sparse(store::item_path(root, board.id, Id::random()), off_t{16} << 30);
     Item stray = Item::create(board.id, ItemKind::Note);
-    std::ofstream(item_path(root, board.id, stray.id), std::ios::binary)
-        << item_json(stray) << std::string("\0garbage", 8);
+    std::ofstream(store::item_path(root, board.id, stray.id), std::ios::binary)
+        << format::item_json(stray) << std::string("\0garbage", 8);
     const Id zero_board = Id::random();
-    fs::create_directories(board_dir(root, zero_board));
-    fs::create_symlink("/dev/zero", board_json_path(root, zero_board));
+    fs::create_directories(store::board_dir(root, zero_board));
+    fs::create_symlink("/dev/zero", store::board_json_path(root, zero_board));
   }
 
   Program app(base, {});

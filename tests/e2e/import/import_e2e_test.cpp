@@ -45,11 +45,11 @@ TEST(OpenedFromOutside, BoardArchiveOnTheCommandLineIsImported) {
 
   Result<Library> src = Library::open(base / "source");
   ASSERT_TRUE(src);
-  Result<Id> board = create_board(*src, "Opened From Outside");
+  Result<Id> board = edits::create_board(*src, "Opened From Outside");
   ASSERT_TRUE(board);
   Item note = Item::create(*board, ItemKind::Note);
   note.title = "carried along";
-  ASSERT_TRUE(add_item(*src, std::move(note), std::nullopt));
+  ASSERT_TRUE(edits::add_item(*src, std::move(note), std::nullopt));
   Result<fs::path> archive = exporting::export_board_package(*src, *board, base / "gift");
   ASSERT_TRUE(archive) << archive.error().message();
 

@@ -65,8 +65,8 @@ TEST(WindowEndToEnd, NewBoardFromTheKeyboardThenUndoAndRedo) {
   std::optional<Board> made;
   ASSERT_TRUE(wait_until([&] { return (made = board_on_disk(root, "Ideas")).has_value(); }))
       << app.log().toStdString();
-  const std::string text = read_text(board_json_path(root, made->id));
-  EXPECT_EQ(text, board_json(*made)) << "written in the library's own fixed form";
+  const std::string text = read_text(store::board_json_path(root, made->id));
+  EXPECT_EQ(text, format::board_json(*made)) << "written in the library's own fixed form";
   EXPECT_NE(text.find("\n  \"title\": \"Ideas\",\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"favorite\": false"), std::string::npos) << text;
   EXPECT_NE(text.find("\"tags\": []"), std::string::npos) << text;
@@ -80,17 +80,17 @@ TEST(WindowEndToEnd, NewBoardFromTheKeyboardThenUndoAndRedo) {
   QThread::msleep(300);
   ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+z"}));
   EXPECT_TRUE(wait_until([&] {
-    return read_text(board_json_path(root, made->id)).find("deletedAt") != std::string::npos;
+    return read_text(store::board_json_path(root, made->id)).find("deletedAt") != std::string::npos;
   })) << app.log().toStdString();
   EXPECT_TRUE(wait_until([&] { return app.log().contains("Undid: New Board"); }))
       << app.log().toStdString();
 
   ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+shift+z"}));
   EXPECT_TRUE(wait_until([&] {
-    return read_text(board_json_path(root, made->id)).find("deletedAt") == std::string::npos;
+    return read_text(store::board_json_path(root, made->id)).find("deletedAt") == std::string::npos;
   })) << app.log().toStdString();
   EXPECT_TRUE(wait_until([&] { return app.log().contains("Redid: New Board"); }));
-  EXPECT_EQ(read_text(board_json_path(root, made->id)), text) << "back as it was";
+  EXPECT_EQ(read_text(store::board_json_path(root, made->id)), text) << "back as it was";
 }
 
 }  // namespace

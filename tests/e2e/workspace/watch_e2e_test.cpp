@@ -67,20 +67,20 @@ class WatchE2E : public ::testing::Test {
     Result<Library> opened = Library::open(root);
     ASSERT_TRUE(opened);
     lib = std::move(opened).value();
-    board = *create_board(lib, "Watched");
+    board = *edits::create_board(lib, "Watched");
     first = add_note("first");
     second = add_note("second");
   }
   Id add_note(const std::string& title) {
     Item item = Item::create(board, ItemKind::Note);
     item.title = title;
-    return *add_item(lib, item, std::nullopt);
+    return *edits::add_item(lib, item, std::nullopt);
   }
   void write_outside(const Item& item) {
-    const fs::path file = item_path(root, item.board, item.id);
+    const fs::path file = store::item_path(root, item.board, item.id);
     QFile f(QString::fromStdString(file.string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray::fromStdString(item_json(item)));
+    f.write(QByteArray::fromStdString(format::item_json(item)));
     f.close();
     age(file);
   }
@@ -110,13 +110,13 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
 
   // Deleted.
   seen = app.count(changed);
-  fs::remove(item_path(root, board, second));
+  fs::remove(store::item_path(root, board, second));
   EXPECT_GE(app.wait_count(changed, seen, kReflectMs), 0) << "deletion not reflected";
   EXPECT_EQ(shown_counts(app.log()), std::make_pair(1, 2));
 
   // Touched only: nothing changes.
   seen = app.count(changed);
-  age(item_path(root, board, first));
+  age(store::item_path(root, board, first));
   EXPECT_LT(app.wait_count(changed, seen, 2 * kReflectMs), 0)
       << "a touch alone changed the library";
 
@@ -124,14 +124,15 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
   QTemporaryDir other_dir;
   Result<Library> other = Library::open(fs::path(other_dir.path().toStdString()) / "other");
   ASSERT_TRUE(other);
-  Id copied = *create_board(*other, "Copied in");
+  Id copied = *edits::create_board(*other, "Copied in");
   for (const char* title : {"c1", "c2", "c3"}) {
     Item item = Item::create(copied, ItemKind::Note);
     item.title = title;
-    ASSERT_TRUE(add_item(*other, item, std::nullopt));
+    ASSERT_TRUE(edits::add_item(*other, item, std::nullopt));
   }
   seen = app.count(changed);
-  fs::copy(board_dir(other->root, copied), board_dir(root, copied), fs::copy_options::recursive);
+  fs::copy(store::board_dir(other->root, copied), store::board_dir(root, copied),
+           fs::copy_options::recursive);
   EXPECT_GE(app.wait_count(changed, seen, 2 * kReflectMs), 0);
   QThread::msleep(700);  // items arriving after the folder are taken by the next pass
   EXPECT_EQ(shown_counts(app.log()), std::make_pair(2, 5));
@@ -139,7 +140,8 @@ TEST_F(WatchE2E, ChangesByOtherProgramsShowWithinAPeriod) {
   // What the window holds reaches the snapshot once the library is quiet.
   ASSERT_GE(app.wait_count("snapshot written", app.count("snapshot written"), 5000), 0);
   QThread::msleep(100);
-  std::optional<Snapshot> snapshot = load_snapshot(root.parent_path().parent_path() / "cache");
+  std::optional<Snapshot> snapshot =
+      snapshot::load_snapshot(root.parent_path().parent_path() / "cache");
   ASSERT_TRUE(snapshot);
   bool found = false;
   for (const SnapshotItem& item : snapshot->items)

@@ -16,15 +16,16 @@ namespace tessarine::adding {
 inline constexpr size_t kSniffHeadBytes = 512;
 
 // Appends each list of `more` to the matching list of `into`, keeping their order.
-void append_result(AddResult& into, AddResult more);
+void append_result(edits::AddResult& into, edits::AddResult more);
 
 // Adds one path to the board (which must exist). Never fails: what goes wrong is a message
 // naming the file.
-AddResult add_path_to_board(Library& library, const Id& board, const std::filesystem::path& path);
+edits::AddResult add_path_to_board(Library& library, const Id& board,
+                                   const std::filesystem::path& path);
 
 // Adds the paths in order; the lists of the result keep that order.
-AddResult add_paths_to_board(Library& library, const Id& board,
-                             const std::vector<std::filesystem::path>& paths);
+edits::AddResult add_paths_to_board(Library& library, const Id& board,
+                                    const std::vector<std::filesystem::path>& paths);
 
 // The address of a ".url" file: the rest of its first line that begins with "URL=".
 std::string url_file_address(std::string_view text);

@@ -20,7 +20,7 @@ struct PasteFiles {
   friend bool operator==(const PasteFiles&, const PasteFiles&) = default;
 };
 struct PastePicture {
-  AssetBytes picture;  // the bytes with the extension hint of their format
+  store::AssetBytes picture;  // the bytes with the extension hint of their format
 };
 struct PasteText {
   std::string text;

@@ -10,7 +10,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/board/pointer_state.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 inline constexpr float kMinCardSide = 48;
 
@@ -47,4 +47,4 @@ CanvasRect resized_rect(const CanvasResize& resize, Point pointer, float zoom);
 std::optional<CanvasRect> finished_resize(const Library& library, const Id& board,
                                           const CanvasResize& resize);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -6,7 +6,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // Saves the board with the layout and a new `updatedAt`; the board in memory changes only
 // after the write succeeded. "board not found" for an unknown board.
@@ -16,4 +16,4 @@ Status store_board_layout(Library& library, const Id& board, BoardLayout layout)
 // them are placed again. Stops at the first failure; the items cleared before stay cleared.
 Status clear_canvas_rects(Library& library, const Id& board);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

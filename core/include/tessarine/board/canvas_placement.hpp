@@ -9,7 +9,7 @@
 
 #include "tessarine/board/canvas_view.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // Where the shown canvas stands, as far as placing is concerned.
 struct CanvasPlacementView {
@@ -33,4 +33,4 @@ std::vector<std::pair<Id, CanvasRect>> plan_canvas_placement(const Library& libr
 void place_new_canvas_items(Library& library, const Id& board, std::optional<Point> drop_point,
                             const CanvasPlacementView& where);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

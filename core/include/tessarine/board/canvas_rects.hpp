@@ -10,7 +10,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/board/layout_cache.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // The items of the layout's list that exist and have a rectangle, lowest z first (equal z keep
 // list order). Empty without a layout.
@@ -34,4 +34,4 @@ CanvasRect finite_rect(CanvasRect rect);
 // n + 1 without overflow.
 int64_t next_z(int64_t z);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

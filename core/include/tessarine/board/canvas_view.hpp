@@ -9,7 +9,7 @@
 #include "tessarine/board/rounding.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 struct View {
   float x = 0;
@@ -53,4 +53,4 @@ View pan_view(View view, float dx, float dy);
 inline constexpr float kFitLimit = 1e9f;
 View fit_canvas(std::span<const CanvasRect> rects, float viewport_width, float viewport_height);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -8,7 +8,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 inline constexpr size_t kMaxTagDots = 6;
 
@@ -24,4 +24,4 @@ std::vector<Id> drag_ids(const std::vector<Id>& selection, const Id& item);
 // the label is the item's title.
 std::optional<size_t> drag_label_count(const std::vector<Id>& selection, const Id& item);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -16,7 +16,7 @@
 #include "tessarine/library/query/live_query.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 struct LayoutKey {
   std::string search;
@@ -24,8 +24,8 @@ struct LayoutKey {
   uint32_t zoom = 0;  // grid zoom x 100, truncated, saturating
   TagFilter tag_filter;
   MainView view;
-  SortOrder sort = SortOrder::Custom;
-  std::optional<ColorFamily> colour;
+  query::SortOrder sort = query::SortOrder::Custom;
+  std::optional<query::ColorFamily> colour;
   uint32_t width = 0;  // layout width, rounded half away from zero, saturating
   friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
 };
@@ -46,8 +46,8 @@ struct LayoutInputs {
   float grid_zoom = 1;
   TagFilter tag_filter;
   MainView view;
-  SortOrder sort = SortOrder::Custom;
-  std::optional<ColorFamily> colour;
+  query::SortOrder sort = query::SortOrder::Custom;
+  std::optional<query::ColorFamily> colour;
   float content_width = 0;
 };
 
@@ -73,9 +73,10 @@ inline constexpr float kGridGap = 10;
 // list `live` keeps over `index` (synced by the caller), so that a rebuild after a change costs
 // what the change touched plus the rows (`row_sizes` replaced with it). True when it was rebuilt.
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
-                          ItemIndex& index, LiveQuery& live, const LayoutInputs& inputs);
+                          query::ItemIndex& index, query::LiveQuery& live,
+                          const LayoutInputs& inputs);
 // The same from a library read whole, for one-off lists.
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -6,7 +6,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 struct MainView {
   enum class Kind { Boards, AllItems, Board, Trash } kind = Kind::Boards;
@@ -41,4 +41,4 @@ struct TagFilter {
   }
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::board

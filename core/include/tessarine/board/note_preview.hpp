@@ -7,7 +7,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 struct NotePreview {
   std::optional<std::string> title;  // shown when not empty
@@ -20,4 +20,4 @@ NotePreview note_preview(const Item& note);
 // How many body lines fit on a note card of the given height: (height - 60) / 18, at least 1.
 int note_body_lines(float card_height);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

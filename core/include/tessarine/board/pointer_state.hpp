@@ -11,7 +11,7 @@
 #include "tessarine/board/rounding.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // Cards being dragged on the canvas: drawn shifted by `offset` (canvas units), written when
 // dropped.
@@ -50,4 +50,4 @@ struct PointerModifiers {
   bool shift = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::board

@@ -8,11 +8,11 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // The dragged items end up directly before `target`, in dragged order. Only items whose order
 // changes are written; `updatedAt` stays. Stops at the first failure ("item not found" or a
 // write error), keeping what was done.
 Status reorder_before(Library& library, const Id& target, const std::vector<Id>& dragged);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

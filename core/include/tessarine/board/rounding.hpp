@@ -5,9 +5,9 @@
 
 #include "tessarine/base/geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // Rounded half away from zero, as every stored coordinate is.
 inline float round_half_away(float v) { return std::round(v); }
 
-}  // namespace tessarine
+}  // namespace tessarine::board

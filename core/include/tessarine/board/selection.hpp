@@ -8,7 +8,7 @@
 
 #include "tessarine/board/pointer_state.hpp"
 
-namespace tessarine {
+namespace tessarine::board {
 
 // What a click on a card of the rows view asks for besides the selection.
 enum class GridClickResult { Selected, Open };
@@ -32,4 +32,4 @@ std::vector<Id> marquee_selection(const Marquee& marquee,
 // True when the point lies on a listed rectangle (left and top edges in, right and bottom out).
 bool point_on_item(Point p, const std::vector<std::pair<Id, Bounds>>& screen_rects);
 
-}  // namespace tessarine
+}  // namespace tessarine::board

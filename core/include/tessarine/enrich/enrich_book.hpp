@@ -85,7 +85,7 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
 // The same, looking past the shown items only at the index's uncoloured items (which every item
 // the backlog wants is among): a library whose palettes are read costs the scan nothing.
 BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const ItemIndex& index, const std::vector<Id>& shown);
+                                const query::ItemIndex& index, const std::vector<Id>& shown);
 
 // What one render's enrichment step decided: a run of `threads` over `jobs`, or nothing.
 struct EnrichRunStart {
@@ -101,7 +101,7 @@ std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& 
 // The same with the backlog scan over `index` (synced with `library`).
 template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
-                                               const ItemIndex& index, uint64_t revision,
+                                               const query::ItemIndex& index, uint64_t revision,
                                                const std::vector<Id>& shown,
                                                AssetPathFn asset_path);
 
@@ -127,14 +127,14 @@ template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
                                                uint64_t revision, const std::vector<Id>& shown,
                                                AssetPathFn asset_path) {
-  ItemIndex index;
+  query::ItemIndex index;
   index.sync(library);
   return start_enrich_run(book, library, index, revision, shown, asset_path);
 }
 
 template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
-                                               const ItemIndex& index, uint64_t revision,
+                                               const query::ItemIndex& index, uint64_t revision,
                                                const std::vector<Id>& shown,
                                                AssetPathFn asset_path) {
   auto take_queue = [&](int threads) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 std::string note_plain_text(std::string_view text);
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

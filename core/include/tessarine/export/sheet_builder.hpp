@@ -13,7 +13,7 @@
 #include "tessarine/export/sheet_job.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 // The labels of the four kinds in the current language ("Image", "Untitled note", "Bookmark",
 // "Document" in English), in the order of ItemKind.
@@ -40,4 +40,4 @@ inline constexpr float kSheetGap = 12;
 SheetJob build_sheet_job(const Library& lib, const std::filesystem::path& cache_dir,
                          const SheetRequest& request, const SheetKindLabels& labels);
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

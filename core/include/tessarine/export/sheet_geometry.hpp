@@ -7,7 +7,7 @@
 
 #include "tessarine/export/sheet_job.hpp"
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 inline constexpr double kSheetMargin = 40;
 inline constexpr double kSheetHeaderHeight = 114;  // the top margin included
@@ -57,4 +57,4 @@ struct SheetPage {
 // top margin; a row taller than a page's usable height gets a page of its own, shrunk to fit.
 std::vector<SheetPage> paginate_rows(const std::vector<SheetRow>& rows, double page_height);
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

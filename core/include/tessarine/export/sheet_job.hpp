@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::exporting {
 
 struct SheetImageCard {
   std::filesystem::path image;
@@ -71,4 +71,4 @@ enum class SheetFormat { Pdf, Png };
 
 const char* sheet_extension(SheetFormat format);  // "pdf" or "png"
 
-}  // namespace tessarine
+}  // namespace tessarine::exporting

@@ -26,7 +26,7 @@ void append_messages(std::vector<std::string>& target, std::vector<std::string>&
 // into the board's assets folder) and counts it. A picture that did not become an asset adds
 // "{label}: image could not be imported". The library's error is returned unchanged.
 Status add_imported_item(Library& library, ImportReport& report, Item item,
-                         std::optional<AssetSource> source, const std::string& label);
+                         std::optional<store::AssetSource> source, const std::string& label);
 
 // "item \"{display title}\"": how messages name an item.
 std::string item_label(const Item& item);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::palette {
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -24,4 +24,4 @@ int32_t rgb_distance_sq(Rgb a, Rgb b);
 // so the palette is the same on every machine. `rgb` holds width*height pixels in row order.
 std::vector<Rgb> fit_into_64(const std::vector<Rgb>& rgb, uint32_t width, uint32_t height);
 
-}  // namespace tessarine
+}  // namespace tessarine::palette

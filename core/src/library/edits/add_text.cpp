@@ -5,7 +5,7 @@
 #include "tessarine/library/edits/web_address.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 AddResult add_bookmark(Library& library, const Id& board, std::string_view text,
                        const std::optional<std::string>& title) {
@@ -41,4 +41,4 @@ Result<AddResult> add_text(Library& library, const Id& board, std::string_view t
   return result;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -4,7 +4,7 @@
 #include "tessarine/base/utf8.hpp"
 #include "tessarine/library/store/files.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace {
 
@@ -15,7 +15,7 @@ Status change_board(Library& library, const Id& id, Change change) {
   Board board = *stored;
   change(board);
   board.updatedAt = now_ms();
-  if (Status s = save_board(library, board); !s) return s;
+  if (Status s = store::save_board(library, board); !s) return s;
   library.boards.insert_or_assign(id, Cow<Board>(std::move(board)));
   return {};
 }
@@ -42,4 +42,4 @@ Status rename_board(Library& library, const Id& board, std::string title) {
   return change_board(library, board, [&](Board& b) { b.title = std::move(title); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

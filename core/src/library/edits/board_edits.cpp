@@ -11,7 +11,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace fs = std::filesystem;
 
@@ -34,12 +34,12 @@ Result<Id> create_board(Library& library, std::string title) {
 
 Result<Id> add_board(Library& library, Board board) {
   for (const fs::path& dir :
-       {items_dir(library.root, board.id), assets_dir(library.root, board.id)}) {
+       {store::items_dir(library.root, board.id), store::assets_dir(library.root, board.id)}) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return Error::from_errno(ec.value());
   }
-  if (Status s = save_board(library, board); !s) return std::move(s).error();
+  if (Status s = store::save_board(library, board); !s) return std::move(s).error();
   Id id = board.id;
   library.boards.insert_or_assign(id, Cow<Board>(std::move(board)));
   return id;
@@ -65,13 +65,13 @@ Result<Id> ensure_tag(Library& library, const Id& board_id, std::string_view tit
                              std::string(TAG_COLORS[changed.tags.size() % TAG_COLORS.size()]),
                              largest + 1.0});
   changed.updatedAt = now_ms();
-  if (Status s = save_board(library, changed); !s) return std::move(s).error();
+  if (Status s = store::save_board(library, changed); !s) return std::move(s).error();
   library.boards.insert_or_assign(board_id, Cow<Board>(std::move(changed)));
   return tag_id;
 }
 
 Status purge_board(Library& library, const Id& board_id) {
-  const fs::path dir = board_dir(library.root, board_id);
+  const fs::path dir = store::board_dir(library.root, board_id);
   struct stat st {};
   // A folder already gone (deleted by hand) still lets the records go.
   if (::stat(dir.c_str(), &st) == 0) {
@@ -81,7 +81,7 @@ Status purge_board(Library& library, const Id& board_id) {
   }
   library.boards.erase(board_id);
   erase_if(library.items, [&](const auto& entry) { return entry.second->board == board_id; });
-  const std::string prefix = relative_path(library.root, dir);
+  const std::string prefix = store::relative_path(library.root, dir);
   erase_if(library.stamps, [&](const auto& entry) {
     const std::string& key = entry.first;
     return key == prefix ||
@@ -90,4 +90,4 @@ Status purge_board(Library& library, const Id& board_id) {
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -12,7 +12,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace fs = std::filesystem;
 
@@ -25,14 +25,14 @@ constexpr std::string_view kTarget = "tessarine_core::library";
 Status store_if_changed(Library& library, Item changed) {
   const Item* stored = library.item(changed.id);
   if (stored && *stored == changed) return {};
-  if (Status s = save_item(library, changed); !s) return s;
+  if (Status s = store::save_item(library, changed); !s) return s;
   Id id = changed.id;
   library.items.insert_or_assign(id, Cow<Item>(std::move(changed)));
   return {};
 }
 
 Result<Id> save_and_insert(Library& library, Item item) {
-  if (Status s = save_item(library, item); !s) return std::move(s).error();
+  if (Status s = store::save_item(library, item); !s) return std::move(s).error();
   Id id = item.id;
   library.items.insert_or_assign(id, Cow<Item>(std::move(item)));
   return id;
@@ -53,15 +53,15 @@ double next_sort_key(const Library& library, const Id& board) {
   return smallest - 1.0;
 }
 
-Result<Id> add_item(Library& library, Item item, const std::optional<AssetSource>& source) {
+Result<Id> add_item(Library& library, Item item, const std::optional<store::AssetSource>& source) {
   if (!library.board(item.board)) return Error("board not found");
   item.order = next_sort_key(library, item.board);
   if (source) {
-    auto asset = add_asset_file(library.root, item.board, item.id, *source);
+    auto asset = store::add_asset_file(library.root, item.board, item.id, *source);
     if (!asset) return std::move(asset).error();
     item.asset = std::move(*asset);
   }
-  auto copied = asset_path(library, item);
+  auto copied = store::asset_path(library, item);
   auto added = save_and_insert(library, std::move(item));
   // Nothing refers to a file copied in for an item that was not saved.
   if (!added && source && copied) ::unlink(copied->c_str());
@@ -69,9 +69,9 @@ Result<Id> add_item(Library& library, Item item, const std::optional<AssetSource
 }
 
 Result<Id> add_prepared_item(Library& library, Item item,
-                             const std::optional<AssetSource>& source) {
+                             const std::optional<store::AssetSource>& source) {
   if (source) {
-    auto asset = add_asset_file(library.root, item.board, item.id, *source);
+    auto asset = store::add_asset_file(library.root, item.board, item.id, *source);
     if (asset) {
       item.asset = std::move(*asset);
     } else {
@@ -113,17 +113,17 @@ Status set_canvas_rects(Library& library, const std::vector<std::pair<Id, Canvas
   return {};
 }
 
-Status set_item_asset_file(Library& library, const Id& id, const AssetSource& source) {
+Status set_item_asset_file(Library& library, const Id& id, const store::AssetSource& source) {
   const Item* stored = library.item(id);
   if (!stored) return Error("item not found");
-  auto asset = add_asset_file(library.root, stored->board, stored->id, source);
+  auto asset = store::add_asset_file(library.root, stored->board, stored->id, source);
   if (!asset) return std::move(asset).error();
-  const auto old_file = asset_path(library, *stored);
+  const auto old_file = store::asset_path(library, *stored);
 
   Item changed = *stored;
   changed.asset = std::move(*asset);
   changed.updatedAt = now_ms();
-  if (Status s = save_item(library, changed); !s) return s;
+  if (Status s = store::save_item(library, changed); !s) return s;
   library.items.insert_or_assign(id, Cow<Item>(std::move(changed)));
   if (old_file) ::unlink(old_file->c_str());
   return {};
@@ -133,11 +133,11 @@ void purge_item(Library& library, const Id& id) {
   const Item* item = library.item(id);
   if (!item) return;
   // Only a plain asset name has a path, so a hostile name never removes anything elsewhere.
-  if (auto asset = asset_path(library, *item)) ::unlink(asset->c_str());
-  const fs::path file = item_path(library.root, item->board, item->id);
+  if (auto asset = store::asset_path(library, *item)) ::unlink(asset->c_str());
+  const fs::path file = store::item_path(library.root, item->board, item->id);
   ::unlink(file.c_str());
-  library.stamps.erase(relative_path(library.root, file));
+  library.stamps.erase(store::relative_path(library.root, file));
   library.items.erase(id);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -13,7 +13,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ Result<bool> move_file(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   struct stat st {};
   if (::lstat(from.c_str(), &st) != 0 && errno == ENOENT) return false;
-  if (Status copied = copy_via_temp(from, to); !copied) {
+  if (Status copied = store::copy_via_temp(from, to); !copied) {
     return std::move(copied).error().context(strfmt("moving {}", from));
   }
   ::unlink(from.c_str());
@@ -71,8 +71,8 @@ Status move_one(Library& library, const Item& stored, const Id& target) {
   moved.canvas.reset();
   moved.updatedAt = now_ms();
 
-  const std::optional<fs::path> old_asset = asset_path(library, stored);
-  const std::optional<fs::path> new_asset = asset_path(library, moved);
+  const std::optional<fs::path> old_asset = store::asset_path(library, stored);
+  const std::optional<fs::path> new_asset = store::asset_path(library, moved);
   bool asset_moved = false;
   if (old_asset && new_asset) {
     auto done = move_file(*old_asset, *new_asset);
@@ -80,14 +80,14 @@ Status move_one(Library& library, const Item& stored, const Id& target) {
     asset_moved = *done;
   }
 
-  if (Status saved = save_item(library, moved); !saved) {
+  if (Status saved = store::save_item(library, moved); !saved) {
     // The item stays on its board, so its picture goes back to where the item looks for it.
     if (asset_moved) ::rename(new_asset->c_str(), old_asset->c_str());
     return saved;
   }
-  const fs::path old_file = item_path(library.root, stored.board, stored.id);
+  const fs::path old_file = store::item_path(library.root, stored.board, stored.id);
   ::unlink(old_file.c_str());
-  library.stamps.erase(relative_path(library.root, old_file));
+  library.stamps.erase(store::relative_path(library.root, old_file));
   const Id id = moved.id;
   library.items.insert_or_assign(id, Cow<Item>(std::move(moved)));
   return {};
@@ -103,7 +103,7 @@ Status trash_items(Library& library, const std::vector<Id>& ids, TimeMs now) {
     changed.deletedAt = now;
     changed.trashedWithBoard = false;
     if (changed == *stored) continue;
-    if (Status saved = save_item(library, changed); !saved) return saved;
+    if (Status saved = store::save_item(library, changed); !saved) return saved;
     library.items.insert_or_assign(id, Cow<Item>(std::move(changed)));
   }
   return {};
@@ -138,8 +138,8 @@ Result<Id> duplicate_item(Library& library, const Id& id) {
     rect.z += 1;
     copy.canvas = rect;
   }
-  std::optional<AssetSource> asset;
-  if (auto path = asset_path(library, source)) asset = AssetSource(*path);
+  std::optional<store::AssetSource> asset;
+  if (auto path = store::asset_path(library, source)) asset = store::AssetSource(*path);
   return add_prepared_item(library, std::move(copy), asset);
 }
 
@@ -148,11 +148,11 @@ std::vector<fs::path> original_files_of(const Library& library, const std::vecto
   for (const Id& id : ids) {
     const Item* item = library.item(id);
     if (!item) continue;
-    auto path = asset_path(library, *item);
+    auto path = store::asset_path(library, *item);
     struct stat st {};
     if (path && ::stat(path->c_str(), &st) == 0) files.push_back(std::move(*path));
   }
   return files;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -16,7 +16,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace {
 
@@ -34,7 +34,7 @@ Status change_tag(Library& library, const Id& board_id, const Id& tag, Change ch
     if (t.id == tag) change(t);
   }
   board.updatedAt = now_ms();
-  if (Status s = save_board(library, board); !s) return s;
+  if (Status s = store::save_board(library, board); !s) return s;
   library.boards.insert_or_assign(board_id, Cow<Board>(std::move(board)));
   return {};
 }
@@ -72,8 +72,8 @@ void write_items(const Library& library, std::vector<Stripped>& items) {
     const size_t end = std::min(items.size(), (share + 1) * per_share);
     for (size_t i = share * per_share; i < end; ++i) {
       const Item& item = items[i].item;
-      items[i].written =
-          write_atomic_stamped(item_path(library.root, item.board, item.id), item_json(item));
+      items[i].written = store::write_atomic_stamped(
+          store::item_path(library.root, item.board, item.id), format::item_json(item));
       if (!*items[i].written) return;
     }
   });
@@ -92,9 +92,8 @@ Status strip_tag_from_items(Library& library, const Id& tag) {
       continue;
     }
     if (const std::optional<Stamp>& stamp = **s.written) {
-      library
-          .stamps[relative_path(library.root, item_path(library.root, s.item.board, s.item.id))] =
-          *stamp;
+      library.stamps[store::relative_path(
+          library.root, store::item_path(library.root, s.item.board, s.item.id))] = *stamp;
     }
     Id id = s.item.id;
     library.items.insert_or_assign(id, Cow<Item>(std::move(s.item)));
@@ -121,9 +120,9 @@ Status delete_tag(Library& library, const Id& board_id, const Id& tag) {
   Board board = *stored;
   std::erase_if(board.tags, [&](const Tag& t) { return t.id == tag; });
   board.updatedAt = now_ms();
-  if (Status s = save_board(library, board); !s) return s;
+  if (Status s = store::save_board(library, board); !s) return s;
   library.boards.insert_or_assign(board_id, Cow<Board>(std::move(board)));
   return strip_tag_from_items(library, tag);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -7,7 +7,7 @@
 #include "tessarine/library/query/query.hpp"
 #include "tessarine/library/store/files.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 namespace {
 
@@ -16,7 +16,7 @@ Status store_board_deleted(Library& library, const Board& stored, std::optional<
   Board board = stored;
   board.deletedAt = deleted;
   board.updatedAt = now_ms();
-  if (Status s = save_board(library, board); !s) return s;
+  if (Status s = store::save_board(library, board); !s) return s;
   Id id = board.id;
   library.boards.insert_or_assign(id, Cow<Board>(std::move(board)));
   return {};
@@ -32,7 +32,7 @@ Status store_item_deleted(Library& library, const Id& id, std::optional<TimeMs> 
   item.deletedAt = deleted;
   item.trashedWithBoard = with_board;
   if (item == *stored) return {};
-  if (Status s = save_item(library, item); !s) return s;
+  if (Status s = store::save_item(library, item); !s) return s;
   library.items.insert_or_assign(id, Cow<Item>(std::move(item)));
   return {};
 }
@@ -84,7 +84,7 @@ Status restore_item(Library& library, const Id& item_id) {
 
 Status empty_trash(Library& library) {
   std::vector<Id> boards;
-  for (const Board* board : trashed_boards(library)) boards.push_back(board->id);
+  for (const Board* board : query::trashed_boards(library)) boards.push_back(board->id);
   for (const Id& id : boards) {
     if (Status s = purge_board(library, id); !s) return s;
   }
@@ -94,4 +94,4 @@ Status empty_trash(Library& library) {
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -3,7 +3,7 @@
 #include "tessarine/net/url.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 std::optional<std::string> normalize_url(std::string_view text) {
   std::string_view trimmed = text::trim(text);
@@ -24,4 +24,4 @@ bool looks_like_url(std::string_view text) {
   return web && normalize_url(text).has_value();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

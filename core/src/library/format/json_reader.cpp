@@ -6,7 +6,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/library/format/json_writer.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 namespace {
 
@@ -158,4 +158,4 @@ std::string json_unexpected_float(double v) {
 }
 std::string json_unexpected_string(std::string_view s) { return "string " + quoted(s); }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

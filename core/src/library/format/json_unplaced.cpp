@@ -12,7 +12,7 @@
 #include "tessarine/library/format/json_reader.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 namespace {
 
@@ -350,4 +350,4 @@ Status parse_json_unplaced(std::string_view bytes, JsonEvents& events, size_t ma
   return Error(events.error.empty() ? std::string("invalid JSON") : events.error);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

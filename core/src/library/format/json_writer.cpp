@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace tessarine {
+namespace tessarine::format {
 
 namespace {
 
@@ -270,4 +270,4 @@ JsonWriter& JsonWriter::f32(float v) {
   return *this;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

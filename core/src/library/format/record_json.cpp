@@ -1,6 +1,6 @@
 #include "tessarine/library/format/record_json.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 void write_manifest_object(JsonWriter& w, const LibraryManifest& m) {
   w.begin_object();
@@ -111,4 +111,4 @@ std::string item_json(const Item& item) {
   return w.take();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

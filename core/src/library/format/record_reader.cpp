@@ -7,7 +7,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/library/format/json_writer.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 namespace {
 
@@ -645,4 +645,4 @@ Result<Item> parse_item(std::string_view bytes) {
   return std::move(ev.item);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

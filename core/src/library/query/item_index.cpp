@@ -8,7 +8,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 namespace {
 
@@ -330,4 +330,4 @@ const std::unordered_map<Id, size_t, IdHash>& ItemIndex::tag_counts(const Id& bo
   return slot ? board_facts_[*slot].tag_counts : none;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::query

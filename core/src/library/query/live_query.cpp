@@ -7,7 +7,7 @@
 #include "tessarine/base/parallel.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 namespace {
 
@@ -186,4 +186,4 @@ const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery
   return result_;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::query

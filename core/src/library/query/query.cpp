@@ -13,7 +13,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 namespace {
 
@@ -291,4 +291,4 @@ std::vector<const Item*> trashed_items(const Library& lib) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::query

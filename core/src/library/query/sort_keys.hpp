@@ -7,7 +7,7 @@
 
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine::sort_keys {
+namespace tessarine::query::sort_keys {
 
 // Orders doubles totally: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
 inline int64_t total_order(double v) {
@@ -40,4 +40,4 @@ inline std::pair<int64_t, uint64_t> numeric(const Item& item, SortOrder order) {
   return {0, 0};
 }
 
-}  // namespace tessarine::sort_keys
+}  // namespace tessarine::query::sort_keys

@@ -6,7 +6,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 std::vector<TrashEntry> trash_entries(const Library& library) {
   std::unordered_map<Id, size_t, IdHash> with_board;
@@ -40,4 +40,4 @@ std::vector<TrashEntry> trash_entries(const Library& library) {
   return entries;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::query

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-namespace tessarine {
+namespace tessarine::query {
 
 ExpiredTrash expired_trash(const Library& library, TimeMs now) {
   const TimeMs cutoff = now - kTrashExpiryMs;
@@ -22,4 +22,4 @@ ExpiredTrash expired_trash(const Library& library, TimeMs now) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::query

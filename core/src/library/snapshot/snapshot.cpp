@@ -25,7 +25,7 @@
 #include "tessarine/library/store/paths.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::snapshot {
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr uint64_t kMaxSnapshotBytes = uint64_t{8} << 30;
 
 // ---- writing --------------------------------------------------------------------------------
 
-void write_stamp(JsonWriter& w, const Stamp& stamp) {
+void write_stamp(format::JsonWriter& w, const Stamp& stamp) {
   w.begin_object().key("len").u64(stamp.len).key("mtime_ns").u128(stamp.mtime_ns).end_object();
 }
 
@@ -118,13 +118,13 @@ Snapshot build_snapshot(const Library& library) {
   // Board and item files always lie below the root, so their paths relative to it are the
   // ones their ids give.
   for (const auto& [id, board] : library.boards) {
-    std::string path = board_rel_path(board->id);
+    std::string path = store::board_rel_path(board->id);
     auto stamp = library.stamps.find(path);
     if (stamp != library.stamps.end())
       snap.boards.push_back({std::move(path), stamp->second, board});
   }
   for (const auto& [id, item] : library.items) {
-    std::string path = item_rel_path(item->board, item->id);
+    std::string path = store::item_rel_path(item->board, item->id);
     auto stamp = library.stamps.find(path);
     if (stamp != library.stamps.end()) snap.items.push_back({std::move(path), stamp->second, item});
   }
@@ -139,7 +139,7 @@ constexpr size_t kRecordsPerThread = 4096;
 template <typename Record, typename WriteObject>
 std::string records_text(const std::vector<Record>& records, size_t from, size_t to,
                          WriteObject write_object) {
-  JsonWriter w(JsonWriter::Style::Compact);
+  format::JsonWriter w(format::JsonWriter::Style::Compact);
   w.reserve((to - from) * 512);
   w.begin_array();
   for (size_t r = from; r < to; ++r) {
@@ -185,13 +185,15 @@ Result<std::string> snapshot_json(const Snapshot& snapshot) {
   if (!text::is_valid_utf8(root))
     return Error(strfmt("path {} is not valid UTF-8", text::lossy_utf8(root)));
   std::string out = "{\"root\":";
-  append_json_string(out, root);
+  format::append_json_string(out, root);
   out += ",\"boards\":[";
-  append_records(out, snapshot.boards,
-                 [](JsonWriter& w, const SnapshotBoard& r) { write_board_object(w, *r.board); });
+  append_records(out, snapshot.boards, [](format::JsonWriter& w, const SnapshotBoard& r) {
+    format::write_board_object(w, *r.board);
+  });
   out += "],\"items\":[";
-  append_records(out, snapshot.items,
-                 [](JsonWriter& w, const SnapshotItem& r) { write_item_object(w, *r.item); });
+  append_records(out, snapshot.items, [](format::JsonWriter& w, const SnapshotItem& r) {
+    format::write_item_object(w, *r.item);
+  });
   out += "]}";
   return out;
 }
@@ -202,7 +204,7 @@ void write_snapshot(const Library& library, const fs::path& cache_dir) {
     log::warn(kLog, "encoding snapshot: {}", text.error().message());
     return;
   }
-  if (Status written = write_atomic(cache_dir / kSnapshotFile, *text); !written)
+  if (Status written = store::write_atomic(cache_dir / kSnapshotFile, *text); !written)
     log::warn(kLog, "saving snapshot: {}", written.error().message());
 }
 
@@ -269,10 +271,10 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
 
 std::optional<Library> library_from_snapshot(PreparedSnapshot prepared, const fs::path& folder) {
   Library& library = prepared.library;
-  if (!same_path(library.root, folder)) return std::nullopt;
-  auto manifest_text = read_whole_file(manifest_path(library.root));
+  if (!store::same_path(library.root, folder)) return std::nullopt;
+  auto manifest_text = store::read_whole_file(store::manifest_path(library.root));
   if (!manifest_text) return std::nullopt;
-  auto manifest = parse_manifest(*manifest_text);
+  auto manifest = format::parse_manifest(*manifest_text);
   if (!manifest || manifest->schemaVersion > 2) return std::nullopt;
   library.manifest = *manifest;
   return std::move(library);
@@ -280,8 +282,8 @@ std::optional<Library> library_from_snapshot(PreparedSnapshot prepared, const fs
 
 std::optional<Library> library_from_snapshot(Snapshot snapshot, const fs::path& folder) {
   // The records are put in place only for a snapshot of this folder.
-  if (!same_path(snapshot.root, folder)) return std::nullopt;
+  if (!store::same_path(snapshot.root, folder)) return std::nullopt;
   return library_from_snapshot(prepare_snapshot(std::move(snapshot)), folder);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::snapshot

@@ -6,7 +6,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::snapshot {
 
 // The board of an item record: the second component of its path, when that is an id.
 inline std::optional<Id> board_of_item_rel_path(std::string_view path) {
@@ -17,4 +17,4 @@ inline std::optional<Id> board_of_item_rel_path(std::string_view path) {
   return Id::parse(path.substr(first + 1, len));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::snapshot

@@ -16,7 +16,7 @@
 // file (with a stand-in for each record) is read last. A file is accepted only when every piece
 // is, so the result is the same as reading the whole text in one go.
 
-namespace tessarine {
+namespace tessarine::snapshot {
 
 namespace {
 
@@ -31,7 +31,7 @@ struct ParsedRecord {
 
 // Reads {"root", "boards", "items"} (or the array of the three) strictly: any fault anywhere
 // makes the whole file unusable. Board and item objects go to the record reader.
-class SnapshotEvents final : public JsonEvents {
+class SnapshotEvents final : public format::JsonEvents {
  public:
   Snapshot snapshot;
 
@@ -59,29 +59,29 @@ class SnapshotEvents final : public JsonEvents {
   }
 
   bool on_null() override {
-    return value([](JsonEvents& r) { return r.on_null(); },
+    return value([](format::JsonEvents& r) { return r.on_null(); },
                  [&] { return fault("invalid type: null"); });
   }
   bool on_bool(bool b) override {
-    return value([b](JsonEvents& r) { return r.on_bool(b); },
+    return value([b](format::JsonEvents& r) { return r.on_bool(b); },
                  [&] { return fault("invalid type: boolean"); });
   }
   bool on_int(int64_t v) override {
-    return value([v](JsonEvents& r) { return r.on_int(v); },
+    return value([v](format::JsonEvents& r) { return r.on_int(v); },
                  [&] {
                    if (state_ == State::ListNext && parsed && v < 0) return placeholder(-(v + 1));
                    return fault("invalid type: negative integer");
                  });
   }
   bool on_uint(uint64_t v) override {
-    return value([v](JsonEvents& r) { return r.on_uint(v); },
+    return value([v](format::JsonEvents& r) { return r.on_uint(v); },
                  [&] {
                    if (state_ != State::StampValue) return fault("invalid type: integer");
                    return stamp_number(v);
                  });
   }
   bool on_float(double v) override {
-    return value([v](JsonEvents& r) { return r.on_float(v); },
+    return value([v](format::JsonEvents& r) { return r.on_float(v); },
                  [&] {
                    // Modification times past 64 bits can only come as floats: whole ones are taken.
                    if (state_ == State::StampValue && stamp_field_ == kMtime && v >= 0 &&
@@ -93,7 +93,7 @@ class SnapshotEvents final : public JsonEvents {
                  });
   }
   bool on_string(std::string& s) override {
-    return value([&s](JsonEvents& r) { return r.on_string(s); },
+    return value([&s](format::JsonEvents& r) { return r.on_string(s); },
                  [&] {
                    if (state_ == State::RootValue) {
                      snapshot.root = fs::path(s);
@@ -108,7 +108,7 @@ class SnapshotEvents final : public JsonEvents {
                  });
   }
   bool on_start_object() override {
-    if (record_) return forward([](JsonEvents& r) { return r.on_start_object(); });
+    if (record_) return forward([](format::JsonEvents& r) { return r.on_start_object(); });
     if (skipping_) return ++skip_depth_, true;
     switch (state_) {
       case State::Start:
@@ -121,14 +121,15 @@ class SnapshotEvents final : public JsonEvents {
         state_ = State::StampKey;
         return true;
       case State::RecordValue:
-        record_.emplace(in_items_ ? RecordEvents::Kind::Item : RecordEvents::Kind::Board);
-        return forward([](JsonEvents& r) { return r.on_start_object(); });
+        record_.emplace(in_items_ ? format::RecordEvents::Kind::Item
+                                  : format::RecordEvents::Kind::Board);
+        return forward([](format::JsonEvents& r) { return r.on_start_object(); });
       default:
         return fault("invalid type: map");
     }
   }
   bool on_key(std::string& k) override {
-    if (record_) return forward([&k](JsonEvents& r) { return r.on_key(k); });
+    if (record_) return forward([&k](format::JsonEvents& r) { return r.on_key(k); });
     if (skipping_) return true;
     if (state_ == State::TopKey) {
       int f = k == "root" ? kRoot : k == "boards" ? kBoards : k == "items" ? kItems : -1;
@@ -149,7 +150,7 @@ class SnapshotEvents final : public JsonEvents {
     return fault("unexpected key");
   }
   bool on_end_object() override {
-    if (record_) return forward([](JsonEvents& r) { return r.on_end_object(); });
+    if (record_) return forward([](format::JsonEvents& r) { return r.on_end_object(); });
     if (skipping_) return end_skipped_container();
     if (state_ == State::TopKey) {
       for (int f : {kRoot, kBoards, kItems})
@@ -166,7 +167,7 @@ class SnapshotEvents final : public JsonEvents {
     return fault("unexpected end of map");
   }
   bool on_start_array() override {
-    if (record_) return forward([](JsonEvents& r) { return r.on_start_array(); });
+    if (record_) return forward([](format::JsonEvents& r) { return r.on_start_array(); });
     if (skipping_) return ++skip_depth_, true;
     switch (state_) {
       case State::Start:
@@ -189,7 +190,7 @@ class SnapshotEvents final : public JsonEvents {
     }
   }
   bool on_end_array() override {
-    if (record_) return forward([](JsonEvents& r) { return r.on_end_array(); });
+    if (record_) return forward([](format::JsonEvents& r) { return r.on_end_array(); });
     if (skipping_) return end_skipped_container();
     switch (state_) {
       case State::ListNext:  // the end of a list of records
@@ -346,7 +347,7 @@ class SnapshotEvents final : public JsonEvents {
   bool stamp_is_object_ = true;
   uint32_t stamp_seen_ = 0;
   int stamp_field_ = kLen;
-  std::optional<RecordEvents> record_;  // in place: one is made for every record
+  std::optional<format::RecordEvents> record_;  // in place: one is made for every record
   bool skipping_ = false;
   int skip_depth_ = 0;
   bool single_ = false;
@@ -445,11 +446,11 @@ std::vector<Span> find_records(std::string_view t) {
 }
 
 constexpr size_t kRecordsPerThread = 4096;
-constexpr size_t kRecordDepth = kMaxJsonDepth - 2;  // the file's object and list hold them
+constexpr size_t kRecordDepth = format::kMaxJsonDepth - 2;  // the file's object and list hold them
 
 bool parse_record(std::string_view text, bool item, ParsedRecord& out) {
   SnapshotEvents events(/*single_record=*/true, item);
-  if (!parse_json_unplaced(text, events, kRecordDepth) || !events.finished()) return false;
+  if (!format::parse_json_unplaced(text, events, kRecordDepth) || !events.finished()) return false;
   if (item ? !events.single_item : !events.single_board) return false;
   out.item = item;
   if (item)
@@ -508,9 +509,10 @@ Result<Snapshot> parse_snapshot(std::string_view text) {
       std::count_if(spans.begin(), spans.end(), [](const Span& s) { return s.item; }));
   events.snapshot.items.reserve(items);
   events.snapshot.boards.reserve(spans.size() - items);
-  if (Status read = parse_json_unplaced(rest, events); !read) return std::move(read).error();
+  if (Status read = format::parse_json_unplaced(rest, events); !read)
+    return std::move(read).error();
   if (!events.finished() || !events.took_all_parsed()) return Error("invalid snapshot");
   return std::move(events.snapshot);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::snapshot

@@ -14,7 +14,7 @@
 #include "tessarine/library/store/paths.hpp"
 #include "tessarine/library/store/sniff.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -117,4 +117,4 @@ Status move_asset_file(const fs::path& root, const std::string& file, const Id& 
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

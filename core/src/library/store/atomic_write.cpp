@@ -11,7 +11,7 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/library/store/file_stamp.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -129,4 +129,4 @@ Status write_atomic(const fs::path& target, std::string_view bytes) {
 
 Result<std::string> read_whole_file(const fs::path& path) { return read_regular_file(path); }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -10,7 +10,7 @@
 #include "tessarine/library/store/open.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -76,4 +76,4 @@ void adopt_conflict_copy(Library& library, const Id& board, const fs::path& path
   library.items.insert_or_assign(id, Cow<Item>(std::move(item)));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -14,7 +14,7 @@
 #include "tessarine/library/store/atomic_write.hpp"
 #include "tessarine/library/store/file_names.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -151,4 +151,4 @@ Status copy_dir_recursive(const fs::path& from, const fs::path& to) {
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

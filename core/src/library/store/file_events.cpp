@@ -17,7 +17,7 @@
 #include "tessarine/library/store/open.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -283,4 +283,4 @@ std::vector<std::string> stamp_differences(const fs::path& root, const StampMap&
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -5,7 +5,7 @@
 
 #include "tessarine/base/utf8.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string safe_file_name(std::string_view title) {
   return utf8_encode(s.substr(0, kMaxChars));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -9,7 +9,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/unique_fd.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace {
 
@@ -59,4 +59,4 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, size_t 
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -1,6 +1,6 @@
 #include "tessarine/library/store/file_stamp.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 Stamp stamp_from_stat(const struct stat& st) {
   Stamp s;
@@ -18,4 +18,4 @@ std::optional<Stamp> file_stamp(const std::filesystem::path& path) {
   return stamp_from_stat(st);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -4,20 +4,20 @@
 #include "tessarine/library/store/atomic_write.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
 Status write_manifest(const fs::path& path, const LibraryManifest& manifest) {
-  return write_atomic(path, manifest_json(manifest));
+  return write_atomic(path, format::manifest_json(manifest));
 }
 
 Status write_board_file(const fs::path& path, const Board& board) {
-  return write_atomic(path, board_json(board));
+  return write_atomic(path, format::board_json(board));
 }
 
 Status write_item_file(const fs::path& path, const Item& item) {
-  return write_atomic(path, item_json(item));
+  return write_atomic(path, format::item_json(item));
 }
 
 namespace {
@@ -32,11 +32,12 @@ Status save_stamped(Library& library, const fs::path& path, const std::string& j
 }  // namespace
 
 Status save_board(Library& library, const Board& board) {
-  return save_stamped(library, board_json_path(library.root, board.id), board_json(board));
+  return save_stamped(library, board_json_path(library.root, board.id), format::board_json(board));
 }
 
 Status save_item(Library& library, const Item& item) {
-  return save_stamped(library, item_path(library.root, item.board, item.id), item_json(item));
+  return save_stamped(library, item_path(library.root, item.board, item.id),
+                      format::item_json(item));
 }
 
 std::optional<SnapshotBoard> stamped_board(const Library& library, const Cow<Board>& board) {
@@ -53,4 +54,4 @@ std::optional<SnapshotItem> stamped_item(const Library& library, const Cow<Item>
   return SnapshotItem{std::move(rel), it->second, item};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace {
 
@@ -434,4 +434,4 @@ std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path) {
   return size;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -24,7 +24,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -154,7 +154,7 @@ void load_entry(int dir_fd, const ItemsListing& l, ItemEntry& e, const ItemRecor
     e.error = std::move(read).error().context(strfmt("reading {}", l.dir / e.name));
     return;
   }
-  auto parsed = parse_guarded(bytes, &parse_item);
+  auto parsed = parse_guarded(bytes, &format::parse_item);
   // A large file's buffer is not kept for the rest of the folder.
   if (bytes.capacity() > (size_t{1} << 20)) std::string().swap(bytes);
   if (!parsed) {
@@ -227,8 +227,10 @@ struct BoardSlot {
 
 }  // namespace
 
-Result<Board> read_board_file(const fs::path& path) { return read_record(path, &parse_board); }
-Result<Item> read_item_file(const fs::path& path) { return read_record(path, &parse_item); }
+Result<Board> read_board_file(const fs::path& path) {
+  return read_record(path, &format::parse_board);
+}
+Result<Item> read_item_file(const fs::path& path) { return read_record(path, &format::parse_item); }
 
 void load_board_items(Library& library, const Id& board, const ItemRecordTable& records) {
   ItemsListing listing = list_items(library.root, board);
@@ -237,7 +239,9 @@ void load_board_items(Library& library, const Id& board, const ItemRecordTable& 
   apply_listing(library, listing);
 }
 
-Result<Library> Library::open(const fs::path& root, const Snapshot* snapshot) {
+namespace {
+
+Result<Library> open_library(const fs::path& root, const Snapshot* snapshot) {
   {
     std::error_code ec;
     fs::create_directories(boards_dir(root), ec);
@@ -253,7 +257,7 @@ Result<Library> Library::open(const fs::path& root, const Snapshot* snapshot) {
   } else if (!manifest_bytes) {
     return std::move(manifest_bytes).error().context(strfmt("reading {}", manifest_file));
   } else {
-    auto manifest = parse_manifest(*manifest_bytes);
+    auto manifest = format::parse_manifest(*manifest_bytes);
     if (!manifest) return std::move(manifest).error().context(strfmt("parsing {}", manifest_file));
     lib.manifest = *manifest;
   }
@@ -324,6 +328,17 @@ Result<Library> Library::open(const fs::path& root, const Snapshot* snapshot) {
     apply_listing(lib, s.items);
   }
   return lib;
+}
+
+}  // namespace
+
+}  // namespace tessarine::store
+
+namespace tessarine {
+
+// Declared with the model; opening a folder is the store's work.
+Result<Library> Library::open(const std::filesystem::path& root, const Snapshot* snapshot) {
+  return store::open_library(root, snapshot);
 }
 
 }  // namespace tessarine

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace fs = std::filesystem;
 
@@ -76,4 +76,4 @@ bool is_plain_file_name(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::store {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::optional<AssetKind> mime_for_extension(std::string_view extension) {
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::store

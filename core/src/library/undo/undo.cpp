@@ -7,7 +7,7 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::undo {
 
 namespace {
 
@@ -38,7 +38,7 @@ void merge_item(Item& target, const Item& source, const Item& present) {
 Status apply_board(Library& library, const Board& target) {
   auto it = library.boards.find(target.id);
   if (it == library.boards.end()) return {};  // purged
-  if (Status saved = save_board(library, target); !saved) {
+  if (Status saved = store::save_board(library, target); !saved) {
     log::warn(kLog, "undo: could not write board {}: {}", target.id.str(), saved.error().message());
     return saved;
   }
@@ -60,8 +60,8 @@ Status apply_item(Library& library, const Item& target) {
   const bool moving = present->board != target.board;
   const bool moves_asset = moving && present->asset.has_value();
   if (moves_asset) {
-    if (Status moved =
-            move_asset_file(library.root, present->asset->file, present->board, target.board);
+    if (Status moved = store::move_asset_file(library.root, present->asset->file, present->board,
+                                              target.board);
         !moved) {
       log::warn(kLog, "undo: could not move the asset of {}: {}", target.id.str(),
                 moved.error().message());
@@ -69,16 +69,17 @@ Status apply_item(Library& library, const Item& target) {
     }
   }
   // The new file is written before the old one goes, so that a failed write loses nothing.
-  if (Status saved = save_item(library, working); !saved) {
+  if (Status saved = store::save_item(library, working); !saved) {
     if (moves_asset)
-      (void)move_asset_file(library.root, present->asset->file, target.board, present->board);
+      (void)store::move_asset_file(library.root, present->asset->file, target.board,
+                                   present->board);
     log::warn(kLog, "undo: could not write item {}: {}", target.id.str(), saved.error().message());
     return saved;
   }
   if (moving) {
     std::error_code ec;
-    std::filesystem::remove(item_path(library.root, present->board, present->id), ec);
-    library.stamps.erase(item_rel_path(present->board, present->id));
+    std::filesystem::remove(store::item_path(library.root, present->board, present->id), ec);
+    library.stamps.erase(store::item_rel_path(present->board, present->id));
   }
   it->second = Cow<Item>(std::move(working));
   return {};
@@ -144,4 +145,4 @@ Status apply_change(Library& library, UndoEntry& entry, UndoDirection direction)
   return outcome;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::undo

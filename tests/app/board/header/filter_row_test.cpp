@@ -34,7 +34,7 @@ TEST_F(FilterTest, BoardWithoutTagsOrColoursShowsAllUntaggedAndTheTagButton) {
   build();
   const Id b = board("Plain");
   note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   EXPECT_TRUE(shown("filter-row"));
   EXPECT_TRUE(shown("tag-any"));
   EXPECT_TRUE(shown("tag-untagged"));
@@ -49,7 +49,7 @@ TEST_F(FilterTest, BoardWithoutTagsOrColoursShowsAllUntaggedAndTheTagButton) {
   EXPECT_TRUE(row()->any_chip()->selected());
 
   // All Items without colours has no filter row at all.
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   EXPECT_FALSE(shown("filter-row"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(FilterTest, TagChipsInTagOrderCountTheBoardsLiveItemsWhateverTheSearch) {
   give_tags(elsewhere, {early});
   put_in_trash(d, 1000);
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
 
   EXPECT_EQ(chip_ids(), (std::vector<std::string>{"tag-" + early.str(), "tag-" + late.str()}));
   EXPECT_EQ(chip_of(early)->count(), std::optional<size_t>(2));
@@ -94,22 +94,22 @@ TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
   note(b, "c");
   give_tags(a, {t});
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   ws->selection().set({a});
 
   struct Step {
     const char* chip;
-    TagFilter::Kind expected;
+    board::TagFilter::Kind expected;
     size_t listed;
   };
   const std::string tag_chip = "tag-" + t.str();
   const Step steps[] = {
-      {tag_chip.c_str(), TagFilter::Kind::Tag, 1},
-      {tag_chip.c_str(), TagFilter::Kind::All, 3},  // the chosen tag again: back to All
-      {"tag-untagged", TagFilter::Kind::Untagged, 2},
-      {"tag-untagged", TagFilter::Kind::Untagged, 2},
-      {"tag-any", TagFilter::Kind::All, 3},
-      {"tag-any", TagFilter::Kind::All, 3},
+      {tag_chip.c_str(), board::TagFilter::Kind::Tag, 1},
+      {tag_chip.c_str(), board::TagFilter::Kind::All, 3},  // the chosen tag again: back to All
+      {"tag-untagged", board::TagFilter::Kind::Untagged, 2},
+      {"tag-untagged", board::TagFilter::Kind::Untagged, 2},
+      {"tag-any", board::TagFilter::Kind::All, 3},
+      {"tag-any", board::TagFilter::Kind::All, 3},
   };
   for (const Step& s : steps) {
     click(element(s.chip));
@@ -117,7 +117,7 @@ TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
     EXPECT_EQ(listed(), s.listed) << s.chip;
     EXPECT_EQ(count_text(), item_count_text(s.listed, ""));
     EXPECT_EQ(element<FilterChip>(s.chip)->selected(),
-              s.expected != TagFilter::Kind::All || std::string(s.chip) == "tag-any")
+              s.expected != board::TagFilter::Kind::All || std::string(s.chip) == "tag-any")
         << s.chip;
     EXPECT_EQ(ws->selection().ids(), std::vector<Id>{a});
   }
@@ -132,7 +132,7 @@ TEST_F(FilterTest, ColourSwatchesCountFamiliesAndToggleTheFilter) {
   const Id other = board("Other");
   picture(other, {"808080"});
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
 
   ASSERT_TRUE(shown("colour-filter"));
   EXPECT_TRUE(shown("filter-divider"));
@@ -144,7 +144,7 @@ TEST_F(FilterTest, ColourSwatchesCountFamiliesAndToggleTheFilter) {
 
   ws->selection().set({red_blue});
   click(element("color-Blue"));
-  EXPECT_TRUE(ws->view_state().colour_filter() == ColorFamily::Blue);
+  EXPECT_TRUE(ws->view_state().colour_filter() == query::ColorFamily::Blue);
   EXPECT_TRUE(ws->selection().ids().empty());
   EXPECT_EQ(listed(), 1u);
   EXPECT_EQ(count_text(), "1 item");
@@ -156,7 +156,7 @@ TEST_F(FilterTest, ColourSwatchesCountFamiliesAndToggleTheFilter) {
   EXPECT_EQ(listed(), 3u);
 
   // All Items counts every board's pictures and shows the colours without the tag chips.
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   EXPECT_TRUE(shown("colour-filter"));
   EXPECT_FALSE(shown("tag-any"));
   EXPECT_FALSE(shown("filter-divider"));
@@ -167,7 +167,7 @@ TEST_F(FilterTest, PicturesWaitingForColoursShowTheProgressAlone) {
   build();
   const Id b = board("Pictures");
   note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   EXPECT_FALSE(shown("colour-filter"));
   ws->enrichment().enrich().colour_backlog = 3;
   root->render();
@@ -184,7 +184,7 @@ TEST_F(FilterTest, PicturesWaitingForColoursShowTheProgressAlone) {
 TEST_F(FilterTest, NewTagButtonAddsATagChip) {
   build();
   const Id b = board("Pets");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   click(row()->new_tag());
   InputDialog* dialog = open_dialog();
   ASSERT_TRUE(dialog);
@@ -208,7 +208,7 @@ TEST_F(FilterTest, FramesReuseTheChips) {
   const Id t = tag(b, "fav", 1.0);
   const Id a = note(b, "a");
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   FilterChip* chip = chip_of(t);
   ASSERT_TRUE(chip);
   const HeaderState before = *header()->shown();
@@ -233,7 +233,7 @@ TEST_F(FilterTest, ManyTagsWrapInsideANarrowHeader) {
   for (int i = 0; i < 12; ++i) tag(b, "tag number " + std::to_string(i), i);
   tag(b, std::string(300, 'w'), 100);
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   const QRect inside = header()->rect().adjusted(32, 0, -32, 0);
   int lines_top = row()->tag_chips().front()->y();
   bool wrapped = false;

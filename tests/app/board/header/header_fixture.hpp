@@ -53,7 +53,7 @@ class HeaderTest : public WindowTest {
     item.asset->height = 30;
     item.asset->colors = std::move(colors);
     item.tagIds = std::move(tags);
-    Result<Id> id = add_item(lib(), std::move(item), std::nullopt);
+    Result<Id> id = edits::add_item(lib(), std::move(item), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -66,7 +66,7 @@ class HeaderTest : public WindowTest {
     t.color = std::move(color);
     t.order = order;
     copy.tags.push_back(t);
-    EXPECT_TRUE(save_board(lib(), copy));
+    EXPECT_TRUE(store::save_board(lib(), copy));
     lib().boards.insert_or_assign(board, Cow<Board>(copy));
     return t.id;
   }
@@ -74,7 +74,7 @@ class HeaderTest : public WindowTest {
   void give_tags(const Id& item, std::vector<Id> tags) {
     Item copy = *lib().item(item);
     copy.tagIds = std::move(tags);
-    ASSERT_TRUE(save_item(lib(), copy));
+    ASSERT_TRUE(store::save_item(lib(), copy));
     lib().items.insert_or_assign(item, Cow<Item>(copy));
   }
 

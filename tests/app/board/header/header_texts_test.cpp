@@ -33,24 +33,28 @@ TEST(HeaderTexts, CountSaysItemsOrMatchesForTheSearchAsTyped) {
 TEST(HeaderTexts, ZoomLabelRoundsHalfAwayFromZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
-    std::optional<View> view;
+    std::optional<board::View> view;
     const char* expected;
   };
   const Case cases[] = {
-      {std::nullopt, "100%"},      {View{0, 0, 1.25f}, "125%"}, {View{0, 0, 0.5f}, "50%"},
-      {View{0, 0, 0.125f}, "13%"}, {View{0, 0, 0.124f}, "12%"}, {View{0, 0, 8}, "800%"},
-      {View{0, 0, nan}, "100%"},
+      {std::nullopt, "100%"},
+      {board::View{0, 0, 1.25f}, "125%"},
+      {board::View{0, 0, 0.5f}, "50%"},
+      {board::View{0, 0, 0.125f}, "13%"},
+      {board::View{0, 0, 0.124f}, "12%"},
+      {board::View{0, 0, 8}, "800%"},
+      {board::View{0, 0, nan}, "100%"},
   };
   for (const Case& c : cases) EXPECT_EQ(zoom_percent_text(c.view), c.expected);
 }
 
 TEST(HeaderTexts, ColourFamiliesNamedInIdsTooltipsAndProgress) {
-  EXPECT_EQ(colour_family_key(ColorFamily::Gray), "Gray");
-  EXPECT_EQ(colour_family_key(ColorFamily::Red), "Red");
-  EXPECT_EQ(colour_family_key(ColorFamily::White), "White");
-  EXPECT_EQ(colour_family_swatch(ColorFamily::Blue), 0x3E7BFAu);
-  EXPECT_EQ(colour_swatch_tooltip(ColorFamily::Gray, 3), "Gray · 3");
-  EXPECT_EQ(colour_swatch_tooltip(ColorFamily::Teal, 0), "Teal · 0");
+  EXPECT_EQ(colour_family_key(query::ColorFamily::Gray), "Gray");
+  EXPECT_EQ(colour_family_key(query::ColorFamily::Red), "Red");
+  EXPECT_EQ(colour_family_key(query::ColorFamily::White), "White");
+  EXPECT_EQ(colour_family_swatch(query::ColorFamily::Blue), 0x3E7BFAu);
+  EXPECT_EQ(colour_swatch_tooltip(query::ColorFamily::Gray, 3), "Gray · 3");
+  EXPECT_EQ(colour_swatch_tooltip(query::ColorFamily::Teal, 0), "Teal · 0");
   EXPECT_EQ(colour_backlog_text(1), "Reading colours… 1 image left");
   EXPECT_EQ(colour_backlog_text(3), "Reading colours… 3 images left");
 }

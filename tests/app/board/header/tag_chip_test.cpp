@@ -58,7 +58,7 @@ class TagChipTest : public HeaderTest {
   void drop_on(const Id& t, std::vector<Id> ids) {
     FilterChip* chip = chip_of(t);
     ASSERT_TRUE(chip);
-    const ItemDrag drag{std::move(ids), nullptr};
+    const board::ItemDrag drag{std::move(ids), nullptr};
     ASSERT_TRUE(chip->item_drag_over(drag, chip->mapToGlobal(chip->rect().center())));
     chip->item_dropped(drag, chip->mapToGlobal(chip->rect().center()));
     settle();
@@ -69,7 +69,7 @@ TEST_F(TagChipTest, MenuEntriesInOrderWithTheirIds) {
   build();
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
 
   QMenu* menu = open_menu(chip_of(t));
   ASSERT_TRUE(menu);
@@ -81,7 +81,7 @@ TEST_F(TagChipTest, MenuEntriesInOrderWithTheirIds) {
                                              "#5BC0EB", "#9BC53D", "#FA7268", "#F4A261", "#76C6BB",
                                              "#B392F0", "---", "Delete Tag"}));
   EXPECT_FALSE(menu->actions()[2]->isEnabled());  // the heading cannot be chosen
-  for (std::string_view color : TAG_COLORS) {
+  for (std::string_view color : edits::TAG_COLORS) {
     auto* entry = menu->findChild<QAction*>(
         QStringLiteral("tag-color-") + QString::fromLatin1(color.data(), qsizetype(color.size())));
     ASSERT_TRUE(entry) << color;
@@ -101,7 +101,7 @@ TEST_F(TagChipTest, MenuTextsFollowTheLanguage) {
   build();
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   struct BackToEnglish {
     ~BackToEnglish() { detail::store_current_language(Language::English); }
   } back_to_english;
@@ -138,7 +138,7 @@ TEST_F(TagChipTest, EachMenuEditIsOneUndoableStep) {
     give_tags(trashed, {keep, t});
     put_in_trash(trashed, 1000);
     ws->library_changed();
-    show(MainView::board_view(b));
+    show(board::MainView::board_view(b));
     const Board board_before = *lib().board(b);
     const size_t before = steps();
 
@@ -196,7 +196,7 @@ TEST_F(TagChipTest, RenameToBlanksChangesNothing) {
   build();
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   const Board before = *lib().board(b);
   const size_t steps_before = steps();
   choose(t, "rename-tag");
@@ -218,11 +218,11 @@ TEST_F(TagChipTest, FailedWriteShowsAnErrorAndKeepsItsStep) {
   const Id a = note(b, "a");
   give_tags(a, {t});
   ws->library_changed();
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   // A file where the items folder belongs: no item of the board can be written (permission
   // bits would not stop a test run as root).
-  fs::remove_all(items_dir(lib().root, b));
-  test::write_file(items_dir(lib().root, b), "not a folder");
+  fs::remove_all(store::items_dir(lib().root, b));
+  test::write_file(store::items_dir(lib().root, b), "not a folder");
 
   choose(t, "delete-tag");
   ASSERT_FALSE(toasts().empty());
@@ -242,11 +242,11 @@ TEST_F(TagChipTest, DeletingTheChosenTagTurnsTheFilterBackToAll) {
   build();
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   click(chip_of(t));
-  ASSERT_EQ(ws->view_state().tag_filter(), TagFilter::tag_filter(t));
+  ASSERT_EQ(ws->view_state().tag_filter(), board::TagFilter::tag_filter(t));
   choose(t, "delete-tag");
-  EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
   EXPECT_TRUE(row()->any_chip()->selected());
 }
 
@@ -273,7 +273,7 @@ TEST_F(TagChipTest, DroppedCardsToggleTheTagAsOneStep) {
       give_tags(cards.back(), c.carry[i] ? std::vector<Id>{keep, t} : std::vector<Id>{keep});
     }
     ws->library_changed();
-    show(MainView::board_view(b));
+    show(board::MainView::board_view(b));
     ws->selection().set({cards[0]});
     const std::vector<Id> selected = ws->selection().ids();
     const size_t before = steps();
@@ -286,7 +286,7 @@ TEST_F(TagChipTest, DroppedCardsToggleTheTagAsOneStep) {
       EXPECT_EQ(tags_of(cards[i]), want) << i;
     }
     EXPECT_EQ(ws->selection().ids(), selected);
-    EXPECT_EQ(ws->view_state().tag_filter(), TagFilter::all());
+    EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
     EXPECT_FALSE(chip_of(t)->drag_over());
     ASSERT_TRUE(ws->history().undo());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tags_of(cards[i]).size(), c.carry[i] ? 2u : 1u) << i;
@@ -299,10 +299,10 @@ TEST_F(TagChipTest, DragOverLooksAndPassingOverChangesNothing) {
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
   const Id a = note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   FilterChip* chip = chip_of(t);
   ASSERT_TRUE(chip);
-  const ItemDrag drag{{a}, nullptr};
+  const board::ItemDrag drag{{a}, nullptr};
   const QPoint at = chip->mapToGlobal(chip->rect().center());
 
   EXPECT_FALSE(chip->drag_over());
@@ -335,11 +335,11 @@ TEST_F(TagChipTest, CardsDraggedFromRowsOrCanvasOntoAChipTakeItsTag) {
     if (canvas) {
       Item placed = *lib().item(a);
       placed.canvas = CanvasRect{0, 0, 240, 160, 1};
-      ASSERT_TRUE(save_item(lib(), placed));
+      ASSERT_TRUE(store::save_item(lib(), placed));
       lib().items.insert_or_assign(a, Cow<Item>(placed));
     }
     ws->library_changed();
-    show(MainView::board_view(b));
+    show(board::MainView::board_view(b));
     const Item before = *lib().item(a);
     const auto card =
         root->board_body()->element_rect((canvas ? "canvas-card-" : "card-") + a.str());

@@ -27,14 +27,14 @@ TEST_F(HeaderTest, EachViewShowsItsControls) {
   ws->library_changed();
   struct Case {
     const char* name;
-    MainView view;
+    board::MainView view;
     bool back, layout_switch, canvas, grid_current;
   };
   const Case cases[] = {
-      {"all items", MainView::all_items(), false, false, false, false},
-      {"rows board", MainView::board_view(grid), true, true, false, true},
-      {"canvas board", MainView::board_view(canvas), true, true, true, false},
-      {"missing board", MainView::board_view(Id::random()), true, false, false, false},
+      {"all items", board::MainView::all_items(), false, false, false, false},
+      {"rows board", board::MainView::board_view(grid), true, true, false, true},
+      {"canvas board", board::MainView::board_view(canvas), true, true, true, false},
+      {"missing board", board::MainView::board_view(Id::random()), true, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,9 +64,9 @@ TEST_F(HeaderTest, ControlsCarryTheirIconsLabelsAndTooltips) {
   build();
   const Id b = canvas_board("Canvas");
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[b] = View{0, 0, 1.25f};
+    prefs.canvasViews[b] = board::View{0, 0, 1.25f};
   });
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   struct Case {
     const char* id;
     const char* icon;
@@ -94,7 +94,7 @@ TEST_F(HeaderTest, ControlsCarryTheirIconsLabelsAndTooltips) {
   EXPECT_EQ(sw->canvas()->toolTip(),
             tip("Free canvas: place and resize items by hand (Ctrl+Shift+L)"));
 
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   auto* sort = element<HeaderButton>("sort");
   EXPECT_EQ(sort->icon_name(), "arrow-up-down");
   EXPECT_EQ(sort->text(), "Manual");
@@ -110,25 +110,25 @@ TEST_F(HeaderTest, CountIsTheBodysListUnderSearchAndFilters) {
   const Id dog = note(b, "dog");
   note(b, "cat two");
   give_tags(dog, {t});
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   EXPECT_EQ(count_text(), "3 items");
 
   struct Case {
     std::string search;
-    TagFilter filter;
+    board::TagFilter filter;
     const char* expected;
   };
   const Case cases[] = {
-      {"", TagFilter::all(), "3 items"},
-      {"dog", TagFilter::all(), "1 match for “dog”"},
-      {"cat", TagFilter::all(), "2 matches for “cat”"},
-      {" ", TagFilter::all(), "3 matches for “ ”"},
-      {"zebra", TagFilter::all(), "0 matches for “zebra”"},
-      {"", TagFilter::tag_filter(t), "1 item"},
-      {"", TagFilter::untagged(), "2 items"},
-      {"cat", TagFilter::tag_filter(t), "0 matches for “cat”"},
+      {"", board::TagFilter::all(), "3 items"},
+      {"dog", board::TagFilter::all(), "1 match for “dog”"},
+      {"cat", board::TagFilter::all(), "2 matches for “cat”"},
+      {" ", board::TagFilter::all(), "3 matches for “ ”"},
+      {"zebra", board::TagFilter::all(), "0 matches for “zebra”"},
+      {"", board::TagFilter::tag_filter(t), "1 item"},
+      {"", board::TagFilter::untagged(), "2 items"},
+      {"cat", board::TagFilter::tag_filter(t), "0 matches for “cat”"},
   };
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   for (const Case& c : cases) {
     ws->view_state().set_search_text(c.search);
     ws->view_state().set_tag_filter(c.filter);
@@ -142,16 +142,16 @@ TEST_F(HeaderTest, CountIsTheBodysListUnderSearchAndFilters) {
 TEST_F(HeaderTest, BackShowsTheBoardsHome) {
   build();
   const Id b = board("Moods");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   click(header()->back());
-  EXPECT_EQ(ws->view_state().view().kind, MainView::Kind::Boards);
+  EXPECT_EQ(ws->view_state().view().kind, board::MainView::Kind::Boards);
 }
 
 TEST_F(HeaderTest, LayoutSwitchIsOneUndoStepAndTheCurrentLayoutNone) {
   build();
   const Id b = board("Moods");
   note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   const size_t steps = ws->history().undo_stack().size();
 
   click(header()->layout_switch()->grid());  // already rows
@@ -174,7 +174,7 @@ TEST_F(HeaderTest, LayoutSwitchIsOneUndoStepAndTheCurrentLayoutNone) {
 TEST_F(HeaderTest, SortMenuMarksTheOrderAndSavesTheChoiceAtOnce) {
   build();
   const Id b = board("Moods");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   ws->selection().set({note(b, "a")});
   ws->library_changed();
   settle();
@@ -197,7 +197,7 @@ TEST_F(HeaderTest, SortMenuMarksTheOrderAndSavesTheChoiceAtOnce) {
   menu->actions().at(2)->trigger();
   menu->close();
   settle();
-  EXPECT_EQ(ws->prefs().sort, SortOrder::Oldest);
+  EXPECT_EQ(ws->prefs().sort, query::SortOrder::Oldest);
   EXPECT_NE(read_text(data_dir() / "prefs.json").find("\"oldest\""), std::string::npos);
   EXPECT_EQ(header()->sort()->text(), "Oldest first");
   EXPECT_EQ(ws->selection().ids().size(), 1u);  // the choice leaves the selection alone
@@ -216,7 +216,7 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
   build();
   const Id rows = board("Rows");
   note(rows, "a");
-  show(MainView::board_view(rows));
+  show(board::MainView::board_view(rows));
   struct Case {
     float start;
     bool in;
@@ -233,9 +233,9 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
   const Id canvas = canvas_board("Canvas");
   note(canvas, "b");
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[canvas] = View{0, 0, 1.0f};
+    prefs.canvasViews[canvas] = board::View{0, 0, 1.0f};
   });
-  show(MainView::board_view(canvas));
+  show(board::MainView::board_view(canvas));
   EXPECT_EQ(header()->fit()->text(), "100%");
   click(header()->zoom_in());
   EXPECT_NEAR(ws->prefs().canvasViews.at(canvas).zoom, 1.225f, 1e-4);
@@ -247,7 +247,7 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
 
   // Fit stores a view of its own for the board's cards.
   ws->open_library().change_prefs_later([&](Prefs& prefs) {
-    prefs.canvasViews[canvas] = View{500, 500, 3.0f};
+    prefs.canvasViews[canvas] = board::View{500, 500, 3.0f};
   });
   click(header()->fit());
   EXPECT_NE(ws->prefs().canvasViews.at(canvas).zoom, 3.0f);
@@ -256,12 +256,12 @@ TEST_F(HeaderTest, ZoomButtonsStepTheRowsWithinBoundsAndTheCanvasLabel) {
 TEST_F(HeaderTest, DoubleClickOnABoardsTitleOpensRename) {
   build();
   const Id b = board("Moods");
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   QTest::mouseDClick(header()->title(), Qt::LeftButton);
   settle();
   EXPECT_FALSE(open_dialog());
 
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   QTest::mouseClick(header()->title(), Qt::LeftButton);
   settle();
   EXPECT_FALSE(open_dialog());
@@ -305,10 +305,10 @@ TEST_F(HeaderTest, HardTitlesStayInsideANarrowHeader) {
     Board copy = *lib().board(b);
     copy.title = c.title;
     copy.emoji = c.emoji;
-    ASSERT_TRUE(save_board(lib(), copy));
+    ASSERT_TRUE(store::save_board(lib(), copy));
     lib().boards.insert_or_assign(b, Cow<Board>(copy));
     ws->library_changed();
-    show(MainView::board_view(b));
+    show(board::MainView::board_view(b));
 
     BoardTitle* title = header()->title();
     EXPECT_EQ(title->title().toStdString(), c.title);
@@ -345,7 +345,7 @@ TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
   build();
   const Id b = board("Moods");
   tag(b, "fav", 1);
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   const TextTable& german = text_table(Language::German);
   struct BackToEnglish {
     ~BackToEnglish() { detail::store_current_language(Language::English); }
@@ -361,7 +361,7 @@ TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
   EXPECT_TRUE(header()->zoom_in()->toolTip().contains(q(text_in(german, TextId::Larger))));
   EXPECT_TRUE(
       header()->layout_switch()->grid()->toolTip().contains(q(text_in(german, TextId::Rows))));
-  show(MainView::all_items());
+  show(board::MainView::all_items());
   EXPECT_EQ(header()->title()->title(), q(text_in(german, TextId::AllItems)));
   detail::store_current_language(Language::English);
   ws->notify();
@@ -379,7 +379,7 @@ TEST_F(HeaderTest, HugeSearchCountIsCutByTheTitleBlockNotTheButtons) {
   build({760, 480});
   const Id b = board("Moods");
   note(b, "a");
-  show(MainView::board_view(b));
+  show(board::MainView::board_view(b));
   const QRect sort_before(header()->sort()->mapTo(header(), QPoint(0, 0)),
                           header()->sort()->size());
   ws->view_state().set_search_text(std::string(500, 'W'));

@@ -34,7 +34,7 @@ class CardWall final : public QWidget {
     for (const Id& id : ids) {
       if (const Item* item = ws_.library().item(id)) {
         (void)enrich::card_image_source(ws_.enrichment().enrich(), *item,
-                                        asset_path(ws_.library(), *item));
+                                        store::asset_path(ws_.library(), *item));
       }
     }
   }
@@ -71,13 +71,13 @@ class DrawingTest : public WorkspaceTest {
   // A picture item whose size is still unknown (as after an import that could not measure it).
   Id picture(const std::filesystem::path& file, bool known_size = false) {
     Item item = Item::create(b, ItemKind::Image);
-    Result<Id> id = add_item(lib(), std::move(item), AssetSource(file));
+    Result<Id> id = edits::add_item(lib(), std::move(item), store::AssetSource(file));
     EXPECT_TRUE(id) << (id ? "" : id.error().message());
     if (!known_size) {
       Item copy = *lib().item(*id);
       copy.asset->width = 0;
       copy.asset->height = 0;
-      EXPECT_TRUE(save_item(lib(), copy));
+      EXPECT_TRUE(store::save_item(lib(), copy));
       lib().items.insert_or_assign(*id, Cow<Item>(copy));
     }
     return *id;

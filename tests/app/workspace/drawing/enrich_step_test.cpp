@@ -134,7 +134,7 @@ TEST_F(DrawingTest, JobsQueuedByAPaintStartWithoutAnyOtherChange) {
   Id id = picture(write_picture("late.png", 300, 200));
   Item copy = *lib().item(id);
   copy.asset->colors = {"FF0000"};
-  ASSERT_TRUE(save_item(lib(), copy));
+  ASSERT_TRUE(store::save_item(lib(), copy));
   lib().items.insert_or_assign(id, Cow<Item>(copy));
   // Let every refresh already asked for pass: afterwards nothing but the paint happens.
   QTest::qWait(50);
@@ -168,7 +168,7 @@ TEST_F(DrawingTest, TheColourBacklogDrainsEvenPastAPictureWhoseThumbnailFailed) 
 TEST_F(DrawingTest, ResultsOfARunAreDroppedWhenTheWindowClosesFirst) {
   Id id = picture(write_picture("gone.png", 2000, 1500));
   (void)enrich::card_image_source(ws->enrichment().enrich(), *lib().item(id),
-                                  asset_path(lib(), *lib().item(id)));
+                                  store::asset_path(lib(), *lib().item(id)));
   start_work_while_drawing(*ws);
   ASSERT_EQ(ws->enrichment().enrich().runs, 1u);
   window.reset();

@@ -89,7 +89,7 @@ class LinkTest : public DrawingTest {
     item.url = url;
     item.title = title;
     item.brief = brief;
-    Result<Id> id = add_item(lib(), std::move(item), std::nullopt);
+    Result<Id> id = edits::add_item(lib(), std::move(item), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
@@ -221,8 +221,8 @@ TEST_F(LinkTest, AnAutomaticScreenshotNeverReplacesAPictureARequestedOneDoes) {
   FakeCamera camera;
   camera.install(*ws);
   Id id = link("http://127.0.0.1:9/p", "p");
-  ASSERT_TRUE(set_item_asset_file(
-      lib(), id, AssetBytes{std::vector<uint8_t>(png().begin(), png().end()), "png"}));
+  ASSERT_TRUE(edits::set_item_asset_file(
+      lib(), id, store::AssetBytes{std::vector<uint8_t>(png().begin(), png().end()), "png"}));
   const std::string first_file = item(id).asset->file;
   queue_page_snapshot(*ws, id);
   EXPECT_TRUE(camera.taken.empty()) << "a link with a picture is not photographed automatically";
@@ -280,10 +280,10 @@ TEST_F(LinkTest, AFetchForALinkPurgedMeanwhileBringsNothingBack) {
   });
   Id id = link(server.url("/slow"));
   fetch_metadata(*ws, {id});
-  purge_item(lib(), id);
+  edits::purge_item(lib(), id);
   ASSERT_TRUE(eventually([&] { return ws->enrichment().metadata_in_flight().empty(); }, 15'000));
   EXPECT_EQ(lib().item(id), nullptr);
-  EXPECT_FALSE(fs::exists(item_path(root(), b, id))) << "no record file written again";
+  EXPECT_FALSE(fs::exists(store::item_path(root(), b, id))) << "no record file written again";
   EXPECT_TRUE(ws->enrichment().snapshot_queue().empty());
   EXPECT_FALSE(ws->enrichment().snapshot_running());
 }
@@ -323,10 +323,10 @@ TEST(StartUp, LinksWaitingForTheirMetadataAreFetchedOnceTheWindowIsBuilt) {
   {
     Result<Library> lib = Library::open(default_library_folder(app_dirs().data));
     ASSERT_TRUE(lib);
-    Id board = *create_board(*lib, "links");
+    Id board = *edits::create_board(*lib, "links");
     Item item = Item::create(board, ItemKind::Bookmark);
     item.url = server.url("/page");
-    link_id = *add_item(*lib, std::move(item), std::nullopt);
+    link_id = *edits::add_item(*lib, std::move(item), std::nullopt);
   }
   auto window = std::make_unique<QMainWindow>();
   QPointer<Workspace> ws =

@@ -10,7 +10,7 @@ using fixture::DiskLibrary;
 
 namespace {
 
-const Item& only_added(const DiskLibrary& d, const AddResult& r) {
+const Item& only_added(const DiskLibrary& d, const edits::AddResult& r) {
   EXPECT_EQ(r.added.size(), 1u);
   return *d.lib.items.at(r.added.at(0));
 }
@@ -36,7 +36,7 @@ TEST(AddText, LinksBecomeBookmarksAndOtherTextNotes) {
     DiskLibrary d;
     const Id board = d.board("Inbox").id;
     const Id older = d.item(board).id;
-    auto r = add_text(d.lib, board, c.text);
+    auto r = edits::add_text(d.lib, board, c.text);
     ASSERT_TRUE(r) << c.text;
     const Item& item = only_added(d, *r);
     EXPECT_EQ(item.kind, c.kind) << c.text;
@@ -46,14 +46,14 @@ TEST(AddText, LinksBecomeBookmarksAndOtherTextNotes) {
     EXPECT_EQ(r->bookmarks.size(), c.kind == ItemKind::Bookmark ? 1u : 0u);
     EXPECT_TRUE(r->messages.empty());
     EXPECT_LT(item.order, d.lib.items.at(older)->order);  // first in custom order
-    EXPECT_TRUE(d.lib.stamps.count(item_rel_path(board, item.id)));
+    EXPECT_TRUE(d.lib.stamps.count(store::item_rel_path(board, item.id)));
   }
 }
 
 TEST(AddText, WhiteSpaceAddsAndReportsNothing) {
   DiskLibrary d;
   const Id board = d.board("b").id;
-  auto r = add_text(d.lib, board, " \n\t\u3000 ");
+  auto r = edits::add_text(d.lib, board, " \n\t\u3000 ");
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->added.empty() && r->bookmarks.empty() && r->imports.empty() &&
               r->messages.empty());
@@ -62,10 +62,10 @@ TEST(AddText, WhiteSpaceAddsAndReportsNothing) {
 
 TEST(AddText, AMissingBoardFailsANoteAndIsReportedForALink) {
   DiskLibrary d;
-  auto note = add_text(d.lib, Id::random(), "a note");
+  auto note = edits::add_text(d.lib, Id::random(), "a note");
   ASSERT_FALSE(note);
   EXPECT_EQ(note.error().message(), "board not found");
-  auto link = add_text(d.lib, Id::random(), "https://example.com");
+  auto link = edits::add_text(d.lib, Id::random(), "https://example.com");
   ASSERT_TRUE(link);
   EXPECT_EQ(link->messages, std::vector<std::string>{"https://example.com/: board not found"});
   EXPECT_TRUE(link->added.empty());
@@ -88,7 +88,7 @@ TEST(AddBookmark, NormalFormAndTitle) {
   for (const auto& c : cases) {
     DiskLibrary d;
     const Id board = d.board("b").id;
-    AddResult r = add_bookmark(d.lib, board, c.text, c.title);
+    edits::AddResult r = edits::add_bookmark(d.lib, board, c.text, c.title);
     const Item& item = only_added(d, r);
     EXPECT_EQ(r.bookmarks, r.added);
     EXPECT_EQ(item.kind, ItemKind::Bookmark);
@@ -97,7 +97,7 @@ TEST(AddBookmark, NormalFormAndTitle) {
   }
   DiskLibrary d;
   const Id board = d.board("b").id;
-  AddResult bad = add_bookmark(d.lib, board, " ftp://example.com ", std::nullopt);
+  edits::AddResult bad = edits::add_bookmark(d.lib, board, " ftp://example.com ", std::nullopt);
   EXPECT_EQ(bad.messages, std::vector<std::string>{" ftp://example.com : not a web address"});
   EXPECT_TRUE(bad.added.empty());
   EXPECT_TRUE(d.lib.items.empty());

@@ -27,7 +27,7 @@ TEST(EmojiFromInput, TrimsAndKeepsAtMostFourCharacters) {
            // A flag is two scalar values: four of them keep two flags.
            {"🇩🇪🇫🇷🇯🇵", "🇩🇪🇫🇷"},
        }) {
-    EXPECT_EQ(emoji_from_input(c.typed), c.emoji) << c.typed;
+    EXPECT_EQ(edits::emoji_from_input(c.typed), c.emoji) << c.typed;
   }
 }
 
@@ -36,26 +36,26 @@ TEST(BoardCardEdits, WriteFirstThenKeep) {
   const Id id = d.board("Plans").id;
   const TimeMs before = d.lib.board(id)->updatedAt;
 
-  ASSERT_TRUE(toggle_board_star(d.lib, id));
+  ASSERT_TRUE(edits::toggle_board_star(d.lib, id));
   EXPECT_TRUE(d.lib.board(id)->favorite);
-  ASSERT_TRUE(set_board_emoji(d.lib, id, " 🌿 "));
+  ASSERT_TRUE(edits::set_board_emoji(d.lib, id, " 🌿 "));
   EXPECT_EQ(d.lib.board(id)->emoji, "🌿");
-  ASSERT_TRUE(rename_board(d.lib, id, "Garden"));
-  auto stored = parse_board(fixture::read_file(board_json_path(d.lib.root, id)));
+  ASSERT_TRUE(edits::rename_board(d.lib, id, "Garden"));
+  auto stored = format::parse_board(fixture::read_file(store::board_json_path(d.lib.root, id)));
   ASSERT_TRUE(stored);
   EXPECT_TRUE(stored->favorite);
   EXPECT_EQ(stored->emoji, "🌿");
   EXPECT_EQ(stored->title, "Garden");
   EXPECT_GE(stored->updatedAt, before);
 
-  ASSERT_TRUE(set_board_emoji(d.lib, id, "   "));
+  ASSERT_TRUE(edits::set_board_emoji(d.lib, id, "   "));
   EXPECT_FALSE(d.lib.board(id)->emoji);
-  ASSERT_TRUE(toggle_board_star(d.lib, id));
+  ASSERT_TRUE(edits::toggle_board_star(d.lib, id));
   EXPECT_FALSE(d.lib.board(id)->favorite);
 
-  for (Status s :
-       {toggle_board_star(d.lib, Id::random()), set_board_emoji(d.lib, Id::random(), "x"),
-        rename_board(d.lib, Id::random(), "x")}) {
+  for (Status s : {edits::toggle_board_star(d.lib, Id::random()),
+                   edits::set_board_emoji(d.lib, Id::random(), "x"),
+                   edits::rename_board(d.lib, Id::random(), "x")}) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message(), "board not found");
   }
@@ -65,9 +65,9 @@ TEST(BoardCardEdits, AFailedWriteKeepsTheBoardAsItWas) {
   DiskLibrary d;
   const Id id = d.board("Plans").id;
   // The board's file cannot be replaced while a folder stands at its place.
-  std::filesystem::remove(board_json_path(d.lib.root, id));
-  std::filesystem::create_directories(board_json_path(d.lib.root, id) / "blocker");
-  Status s = toggle_board_star(d.lib, id);
+  std::filesystem::remove(store::board_json_path(d.lib.root, id));
+  std::filesystem::create_directories(store::board_json_path(d.lib.root, id) / "blocker");
+  Status s = edits::toggle_board_star(d.lib, id);
   EXPECT_FALSE(s);
   EXPECT_FALSE(d.lib.board(id)->favorite);
 }

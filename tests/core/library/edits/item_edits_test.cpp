@@ -42,16 +42,16 @@ TEST_F(ItemEdits, NextSortKeyComesBeforeEveryItem) {
     Item elsewhere = Item::create(Id::random(), ItemKind::Note);
     elsewhere.order = -100;
     l.items.emplace(elsewhere.id, elsewhere);
-    EXPECT_EQ(next_sort_key(l, board), c.expected) << c.name;
+    EXPECT_EQ(edits::next_sort_key(l, board), c.expected) << c.name;
   }
 
   // Items in the trash count too.
   Id board = new_board();
   Id trashed = new_note(board, -9);
-  Item t = *find_item(lib, trashed);
+  Item t = *edits::find_item(lib, trashed);
   t.deletedAt = 1;
   lib.items.insert_or_assign(trashed, Cow<Item>(t));
-  EXPECT_EQ(next_sort_key(lib, board), -10.0);
+  EXPECT_EQ(edits::next_sort_key(lib, board), -10.0);
 }
 
 TEST_F(ItemEdits, AddItemPlacesFirstAndWritesBeforeStoring) {
@@ -61,17 +61,17 @@ TEST_F(ItemEdits, AddItemPlacesFirstAndWritesBeforeStoring) {
 
   Item item = Item::create(board, ItemKind::Image);
   item.order = 99;
-  auto id = add_item(lib, item, AssetSource(tmp / "in" / "photo.jpg"));
+  auto id = edits::add_item(lib, item, store::AssetSource(tmp / "in" / "photo.jpg"));
   ASSERT_TRUE(id) << id.error().message();
-  const Item* added = find_item(lib, *id);
+  const Item* added = edits::find_item(lib, *id);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->order, -3.0);
   ASSERT_TRUE(added->asset);
   EXPECT_EQ(added->asset->mime, "image/png");
   EXPECT_EQ(added->asset->width, 12u);
-  EXPECT_EQ(read_file(*asset_path(lib, *added)), png(12, 34));
+  EXPECT_EQ(read_file(*store::asset_path(lib, *added)), png(12, 34));
   EXPECT_EQ(item_on_disk(board, *id), *added);
-  EXPECT_TRUE(lib.stamps.count(item_rel_path(board, *id)));
+  EXPECT_TRUE(lib.stamps.count(store::item_rel_path(board, *id)));
 }
 
 TEST_F(ItemEdits, AddItemFailuresLeaveNoItemAndNoFile) {
@@ -88,20 +88,22 @@ TEST_F(ItemEdits, AddItemFailuresLeaveNoItemAndNoFile) {
       {"unsupported file", board, tmp / "in" / "notes.txt", "not a supported image or PDF"},
   };
   for (const auto& c : cases) {
-    auto id = add_item(lib, Item::create(c.board, ItemKind::Image), AssetSource(c.source));
+    auto id =
+        edits::add_item(lib, Item::create(c.board, ItemKind::Image), store::AssetSource(c.source));
     ASSERT_FALSE(id) << c.name;
     EXPECT_EQ(id.error().message(), c.message) << c.name;
   }
   EXPECT_TRUE(lib.items.empty());
-  EXPECT_TRUE(list_dir(assets_dir(lib.root, board)).empty());
-  EXPECT_TRUE(list_dir(items_dir(lib.root, board)).empty());
+  EXPECT_TRUE(list_dir(store::assets_dir(lib.root, board)).empty());
+  EXPECT_TRUE(list_dir(store::items_dir(lib.root, board)).empty());
 
   // The item file cannot be written: the copied asset goes again.
   block_item_writes(board);
-  auto id = add_item(lib, Item::create(board, ItemKind::Image), AssetSource(tmp / "in" / "a.png"));
+  auto id = edits::add_item(lib, Item::create(board, ItemKind::Image),
+                            store::AssetSource(tmp / "in" / "a.png"));
   EXPECT_FALSE(id);
   EXPECT_TRUE(lib.items.empty());
-  EXPECT_TRUE(list_dir(assets_dir(lib.root, board)).empty());
+  EXPECT_TRUE(list_dir(store::assets_dir(lib.root, board)).empty());
 }
 
 TEST_F(ItemEdits, AddPreparedItemKeepsWhatTheCallerSet) {
@@ -116,9 +118,9 @@ TEST_F(ItemEdits, AddPreparedItemKeepsWhatTheCallerSet) {
   item.asset->mime = "image/png";
 
   LogCapture log;
-  auto id = add_prepared_item(lib, item, AssetSource(tmp / "in" / "notes.txt"));
+  auto id = edits::add_prepared_item(lib, item, store::AssetSource(tmp / "in" / "notes.txt"));
   ASSERT_TRUE(id) << id.error().message();
-  EXPECT_EQ(*find_item(lib, *id), item);
+  EXPECT_EQ(*edits::find_item(lib, *id), item);
   EXPECT_EQ(item_on_disk(board, *id), item);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0], "WARN tessarine_core::library asset for " + item.id.str() +
@@ -126,23 +128,24 @@ TEST_F(ItemEdits, AddPreparedItemKeepsWhatTheCallerSet) {
 
   // With a good source the new asset replaces the caller's record.
   Item second = Item::create(board, ItemKind::Image);
-  auto id2 = add_prepared_item(lib, second, AssetBytes{{'%', 'P', 'D', 'F', '-'}, ""});
+  auto id2 =
+      edits::add_prepared_item(lib, second, store::AssetBytes{{'%', 'P', 'D', 'F', '-'}, ""});
   ASSERT_TRUE(id2);
-  EXPECT_EQ(find_item(lib, *id2)->asset->mime, "application/pdf");
-  EXPECT_EQ(find_item(lib, *id2)->order, 0.0);
+  EXPECT_EQ(edits::find_item(lib, *id2)->asset->mime, "application/pdf");
+  EXPECT_EQ(edits::find_item(lib, *id2)->order, 0.0);
 
   // A failed save is returned and stores nothing.
   block_item_writes(board);
-  EXPECT_FALSE(add_prepared_item(lib, Item::create(board, ItemKind::Note), std::nullopt));
+  EXPECT_FALSE(edits::add_prepared_item(lib, Item::create(board, ItemKind::Note), std::nullopt));
   EXPECT_EQ(lib.items.size(), 2u);
 }
 
 TEST_F(ItemEdits, ToggleTagDirection) {
   Id board = new_board();
-  Id tag = *ensure_tag(lib, board, "t");
+  Id tag = *edits::ensure_tag(lib, board, "t");
   Id a = new_note(board), b = new_note(board), c = new_note(board);
   auto set_tags = [&](const Id& id, std::vector<Id> tags) {
-    Item item = *find_item(lib, id);
+    Item item = *edits::find_item(lib, id);
     item.tagIds = std::move(tags);
     item.updatedAt = 5;
     lib.items.insert_or_assign(id, Cow<Item>(item));
@@ -153,33 +156,33 @@ TEST_F(ItemEdits, ToggleTagDirection) {
   set_tags(a, {tag});
   set_tags(b, {other, tag});
   set_tags(c, {other});
-  ASSERT_TRUE(toggle_tag(lib, {a, b, c}, tag));
-  EXPECT_EQ(find_item(lib, a)->tagIds, std::vector<Id>{tag});
-  EXPECT_EQ(find_item(lib, b)->tagIds, (std::vector<Id>{other, tag}));
-  EXPECT_EQ(find_item(lib, c)->tagIds, (std::vector<Id>{other, tag}));
+  ASSERT_TRUE(edits::toggle_tag(lib, {a, b, c}, tag));
+  EXPECT_EQ(edits::find_item(lib, a)->tagIds, std::vector<Id>{tag});
+  EXPECT_EQ(edits::find_item(lib, b)->tagIds, (std::vector<Id>{other, tag}));
+  EXPECT_EQ(edits::find_item(lib, c)->tagIds, (std::vector<Id>{other, tag}));
   for (const Id& id : {a, b, c}) {
-    EXPECT_NE(find_item(lib, id)->updatedAt, 5);
-    EXPECT_EQ(item_on_disk(board, id), *find_item(lib, id));
+    EXPECT_NE(edits::find_item(lib, id)->updatedAt, 5);
+    EXPECT_EQ(item_on_disk(board, id), *edits::find_item(lib, id));
   }
 
   // All carry it: removed everywhere, duplicates included.
   set_tags(a, {tag, other, tag});
-  ASSERT_TRUE(toggle_tag(lib, {a, b, c}, tag));
-  EXPECT_EQ(find_item(lib, a)->tagIds, std::vector<Id>{other});
-  EXPECT_EQ(find_item(lib, b)->tagIds, std::vector<Id>{other});
+  ASSERT_TRUE(edits::toggle_tag(lib, {a, b, c}, tag));
+  EXPECT_EQ(edits::find_item(lib, a)->tagIds, std::vector<Id>{other});
+  EXPECT_EQ(edits::find_item(lib, b)->tagIds, std::vector<Id>{other});
   EXPECT_EQ(item_on_disk(board, a)->tagIds, std::vector<Id>{other});
 
   // An unknown id makes the direction "add" and stops the loop where it stands.
   set_tags(a, {tag});
   set_tags(b, {});
-  auto result = toggle_tag(lib, {b, Id::random(), c}, tag);
+  auto result = edits::toggle_tag(lib, {b, Id::random(), c}, tag);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "item not found");
-  EXPECT_EQ(find_item(lib, b)->tagIds, std::vector<Id>{tag});
+  EXPECT_EQ(edits::find_item(lib, b)->tagIds, std::vector<Id>{tag});
   EXPECT_EQ(item_on_disk(board, b)->tagIds, std::vector<Id>{tag});
-  EXPECT_EQ(find_item(lib, c)->tagIds, std::vector<Id>{other});
+  EXPECT_EQ(edits::find_item(lib, c)->tagIds, std::vector<Id>{other});
 
-  EXPECT_TRUE(toggle_tag(lib, {}, tag));
+  EXPECT_TRUE(edits::toggle_tag(lib, {}, tag));
 }
 
 TEST_F(ItemEdits, ListEditsStopAtTheFirstFailedWrite) {
@@ -187,77 +190,78 @@ TEST_F(ItemEdits, ListEditsStopAtTheFirstFailedWrite) {
   Id second_board = new_board("second");
   Id tag = Id::random();
   Id a = new_note(first_board), b = new_note(second_board), c = new_note(first_board);
-  const Item b_before = *find_item(lib, b), c_before = *find_item(lib, c);
-  const auto b_stamp = lib.stamps.at(item_rel_path(second_board, b));
+  const Item b_before = *edits::find_item(lib, b), c_before = *edits::find_item(lib, c);
+  const auto b_stamp = lib.stamps.at(store::item_rel_path(second_board, b));
   block_item_writes(second_board);
 
-  EXPECT_FALSE(toggle_tag(lib, {a, b, c}, tag));
-  EXPECT_EQ(find_item(lib, a)->tagIds, std::vector<Id>{tag});
-  EXPECT_EQ(item_on_disk(first_board, a), *find_item(lib, a));
-  EXPECT_EQ(*find_item(lib, b), b_before);
-  EXPECT_EQ(lib.stamps.at(item_rel_path(second_board, b)), b_stamp);
-  EXPECT_EQ(*find_item(lib, c), c_before);
+  EXPECT_FALSE(edits::toggle_tag(lib, {a, b, c}, tag));
+  EXPECT_EQ(edits::find_item(lib, a)->tagIds, std::vector<Id>{tag});
+  EXPECT_EQ(item_on_disk(first_board, a), *edits::find_item(lib, a));
+  EXPECT_EQ(*edits::find_item(lib, b), b_before);
+  EXPECT_EQ(lib.stamps.at(store::item_rel_path(second_board, b)), b_stamp);
+  EXPECT_EQ(*edits::find_item(lib, c), c_before);
 
   CanvasRect rect{1, 2, 3, 4, 5};
-  EXPECT_FALSE(set_canvas_rects(lib, {{a, rect}, {b, rect}, {c, rect}}));
-  EXPECT_EQ(find_item(lib, a)->canvas, rect);
+  EXPECT_FALSE(edits::set_canvas_rects(lib, {{a, rect}, {b, rect}, {c, rect}}));
+  EXPECT_EQ(edits::find_item(lib, a)->canvas, rect);
   EXPECT_EQ(item_on_disk(first_board, a)->canvas, rect);
-  EXPECT_FALSE(find_item(lib, b)->canvas);
-  EXPECT_FALSE(find_item(lib, c)->canvas);
+  EXPECT_FALSE(edits::find_item(lib, b)->canvas);
+  EXPECT_FALSE(edits::find_item(lib, c)->canvas);
 }
 
 TEST_F(ItemEdits, SetCanvasRectsWritesOnlyChanges) {
   Id board = new_board();
   Id a = new_note(board), b = new_note(board);
-  const auto updated = find_item(lib, a)->updatedAt;
+  const auto updated = edits::find_item(lib, a)->updatedAt;
   CanvasRect rect{10.5f, -3.0f, 200.0f, 150.0f, 7};
-  ASSERT_TRUE(set_canvas_rects(lib, {{a, rect}}));
-  EXPECT_EQ(find_item(lib, a)->canvas, rect);
-  EXPECT_EQ(find_item(lib, a)->updatedAt, updated);
-  EXPECT_EQ(item_on_disk(board, a), *find_item(lib, a));
+  ASSERT_TRUE(edits::set_canvas_rects(lib, {{a, rect}}));
+  EXPECT_EQ(edits::find_item(lib, a)->canvas, rect);
+  EXPECT_EQ(edits::find_item(lib, a)->updatedAt, updated);
+  EXPECT_EQ(item_on_disk(board, a), *edits::find_item(lib, a));
 
   // The same rectangle again: nothing is written (a removed file stays removed).
-  fs::remove(item_path(lib.root, board, a));
-  ASSERT_TRUE(set_canvas_rects(lib, {{a, rect}}));
-  EXPECT_FALSE(fs::exists(item_path(lib.root, board, a)));
+  fs::remove(store::item_path(lib.root, board, a));
+  ASSERT_TRUE(edits::set_canvas_rects(lib, {{a, rect}}));
+  EXPECT_FALSE(fs::exists(store::item_path(lib.root, board, a)));
 
-  auto missing = set_canvas_rects(lib, {{b, rect}, {Id::random(), rect}});
+  auto missing = edits::set_canvas_rects(lib, {{b, rect}, {Id::random(), rect}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "item not found");
-  EXPECT_EQ(find_item(lib, b)->canvas, rect);
+  EXPECT_EQ(edits::find_item(lib, b)->canvas, rect);
 }
 
 TEST_F(ItemEdits, ReplacingTheAssetKeepsOneFile) {
   Id board = new_board();
   Item item = Item::create(board, ItemKind::Image);
-  auto id = add_item(lib, item, AssetBytes{std::vector<uint8_t>(1, 'x'), "png"});
+  auto id = edits::add_item(lib, item, store::AssetBytes{std::vector<uint8_t>(1, 'x'), "png"});
   ASSERT_TRUE(id);
   std::string names[2];
   for (int i = 0; i < 2; ++i) {
     std::string content = png(3 + i, 4);
-    ASSERT_TRUE(set_item_asset_file(lib, *id, AssetBytes{{content.begin(), content.end()}, ""}));
-    names[i] = find_item(lib, *id)->asset->file;
-    EXPECT_EQ(list_dir(assets_dir(lib.root, board)), std::vector<std::string>{names[i]});
-    EXPECT_EQ(find_item(lib, *id)->asset->width, uint32_t(3 + i));
-    EXPECT_EQ(item_on_disk(board, *id), *find_item(lib, *id));
+    ASSERT_TRUE(edits::set_item_asset_file(
+        lib, *id, store::AssetBytes{{content.begin(), content.end()}, ""}));
+    names[i] = edits::find_item(lib, *id)->asset->file;
+    EXPECT_EQ(list_dir(store::assets_dir(lib.root, board)), std::vector<std::string>{names[i]});
+    EXPECT_EQ(edits::find_item(lib, *id)->asset->width, uint32_t(3 + i));
+    EXPECT_EQ(item_on_disk(board, *id), *edits::find_item(lib, *id));
   }
   EXPECT_NE(names[0], names[1]);
 
-  auto missing = set_item_asset_file(lib, Id::random(), AssetBytes{{'x'}, "png"});
+  auto missing = edits::set_item_asset_file(lib, Id::random(), store::AssetBytes{{'x'}, "png"});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "item not found");
 
   // Content that is no asset changes nothing.
-  const Item before = *find_item(lib, *id);
-  EXPECT_FALSE(set_item_asset_file(lib, *id, AssetBytes{{'x'}, "txt"}));
-  EXPECT_EQ(*find_item(lib, *id), before);
+  const Item before = *edits::find_item(lib, *id);
+  EXPECT_FALSE(edits::set_item_asset_file(lib, *id, store::AssetBytes{{'x'}, "txt"}));
+  EXPECT_EQ(*edits::find_item(lib, *id), before);
 
   // A failed save keeps the stored item and both files.
   block_item_writes(board);
-  EXPECT_FALSE(set_item_asset_file(lib, *id, AssetBytes{{'x'}, "gif"}));
-  EXPECT_EQ(*find_item(lib, *id), before);
-  EXPECT_EQ(list_dir(assets_dir(lib.root, board)).size(), 2u);
-  EXPECT_TRUE(fs::exists(*asset_path(lib, before)));
+  EXPECT_FALSE(edits::set_item_asset_file(lib, *id, store::AssetBytes{{'x'}, "gif"}));
+  EXPECT_EQ(*edits::find_item(lib, *id), before);
+  EXPECT_EQ(list_dir(store::assets_dir(lib.root, board)).size(), 2u);
+  EXPECT_TRUE(fs::exists(*store::asset_path(lib, before)));
 }
 
 TEST_F(ItemEdits, ReplacingAHostileAssetNameRemovesNothingOutside) {
@@ -266,15 +270,15 @@ TEST_F(ItemEdits, ReplacingAHostileAssetNameRemovesNothingOutside) {
   write_file(lib.root / "boards" / "victim", "keep");
   for (std::string hostile :
        {std::string("../../victim"), (tmp / "victim").string(), std::string("a/b")}) {
-    write_file(assets_dir(lib.root, board) / "a" / "b", "keep");
+    write_file(store::assets_dir(lib.root, board) / "a" / "b", "keep");
     Item item = Item::create(board, ItemKind::Image);
     item.asset = Asset{};
     item.asset->file = hostile;
-    auto id = add_prepared_item(lib, item, std::nullopt);
+    auto id = edits::add_prepared_item(lib, item, std::nullopt);
     ASSERT_TRUE(id);
-    ASSERT_TRUE(set_item_asset_file(lib, *id, AssetBytes{{'x'}, "png"})) << hostile;
+    ASSERT_TRUE(edits::set_item_asset_file(lib, *id, store::AssetBytes{{'x'}, "png"})) << hostile;
     EXPECT_EQ(read_file(tmp / "victim"), "keep") << hostile;
     EXPECT_EQ(read_file(lib.root / "boards" / "victim"), "keep") << hostile;
-    EXPECT_EQ(read_file(assets_dir(lib.root, board) / "a" / "b"), "keep") << hostile;
+    EXPECT_EQ(read_file(store::assets_dir(lib.root, board) / "a" / "b"), "keep") << hostile;
   }
 }

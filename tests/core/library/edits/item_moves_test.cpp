@@ -26,18 +26,18 @@ class ItemMovesTest : public ::testing::Test {
   Id picture(const Id& board, const std::string& title = "Pic") {
     Item item = Item::create(board, ItemKind::Image);
     item.title = title;
-    auto id =
-        add_item(lib, std::move(item),
-                 AssetSource(AssetBytes{std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"}));
+    auto id = edits::add_item(lib, std::move(item),
+                              store::AssetSource(store::AssetBytes{
+                                  std::vector<uint8_t>(kPng.begin(), kPng.end()), "png"}));
     EXPECT_TRUE(id);
     return *id;
   }
   Id note(const Id& board) {
-    auto id = add_item(lib, Item::create(board, ItemKind::Note), std::nullopt);
+    auto id = edits::add_item(lib, Item::create(board, ItemKind::Note), std::nullopt);
     EXPECT_TRUE(id);
     return *id;
   }
-  fs::path asset_of(const Id& id) { return *asset_path(lib, *lib.item(id)); }
+  fs::path asset_of(const Id& id) { return *store::asset_path(lib, *lib.item(id)); }
   // What a fresh open of the folder reads.
   Library reopened() {
     auto opened = Library::open(lib.root);
@@ -48,7 +48,7 @@ class ItemMovesTest : public ::testing::Test {
 
 TEST_F(ItemMovesTest, TrashingStopsAtAMissingItemAndKeepsWhatItDid) {
   const Id first = note(a), second = note(a);
-  Status s = trash_items(lib, {first, Id::random(), second}, 1234);
+  Status s = edits::trash_items(lib, {first, Id::random(), second}, 1234);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "item not found");
   EXPECT_EQ(lib.item(first)->deletedAt, 1234);
@@ -57,9 +57,9 @@ TEST_F(ItemMovesTest, TrashingStopsAtAMissingItemAndKeepsWhatItDid) {
 }
 
 TEST_F(ItemMovesTest, MovingTakesThePictureAndTheTagsByTitle) {
-  const Id red_on_a = *ensure_tag(lib, a, "Red");
-  const Id blue_on_a = *ensure_tag(lib, a, "Blue");
-  const Id red_on_b = *ensure_tag(lib, b, "red");
+  const Id red_on_a = *edits::ensure_tag(lib, a, "Red");
+  const Id blue_on_a = *edits::ensure_tag(lib, a, "Blue");
+  const Id red_on_b = *edits::ensure_tag(lib, b, "red");
   const Id pic = picture(a);
   {
     Item& item = lib.items.at(pic).mut();
@@ -70,7 +70,7 @@ TEST_F(ItemMovesTest, MovingTakesThePictureAndTheTagsByTitle) {
   const Id already = note(b);
   const fs::path old_asset = asset_of(pic);
 
-  ASSERT_TRUE(move_items_to_board(lib, {pic, already}, b));
+  ASSERT_TRUE(edits::move_items_to_board(lib, {pic, already}, b));
 
   const Item& moved = *lib.item(pic);
   EXPECT_EQ(moved.board, b);
@@ -85,7 +85,7 @@ TEST_F(ItemMovesTest, MovingTakesThePictureAndTheTagsByTitle) {
 
   EXPECT_FALSE(fs::exists(old_asset));
   EXPECT_EQ(read_file(asset_of(pic)), kPng);
-  EXPECT_EQ(asset_of(pic).parent_path(), assets_dir(lib.root, b));
+  EXPECT_EQ(asset_of(pic).parent_path(), store::assets_dir(lib.root, b));
   Library again = reopened();
   ASSERT_TRUE(again.item(pic));
   EXPECT_EQ(again.item(pic)->board, b);
@@ -98,9 +98,9 @@ TEST_F(ItemMovesTest, APictureThatCannotBeMovedStopsTheMoveAndStaysWithItsItem) 
   const Id after = note(a);
   const fs::path file = asset_of(pic);
   // Neither a rename nor a copy can put a file where a folder stands.
-  fs::create_directories(assets_dir(lib.root, b) / file.filename());
+  fs::create_directories(store::assets_dir(lib.root, b) / file.filename());
 
-  Status s = move_items_to_board(lib, {first, pic, after}, b);
+  Status s = edits::move_items_to_board(lib, {first, pic, after}, b);
   ASSERT_FALSE(s);
   EXPECT_NE(s.error().message().find("moving"), std::string::npos) << s.error().message();
   EXPECT_EQ(lib.item(first)->board, b);
@@ -113,19 +113,19 @@ TEST_F(ItemMovesTest, APictureThatCannotBeMovedStopsTheMoveAndStaysWithItsItem) 
 TEST_F(ItemMovesTest, AnItemThatCannotBeSavedOnItsNewBoardGetsItsPictureBack) {
   const Id pic = picture(a);
   const fs::path file = asset_of(pic);
-  const fs::path items = board_dir(lib.root, b) / "items";
+  const fs::path items = store::board_dir(lib.root, b) / "items";
   fs::remove_all(items);
   write_file(items, "not a folder");
 
-  ASSERT_FALSE(move_items_to_board(lib, {pic}, b));
+  ASSERT_FALSE(edits::move_items_to_board(lib, {pic}, b));
   EXPECT_EQ(lib.item(pic)->board, a);
   EXPECT_EQ(read_file(file), kPng);
-  EXPECT_TRUE(fs::is_empty(assets_dir(lib.root, b)));
+  EXPECT_TRUE(fs::is_empty(store::assets_dir(lib.root, b)));
 }
 
 TEST_F(ItemMovesTest, MovingToAMissingBoardMovesNothing) {
   const Id n = note(a);
-  Status s = move_items_to_board(lib, {n}, Id::random());
+  Status s = edits::move_items_to_board(lib, {n}, Id::random());
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "board not found");
   EXPECT_EQ(lib.item(n)->board, a);
@@ -139,7 +139,7 @@ TEST_F(ItemMovesTest, ADuplicateFollowsItsSourceWithACopyOfThePicture) {
     item.canvas = CanvasRect{10, 20, 300, 200, 4};
     disk.save(item);
   }
-  auto copy = duplicate_item(lib, pic);
+  auto copy = edits::duplicate_item(lib, pic);
   ASSERT_TRUE(copy);
   const Item& dup = *lib.item(*copy);
   const Item& src = *lib.item(pic);
@@ -154,17 +154,17 @@ TEST_F(ItemMovesTest, ADuplicateFollowsItsSourceWithACopyOfThePicture) {
   EXPECT_NE(asset_of(*copy), asset_of(pic));
   EXPECT_EQ(read_file(asset_of(*copy)), kPng);
 
-  auto untitled = duplicate_item(lib, before);
+  auto untitled = edits::duplicate_item(lib, before);
   ASSERT_TRUE(untitled);
   EXPECT_EQ(lib.item(*untitled)->title, "");
   EXPECT_FALSE(lib.item(*untitled)->canvas);
-  EXPECT_EQ(duplicate_item(lib, Id::random()).error().message(), "item not found");
+  EXPECT_EQ(edits::duplicate_item(lib, Id::random()).error().message(), "item not found");
 }
 
 TEST_F(ItemMovesTest, OriginalFilesAreTheAssetFilesThatExistInTheOrderAsked) {
   const Id p1 = picture(a), p2 = picture(b), n = note(a), gone = picture(a);
   fs::remove(asset_of(gone));
-  EXPECT_EQ(original_files_of(lib, {p2, n, gone, Id::random(), p1}),
+  EXPECT_EQ(edits::original_files_of(lib, {p2, n, gone, Id::random(), p1}),
             (std::vector<fs::path>{asset_of(p2), asset_of(p1)}));
 }
 

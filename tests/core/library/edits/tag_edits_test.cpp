@@ -13,12 +13,12 @@ namespace {
 class TagEdits : public EditsTest {
  protected:
   Id add_tag(const Id& board, const std::string& title, const std::string& color = "E8C547") {
-    auto id = ensure_tag(lib, board, title);
+    auto id = edits::ensure_tag(lib, board, title);
     EXPECT_TRUE(id);
     Board copy = *lib.board(board);
     for (Tag& t : copy.tags)
       if (t.id == *id) t.color = color;
-    EXPECT_TRUE(save_board(lib, copy));
+    EXPECT_TRUE(store::save_board(lib, copy));
     lib.boards.insert_or_assign(board, Cow<Board>(copy));
     return *id;
   }
@@ -28,7 +28,7 @@ class TagEdits : public EditsTest {
     copy.tagIds = std::move(tags);
     copy.deletedAt = deleted;
     copy.updatedAt = 5;
-    ASSERT_TRUE(save_item(lib, copy));
+    ASSERT_TRUE(store::save_item(lib, copy));
     lib.items.insert_or_assign(item, Cow<Item>(copy));
   }
 
@@ -70,10 +70,10 @@ TEST_F(TagEdits, RenameTrimsAndBlanksChangeNothing) {
     Id tag = add_tag(board, "Old");
     Board before = *lib.board(board);
     before.updatedAt = 1;
-    ASSERT_TRUE(save_board(lib, before));
+    ASSERT_TRUE(store::save_board(lib, before));
     lib.boards.insert_or_assign(board, Cow<Board>(before));
 
-    ASSERT_TRUE(rename_tag(lib, board, tag, c.typed));
+    ASSERT_TRUE(edits::rename_tag(lib, board, tag, c.typed));
     EXPECT_EQ(tag_of(board, tag)->title, c.title);
     EXPECT_EQ(lib.board(board)->updatedAt != 1, c.written);
     EXPECT_EQ(board_on_disk(board), *lib.board(board));
@@ -84,16 +84,16 @@ TEST_F(TagEdits, ColourIsStoredAsGivenAndOnlyHexDigitsAreTaken) {
   Id board = new_board();
   Id tag = add_tag(board, "t");
   Id other = add_tag(board, "u", "76C6BB");
-  for (std::string_view color : TAG_COLORS) {
-    ASSERT_TRUE(set_tag_color(lib, board, tag, color));
+  for (std::string_view color : edits::TAG_COLORS) {
+    ASSERT_TRUE(edits::set_tag_color(lib, board, tag, color));
     EXPECT_EQ(tag_of(board, tag)->color, color);
     EXPECT_EQ(board_on_disk(board), *lib.board(board));
   }
   EXPECT_EQ(tag_of(board, other)->color, "76C6BB");
   for (const char* bad : {"#E8C547", "E8C54", "E8C5477", "GGGGGG", ""}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(set_tag_color(lib, board, tag, bad));
-    EXPECT_EQ(tag_of(board, tag)->color, TAG_COLORS.back());
+    EXPECT_FALSE(edits::set_tag_color(lib, board, tag, bad));
+    EXPECT_EQ(tag_of(board, tag)->color, edits::TAG_COLORS.back());
   }
 }
 
@@ -101,17 +101,17 @@ TEST_F(TagEdits, MissingBoardOrTag) {
   Id board = new_board();
   Id tag = add_tag(board, "t");
   const Id nowhere = Id::random();
-  EXPECT_EQ(rename_tag(lib, nowhere, tag, "x").error().message(), "board not found");
-  EXPECT_EQ(set_tag_color(lib, nowhere, tag, "E8C547").error().message(), "board not found");
-  EXPECT_EQ(delete_tag(lib, nowhere, tag).error().message(), "board not found");
+  EXPECT_EQ(edits::rename_tag(lib, nowhere, tag, "x").error().message(), "board not found");
+  EXPECT_EQ(edits::set_tag_color(lib, nowhere, tag, "E8C547").error().message(), "board not found");
+  EXPECT_EQ(edits::delete_tag(lib, nowhere, tag).error().message(), "board not found");
 
   // A tag that went meanwhile: the board is still written, its tags stay.
   const std::vector<Tag> tags = lib.board(board)->tags;
   Board old = *lib.board(board);
   old.updatedAt = 1;
   lib.boards.insert_or_assign(board, Cow<Board>(old));
-  ASSERT_TRUE(rename_tag(lib, board, Id::random(), "x"));
-  ASSERT_TRUE(set_tag_color(lib, board, Id::random(), "B392F0"));
+  ASSERT_TRUE(edits::rename_tag(lib, board, Id::random(), "x"));
+  ASSERT_TRUE(edits::set_tag_color(lib, board, Id::random(), "B392F0"));
   EXPECT_EQ(lib.board(board)->tags, tags);
   EXPECT_NE(lib.board(board)->updatedAt, 1);
   EXPECT_EQ(board_on_disk(board), *lib.board(board));
@@ -128,9 +128,9 @@ TEST_F(TagEdits, DeleteTakesTheTagOffEveryItemAnywhere) {
   set_tags(c, {tag, keep}, TimeMs{1000});  // in the trash, on another board
   set_tags(d, {tag});
   set_tags(untouched, {keep});
-  const auto untouched_stamp = lib.stamps.at(item_rel_path(first, untouched));
+  const auto untouched_stamp = lib.stamps.at(store::item_rel_path(first, untouched));
 
-  ASSERT_TRUE(delete_tag(lib, first, tag));
+  ASSERT_TRUE(edits::delete_tag(lib, first, tag));
   ASSERT_EQ(lib.board(first)->tags.size(), 1u);
   EXPECT_EQ(lib.board(first)->tags[0].id, keep);
   EXPECT_EQ(lib.item(a)->tagIds, std::vector<Id>{});
@@ -140,12 +140,12 @@ TEST_F(TagEdits, DeleteTakesTheTagOffEveryItemAnywhere) {
   for (const Id& id : {a, b, c, d}) EXPECT_EQ(lib.item(id)->updatedAt, 5);
   EXPECT_EQ(lib.item(c)->deletedAt, TimeMs{1000});
   // An item without the tag is not written again.
-  EXPECT_EQ(lib.stamps.at(item_rel_path(first, untouched)), untouched_stamp);
+  EXPECT_EQ(lib.stamps.at(store::item_rel_path(first, untouched)), untouched_stamp);
   expect_memory_matches_disk();
 
   // A tag already gone from the board is still stripped from items that carry it.
   set_tags(a, {tag});
-  ASSERT_TRUE(delete_tag(lib, second, tag));
+  ASSERT_TRUE(edits::delete_tag(lib, second, tag));
   EXPECT_EQ(lib.item(a)->tagIds, std::vector<Id>{});
   expect_memory_matches_disk();
 }
@@ -160,16 +160,16 @@ TEST_F(TagEdits, DeleteFailuresKeepMemoryAndDiskTogether) {
   // The board cannot be written: no item is touched.
   const Board board_before = *lib.board(first);
   block_board_writes(first);
-  EXPECT_FALSE(delete_tag(lib, first, tag));
+  EXPECT_FALSE(edits::delete_tag(lib, first, tag));
   EXPECT_EQ(*lib.board(first), board_before);
   EXPECT_EQ(lib.item(on_first)->tagIds, std::vector<Id>{tag});
   EXPECT_EQ(lib.item(on_second)->tagIds, std::vector<Id>{tag});
-  fs::remove_all(board_json_path(lib.root, first));
-  ASSERT_TRUE(save_board(lib, board_before));
+  fs::remove_all(store::board_json_path(lib.root, first));
+  ASSERT_TRUE(store::save_board(lib, board_before));
 
   // Items of one board cannot be written: they keep the tag, the board lost it.
   block_item_writes(second);
-  EXPECT_FALSE(delete_tag(lib, first, tag));
+  EXPECT_FALSE(edits::delete_tag(lib, first, tag));
   EXPECT_TRUE(lib.board(first)->tags.empty());
   EXPECT_EQ(lib.item(on_second)->tagIds, std::vector<Id>{tag});
   expect_memory_matches_disk();
@@ -187,13 +187,13 @@ TEST_F(TagEdits, DeleteOfManyItems) {
     set_tags(id, {tag});
     items.push_back(id);
   }
-  ASSERT_TRUE(delete_tag(lib, first, tag));
+  ASSERT_TRUE(edits::delete_tag(lib, first, tag));
   for (const Id& id : items) EXPECT_TRUE(lib.item(id)->tagIds.empty());
   expect_memory_matches_disk();
 
   for (const Id& id : items) set_tags(id, {tag});
   block_item_writes(second);
-  EXPECT_FALSE(delete_tag(lib, first, tag));
+  EXPECT_FALSE(edits::delete_tag(lib, first, tag));
   size_t stripped = 0;
   for (const Id& id : items) {
     const Item* item = lib.item(id);

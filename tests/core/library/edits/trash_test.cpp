@@ -15,10 +15,10 @@ namespace {
 using fixture::DiskLibrary;
 namespace fs = std::filesystem;
 
-std::vector<std::string> row_ids(const std::vector<TrashEntry>& entries) {
+std::vector<std::string> row_ids(const std::vector<query::TrashEntry>& entries) {
   std::vector<std::string> out;
-  for (const TrashEntry& e : entries) {
-    out.push_back((e.kind == TrashEntry::Kind::Board ? "b:" : "i:") + e.title.value_or("-"));
+  for (const query::TrashEntry& e : entries) {
+    out.push_back((e.kind == query::TrashEntry::Kind::Board ? "b:" : "i:") + e.title.value_or("-"));
   }
   return out;
 }
@@ -44,7 +44,7 @@ class TrashTest : public ::testing::Test {
 };
 
 TEST_F(TrashTest, ABoardTakesOnlyItsLiveItemsAndBringsBackExactlyThem) {
-  ASSERT_TRUE(trash_board(d.lib, board, 5000));
+  ASSERT_TRUE(edits::trash_board(d.lib, board, 5000));
   EXPECT_EQ(d.lib.board(board)->deletedAt, 5000);
   for (const Id& id : items) {
     EXPECT_EQ(item(id).deletedAt, 5000);
@@ -54,36 +54,37 @@ TEST_F(TrashTest, ABoardTakesOnlyItsLiveItemsAndBringsBackExactlyThem) {
   EXPECT_FALSE(item(loner).trashedWithBoard);
 
   // One board row counting the three; the items of a trashed board have no rows of their own.
-  auto entries = trash_entries(d.lib);
+  auto entries = query::trash_entries(d.lib);
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].kind, TrashEntry::Kind::Board);
+  EXPECT_EQ(entries[0].kind, query::TrashEntry::Kind::Board);
   EXPECT_EQ(entries[0].count, 3u);
 
   // Written to disk too: the item file carries the flag.
-  auto stored = parse_item(fixture::read_file(item_path(d.lib.root, board, items[0])));
+  auto stored =
+      format::parse_item(fixture::read_file(store::item_path(d.lib.root, board, items[0])));
   ASSERT_TRUE(stored) << stored.error().message();
   EXPECT_TRUE(stored->trashedWithBoard);
 
-  ASSERT_TRUE(restore_board(d.lib, board));
+  ASSERT_TRUE(edits::restore_board(d.lib, board));
   EXPECT_FALSE(d.lib.board(board)->deletedAt);
   for (const Id& id : items) {
     EXPECT_FALSE(item(id).deletedAt);
     EXPECT_FALSE(item(id).trashedWithBoard);
   }
   // The one trashed before its board stays, and is now listed on its own.
-  EXPECT_EQ(row_ids(trash_entries(d.lib)), (std::vector<std::string>{"i:alone"}));
+  EXPECT_EQ(row_ids(query::trash_entries(d.lib)), (std::vector<std::string>{"i:alone"}));
 }
 
 TEST_F(TrashTest, RestoringAnItemOfATrashedBoardBringsTheBoardAloneBack) {
-  ASSERT_TRUE(trash_board(d.lib, board, 5000));
-  ASSERT_TRUE(restore_item(d.lib, items[1]));
+  ASSERT_TRUE(edits::trash_board(d.lib, board, 5000));
+  ASSERT_TRUE(edits::restore_item(d.lib, items[1]));
   EXPECT_FALSE(d.lib.board(board)->deletedAt);
   EXPECT_FALSE(item(items[1]).deletedAt);
   EXPECT_TRUE(item(items[0]).deletedAt);
   EXPECT_TRUE(item(items[0]).trashedWithBoard);
-  EXPECT_EQ(restore_item(d.lib, Id::random()).error().message(), "item not found");
-  EXPECT_EQ(restore_board(d.lib, Id::random()).error().message(), "board not found");
-  EXPECT_EQ(trash_board(d.lib, Id::random(), 1).error().message(), "board not found");
+  EXPECT_EQ(edits::restore_item(d.lib, Id::random()).error().message(), "item not found");
+  EXPECT_EQ(edits::restore_board(d.lib, Id::random()).error().message(), "board not found");
+  EXPECT_EQ(edits::trash_board(d.lib, Id::random(), 1).error().message(), "board not found");
 }
 
 TEST_F(TrashTest, ListOrderKindsAndMissingBoards) {
@@ -98,22 +99,22 @@ TEST_F(TrashTest, ListOrderKindsAndMissingBoards) {
   Item orphan = Item::create(Id::random(), ItemKind::Bookmark);
   orphan.url = "https://example.com/page";
   orphan.deletedAt = 8000;
-  ASSERT_TRUE(save_item(d.lib, orphan));
+  ASSERT_TRUE(store::save_item(d.lib, orphan));
   d.lib.items.emplace(orphan.id, orphan);
 
-  auto entries = trash_entries(d.lib);
+  auto entries = query::trash_entries(d.lib);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].id, orphan.id);
   EXPECT_EQ(entries[0].board_title, "");
   EXPECT_EQ(entries[0].title, "example.com");  // derived from its link
-  EXPECT_EQ(entries[1].kind, TrashEntry::Kind::Board);
+  EXPECT_EQ(entries[1].kind, query::TrashEntry::Kind::Board);
   EXPECT_EQ(entries[2].id, same_time.id);
   EXPECT_EQ(entries[2].title, std::nullopt);  // the view shows the kind's name
   EXPECT_EQ(entries[2].item_kind, ItemKind::Image);
   EXPECT_EQ(entries[2].board_title, "Moodboard");
   EXPECT_EQ(entries[3].id, loner);
 
-  ASSERT_TRUE(restore_item(d.lib, orphan.id));
+  ASSERT_TRUE(edits::restore_item(d.lib, orphan.id));
   EXPECT_FALSE(item(orphan.id).deletedAt);
 }
 
@@ -124,17 +125,17 @@ TEST_F(TrashTest, EmptyingPurgesBoardsThenLoneItemsAndLeavesTheRest) {
   lone_in_kept.deletedAt = 2000;
   d.save(lone_in_kept);
   const Id lone_id = lone_in_kept.id;
-  ASSERT_TRUE(trash_board(d.lib, board, 5000));
+  ASSERT_TRUE(edits::trash_board(d.lib, board, 5000));
 
-  ASSERT_TRUE(empty_trash(d.lib));
+  ASSERT_TRUE(edits::empty_trash(d.lib));
   EXPECT_FALSE(d.lib.board(board));
-  EXPECT_FALSE(fs::exists(board_dir(d.lib.root, board)));
+  EXPECT_FALSE(fs::exists(store::board_dir(d.lib.root, board)));
   EXPECT_FALSE(d.lib.item(loner));  // trashed before its board: purged with it
   EXPECT_FALSE(d.lib.item(lone_id));
-  EXPECT_FALSE(fs::exists(item_path(d.lib.root, kept, lone_id)));
+  EXPECT_FALSE(fs::exists(store::item_path(d.lib.root, kept, lone_id)));
   EXPECT_TRUE(d.lib.board(kept));
   EXPECT_TRUE(d.lib.item(kept_item));
-  EXPECT_TRUE(trash_entries(d.lib).empty());
+  EXPECT_TRUE(query::trash_entries(d.lib).empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(WebAddress, NormalForm) {
       {" \t ", nullptr},
   };
   for (const auto& c : cases) {
-    auto got = normalize_url(c.in);
+    auto got = edits::normalize_url(c.in);
     if (c.want) {
       EXPECT_EQ(got, std::optional<std::string>(c.want)) << c.in;
     } else {
@@ -52,5 +52,5 @@ TEST(WebAddress, LooksLikeUrlNeedsAnExplicitLowerCaseScheme) {
       {"https://intranet", false},     {"https://a b.com", false},
       {"http://localhost:8000", true}, {"see https://example.com", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(looks_like_url(c.in), c.want) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(edits::looks_like_url(c.in), c.want) << c.in;
 }

@@ -13,7 +13,7 @@ using namespace tessarine;
 
 namespace {
 
-class Recorder final : public JsonEvents {
+class Recorder final : public format::JsonEvents {
  public:
   std::vector<std::string> events;
   bool on_null() override { return add("null"); }
@@ -40,9 +40,10 @@ class Recorder final : public JsonEvents {
 };
 
 TEST(BulkJson, ReadsWhatThePlacedReaderReads) {
-  const std::string deep_ok = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+  const std::string deep_ok =
+      std::string(format::kMaxJsonDepth, '[') + std::string(format::kMaxJsonDepth, ']');
   const std::string too_deep =
-      std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+      std::string(format::kMaxJsonDepth + 1, '[') + std::string(format::kMaxJsonDepth + 1, ']');
   // A table of short cases, packed.
   // clang-format off
   const std::vector<std::string> documents = {
@@ -68,8 +69,8 @@ TEST(BulkJson, ReadsWhatThePlacedReaderReads) {
   // clang-format on
   for (const std::string& doc : documents) {
     Recorder placed, bulk;
-    const bool placed_ok = parse_json(doc, placed).ok();
-    const bool bulk_ok = parse_json_unplaced(doc, bulk).ok();
+    const bool placed_ok = format::parse_json(doc, placed).ok();
+    const bool bulk_ok = format::parse_json_unplaced(doc, bulk).ok();
     EXPECT_EQ(bulk_ok, placed_ok) << doc;
     if (placed_ok && bulk_ok) {
       EXPECT_EQ(bulk.events, placed.events) << doc;
@@ -78,7 +79,7 @@ TEST(BulkJson, ReadsWhatThePlacedReaderReads) {
 }
 
 TEST(BulkJson, AHandlerThatRefusesStopsTheReadingWithItsMessage) {
-  class Refuser final : public JsonEvents {
+  class Refuser final : public format::JsonEvents {
    public:
     bool on_null() override { return true; }
     bool on_bool(bool) override { return true; }
@@ -95,13 +96,13 @@ TEST(BulkJson, AHandlerThatRefusesStopsTheReadingWithItsMessage) {
     bool on_start_array() override { return true; }
     bool on_end_array() override { return true; }
   } refuser;
-  Status read = parse_json_unplaced(R"([1, "x", 2])", refuser);
+  Status read = format::parse_json_unplaced(R"([1, "x", 2])", refuser);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message(), "no x");
   // The nesting left to a part of a document is its own limit.
   Recorder r;
-  EXPECT_TRUE(parse_json_unplaced("[[1]]", r, 2));
-  EXPECT_FALSE(parse_json_unplaced("[[[1]]]", r, 2));
+  EXPECT_TRUE(format::parse_json_unplaced("[[1]]", r, 2));
+  EXPECT_FALSE(format::parse_json_unplaced("[[[1]]]", r, 2));
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ namespace {
 
 std::string f64_text(double v) {
   std::string s;
-  append_f64(s, v);
+  format::append_f64(s, v);
   return s;
 }
 
 std::string f32_text(float v) {
   std::string s;
-  append_f32(s, v);
+  format::append_f32(s, v);
   return s;
 }
 
@@ -120,13 +120,13 @@ TEST(JsonWriter, StringEscapes) {
   };
   for (const auto& c : cases) {
     std::string s;
-    append_json_string(s, c.in);
+    format::append_json_string(s, c.in);
     EXPECT_EQ(s, c.out);
   }
 }
 
 TEST(JsonWriter, PrettyAndCompactLayout) {
-  auto build = [](JsonWriter& w) {
+  auto build = [](format::JsonWriter& w) {
     w.begin_object();
     w.key("a").i64(-1);
     w.key("empty").begin_array().end_array();
@@ -143,7 +143,7 @@ TEST(JsonWriter, PrettyAndCompactLayout) {
     w.key("n").null();
     w.end_object();
   };
-  JsonWriter pretty;
+  format::JsonWriter pretty;
   build(pretty);
   EXPECT_EQ(pretty.text(),
             "{\n"
@@ -159,7 +159,7 @@ TEST(JsonWriter, PrettyAndCompactLayout) {
             "  \"big\": 1267650600228229401496703205376,\n"
             "  \"n\": null\n"
             "}");
-  JsonWriter compact(JsonWriter::Style::Compact);
+  format::JsonWriter compact(format::JsonWriter::Style::Compact);
   build(compact);
   EXPECT_EQ(compact.text(),
             "{\"a\":-1,\"empty\":[],\"none\":{},\"list\":[1,{\"k\":true}],"

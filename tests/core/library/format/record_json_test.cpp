@@ -27,7 +27,7 @@ Item bare_item() {
 
 TEST(RecordJson, Manifest) {
   LibraryManifest m{2, id(kA), 1700000000000};
-  EXPECT_EQ(manifest_json(m),
+  EXPECT_EQ(format::manifest_json(m),
             "{\n"
             "  \"schemaVersion\": 2,\n"
             "  \"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\n"
@@ -36,7 +36,7 @@ TEST(RecordJson, Manifest) {
 }
 
 TEST(RecordJson, BareItemHasOnlyTheAlwaysWrittenKeys) {
-  EXPECT_EQ(item_json(bare_item()),
+  EXPECT_EQ(format::item_json(bare_item()),
             "{\n"
             "  \"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\n"
             "  \"kind\": \"note\",\n"
@@ -61,7 +61,7 @@ TEST(RecordJson, FullItem) {
   it.deletedAt = 1700000000002;
   it.trashedWithBoard = true;
   it.canvas = CanvasRect{10.5f, -20.0f, 300.0f, 0.1f, 7};
-  EXPECT_EQ(item_json(it),
+  EXPECT_EQ(format::item_json(it),
             "{\n"
             "  \"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\n"
             "  \"kind\": \"image\",\n"
@@ -104,7 +104,7 @@ TEST(RecordJson, FullItem) {
 TEST(RecordJson, AssetWithoutPagesScreenshotOrColors) {
   Item it = bare_item();
   it.asset = Asset{"f.pdf", "application/pdf", 0, 0, 0, {}, 0, false};
-  EXPECT_EQ(item_json(it),
+  EXPECT_EQ(format::item_json(it),
             "{\n"
             "  \"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\n"
             "  \"kind\": \"note\",\n"
@@ -128,7 +128,7 @@ TEST(RecordJson, GridBoardWithoutTags) {
   b.title = "Moods";
   b.createdAt = 5;
   b.updatedAt = 6;
-  EXPECT_EQ(board_json(b),
+  EXPECT_EQ(format::board_json(b),
             "{\n"
             "  \"id\": \"7c9e6679-7425-40de-944b-e07fc1f90ae7\",\n"
             "  \"title\": \"Moods\",\n"
@@ -150,7 +150,7 @@ TEST(RecordJson, CanvasBoardWithEmptyEmojiTagsAndDeletion) {
   b.deletedAt = 7;
   b.tags = {Tag{id(kC), "warm", "FF8800", 1.0}, Tag{id(kA), "cold", "0088FF", 1e16}};
   b.layout = BoardLayout::Canvas;
-  EXPECT_EQ(board_json(b),
+  EXPECT_EQ(format::board_json(b),
             "{\n"
             "  \"id\": \"7c9e6679-7425-40de-944b-e07fc1f90ae7\",\n"
             "  \"title\": \"\",\n"
@@ -178,8 +178,8 @@ TEST(RecordJson, CanvasBoardWithEmptyEmojiTagsAndDeletion) {
 }
 
 TEST(RecordJson, CompactObjectsForEmbedding) {
-  JsonWriter w(JsonWriter::Style::Compact);
-  write_item_object(w, bare_item());
+  format::JsonWriter w(format::JsonWriter::Style::Compact);
+  format::write_item_object(w, bare_item());
   EXPECT_EQ(w.text(),
             "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"kind\":\"note\",\"title\":\"\","
             "\"order\":0.0,\"createdAt\":1700000000000,\"updatedAt\":1700000000001}");

@@ -112,7 +112,7 @@ TEST(RecordReader, ItemFilesAcceptedAndRefused) {
        "recursion limit exceeded"},
   };
   for (const auto& c : cases) {
-    auto r = parse_item(c.json);
+    auto r = format::parse_item(c.json);
     if (c.error.empty()) {
       EXPECT_TRUE(r.ok()) << c.name << ": " << (r.ok() ? "" : r.error().message());
     } else if (r.ok()) {
@@ -126,7 +126,7 @@ TEST(RecordReader, ItemFilesAcceptedAndRefused) {
 }
 
 TEST(RecordReader, DefaultsAndConversions) {
-  auto r = parse_item(
+  auto r = format::parse_item(
       item_with("\"order\": 3, \"canvas\": {\"x\": 1, \"y\": -2.5, \"w\": 1e39, \"h\": null}, "
                 "\"tagIds\": [\"" +
                 std::string(kB) + "\"], \"asset\": {\"file\": \"f\", \"mime\": \"m\"}"));
@@ -153,19 +153,19 @@ TEST(RecordReader, IdsInEveryAcceptedForm) {
       "URN:UUID:0F8FAD5B-D9CB-469F-A165-70867728950E",
   };
   for (const auto& form : forms) {
-    auto r = parse_item("{\"id\": \"" + form +
-                        "\", \"kind\": \"image\", \"createdAt\": 1, \"updatedAt\": 2}");
+    auto r = format::parse_item("{\"id\": \"" + form +
+                                "\", \"kind\": \"image\", \"createdAt\": 1, \"updatedAt\": 2}");
     ASSERT_TRUE(r.ok()) << form;
     EXPECT_EQ(r->id.str(), kA);
     Item it = *r;
-    EXPECT_NE(item_json(it).find(std::string("\"id\": \"") + kA + "\""), std::string::npos);
+    EXPECT_NE(format::item_json(it).find(std::string("\"id\": \"") + kA + "\""), std::string::npos);
   }
 }
 
 TEST(RecordReader, MessagesCarryTheLineAndColumn) {
   std::string json =
       std::string("{\n  \"id\": \"") + kA + "\",\n  \"kind\": \"note\",\n  \"kind\": \"note\"\n}";
-  auto r = parse_item(json);
+  auto r = format::parse_item(json);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message(), "duplicate field `kind` at line 4 column 8");
 }
@@ -190,7 +190,7 @@ TEST(RecordReader, Boards) {
       {"duplicate tags", board_with("\"tags\": [], \"tags\": []"), "duplicate field `tags`"},
   };
   for (const auto& c : cases) {
-    auto r = parse_board(c.json);
+    auto r = format::parse_board(c.json);
     if (c.error.empty()) {
       EXPECT_TRUE(r.ok()) << c.name << ": " << (r.ok() ? "" : r.error().message());
     } else if (r.ok()) {
@@ -203,7 +203,7 @@ TEST(RecordReader, Boards) {
 }
 
 TEST(RecordReader, BoardValues) {
-  auto r = parse_board(
+  auto r = format::parse_board(
       board_with("\"emoji\": null, \"layout\": \"canvas\", \"deletedAt\": 9, \"tags\": "
                  "[{\"id\": \"" +
                  std::string(kA) + "\", \"title\": \"t\", \"color\": \"FF0000\", \"order\": 2}]"));
@@ -214,7 +214,7 @@ TEST(RecordReader, BoardValues) {
   EXPECT_EQ(r->deletedAt, 9);
   ASSERT_EQ(r->tags.size(), 1u);
   EXPECT_EQ(r->tags[0].order, 2.0);
-  auto empty_emoji = parse_board(board_with("\"emoji\": \"\""));
+  auto empty_emoji = format::parse_board(board_with("\"emoji\": \"\""));
   ASSERT_TRUE(empty_emoji.ok());
   EXPECT_EQ(empty_emoji->emoji, std::optional<std::string>(""));
 }
@@ -231,7 +231,7 @@ TEST(RecordReader, Manifest) {
       {std::string("{\"schemaVersion\": 2.0, \"id\": \"") + kA + "\"}", "expected u32"},
   };
   for (const auto& c : cases) {
-    auto r = parse_manifest(c.json);
+    auto r = format::parse_manifest(c.json);
     if (c.error.empty()) {
       ASSERT_TRUE(r.ok()) << r.error().message();
       EXPECT_EQ(r->createdAt, 0);
@@ -252,7 +252,7 @@ TEST(RecordReader, WrittenRecordsReadBackEqual) {
   it.asset = Asset{"x.png", "image/png", 10, 20, 30, {"AABBCC"}, 0, true};
   it.canvas = CanvasRect{0.1f, 1e-7f, 3e13f, 4, -9};
   it.deletedAt = 77;
-  auto back = parse_item(item_json(it));
+  auto back = format::parse_item(format::item_json(it));
   ASSERT_TRUE(back.ok()) << back.error().message();
   back->board = it.board;  // not stored in the file
   EXPECT_EQ(*back, it);
@@ -261,7 +261,7 @@ TEST(RecordReader, WrittenRecordsReadBackEqual) {
   b.emoji = "🌿";
   b.tags = {Tag{Id::random(), "a", "112233", -0.5}};
   b.layout = BoardLayout::Canvas;
-  auto bb = parse_board(board_json(b));
+  auto bb = format::parse_board(format::board_json(b));
   ASSERT_TRUE(bb.ok()) << bb.error().message();
   EXPECT_EQ(*bb, b);
 }

@@ -5,7 +5,7 @@
 
 using namespace tessarine;
 using tessarine::fixture::MemLibrary;
-using F = ColorFamily;
+using F = query::ColorFamily;
 
 namespace {
 
@@ -31,21 +31,22 @@ TEST(Colors, FamilyOfEachColour) {
       {"D08040", F::Orange},
   };
   for (const auto& c : cases) {
-    auto got = color_families(with_colors({c.color}));
+    auto got = query::color_families(with_colors({c.color}));
     ASSERT_EQ(got.size(), 1u) << c.color;
     EXPECT_EQ(got[0], c.family) << c.color;
   }
 }
 
 TEST(Colors, OnlyTheFirstFourEntriesCountAndBadOnesKeepTheirPlace) {
-  EXPECT_EQ(color_families(with_colors({"#FFFFFF", "#101010", "#808080", "#FF0000", "#00FF00"})),
-            (std::vector<F>{F::White, F::Black, F::Gray, F::Red}));
-  EXPECT_EQ(color_families(with_colors({"FFFFF", "nothex", "##ff0000", "+0000F", "00FF00"})),
+  EXPECT_EQ(
+      query::color_families(with_colors({"#FFFFFF", "#101010", "#808080", "#FF0000", "#00FF00"})),
+      (std::vector<F>{F::White, F::Black, F::Gray, F::Red}));
+  EXPECT_EQ(query::color_families(with_colors({"FFFFF", "nothex", "##ff0000", "+0000F", "00FF00"})),
             (std::vector<F>{F::Red, F::Black}));
-  EXPECT_EQ(color_families(with_colors({"FF0000", "EE0000", "00ff00"})),
+  EXPECT_EQ(query::color_families(with_colors({"FF0000", "EE0000", "00ff00"})),
             (std::vector<F>{F::Red, F::Green}));
-  EXPECT_EQ(color_families(with_colors({"-0000F", " FF0000"})), std::vector<F>{});
-  EXPECT_TRUE(color_families(Item::create(Id::random(), ItemKind::Image)).empty());
+  EXPECT_EQ(query::color_families(with_colors({"-0000F", " FF0000"})), std::vector<F>{});
+  EXPECT_TRUE(query::color_families(Item::create(Id::random(), ItemKind::Image)).empty());
 }
 
 TEST(Colors, CountsAndFilterSeeOnlyVisibleItems) {
@@ -60,13 +61,13 @@ TEST(Colors, CountsAndFilterSeeOnlyVisibleItems) {
   gone.deletedAt = 1;
 
   using Counts = std::vector<std::pair<F, size_t>>;
-  EXPECT_EQ(color_family_counts(m.lib, std::nullopt),
+  EXPECT_EQ(query::color_family_counts(m.lib, std::nullopt),
             (Counts{{F::Red, 2}, {F::Blue, 1}, {F::White, 1}}));
-  EXPECT_EQ(color_family_counts(m.lib, a.id), (Counts{{F::Red, 2}, {F::Blue, 1}}));
+  EXPECT_EQ(query::color_family_counts(m.lib, a.id), (Counts{{F::Red, 2}, {F::Blue, 1}}));
 
-  ItemQuery q;
+  query::ItemQuery q;
   q.color = F::Blue;
-  EXPECT_EQ(query_items(m.lib, q).size(), 1u);
+  EXPECT_EQ(query::query_items(m.lib, q).size(), 1u);
   q.color = F::Green;
-  EXPECT_TRUE(query_items(m.lib, q).empty());
+  EXPECT_TRUE(query::query_items(m.lib, q).empty());
 }

@@ -74,9 +74,9 @@ std::vector<Id> ids_of(const std::vector<const Item*>& items) {
   return out;
 }
 
-std::vector<Id> ids_of(const ItemIndex& index, const std::vector<ItemSlot>& slots) {
+std::vector<Id> ids_of(const query::ItemIndex& index, const std::vector<query::ItemSlot>& slots) {
   std::vector<Id> out;
-  for (ItemSlot s : slots) out.push_back(index.facts(s).item->id);
+  for (query::ItemSlot s : slots) out.push_back(index.facts(s).item->id);
   return out;
 }
 
@@ -98,7 +98,7 @@ std::unordered_map<Id, size_t, IdHash> recount_tags(const Library& lib, const Id
 struct Scene {
   DiskLibrary d;
   Walk walk;
-  std::vector<UndoEntry> undo, redo;
+  std::vector<undo::UndoEntry> undo, redo;
   TimeMs clock = 1700000000000;
 
   explicit Scene(uint32_t seed) : walk(seed) {}
@@ -151,12 +151,12 @@ struct Scene {
 
   // One recorded step, as the window's history makes them.
   void recorded(const std::function<void()>& change) {
-    LibraryContents before = capture_contents(d.lib);
+    undo::LibraryContents before = undo::capture_contents(d.lib);
     change();
-    ContentChanges changes = compare_contents(before, d.lib, ++clock);
+    undo::ContentChanges changes = undo::compare_contents(before, d.lib, ++clock);
     if (changes.empty()) return;
     undo.push_back(
-        UndoEntry{std::nullopt, std::move(changes.items), std::move(changes.boards), "Step"});
+        undo::UndoEntry{std::nullopt, std::move(changes.items), std::move(changes.boards), "Step"});
     redo.clear();
   }
 
@@ -170,29 +170,29 @@ struct Scene {
   // A file changed or deleted by another program, then read through the watcher's path.
   void outside_change(const Id& id) {
     const Item item = *d.lib.items.at(id);
-    const fs::path file = item_path(d.lib.root, item.board, item.id);
+    const fs::path file = store::item_path(d.lib.root, item.board, item.id);
     if (walk.chance(0.3)) {
       fs::remove(file);
     } else {
       Item changed = item;
       randomise(changed);
       changed.text += " outside edit " + std::to_string(++clock);  // the stamp surely differs
-      ASSERT_TRUE(write_item_file(file, changed));
+      ASSERT_TRUE(store::write_item_file(file, changed));
     }
-    ChangedPaths paths;
+    store::ChangedPaths paths;
     paths.add({file.string()});
     paths.apply_all(d.lib);
   }
 
   void import_batch() {
     recorded([&] {
-      Id board = *create_board(d.lib, walk.words(2));
+      Id board = *edits::create_board(d.lib, walk.words(2));
       for (size_t n = walk.below(3); n > 0; --n)
-        ASSERT_TRUE(ensure_tag(d.lib, board, walk.tag_word()));
+        ASSERT_TRUE(edits::ensure_tag(d.lib, board, walk.tag_word()));
       std::vector<Id> boards = board_ids();
       for (size_t n = 5 + walk.below(30); n > 0; --n) {
         const Id on = walk.chance(0.6) ? board : walk.pick(boards);
-        ASSERT_TRUE(add_prepared_item(d.lib, random_item(on), std::nullopt));
+        ASSERT_TRUE(edits::add_prepared_item(d.lib, random_item(on), std::nullopt));
       }
     });
   }
@@ -206,7 +206,7 @@ struct Scene {
     const Id item = walk.pick(items);
     const Id board = walk.pick(boards);
     if (what < 5) {
-      recorded([&] { (void)move_items_to_board(d.lib, {item}, board); });
+      recorded([&] { (void)edits::move_items_to_board(d.lib, {item}, board); });
     } else if (what < 40) {
       recorded([&] {
         edit_item(item, [&](Item& i) {
@@ -231,16 +231,16 @@ struct Scene {
       });
     } else if (what < 50) {
       if (!undo.empty()) {
-        UndoEntry entry = std::move(undo.back());
+        undo::UndoEntry entry = std::move(undo.back());
         undo.pop_back();
-        (void)apply_change(d.lib, entry, UndoDirection::Undo);
+        (void)undo::apply_change(d.lib, entry, undo::UndoDirection::Undo);
         redo.push_back(std::move(entry));
       }
     } else if (what < 58) {
       if (!redo.empty()) {
-        UndoEntry entry = std::move(redo.back());
+        undo::UndoEntry entry = std::move(redo.back());
         redo.pop_back();
-        (void)apply_change(d.lib, entry, UndoDirection::Redo);
+        (void)undo::apply_change(d.lib, entry, undo::UndoDirection::Redo);
         undo.push_back(std::move(entry));
       }
     } else if (what < 66) {
@@ -249,20 +249,20 @@ struct Scene {
       recorded([&] {
         const Board* b = d.lib.board(board);
         if (b->deletedAt) {
-          (void)restore_board(d.lib, board);
+          (void)edits::restore_board(d.lib, board);
         } else {
-          (void)trash_board(d.lib, board, ++clock);
+          (void)edits::trash_board(d.lib, board, ++clock);
         }
       });
     } else if (what < 90) {
       const Board* b = d.lib.board(board);
       recorded([&] {
         if (b->tags.empty() || walk.chance(0.3)) {
-          (void)ensure_tag(d.lib, board, walk.tag_word());
+          (void)edits::ensure_tag(d.lib, board, walk.tag_word());
         } else if (walk.chance(0.7)) {
-          (void)rename_tag(d.lib, board, walk.pick(b->tags).id, walk.tag_word());
+          (void)edits::rename_tag(d.lib, board, walk.pick(b->tags).id, walk.tag_word());
         } else {
-          (void)delete_tag(d.lib, board, walk.pick(b->tags).id);
+          (void)edits::delete_tag(d.lib, board, walk.pick(b->tags).id);
         }
       });
     } else if (what < 96) {
@@ -270,16 +270,16 @@ struct Scene {
         std::vector<Id> some;
         for (size_t n = 1 + walk.below(4); n > 0; --n) some.push_back(walk.pick(items));
         const Board* b = d.lib.board(d.lib.item(some.front())->board);
-        if (b && !b->tags.empty()) (void)toggle_tag(d.lib, some, walk.pick(b->tags).id);
+        if (b && !b->tags.empty()) (void)edits::toggle_tag(d.lib, some, walk.pick(b->tags).id);
       });
     } else {
-      purge_item(d.lib, item);  // gone for good: no step
+      edits::purge_item(d.lib, item);  // gone for good: no step
     }
   }
 
   // Another query: mostly a search typed on, taken back or replaced, sometimes other filters.
-  ItemQuery random_query(const ItemQuery& last) {
-    ItemQuery q = last;
+  query::ItemQuery random_query(const query::ItemQuery& last) {
+    query::ItemQuery q = last;
     const size_t what = walk.below(10);
     if (what < 3) {
       const std::string& word = walk.any_word();
@@ -303,24 +303,25 @@ struct Scene {
         if (!b->tags.empty() && walk.chance(0.3)) q.tag = walk.pick(b->tags).id;
       }
       q.untagged = !q.tag && walk.chance(0.15);
-      if (walk.chance(0.25)) q.color = static_cast<ColorFamily>(walk.below(12));
-      q.sort = static_cast<SortOrder>(walk.below(5));
+      if (walk.chance(0.25)) q.color = static_cast<query::ColorFamily>(walk.below(12));
+      q.sort = static_cast<query::SortOrder>(walk.below(5));
     }
     return q;
   }
 };
 
-void expect_same(ItemIndex& index, LiveQuery& live, const Library& lib, const ItemQuery& q,
-                 size_t step) {
+void expect_same(query::ItemIndex& index, query::LiveQuery& live, const Library& lib,
+                 const query::ItemQuery& q, size_t step) {
   SCOPED_TRACE("step " + std::to_string(step) + ", search \"" + q.search + "\", sort " +
                std::to_string(int(q.sort)));
-  EXPECT_EQ(ids_of(index, live.update(index, q)), ids_of(query_items(lib, q)));
-  EXPECT_EQ(index.colour_counts(std::nullopt), color_family_counts(lib, std::nullopt));
+  EXPECT_EQ(ids_of(index, live.update(index, q)), ids_of(query::query_items(lib, q)));
+  EXPECT_EQ(index.colour_counts(std::nullopt), query::color_family_counts(lib, std::nullopt));
   for (const auto& [id, board] : lib.boards) {
-    EXPECT_EQ(index.colour_counts(id), color_family_counts(lib, id));
+    EXPECT_EQ(index.colour_counts(id), query::color_family_counts(lib, id));
     EXPECT_EQ(index.tag_counts(id), recount_tags(lib, id));
   }
-  EXPECT_EQ(index.trash_count(), trashed_boards(lib).size() + trashed_items(lib).size());
+  EXPECT_EQ(index.trash_count(),
+            query::trashed_boards(lib).size() + query::trashed_items(lib).size());
   // The colour backlog, with every other picture's palette already asked for.
   enrich::EnrichBook book;
   bool every_other = false;
@@ -340,10 +341,10 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
     for (int i = 0; i < 3; ++i) scene.import_batch();
     scene.undo.clear();
 
-    ItemIndex index;
-    LiveQuery live;    // follows every step
-    LiveQuery seldom;  // catches up over many steps at once
-    ItemQuery query, seldom_query;
+    query::ItemIndex index;
+    query::LiveQuery live;    // follows every step
+    query::LiveQuery seldom;  // catches up over many steps at once
+    query::ItemQuery query, seldom_query;
     for (size_t step = 0; step < 250 && !HasFailure(); ++step) {
       // Several changes may come between two frames, and frames without any change.
       for (size_t n = scene.walk.below(3); n > 0; --n) scene.change();
@@ -354,7 +355,7 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
       if (step % 37 == 0) {
         seldom_query = scene.random_query(seldom_query);
         EXPECT_EQ(ids_of(index, seldom.update(index, seldom_query)),
-                  ids_of(query_items(scene.d.lib, seldom_query)));
+                  ids_of(query::query_items(scene.d.lib, seldom_query)));
       }
     }
     // A library put in place of the shown one (a reopen) is taken as a whole.
@@ -368,16 +369,16 @@ TEST(LiveQuery, ASearchFollowsATagRenamedOnTheItemsBoard) {
   DiskLibrary d;
   Board& board = d.board("Board");
   const Id board_id = board.id;
-  const Id tag = *ensure_tag(d.lib, board_id, "velvet");
+  const Id tag = *edits::ensure_tag(d.lib, board_id, "velvet");
   Item& item = d.item(board_id, ItemKind::Note, "plain");
   item.tagIds = {tag};
   d.save(item);
-  ItemIndex index;
-  LiveQuery live;
-  const ItemQuery query{.search = "velvet"};
+  query::ItemIndex index;
+  query::LiveQuery live;
+  const query::ItemQuery query{.search = "velvet"};
   index.sync(d.lib);
   EXPECT_EQ(live.update(index, query).size(), 1u);
-  ASSERT_TRUE(rename_tag(d.lib, board_id, tag, "moss"));
+  ASSERT_TRUE(edits::rename_tag(d.lib, board_id, tag, "moss"));
   index.sync(d.lib);
   EXPECT_TRUE(live.update(index, query).empty());
 }

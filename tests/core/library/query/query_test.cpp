@@ -55,9 +55,9 @@ TEST(Query, SearchNeedsEveryTermInSomeField) {
       {"   ", {"both", "red only", "across re", "ÄPFEL und Birnen"}},
   };
   for (auto& c : cases) {
-    ItemQuery q;
+    query::ItemQuery q;
     q.search = c.search;
-    auto got = titles(query_items(m.lib, q));
+    auto got = titles(query::query_items(m.lib, q));
     std::sort(got.begin(), got.end());
     std::sort(c.want.begin(), c.want.end());
     EXPECT_EQ(got, c.want) << c.search;
@@ -75,9 +75,9 @@ TEST(Query, LargeSearchesMatchEveryItemOnceInOrder) {
     i.title = "card " + std::to_string(n);
     i.text = n % 7 == 0 ? "Red Velvet" : "blue";
   }
-  ItemQuery q;
+  query::ItemQuery q;
   q.search = "velvet red";
-  auto got = query_items(m.lib, q);
+  auto got = query::query_items(m.lib, q);
   ASSERT_EQ(got.size(), size_t{(kCount + 6) / 7});
   for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k]->order, double(k * 7)) << k;
 }
@@ -107,7 +107,7 @@ TEST(Query, FiltersAndTrash) {
 
   struct Case {
     const char* name;
-    ItemQuery q;
+    query::ItemQuery q;
     std::vector<std::string> want;
   } cases[] = {
       {"all", {}, {"elsewhere", "plain", "tagged"}},
@@ -119,21 +119,21 @@ TEST(Query, FiltersAndTrash) {
       {"board in trash", {.board = trashed_board.id}, {}},
   };
   for (auto& c : cases) {
-    auto got = titles(query_items(m.lib, c.q));
+    auto got = titles(query::query_items(m.lib, c.q));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.want) << c.name;
   }
 
-  EXPECT_FALSE(item_in_trash(m.lib, on_trashed));
-  EXPECT_TRUE(item_in_trash(m.lib, deleted));
+  EXPECT_FALSE(query::item_in_trash(m.lib, on_trashed));
+  EXPECT_TRUE(query::item_in_trash(m.lib, deleted));
   on_trashed.deletedAt = 3;
   on_trashed.trashedWithBoard = true;
-  EXPECT_FALSE(item_in_trash(m.lib, on_trashed));
+  EXPECT_FALSE(query::item_in_trash(m.lib, on_trashed));
   trashed_board.deletedAt.reset();
-  EXPECT_TRUE(item_in_trash(m.lib, on_trashed));  // the flag is not consulted
+  EXPECT_TRUE(query::item_in_trash(m.lib, on_trashed));  // the flag is not consulted
   orphan.deletedAt = 1;
-  EXPECT_TRUE(item_in_trash(m.lib, orphan));
-  EXPECT_EQ(titles(trashed_items(m.lib)),
+  EXPECT_TRUE(query::item_in_trash(m.lib, orphan));
+  EXPECT_EQ(titles(query::trashed_items(m.lib)),
             (std::vector<std::string>{"deleted", "on trashed board", "orphan"}));
 }
 
@@ -157,18 +157,18 @@ TEST(Query, EveryOrderWithItsTies) {
       add("nan-", ItemKind::Note, -std::nan(""), 5),
   };
   struct Case {
-    SortOrder order;
+    query::SortOrder order;
     std::vector<std::string> want;
   } cases[] = {
-      {SortOrder::Custom, {"nan-", "Zed", "zero", "one new", "one old", "two", "nan+"}},
-      {SortOrder::Newest, {"nan+", "two", "one new", "one old", "Zed", "zero", "nan-"}},
-      {SortOrder::Oldest, {"nan-", "one old", "Zed", "zero", "one new", "two", "nan+"}},
-      {SortOrder::Title, {"nan+", "nan-", "one new", "one old", "two", "Zed", "zero"}},
-      {SortOrder::Kind, {"one old", "Zed", "two", "zero", "nan-", "one new", "nan+"}},
+      {query::SortOrder::Custom, {"nan-", "Zed", "zero", "one new", "one old", "two", "nan+"}},
+      {query::SortOrder::Newest, {"nan+", "two", "one new", "one old", "Zed", "zero", "nan-"}},
+      {query::SortOrder::Oldest, {"nan-", "one old", "Zed", "zero", "one new", "two", "nan+"}},
+      {query::SortOrder::Title, {"nan+", "nan-", "one new", "one old", "two", "Zed", "zero"}},
+      {query::SortOrder::Kind, {"one old", "Zed", "two", "zero", "nan-", "one new", "nan+"}},
   };
   for (const auto& c : cases) {
     auto sorted = list;
-    sort_items(sorted, c.order);
+    query::sort_items(sorted, c.order);
     EXPECT_EQ(titles(sorted), c.want) << static_cast<int>(c.order);
   }
 }
@@ -184,7 +184,7 @@ TEST(Query, TitleOrderUsesTheDisplayTitleLowerCased) {
   Item& upper = m.item(b, ItemKind::Note, 4);
   upper.title = "ÉCLAIR";
   std::vector<const Item*> list = {&upper, &image, &note, &link};
-  sort_items(list, SortOrder::Title);
+  query::sort_items(list, query::SortOrder::Title);
   EXPECT_EQ(list, (std::vector<const Item*>{&link, &note, &image, &upper}));
 }
 
@@ -198,7 +198,7 @@ TEST(Query, BoardOrderAndBoardTrash) {
   gone.deletedAt = 100;
   Board& older = m.board("older gone");
   older.deletedAt = 50;
-  EXPECT_EQ(titles(sorted_boards(m.lib)),
+  EXPECT_EQ(titles(query::sorted_boards(m.lib)),
             (std::vector<std::string>{"beta", "Alpha", "alpha", "Über"}));
-  EXPECT_EQ(titles(trashed_boards(m.lib)), (std::vector<std::string>{"gone", "older gone"}));
+  EXPECT_EQ(titles(query::trashed_boards(m.lib)), (std::vector<std::string>{"gone", "older gone"}));
 }

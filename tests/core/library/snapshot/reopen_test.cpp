@@ -35,10 +35,10 @@ TEST(SnapshotReopen, ALibraryFromTheSnapshotEqualsTheOneOpenedFromDisk) {
   ASSERT_TRUE(opened) << opened.error().message();
 
   test::TempDir cache;
-  write_snapshot(*opened, cache.path());
-  auto snap = load_snapshot(cache.path());
+  snapshot::write_snapshot(*opened, cache.path());
+  auto snap = snapshot::load_snapshot(cache.path());
   ASSERT_TRUE(snap);
-  auto shown = library_from_snapshot(std::move(*snap), d.lib.root);
+  auto shown = snapshot::library_from_snapshot(std::move(*snap), d.lib.root);
   ASSERT_TRUE(shown);
   expect_same_records(*shown, *opened);
 }
@@ -49,16 +49,16 @@ TEST(SnapshotReopen, TheReopenDropsRecordsOfFilesThatAreGone) {
   const Id kept = d.item(a, ItemKind::Note, "kept").id;
   const Id gone = d.item(a, ItemKind::Note, "gone").id;
   test::TempDir cache;
-  write_snapshot(d.lib, cache.path());
-  fs::remove(item_path(d.lib.root, a, gone));
+  snapshot::write_snapshot(d.lib, cache.path());
+  fs::remove(store::item_path(d.lib.root, a, gone));
 
-  auto shown = library_from_snapshot(*load_snapshot(cache.path()), d.lib.root);
+  auto shown = snapshot::library_from_snapshot(*snapshot::load_snapshot(cache.path()), d.lib.root);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(shown->items.count(gone));  // shown at once, as last known
-  Snapshot reusable = build_snapshot(*shown);
+  Snapshot reusable = snapshot::build_snapshot(*shown);
   auto reopened = Library::open(d.lib.root, &reusable);
   ASSERT_TRUE(reopened);
   EXPECT_TRUE(reopened->items.count(kept));
   EXPECT_FALSE(reopened->items.count(gone));
-  EXPECT_FALSE(reopened->stamps.count(item_rel_path(a, gone)));
+  EXPECT_FALSE(reopened->stamps.count(store::item_rel_path(a, gone)));
 }

@@ -64,7 +64,7 @@ void fill(DiskLibrary& d) {
 
 TEST(Snapshot, EmptyLibraryIsTheRootAndTwoEmptyLists) {
   DiskLibrary d;
-  auto text = snapshot_json(build_snapshot(d.lib));
+  auto text = snapshot::snapshot_json(snapshot::build_snapshot(d.lib));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "{\"root\":\"" + d.lib.root.string() + "\",\"boards\":[],\"items\":[]}");
 }
@@ -73,13 +73,13 @@ TEST(Snapshot, RecordsAreCompactAndCarryTheirStamps) {
   DiskLibrary d;
   Board& b = d.board("B");
   Item& i = d.item(b, ItemKind::Note, "T");
-  d.lib.stamps[board_rel_path(b.id)] = Stamp{12, 1700000000123456789};
-  d.lib.stamps[item_rel_path(b.id, i.id)] = Stamp{34, (u128{1} << 70)};
-  auto text = snapshot_json(build_snapshot(d.lib));
+  d.lib.stamps[store::board_rel_path(b.id)] = Stamp{12, 1700000000123456789};
+  d.lib.stamps[store::item_rel_path(b.id, i.id)] = Stamp{34, (u128{1} << 70)};
+  auto text = snapshot::snapshot_json(snapshot::build_snapshot(d.lib));
   ASSERT_TRUE(text);
-  JsonWriter bw(JsonWriter::Style::Compact), iw(JsonWriter::Style::Compact);
-  write_board_object(bw, b);
-  write_item_object(iw, i);
+  format::JsonWriter bw(format::JsonWriter::Style::Compact), iw(format::JsonWriter::Style::Compact);
+  format::write_board_object(bw, b);
+  format::write_item_object(iw, i);
   std::string want = "{\"root\":\"" + d.lib.root.string() + "\",\"boards\":[[\"boards/" +
                      b.id.str() + "/board.json\",{\"len\":12,\"mtime_ns\":1700000000123456789}," +
                      bw.text() + "]],\"items\":[[\"boards/" + b.id.str() + "/items/" + i.id.str() +
@@ -88,7 +88,7 @@ TEST(Snapshot, RecordsAreCompactAndCarryTheirStamps) {
   EXPECT_EQ(*text, want);
   EXPECT_EQ(text->find_first_of(" \n"), std::string::npos);
 
-  auto back = parse_snapshot(*text);
+  auto back = snapshot::parse_snapshot(*text);
   ASSERT_TRUE(back) << back.error().message();
   ASSERT_EQ(back->items.size(), 1u);
   EXPECT_EQ(back->items[0].stamp.mtime_ns, u128{1} << 70);
@@ -99,10 +99,10 @@ TEST(Snapshot, ALibraryRebuiltFromTheFileEqualsTheOriginal) {
   DiskLibrary d;
   fill(d);
   test::TempDir cache;
-  write_snapshot(d.lib, cache.path() / "cache");
-  auto snap = load_snapshot(cache.path() / "cache");
+  snapshot::write_snapshot(d.lib, cache.path() / "cache");
+  auto snap = snapshot::load_snapshot(cache.path() / "cache");
   ASSERT_TRUE(snap);
-  auto lib = library_from_snapshot(*snap, d.lib.root);
+  auto lib = snapshot::library_from_snapshot(*snap, d.lib.root);
   ASSERT_TRUE(lib);
   EXPECT_EQ(lib->root, d.lib.root);
   expect_same_library(*lib, d.lib);
@@ -113,15 +113,16 @@ TEST(Snapshot, OnlyStampedRecordsAreWritten) {
   Board& b = d.board("no stamp");
   Item& kept = d.item(b);
   Item& unstamped = d.item(b);
-  d.lib.stamps.erase(board_rel_path(b.id));
-  d.lib.stamps.erase(item_rel_path(b.id, unstamped.id));
-  Snapshot snap = build_snapshot(d.lib);
+  d.lib.stamps.erase(store::board_rel_path(b.id));
+  d.lib.stamps.erase(store::item_rel_path(b.id, unstamped.id));
+  Snapshot snap = snapshot::build_snapshot(d.lib);
   EXPECT_TRUE(snap.boards.empty());
   ASSERT_EQ(snap.items.size(), 1u);
   EXPECT_EQ(snap.items[0].item->id, kept.id);
   EXPECT_TRUE(snap.items[0].item.same(d.lib.items.at(kept.id)));  // shared, not copied
 
-  auto lib = library_from_snapshot(*parse_snapshot(*snapshot_json(snap)), d.lib.root);
+  auto lib = snapshot::library_from_snapshot(
+      *snapshot::parse_snapshot(*snapshot::snapshot_json(snap)), d.lib.root);
   ASSERT_TRUE(lib);
   EXPECT_TRUE(lib->boards.empty());
   EXPECT_EQ(lib->items.size(), 1u);
@@ -130,14 +131,16 @@ TEST(Snapshot, OnlyStampedRecordsAreWritten) {
 TEST(Snapshot, UsedOnlyForItsOwnLibraryInAKnownFormat) {
   DiskLibrary d;
   fill(d);
-  Snapshot snap = build_snapshot(d.lib);
+  Snapshot snap = snapshot::build_snapshot(d.lib);
   const fs::path root = d.lib.root;
-  EXPECT_TRUE(library_from_snapshot(snap, root.string() + "/"));
-  EXPECT_TRUE(library_from_snapshot(snap, root / "." / ""));
-  EXPECT_FALSE(library_from_snapshot(snap, root.parent_path() / "other"));
+  EXPECT_TRUE(snapshot::library_from_snapshot(snap, root.string() + "/"));
+  EXPECT_TRUE(snapshot::library_from_snapshot(snap, root / "." / ""));
+  EXPECT_FALSE(snapshot::library_from_snapshot(snap, root.parent_path() / "other"));
   // Put in place before the folder is known: the same answers.
-  EXPECT_TRUE(library_from_snapshot(prepare_snapshot(snap), root.string() + "/"));
-  EXPECT_FALSE(library_from_snapshot(prepare_snapshot(snap), root.parent_path() / "other"));
+  EXPECT_TRUE(
+      snapshot::library_from_snapshot(snapshot::prepare_snapshot(snap), root.string() + "/"));
+  EXPECT_FALSE(snapshot::library_from_snapshot(snapshot::prepare_snapshot(snap),
+                                               root.parent_path() / "other"));
 
   struct Case {
     const char* manifest;  // nullptr: no "library.json"
@@ -153,12 +156,13 @@ TEST(Snapshot, UsedOnlyForItsOwnLibraryInAKnownFormat) {
   };
   for (const auto& c : cases) {
     if (c.manifest)
-      fixture::write_file(manifest_path(root), c.manifest);
+      fixture::write_file(store::manifest_path(root), c.manifest);
     else
-      fs::remove(manifest_path(root));
-    EXPECT_EQ(library_from_snapshot(snap, root).has_value(), c.used)
+      fs::remove(store::manifest_path(root));
+    EXPECT_EQ(snapshot::library_from_snapshot(snap, root).has_value(), c.used)
         << (c.manifest ? c.manifest : "none");
-    EXPECT_EQ(library_from_snapshot(prepare_snapshot(snap), root).has_value(), c.used)
+    EXPECT_EQ(snapshot::library_from_snapshot(snapshot::prepare_snapshot(snap), root).has_value(),
+              c.used)
         << (c.manifest ? c.manifest : "none");
   }
 }
@@ -169,39 +173,41 @@ TEST(Snapshot, AFileThatLiesPutsNoWrongRecordIntoTheLibrary) {
   Board& b = d.board("B");
   Item& good = d.item(a, ItemKind::Note, "good");
   Item& other = d.item(b, ItemKind::Note, "other");
-  Snapshot snap = build_snapshot(d.lib);
+  Snapshot snap = snapshot::build_snapshot(d.lib);
 
   // Board B's record under A's path; an item record under another item's file name; an item
   // record whose folder is not a board id; a path without a second component.
   for (auto& r : snap.boards)
-    if (r.board->id == b.id) r.path = board_rel_path(a.id);
+    if (r.board->id == b.id) r.path = store::board_rel_path(a.id);
   Item renamed = *d.lib.items.at(other.id);
   renamed.id = Id::random();
-  snap.items.push_back({item_rel_path(b.id, other.id), Stamp{1, 1}, Cow<Item>(renamed)});
+  snap.items.push_back({store::item_rel_path(b.id, other.id), Stamp{1, 1}, Cow<Item>(renamed)});
   snap.items.push_back(
       {"boards/not-an-id/items/" + good.id.str() + ".json", Stamp{1, 1}, d.lib.items.at(good.id)});
   snap.items.push_back({"library.json", Stamp{1, 1}, d.lib.items.at(good.id)});
 
-  auto lib = library_from_snapshot(*parse_snapshot(*snapshot_json(snap)), d.lib.root);
+  auto lib = snapshot::library_from_snapshot(
+      *snapshot::parse_snapshot(*snapshot::snapshot_json(snap)), d.lib.root);
   ASSERT_TRUE(lib);
   ASSERT_EQ(lib->boards.size(), 1u);
   EXPECT_EQ(lib->boards.begin()->second->id, a.id);
-  EXPECT_EQ(lib->stamps.at(board_rel_path(a.id)), d.lib.stamps.at(board_rel_path(a.id)));
+  EXPECT_EQ(lib->stamps.at(store::board_rel_path(a.id)),
+            d.lib.stamps.at(store::board_rel_path(a.id)));
   EXPECT_EQ(lib->items.size(), 2u);
   EXPECT_FALSE(lib->items.count(renamed.id));
   EXPECT_EQ(lib->items.at(good.id)->board, a.id);
-  EXPECT_EQ(lib->stamps.at(item_rel_path(b.id, other.id)),
-            d.lib.stamps.at(item_rel_path(b.id, other.id)));
+  EXPECT_EQ(lib->stamps.at(store::item_rel_path(b.id, other.id)),
+            d.lib.stamps.at(store::item_rel_path(b.id, other.id)));
   for (const auto& [path, stamp] : lib->stamps) EXPECT_NE(path.find(".json"), std::string::npos);
   EXPECT_FALSE(lib->stamps.count("library.json"));
 
   // A board whose id is not an id makes the whole file unusable.
-  std::string text = *snapshot_json(build_snapshot(d.lib));
+  std::string text = *snapshot::snapshot_json(snapshot::build_snapshot(d.lib));
   std::string id = a.id.str();
   size_t at = text.find("\"id\":\"" + id + "\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at + 6, id.size(), "board-1");
-  EXPECT_FALSE(parse_snapshot(text));
+  EXPECT_FALSE(snapshot::parse_snapshot(text));
 }
 
 TEST(Snapshot, ReaderIsStrictExceptWhereLeniencyIsHarmless) {
@@ -257,7 +263,7 @@ TEST(Snapshot, ReaderIsStrictExceptWhereLeniencyIsHarmless) {
       {"", false},
   };
   for (const auto& c : cases) {
-    auto got = parse_snapshot(c.text);
+    auto got = snapshot::parse_snapshot(c.text);
     EXPECT_EQ(got.ok(), c.ok) << c.text << (got ? "" : "\n" + got.error().message());
   }
 }
@@ -272,32 +278,32 @@ TEST(Snapshot, NonFiniteNumbersNeverMakeTheFileUnusable) {
   i.canvas = CanvasRect{std::nanf(""), 0, 1, 1, 0};
   d.save(i);
   test::TempDir cache;
-  write_snapshot(d.lib, cache.path());
-  auto snap = load_snapshot(cache.path());
+  snapshot::write_snapshot(d.lib, cache.path());
+  auto snap = snapshot::load_snapshot(cache.path());
   ASSERT_TRUE(snap);
-  EXPECT_TRUE(library_from_snapshot(*snap, d.lib.root));
+  EXPECT_TRUE(snapshot::library_from_snapshot(*snap, d.lib.root));
 }
 
 TEST(Snapshot, FailuresAreLoggedAndKeepThePreviousFile) {
   DiskLibrary d;
   d.item(d.board("b"));
   test::TempDir cache;
-  write_snapshot(d.lib, cache.path());
+  snapshot::write_snapshot(d.lib, cache.path());
   const std::string before = fixture::read_file(cache.path() / "library-snapshot.json");
   ASSERT_FALSE(before.empty());
 
   fixture::LogCapture log;
   Library bad = d.lib;
   bad.root = d.dir.path() / "caf\xe9";
-  write_snapshot(bad, cache.path());
+  snapshot::write_snapshot(bad, cache.path());
   fixture::write_file(d.dir.path() / "blocker", "a file where a folder should be");
-  write_snapshot(d.lib, d.dir.path() / "blocker" / "cache");
+  snapshot::write_snapshot(d.lib, d.dir.path() / "blocker" / "cache");
   ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(log.lines[0].rfind("WARN Tessarine::store: encoding snapshot: ", 0), 0u)
       << log.lines[0];
   EXPECT_EQ(log.lines[1].rfind("WARN Tessarine::store: saving snapshot: ", 0), 0u) << log.lines[1];
   EXPECT_EQ(fixture::read_file(cache.path() / "library-snapshot.json"), before);
-  EXPECT_FALSE(load_snapshot(d.dir.path() / "nowhere"));
+  EXPECT_FALSE(snapshot::load_snapshot(d.dir.path() / "nowhere"));
 }
 
 namespace {
@@ -307,15 +313,15 @@ Snapshot large_snapshot() {
   Snapshot snap;
   snap.root = "/library";
   Board board = Board::create("b");
-  snap.boards.push_back({board_rel_path(board.id), Stamp{1, 2}, Cow<Board>(board)});
+  snap.boards.push_back({store::board_rel_path(board.id), Stamp{1, 2}, Cow<Board>(board)});
   for (int i = 0; i < 6000; ++i) {
     Item item = Item::create(board.id, ItemKind::Note);
     item.title = "note " + std::to_string(i);
     item.text = "looks like ],[\"x\",{\"len\":1}] and a \\\" quote; " + std::string(200, 'x');
     // Texts that end in backslashes: the quote after them still ends the text.
     item.brief = i % 2 ? "a folder\\" : "two\\\\";
-    snap.items.push_back(
-        {item_rel_path(board.id, item.id), Stamp{uint64_t(i), u128(i) * 7}, Cow<Item>(item)});
+    snap.items.push_back({store::item_rel_path(board.id, item.id), Stamp{uint64_t(i), u128(i) * 7},
+                          Cow<Item>(item)});
   }
   return snap;
 }
@@ -324,9 +330,9 @@ Snapshot large_snapshot() {
 
 TEST(Snapshot, ALargeFileReadInPartsGivesEveryRecordInOrder) {
   Snapshot snap = large_snapshot();
-  std::string text = *snapshot_json(snap);
+  std::string text = *snapshot::snapshot_json(snap);
   ASSERT_GT(text.size(), size_t{1} << 21);
-  auto back = parse_snapshot(text);
+  auto back = snapshot::parse_snapshot(text);
   ASSERT_TRUE(back) << back.error().message();
   ASSERT_EQ(back->items.size(), snap.items.size());
   for (size_t i = 0; i < snap.items.size(); ++i) {
@@ -339,13 +345,13 @@ TEST(Snapshot, ALargeFileReadInPartsGivesEveryRecordInOrder) {
   // The same document with the key of the items spelled with an escape: not cut, same result.
   std::string escaped = text;
   escaped.replace(escaped.find("\"items\""), 7, "\"\\u0069tems\"");
-  auto again = parse_snapshot(escaped);
+  auto again = snapshot::parse_snapshot(escaped);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->items.size(), snap.items.size());
 }
 
 TEST(Snapshot, AFaultAnywhereInALargeFileMakesItUnusable) {
-  const std::string text = *snapshot_json(large_snapshot());
+  const std::string text = *snapshot::snapshot_json(large_snapshot());
   const size_t middle = text.find("\"note 3000\"");
   ASSERT_NE(middle, std::string::npos);
   const size_t record = text.rfind("[\"boards/", middle);
@@ -364,6 +370,6 @@ TEST(Snapshot, AFaultAnywhereInALargeFileMakesItUnusable) {
       {"trailing text", text + "x"},
       {"bad escape", std::string(text).replace(text.find("\\\"", record), 2, "\\q")},
   };
-  for (const auto& c : cases) EXPECT_FALSE(parse_snapshot(c.text)) << c.name;
-  EXPECT_TRUE(parse_snapshot(text));
+  for (const auto& c : cases) EXPECT_FALSE(snapshot::parse_snapshot(c.text)) << c.name;
+  EXPECT_TRUE(snapshot::parse_snapshot(text));
 }

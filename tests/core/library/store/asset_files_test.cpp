@@ -32,8 +32,8 @@ bool is_asset_name(const std::string& name, const Id& item, const std::string& e
   return all_hex && name.ends_with("." + ext);
 }
 
-AssetBytes bytes_of(const std::string& s, std::string hint) {
-  return AssetBytes{std::vector<uint8_t>(s.begin(), s.end()), std::move(hint)};
+store::AssetBytes bytes_of(const std::string& s, std::string hint) {
+  return store::AssetBytes{std::vector<uint8_t>(s.begin(), s.end()), std::move(hint)};
 }
 
 class AssetFiles : public ::testing::Test {
@@ -42,7 +42,7 @@ class AssetFiles : public ::testing::Test {
   fs::path root = tmp / "lib";
   Id board = Id::random();
   Id item = Id::random();
-  fs::path dir() const { return assets_dir(root, board); }
+  fs::path dir() const { return store::assets_dir(root, board); }
 };
 
 }  // namespace
@@ -67,7 +67,7 @@ TEST_F(AssetFiles, ContentDecidesKindAndName) {
     SCOPED_TRACE(c.name);
     fs::path source = tmp / "in" / c.file_name;
     write_file(source, c.content);
-    auto asset = add_asset_file(root, board, item, source);
+    auto asset = store::add_asset_file(root, board, item, source);
     ASSERT_TRUE(asset) << asset.error().message();
     EXPECT_TRUE(is_asset_name(asset->file, item, c.ext)) << asset->file;
     EXPECT_EQ(asset->mime, c.mime);
@@ -85,13 +85,13 @@ TEST_F(AssetFiles, ContentDecidesKindAndName) {
 }
 
 TEST_F(AssetFiles, BytesUseTheHintForDetectionOnly) {
-  auto asset = add_asset_file(root, board, item, bytes_of("opaque", "TIFF"));
+  auto asset = store::add_asset_file(root, board, item, bytes_of("opaque", "TIFF"));
   ASSERT_TRUE(asset) << asset.error().message();
   EXPECT_EQ(asset->mime, "image/tiff");
   EXPECT_TRUE(is_asset_name(asset->file, item, "tiff")) << asset->file;
   EXPECT_EQ(asset->bytes, 6u);
 
-  auto measured = add_asset_file(root, board, item, bytes_of(png(5, 7), ""));
+  auto measured = store::add_asset_file(root, board, item, bytes_of(png(5, 7), ""));
   ASSERT_TRUE(measured);
   EXPECT_EQ(measured->width, 5u);
   EXPECT_EQ(measured->height, 7u);
@@ -103,7 +103,7 @@ TEST_F(AssetFiles, FailuresLeaveNoFile) {
   write_file(tmp / "empty.txt", "");
   struct Case {
     const char* name;
-    AssetSource source;
+    store::AssetSource source;
     std::string message;
   } cases[] = {
       {"unsupported empty file", tmp / "empty.txt", "not a supported image or PDF"},
@@ -112,7 +112,7 @@ TEST_F(AssetFiles, FailuresLeaveNoFile) {
        "opening " + (tmp / "missing.png").string() + ": No such file or directory (os error 2)"},
   };
   for (const auto& c : cases) {
-    auto asset = add_asset_file(root, board, item, c.source);
+    auto asset = store::add_asset_file(root, board, item, c.source);
     ASSERT_FALSE(asset) << c.name;
     EXPECT_EQ(asset.error().message(), c.message) << c.name;
   }
@@ -122,15 +122,15 @@ TEST_F(AssetFiles, FailuresLeaveNoFile) {
 TEST_F(AssetFiles, AssetsFolderThatCannotBeMade) {
   write_file(root / "boards" / board.str(), "a file where the board folder belongs");
   write_file(tmp / "a.png", png(1, 1));
-  EXPECT_FALSE(add_asset_file(root, board, item, tmp / "a.png"));
-  EXPECT_FALSE(add_asset_file(root, board, item, bytes_of(png(1, 1), "")));
+  EXPECT_FALSE(store::add_asset_file(root, board, item, tmp / "a.png"));
+  EXPECT_FALSE(store::add_asset_file(root, board, item, bytes_of(png(1, 1), "")));
 }
 
 TEST_F(AssetFiles, AssetPathOnlyForPlainNames) {
   Library lib;
   lib.root = root;
   Item it = Item::create(board, ItemKind::Image);
-  EXPECT_FALSE(asset_path(lib, it)) << "no asset";
+  EXPECT_FALSE(store::asset_path(lib, it)) << "no asset";
   struct Case {
     std::string file;
     bool has_path;
@@ -147,7 +147,7 @@ TEST_F(AssetFiles, AssetPathOnlyForPlainNames) {
   for (const auto& c : cases) {
     it.asset = Asset{};
     it.asset->file = c.file;
-    auto path = asset_path(lib, it);
+    auto path = store::asset_path(lib, it);
     EXPECT_EQ(path.has_value(), c.has_path) << c.file;
     if (path) {
       EXPECT_EQ(*path, root / "boards" / board.str() / "assets" / c.file);
@@ -158,32 +158,32 @@ TEST_F(AssetFiles, AssetPathOnlyForPlainNames) {
 TEST_F(AssetFiles, MoveBetweenBoards) {
   Id other = Id::random();
   write_file(dir() / "pic.png", "picture");
-  ASSERT_TRUE(move_asset_file(root, "pic.png", board, other));
+  ASSERT_TRUE(store::move_asset_file(root, "pic.png", board, other));
   EXPECT_FALSE(fs::exists(dir() / "pic.png"));
-  EXPECT_EQ(read_file(assets_dir(root, other) / "pic.png"), "picture");
+  EXPECT_EQ(read_file(store::assets_dir(root, other) / "pic.png"), "picture");
 
   // A hostile name moves nothing, inside or outside the library.
   write_file(tmp / "outside", "keep me");
-  EXPECT_TRUE(move_asset_file(root, "../../../../outside", other, board));
+  EXPECT_TRUE(store::move_asset_file(root, "../../../../outside", other, board));
   EXPECT_EQ(read_file(tmp / "outside"), "keep me");
-  EXPECT_TRUE(move_asset_file(root, (tmp / "outside").string(), other, board));
+  EXPECT_TRUE(store::move_asset_file(root, (tmp / "outside").string(), other, board));
   EXPECT_EQ(read_file(tmp / "outside"), "keep me");
 
   // The target folder cannot be made: reported, the file stays.
   Id blocked = Id::random();
   write_file(root / "boards" / blocked.str(), "not a folder");
-  EXPECT_FALSE(move_asset_file(root, "pic.png", other, blocked));
-  EXPECT_EQ(read_file(assets_dir(root, other) / "pic.png"), "picture");
+  EXPECT_FALSE(store::move_asset_file(root, "pic.png", other, blocked));
+  EXPECT_EQ(read_file(store::assets_dir(root, other) / "pic.png"), "picture");
 }
 
 TEST(CopyViaTemp, CopiesIntoANewFolderChainAndReplaces) {
   TempDir tmp;
   write_file(tmp / "src", "new content");
   fs::path dest = tmp / "a" / "b" / "dest";
-  ASSERT_TRUE(copy_via_temp(tmp / "src", dest));
+  ASSERT_TRUE(store::copy_via_temp(tmp / "src", dest));
   EXPECT_EQ(read_file(dest), "new content");
   write_file(tmp / "src", "newer");
-  ASSERT_TRUE(copy_via_temp(tmp / "src", dest));
+  ASSERT_TRUE(store::copy_via_temp(tmp / "src", dest));
   EXPECT_EQ(read_file(dest), "newer");
   EXPECT_EQ(list_dir(tmp / "a" / "b"), std::vector<std::string>{"dest"});
 }
@@ -206,7 +206,7 @@ TEST(CopyViaTemp, Failures) {
       {"rename over a full folder", tmp / "src", tmp / "dir" / "occupied", ""},
   };
   for (const auto& c : cases) {
-    Status s = copy_via_temp(c.from, c.to);
+    Status s = store::copy_via_temp(c.from, c.to);
     ASSERT_FALSE(s) << c.name;
     if (!c.message.empty()) {
       EXPECT_EQ(s.error().message(), c.message) << c.name;
@@ -225,14 +225,14 @@ TEST(CopyDirRecursive, CopiesTreeSkippingHiddenNamesAndFollowingLinks) {
   write_file(tmp / "src" / "sub" / ".tmp" / "c", "c");
   write_file(tmp / "target.txt", "linked");
   fs::create_symlink(tmp / "target.txt", tmp / "src" / "link");
-  ASSERT_TRUE(copy_dir_recursive(tmp / "src", tmp / "out" / "copy"));
+  ASSERT_TRUE(store::copy_dir_recursive(tmp / "src", tmp / "out" / "copy"));
   EXPECT_EQ(list_dir(tmp / "out" / "copy"), (std::vector<std::string>{"a.txt", "link", "sub"}));
   EXPECT_EQ(list_dir(tmp / "out" / "copy" / "sub"), std::vector<std::string>{"b.txt"});
   EXPECT_EQ(read_file(tmp / "out" / "copy" / "sub" / "b.txt"), "b");
   EXPECT_FALSE(fs::is_symlink(tmp / "out" / "copy" / "link"));
   EXPECT_EQ(read_file(tmp / "out" / "copy" / "link"), "linked");
 
-  EXPECT_FALSE(copy_dir_recursive(tmp / "nowhere", tmp / "out2"));
+  EXPECT_FALSE(store::copy_dir_recursive(tmp / "nowhere", tmp / "out2"));
   fs::create_symlink(tmp / "gone", tmp / "src" / "dangling");
-  EXPECT_FALSE(copy_dir_recursive(tmp / "src", tmp / "out3"));
+  EXPECT_FALSE(store::copy_dir_recursive(tmp / "src", tmp / "out3"));
 }

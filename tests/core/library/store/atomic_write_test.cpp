@@ -29,8 +29,8 @@ std::vector<std::string> names_in(const fs::path& dir) {
 TEST(AtomicWrite, CreatesTheFolderChainAndLeavesNoTemporaryFile) {
   TempDir tmp;
   fs::path target = tmp.path() / "a" / "b" / "file.json";
-  ASSERT_TRUE(write_atomic(target, "first").ok());
-  ASSERT_TRUE(write_atomic(target, "second").ok());
+  ASSERT_TRUE(store::write_atomic(target, "first").ok());
+  ASSERT_TRUE(store::write_atomic(target, "second").ok());
   EXPECT_EQ(read_file(target), "second");
   EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"file.json"});
 }
@@ -38,18 +38,18 @@ TEST(AtomicWrite, CreatesTheFolderChainAndLeavesNoTemporaryFile) {
 TEST(AtomicWrite, StampIsTheWrittenFilesStamp) {
   TempDir tmp;
   fs::path target = tmp.path() / "f";
-  auto stamp = write_atomic_stamped(target, "12345");
+  auto stamp = store::write_atomic_stamped(target, "12345");
   ASSERT_TRUE(stamp.ok());
   ASSERT_TRUE(stamp->has_value());
   EXPECT_EQ((*stamp)->len, 5u);
-  EXPECT_EQ(**stamp, *file_stamp(target));
+  EXPECT_EQ(**stamp, *store::file_stamp(target));
 }
 
 TEST(AtomicWrite, FailedRenameLeavesTargetAndHiddenTemporary) {
   TempDir tmp;
   fs::path target = tmp.path() / "taken";
   fs::create_directories(target / "inside");  // a non-empty folder cannot be replaced by a file
-  auto r = write_atomic(target, "data");
+  auto r = store::write_atomic(target, "data");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().chain().front(), "renaming into " + target.string());
   EXPECT_TRUE(fs::is_directory(target / "inside"));
@@ -65,7 +65,7 @@ TEST(AtomicWrite, FailedRenameLeavesTargetAndHiddenTemporary) {
 TEST(AtomicWrite, PathsThatCannotBeWritten) {
   TempDir tmp;
   fs::path file = tmp.path() / "plain";
-  ASSERT_TRUE(write_atomic(file, "x").ok());
+  ASSERT_TRUE(store::write_atomic(file, "x").ok());
   struct Case {
     fs::path target;
     std::string outer;
@@ -76,7 +76,7 @@ TEST(AtomicWrite, PathsThatCannotBeWritten) {
       {file / "sub" / "f.json", "creating " + (file / "sub").string()},
   };
   for (const auto& c : cases) {
-    auto r = write_atomic(c.target, "x");
+    auto r = store::write_atomic(c.target, "x");
     ASSERT_FALSE(r.ok()) << c.target;
     EXPECT_EQ(r.error().chain().front(), c.outer);
   }
@@ -87,11 +87,11 @@ TEST(AtomicWrite, ReadOnlyFolderFailsAtTheTemporaryFile) {
   TempDir tmp;
   fs::path dir = tmp.path() / "ro";
   fs::create_directories(dir);
-  ASSERT_TRUE(write_atomic(dir / "f", "old").ok());
+  ASSERT_TRUE(store::write_atomic(dir / "f", "old").ok());
   ::chmod(tmp.path().c_str(), 0755);
   ::chmod(dir.c_str(), 0555);
   std::string message = tessarine::test::without_privileges([&] {
-    auto r = write_atomic(dir / "f", "new");
+    auto r = store::write_atomic(dir / "f", "new");
     return r.ok() ? std::string("written") : r.error().message();
   });
   EXPECT_EQ(message.rfind("creating " + (dir / ".f.").string(), 0), 0u) << message;
@@ -104,36 +104,36 @@ TEST(AtomicWrite, WhichFlushFailuresFailTheWrite) {
     int err;
     bool fails;
   } cases[] = {{EIO, true}, {ENOSPC, true}, {EDQUOT, true}, {EINVAL, false}, {ENOTSUP, false}};
-  for (auto c : cases) EXPECT_EQ(flush_error_fails_write(c.err), c.fails) << c.err;
+  for (auto c : cases) EXPECT_EQ(store::flush_error_fails_write(c.err), c.fails) << c.err;
 }
 
 TEST(FileStamp, SizeAndNanosecondTime) {
   TempDir tmp;
   fs::path f = tmp.path() / "f";
-  ASSERT_TRUE(write_atomic(f, "abc").ok());
+  ASSERT_TRUE(store::write_atomic(f, "abc").ok());
   timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
   ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
-  auto s = file_stamp(f);
+  auto s = store::file_stamp(f);
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->len, 3u);
   EXPECT_TRUE(s->mtime_ns == static_cast<u128>(1700000000) * 1000000000u + 123456789u);
 
   timespec before_1970[2] = {{0, UTIME_OMIT}, {-10, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), before_1970, 0), 0);
-  EXPECT_TRUE(file_stamp(f)->mtime_ns == 0);
-  EXPECT_EQ(file_stamp(f)->len, 3u);
+  EXPECT_TRUE(store::file_stamp(f)->mtime_ns == 0);
+  EXPECT_EQ(store::file_stamp(f)->len, 3u);
 
-  EXPECT_FALSE(file_stamp(tmp.path() / "missing").has_value());
+  EXPECT_FALSE(store::file_stamp(tmp.path() / "missing").has_value());
   fs::create_symlink(f, tmp.path() / "link");
-  EXPECT_EQ(file_stamp(tmp.path() / "link")->len, 3u);
+  EXPECT_EQ(store::file_stamp(tmp.path() / "link")->len, 3u);
 }
 
 TEST(ReadWholeFile, ContentAndErrors) {
   TempDir tmp;
   std::string big(100000, 'x');
-  ASSERT_TRUE(write_atomic(tmp.path() / "big", big).ok());
-  EXPECT_EQ(*read_whole_file(tmp.path() / "big"), big);
-  auto missing = read_whole_file(tmp.path() / "missing");
+  ASSERT_TRUE(store::write_atomic(tmp.path() / "big", big).ok());
+  EXPECT_EQ(*store::read_whole_file(tmp.path() / "big"), big);
+  auto missing = store::read_whole_file(tmp.path() / "missing");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), "No such file or directory (os error 2)");
 }

@@ -26,16 +26,16 @@ struct Fixture {
 
   Fixture() {
     Library lib = *Library::open(root);
-    EXPECT_TRUE(save_board(lib, board).ok());
+    EXPECT_TRUE(store::save_board(lib, board).ok());
     original.title = "Sky";
-    EXPECT_TRUE(save_item(lib, original).ok());
+    EXPECT_TRUE(store::save_item(lib, original).ok());
   }
-  fs::path items() const { return items_dir(root, board.id); }
-  fs::path assets() const { return board_dir(root, board.id) / "assets"; }
+  fs::path items() const { return store::items_dir(root, board.id); }
+  fs::path assets() const { return store::board_dir(root, board.id) / "assets"; }
   // Writes `item` as a conflict copy of the original's file.
   fs::path put_copy(const Item& item, const std::string& stem_suffix = " 2") const {
     fs::path p = items() / (original.id.str() + stem_suffix + ".json");
-    write_file(p, item_json(item));
+    write_file(p, format::item_json(item));
     return p;
   }
   const Item* adopted(const Library& lib) const {
@@ -87,11 +87,11 @@ TEST(ConflictCopy, BecomesANewItemAndTheCopyIsRemoved) {
   EXPECT_EQ(it->board, f.board.id);
   EXPECT_EQ(lib->items.at(it->id)->id, it->id);
   EXPECT_FALSE(fs::exists(copy_path));
-  const fs::path new_file = item_path(f.root, f.board.id, it->id);
+  const fs::path new_file = store::item_path(f.root, f.board.id, it->id);
   ASSERT_TRUE(fs::exists(new_file));
-  EXPECT_EQ(read_file(new_file), item_json(*it));
-  EXPECT_TRUE(lib->stamps.count(item_rel_path(f.board.id, it->id)));
-  EXPECT_FALSE(lib->stamps.count(relative_path(f.root, copy_path)));
+  EXPECT_EQ(read_file(new_file), format::item_json(*it));
+  EXPECT_TRUE(lib->stamps.count(store::item_rel_path(f.board.id, it->id)));
+  EXPECT_FALSE(lib->stamps.count(store::relative_path(f.root, copy_path)));
   EXPECT_EQ(logs.lines(),
             std::vector<std::string>{"INFO tessarine_core::library: adopting conflict copy " +
                                      copy_path.string() + " of " + f.original.id.str() + " as " +

@@ -26,7 +26,7 @@ void outside_write(const fs::path& path, const std::string& bytes) {
 
 void outside_write(const fs::path& path, const Item& item) {
   fs::create_directories(path.parent_path());
-  ASSERT_TRUE(write_item_file(path, item));
+  ASSERT_TRUE(store::write_item_file(path, item));
   fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
 }
 
@@ -50,10 +50,12 @@ class FileEventsTest : public ::testing::Test {
   }
 
   Library& lib() { return d.lib; }
-  fs::path item_file(const Id& board, const Id& item) { return item_path(lib().root, board, item); }
+  fs::path item_file(const Id& board, const Id& item) {
+    return store::item_path(lib().root, board, item);
+  }
 
   bool apply(const std::vector<fs::path>& paths) {
-    ChangedPaths changed;
+    store::ChangedPaths changed;
     changed.add(texts(paths));
     bool result = changed.apply_all(lib());
     EXPECT_TRUE(changed.empty());
@@ -67,7 +69,7 @@ TEST_F(FileEventsTest, OwnWritesChangeNothing) {
   d.save(edited);
   lib().items.at(a1).mut() = edited;
   const fs::path file = item_file(a->id, a1);
-  EXPECT_FALSE(apply({file, file, board_json_path(lib().root, a->id)}));
+  EXPECT_FALSE(apply({file, file, store::board_json_path(lib().root, a->id)}));
   EXPECT_EQ(lib().item(a1)->title, "edited here");
 }
 
@@ -79,7 +81,7 @@ TEST_F(FileEventsTest, RewrittenItemIsReplacedOnceHoweverOftenReported) {
   EXPECT_TRUE(apply({file, file, file}));
   EXPECT_EQ(lib().item(a1)->title, "from another machine");
   EXPECT_EQ(lib().item(a1)->board, a->id);
-  EXPECT_EQ(lib().stamps.at(item_rel_path(a->id, a1)), *file_stamp(file));
+  EXPECT_EQ(lib().stamps.at(store::item_rel_path(a->id, a1)), *store::file_stamp(file));
   // The same state reported again is now known.
   EXPECT_FALSE(apply({file}));
 }
@@ -90,7 +92,7 @@ TEST_F(FileEventsTest, TouchedFileIsReadButChangesNothing) {
   const Cow<Item> before = lib().items.at(a1);
   EXPECT_FALSE(apply({file}));
   EXPECT_TRUE(lib().items.at(a1).same(before));
-  EXPECT_EQ(lib().stamps.at(item_rel_path(a->id, a1)), *file_stamp(file));
+  EXPECT_EQ(lib().stamps.at(store::item_rel_path(a->id, a1)), *store::file_stamp(file));
 }
 
 TEST_F(FileEventsTest, DeletedItemDisappearsWithItsStamp) {
@@ -98,7 +100,7 @@ TEST_F(FileEventsTest, DeletedItemDisappearsWithItsStamp) {
   fs::remove(file);
   EXPECT_TRUE(apply({file}));
   EXPECT_EQ(lib().item(a1), nullptr);
-  EXPECT_FALSE(lib().stamps.contains(item_rel_path(a->id, a1)));
+  EXPECT_FALSE(lib().stamps.contains(store::item_rel_path(a->id, a1)));
   EXPECT_NE(lib().item(a2), nullptr);
 }
 
@@ -109,15 +111,15 @@ TEST_F(FileEventsTest, ItemMovedBetweenBoardsEndsInTheNewBoardInEitherOrder) {
     Board& from = fresh.board("from");
     Board& to = fresh.board("to");
     Item item = fresh.item(from, ItemKind::Note, "moving");
-    const fs::path old_file = item_path(fresh.lib.root, from.id, item.id);
-    const fs::path new_file = item_path(fresh.lib.root, to.id, item.id);
+    const fs::path old_file = store::item_path(fresh.lib.root, from.id, item.id);
+    const fs::path new_file = store::item_path(fresh.lib.root, to.id, item.id);
     item.board = to.id;
     outside_write(new_file, item);
     fs::remove(old_file);
     std::vector<fs::path> order =
         old_first ? std::vector{old_file, new_file} : std::vector{new_file, old_file};
     for (const fs::path& p : order) {
-      ChangedPaths one;
+      store::ChangedPaths one;
       one.add({p.string()});
       one.apply_all(fresh.lib);
     }
@@ -129,7 +131,7 @@ TEST_F(FileEventsTest, ItemMovedBetweenBoardsEndsInTheNewBoardInEitherOrder) {
 TEST_F(FileEventsTest, ConflictCopyBecomesANewItem) {
   Item copy = *lib().item(a1);
   copy.title = "edited elsewhere";
-  const fs::path conflict = items_dir(lib().root, a->id) / (a1.str() + " 2.json");
+  const fs::path conflict = store::items_dir(lib().root, a->id) / (a1.str() + " 2.json");
   outside_write(conflict, copy);
   const size_t before = lib().items.size();
   EXPECT_TRUE(apply({conflict}));
@@ -148,16 +150,17 @@ TEST_F(FileEventsTest, ConflictCopyBecomesANewItem) {
 
 TEST_F(FileEventsTest, PathsThatNameNoRecordAreIgnored) {
   const fs::path root = lib().root;
-  const fs::path items = items_dir(root, a->id);
+  const fs::path items = store::items_dir(root, a->id);
   struct Case {
     const char* name;
     fs::path path;
     std::function<void()> make;
   };
   const std::vector<Case> cases = {
-      {"manifest", manifest_path(root), [&] { outside_write(manifest_path(root), "{}"); }},
-      {"other file in a board folder", board_dir(root, a->id) / "notes.txt",
-       [&] { outside_write(board_dir(root, a->id) / "notes.txt", "x"); }},
+      {"manifest", store::manifest_path(root),
+       [&] { outside_write(store::manifest_path(root), "{}"); }},
+      {"other file in a board folder", store::board_dir(root, a->id) / "notes.txt",
+       [&] { outside_write(store::board_dir(root, a->id) / "notes.txt", "x"); }},
       {"hidden temporary file", items / ".tmp-1234",
        [&] { outside_write(items / ".tmp-1234", "garbage"); }},
       {"outside the root", root.parent_path() / "elsewhere.json",
@@ -186,7 +189,7 @@ TEST_F(FileEventsTest, UnreadableItemKeepsTheHeldOneUntilItReadsAgain) {
   outside_write(file, "{ half a record");
   EXPECT_FALSE(apply({file}));
   EXPECT_EQ(lib().item(a1)->title, "first");
-  EXPECT_NE(lib().stamps.at(item_rel_path(a->id, a1)), *file_stamp(file));
+  EXPECT_NE(lib().stamps.at(store::item_rel_path(a->id, a1)), *store::file_stamp(file));
 
   Item fixed = *lib().item(a1);
   fixed.title = "repaired";
@@ -196,13 +199,13 @@ TEST_F(FileEventsTest, UnreadableItemKeepsTheHeldOneUntilItReadsAgain) {
 }
 
 TEST_F(FileEventsTest, AssetChangesCountAsAChange) {
-  const fs::path asset = board_dir(lib().root, a->id) / "assets" / "picture.png";
+  const fs::path asset = store::board_dir(lib().root, a->id) / "assets" / "picture.png";
   outside_write(asset, "png");
   EXPECT_TRUE(apply({asset}));
 }
 
 TEST_F(FileEventsTest, BoardFolderDeletedTakesItsItems) {
-  const fs::path folder = board_dir(lib().root, a->id);
+  const fs::path folder = store::board_dir(lib().root, a->id);
   fs::remove_all(folder);
   EXPECT_TRUE(apply({folder, item_file(a->id, a1)}));
   EXPECT_EQ(lib().board(a->id), nullptr);
@@ -214,7 +217,7 @@ TEST_F(FileEventsTest, BoardFolderDeletedTakesItsItems) {
 }
 
 TEST_F(FileEventsTest, BoardFileDeletedWhileItsFolderStaysKeepsTheBoard) {
-  const fs::path file = board_json_path(lib().root, a->id);
+  const fs::path file = store::board_json_path(lib().root, a->id);
   fs::remove(file);
   EXPECT_FALSE(apply({file}));
   EXPECT_NE(lib().board(a->id), nullptr);
@@ -223,8 +226,8 @@ TEST_F(FileEventsTest, BoardFileDeletedWhileItsFolderStaysKeepsTheBoard) {
 TEST_F(FileEventsTest, BoardFileRewrittenReplacesTheBoard) {
   Board outside = *lib().board(a->id);
   outside.title = "renamed elsewhere";
-  const fs::path file = board_json_path(lib().root, a->id);
-  ASSERT_TRUE(write_board_file(file, outside));
+  const fs::path file = store::board_json_path(lib().root, a->id);
+  ASSERT_TRUE(store::write_board_file(file, outside));
   fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
   EXPECT_TRUE(apply({file}));
   EXPECT_EQ(lib().board(a->id)->title, "renamed elsewhere");
@@ -237,8 +240,8 @@ TEST_F(FileEventsTest, BoardFolderCopiedInAppearsWithItsItems) {
   Board& board = other.board("copied in");
   const Id i1 = other.item(board, ItemKind::Note, "one").id;
   const Id i2 = other.item(board, ItemKind::Bookmark, "two").id;
-  const fs::path target = board_dir(lib().root, board.id);
-  fs::copy(board_dir(other.lib.root, board.id), target, fs::copy_options::recursive);
+  const fs::path target = store::board_dir(lib().root, board.id);
+  fs::copy(store::board_dir(other.lib.root, board.id), target, fs::copy_options::recursive);
 
   EXPECT_TRUE(apply({target}));
   ASSERT_NE(lib().board(board.id), nullptr);
@@ -246,15 +249,15 @@ TEST_F(FileEventsTest, BoardFolderCopiedInAppearsWithItsItems) {
   ASSERT_NE(lib().item(i1), nullptr);
   ASSERT_NE(lib().item(i2), nullptr);
   EXPECT_EQ(lib().item(i2)->board, board.id);
-  EXPECT_TRUE(lib().stamps.contains(item_rel_path(board.id, i1)));
+  EXPECT_TRUE(lib().stamps.contains(store::item_rel_path(board.id, i1)));
 }
 
 TEST_F(FileEventsTest, RootWithTrailingSeparatorStillMatches) {
   lib().root = fs::path(lib().root.string() + "/");
   Item outside = *lib().item(b1);
   outside.title = "changed";
-  const fs::path file =
-      item_path(fs::path(lib().root.string().substr(0, lib().root.string().size() - 1)), b->id, b1);
+  const fs::path file = store::item_path(
+      fs::path(lib().root.string().substr(0, lib().root.string().size() - 1)), b->id, b1);
   outside_write(file, outside);
   EXPECT_TRUE(apply({file}));
   EXPECT_EQ(lib().item(b1)->title, "changed");
@@ -264,7 +267,7 @@ TEST_F(FileEventsTest, HandlingInShortRunsMissesNothing) {
   // Many more items than one run may handle; every file reported several times, out of order.
   std::vector<Id> ids;
   for (int i = 0; i < 60; ++i) ids.push_back(d.item(*b, ItemKind::Note, "n").id);
-  ChangedPaths changed;
+  store::ChangedPaths changed;
   std::vector<fs::path> reported;
   for (const Id& id : ids) {
     Item outside = *lib().item(id);
@@ -291,8 +294,8 @@ TEST_F(FileEventsTest, HandlingInShortRunsMissesNothing) {
 TEST_F(FileEventsTest, RescanByStampsFindsWhatTheWatcherLost) {
   // Nothing happened: a rescan reads nothing new.
   {
-    ChangedPaths all;
-    all.add(rescan_paths(lib()));
+    store::ChangedPaths all;
+    all.add(store::rescan_paths(lib()));
     EXPECT_FALSE(all.apply_all(lib()));
   }
   Item rewritten = *lib().item(a1);
@@ -305,11 +308,11 @@ TEST_F(FileEventsTest, RescanByStampsFindsWhatTheWatcherLost) {
   DiskLibrary other;
   Board& board = other.board("new board");
   const Id i1 = other.item(board, ItemKind::Note, "inside").id;
-  fs::copy(board_dir(other.lib.root, board.id), board_dir(lib().root, board.id),
+  fs::copy(store::board_dir(other.lib.root, board.id), store::board_dir(lib().root, board.id),
            fs::copy_options::recursive);
 
-  ChangedPaths all;
-  all.add(rescan_paths(lib()));
+  store::ChangedPaths all;
+  all.add(store::rescan_paths(lib()));
   EXPECT_TRUE(all.apply_all(lib()));
   EXPECT_EQ(lib().item(a1)->title, "rewritten");
   EXPECT_EQ(lib().item(a2), nullptr);
@@ -325,8 +328,8 @@ TEST(StampDifferences, NamesChangedAddedAndRemovedFiles) {
       {"boards/x/board.json", {1, 1}}, {"same", {2, 2}}, {"changed", {3, 3}}, {"gone", {4, 4}}};
   const StampMap after = {
       {"boards/x/board.json", {1, 1}}, {"same", {2, 2}}, {"changed", {3, 9}}, {"new", {5, 5}}};
-  std::vector<std::string> diff = stamp_differences(root, before, after);
-  sort_unique_paths(diff);
+  std::vector<std::string> diff = store::stamp_differences(root, before, after);
+  store::sort_unique_paths(diff);
   EXPECT_EQ(diff, (std::vector<std::string>{"/lib/changed", "/lib/gone", "/lib/new"}));
 }
 
@@ -338,9 +341,9 @@ TEST(SortUniquePaths, TextsSortComponentByComponentLikePaths) {
   const std::vector<std::string> given = {"/l/a-b", "/l/a/b",   "/l/a.json", "/l/a/b",
                                           "/l/a",   "/l/a/b/c", "/l/a!"};
   std::vector<std::string> texts = given;
-  sort_unique_paths(texts);
+  store::sort_unique_paths(texts);
   std::vector<fs::path> paths(given.begin(), given.end());
-  sort_unique_paths(paths);
+  store::sort_unique_paths(paths);
   ASSERT_EQ(texts.size(), paths.size());
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], paths[i].native()) << i;
 }

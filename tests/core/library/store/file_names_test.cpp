@@ -21,8 +21,8 @@ TEST(FileNames, TextsOfPaths) {
       {"bad\xFFname.png", "bad\xEF\xBF\xBDname.png", "bad\xEF\xBF\xBDname"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(file_name_text(c.path), c.name) << c.path;
-    EXPECT_EQ(file_stem_text(c.path), c.stem) << c.path;
+    EXPECT_EQ(store::file_name_text(c.path), c.name) << c.path;
+    EXPECT_EQ(store::file_stem_text(c.path), c.stem) << c.path;
   }
 }
 
@@ -37,10 +37,10 @@ TEST(FileNames, ParentsAndExtensions) {
       {"a/..", "a", ""},         {"x.\xFF", "", ""},     {".env", "", ""},
   };
   for (const auto& c : cases) {
-    auto parent = path_parent(c.path);
+    auto parent = store::path_parent(c.path);
     EXPECT_EQ(parent ? std::optional<std::string>(parent->string()) : std::nullopt, c.parent)
         << c.path;
-    EXPECT_EQ(path_extension_text(c.path), c.extension) << c.path;
+    EXPECT_EQ(store::path_extension_text(c.path), c.extension) << c.path;
   }
 }
 
@@ -57,7 +57,7 @@ TEST(FileNames, DropFolder) {
       {"x.png", false},
       {"/tessarine-drop", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(in_drop_folder(c.path), c.inside) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(store::in_drop_folder(c.path), c.inside) << c.path;
 }
 
 TEST(FileNames, SafeFileName) {
@@ -87,11 +87,11 @@ TEST(FileNames, SafeFileName) {
       {"cut is not trimmed again", std::string(119, 'x') + " y", std::string(119, 'x') + " "},
       {"invalid utf-8 is replaced", "a\xFF", "a\xEF\xBF\xBD"},
   };
-  for (const auto& c : cases) EXPECT_EQ(safe_file_name(c.title), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(store::safe_file_name(c.title), c.expected) << c.name;
 
   std::string accented;
   for (int i = 0; i < 200; ++i) accented += "\xC3\xA9";  // é
   std::string expected;
   for (int i = 0; i < 120; ++i) expected += "\xC3\xA9";
-  EXPECT_EQ(safe_file_name(accented), expected);
+  EXPECT_EQ(store::safe_file_name(accented), expected);
 }

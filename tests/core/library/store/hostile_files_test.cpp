@@ -58,7 +58,7 @@ TEST(HostileFiles, RecordsThatCannotBeRecordsAreSkippedAndTheRestLoads) {
       {"record, NUL and garbage",
        [](const fs::path& p) {
          Item it = Item::create(Id::random(), ItemKind::Note);
-         write_file(p, item_json(it) + std::string("\0garbage", 8));
+         write_file(p, format::item_json(it) + std::string("\0garbage", 8));
        },
        "unexpected NUL byte"},
   };
@@ -69,17 +69,17 @@ TEST(HostileFiles, RecordsThatCannotBeRecordsAreSkippedAndTheRestLoads) {
     ASSERT_TRUE(made.ok());
     Library lib = std::move(*made);
     Board good = Board::create("good");
-    ASSERT_TRUE(save_board(lib, good).ok());
+    ASSERT_TRUE(store::save_board(lib, good).ok());
     Item kept = Item::create(good.id, ItemKind::Note);
     kept.title = "kept";
-    ASSERT_TRUE(save_item(lib, kept).ok());
+    ASSERT_TRUE(store::save_item(lib, kept).ok());
 
     // One bad item beside a good one, and a board whose own file is bad.
-    const fs::path bad_item = item_path(lib.root, good.id, Id::random());
+    const fs::path bad_item = store::item_path(lib.root, good.id, Id::random());
     h.make(bad_item);
     const Id bad_board_id = Id::random();
-    fs::create_directories(board_dir(lib.root, bad_board_id));
-    const fs::path bad_board = board_json_path(lib.root, bad_board_id);
+    fs::create_directories(store::board_dir(lib.root, bad_board_id));
+    const fs::path bad_board = store::board_json_path(lib.root, bad_board_id);
     h.make(bad_board);
 
     LogCapture logs;
@@ -92,16 +92,16 @@ TEST(HostileFiles, RecordsThatCannotBeRecordsAreSkippedAndTheRestLoads) {
     EXPECT_EQ(warnings_naming(logs, bad_board), 1u);
 
     // The single-file readers of the periodic pass and the snapshot check say the same.
-    auto item = read_item_file(bad_item);
+    auto item = store::read_item_file(bad_item);
     ASSERT_FALSE(item.ok());
     EXPECT_NE(item.error().message().find(h.error), std::string::npos) << item.error().message();
-    auto board = read_board_file(bad_board);
+    auto board = store::read_board_file(bad_board);
     ASSERT_FALSE(board.ok());
     EXPECT_NE(board.error().message().find(h.error), std::string::npos) << board.error().message();
 
     Library again = std::move(*opened);
     again.items.clear();
-    load_board_items(again, good.id, {});
+    store::load_board_items(again, good.id, {});
     EXPECT_EQ(again.items.size(), 1u);
   }
 }
@@ -113,14 +113,14 @@ TEST(HostileFiles, WholeFileReadsAreBoundedAndRefuseDevices) {
   fs::create_symlink("/dev/zero", tmp.path() / "zero");
   fs::create_symlink(tmp.path() / "at-cap", tmp.path() / "link-to-file");
 
-  EXPECT_EQ(read_regular_file(tmp.path() / "at-cap", 100)->size(), 100u);
-  EXPECT_EQ(read_regular_file(tmp.path() / "link-to-file", 100)->size(), 100u);
-  auto over = read_regular_file(tmp.path() / "over-cap", 100);
+  EXPECT_EQ(store::read_regular_file(tmp.path() / "at-cap", 100)->size(), 100u);
+  EXPECT_EQ(store::read_regular_file(tmp.path() / "link-to-file", 100)->size(), 100u);
+  auto over = store::read_regular_file(tmp.path() / "over-cap", 100);
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.error().message(), "the file is larger than 100 bytes");
-  auto zero = read_whole_file(tmp.path() / "zero");
+  auto zero = store::read_whole_file(tmp.path() / "zero");
   ASSERT_FALSE(zero.ok());
   EXPECT_EQ(zero.error().message(), "not a regular file");
-  auto folder = read_whole_file(tmp.path());
+  auto folder = store::read_whole_file(tmp.path());
   ASSERT_FALSE(folder.ok());
 }

@@ -100,7 +100,7 @@ std::string heif(const char* major, const std::string& ipco,
   return ftyp(major, compatible) + full_box("meta", 0, 0, meta) + box("mdat", "xxxx");
 }
 
-std::string size_text(std::optional<ImageSize> s) {
+std::string size_text(std::optional<store::ImageSize> s) {
   return s ? std::to_string(s->width) + "x" + std::to_string(s->height) : "none";
 }
 
@@ -186,7 +186,7 @@ TEST(ImageSize, HeadersOfEveryFormat) {
       {"empty", "", "none"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(size_text(image_size_of_bytes(span(c.content))), c.expected) << c.name;
+    EXPECT_EQ(size_text(store::image_size_of_bytes(span(c.content))), c.expected) << c.name;
 }
 
 TEST(ImageSize, EveryCutOfAValidHeaderIsSafe) {
@@ -202,7 +202,7 @@ TEST(ImageSize, EveryCutOfAValidHeaderIsSafe) {
                                heif("heic", ispe(3, 4), {ipma_entry(1, {1})})};
   for (const auto& file : files) {
     for (size_t n = 0; n <= file.size(); ++n) {
-      auto size = image_size_of_bytes(span(file).first(n));
+      auto size = store::image_size_of_bytes(span(file).first(n));
       if (size) {
         EXPECT_EQ(size_text(size), "3x4") << "prefix " << n << " of " << file.size();
       }
@@ -217,9 +217,9 @@ TEST(ImageSize, FileWithTheFrameFarBehindLargeSegments) {
   for (int i = 0; i < 6; ++i) content += jpeg_segment(0xE1, std::string(65533, 'x'));
   content += jpeg_frame(0xC0, 6000, 4000) + std::string(1000, '\0');
   test::write_file(dir / "big.jpg", content);
-  EXPECT_EQ(size_text(image_size_of_file(dir / "big.jpg")), "6000x4000");
-  EXPECT_EQ(size_text(image_size_of_file(dir / "missing.jpg")), "none");
-  EXPECT_EQ(size_text(image_size_of_file(dir.path())), "none");
+  EXPECT_EQ(size_text(store::image_size_of_file(dir / "big.jpg")), "6000x4000");
+  EXPECT_EQ(size_text(store::image_size_of_file(dir / "missing.jpg")), "none");
+  EXPECT_EQ(size_text(store::image_size_of_file(dir.path())), "none");
 }
 
 TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
@@ -236,13 +236,13 @@ TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
   std::string ftyp_all = be32(0) + "ftyp" + "isom" + zeros(4);  // size 0: to the end
   std::string ftyp_long = std::string("\0\0\0\1", 4) + "ftyp" + be32(0) + be32(0x80000000u) +
                           "isom" + zeros(4);  // a 64-bit size of 2 GiB
-  EXPECT_EQ(size_text(image_size_of_file(sparse("all.heic", ftyp_all, kSize))), "none");
-  EXPECT_EQ(size_text(image_size_of_file(sparse("long.heic", ftyp_long, kSize))), "none");
+  EXPECT_EQ(size_text(store::image_size_of_file(sparse("all.heic", ftyp_all, kSize))), "none");
+  EXPECT_EQ(size_text(store::image_size_of_file(sparse("long.heic", ftyp_long, kSize))), "none");
   // Fill bytes beyond the read limit, and a frame header after them that is never reached.
   const std::string fill = kSoi + std::string(20 << 20, '\xFF') + jpeg_frame(0xC0, 3, 4);
   test::write_file(dir / "fill.jpg", fill);
-  EXPECT_EQ(size_text(image_size_of_file(dir / "fill.jpg")), "none");
-  EXPECT_EQ(size_text(image_size_of_bytes(span(fill))), "none");
+  EXPECT_EQ(size_text(store::image_size_of_file(dir / "fill.jpg")), "none");
+  EXPECT_EQ(size_text(store::image_size_of_bytes(span(fill))), "none");
 
   // Metadata behind a gigabyte of picture data is still found: jumping over a box reads only
   // its header.
@@ -257,5 +257,5 @@ TEST(ImageSize, HeadersThatRunToTheEndOfAHugeFileAreGivenUpInBoundedWork) {
     std::ofstream out(late, std::ios::binary | std::ios::app);
     out << rest;
   }
-  EXPECT_EQ(size_text(image_size_of_file(late)), "3x4");
+  EXPECT_EQ(size_text(store::image_size_of_file(late)), "3x4");
 }

@@ -34,13 +34,13 @@ struct Fixture {
   }
   Board add_board(const std::string& title) {
     Board b = Board::create(title);
-    EXPECT_TRUE(save_board(lib, b).ok());
+    EXPECT_TRUE(store::save_board(lib, b).ok());
     return b;
   }
   Item add_item(const Board& b, const std::string& title) {
     Item it = Item::create(b.id, ItemKind::Note);
     it.title = title;
-    EXPECT_TRUE(save_item(lib, it).ok());
+    EXPECT_TRUE(store::save_item(lib, it).ok());
     return it;
   }
   fs::path root() const { return lib.root; }
@@ -63,7 +63,7 @@ TEST(OpenLibrary, MissingFolderBecomesANewLibrary) {
   ASSERT_TRUE(lib.ok()) << lib.error().message();
   EXPECT_EQ(lib->root, root);
   EXPECT_TRUE(fs::is_directory(root / "boards"));
-  auto manifest = parse_manifest(read_file(root / "library.json"));
+  auto manifest = format::parse_manifest(read_file(root / "library.json"));
   ASSERT_TRUE(manifest.ok());
   EXPECT_EQ(manifest->schemaVersion, 2u);
   EXPECT_FALSE(manifest->id.is_nil());
@@ -139,7 +139,7 @@ TEST(OpenLibrary, LoadsBoardsItemsAndStamps) {
   Item a1 = f.add_item(a, "a1");
   Item a2 = f.add_item(a, "a2");
   Item b1 = f.add_item(b, "b1");
-  fs::create_directories(board_dir(f.root(), Board::create("no items folder").id));
+  fs::create_directories(store::board_dir(f.root(), Board::create("no items folder").id));
   Board empty = f.add_board("empty");
 
   auto lib = Library::open(f.root());
@@ -159,23 +159,23 @@ TEST(OpenLibrary, EntriesThatAreNotBoardsOrItems) {
   Fixture f;
   Board a = f.add_board("A");
   Item kept = f.add_item(a, "kept");
-  const fs::path boards = boards_dir(f.root());
-  const fs::path items = items_dir(f.root(), a.id);
+  const fs::path boards = store::boards_dir(f.root());
+  const fs::path items = store::items_dir(f.root(), a.id);
   Board stray = Board::create("stray");
-  write_file(boards / "not-an-id" / "board.json", board_json(stray));
+  write_file(boards / "not-an-id" / "board.json", format::board_json(stray));
   write_file(boards / Id::random().str(), "a file named by an id");
   fs::create_directories(boards / Id::random().str());  // no board.json
-  fs::create_symlink(board_dir(f.root(), a.id), boards / Id::random().str());
+  fs::create_symlink(store::board_dir(f.root(), a.id), boards / Id::random().str());
   // An upper-case folder name is an id, but the board file is looked up by the written form.
   std::string upper = stray.id.str();
   for (char& c : upper) c = static_cast<char>(std::toupper(c));
-  write_file(boards / upper / "board.json", board_json(stray));
+  write_file(boards / upper / "board.json", format::board_json(stray));
 
   Item other = Item::create(a.id, ItemKind::Note);
-  write_file(items / ("." + other.id.str() + ".json"), item_json(other));
+  write_file(items / ("." + other.id.str() + ".json"), format::item_json(other));
   write_file(items / (".library.json.0f8fad5b-d9cb-469f-a165-70867728950e.tmp"), "partial");
-  write_file(items / (other.id.str() + ".txt"), item_json(other));
-  write_file(items / (other.id.str() + ".JSON"), item_json(other));
+  write_file(items / (other.id.str() + ".txt"), format::item_json(other));
+  write_file(items / (other.id.str() + ".JSON"), format::item_json(other));
   write_file(items / "README", "hello");
 
   LogCapture logs;
@@ -192,16 +192,16 @@ TEST(OpenLibrary, FolderAndFileNamesDecideTheIds) {
   Board a = f.add_board("A");
   Board stored = a;
   stored.id = Id::random();
-  write_file(board_json_path(f.root(), a.id), board_json(stored));
+  write_file(store::board_json_path(f.root(), a.id), format::board_json(stored));
 
   Item it = Item::create(a.id, ItemKind::Image);
   Item stored_item = it;
   stored_item.id = Id::random();
-  write_file(item_path(f.root(), a.id, it.id), item_json(stored_item));
+  write_file(store::item_path(f.root(), a.id, it.id), format::item_json(stored_item));
   // An item file named by the id in another accepted form.
   Item braced = Item::create(a.id, ItemKind::Note);
   std::string braced_name = "{" + braced.id.str() + "}.json";
-  write_file(items_dir(f.root(), a.id) / braced_name, item_json(braced));
+  write_file(store::items_dir(f.root(), a.id) / braced_name, format::item_json(braced));
 
   auto lib = Library::open(f.root());
   ASSERT_TRUE(lib.ok());
@@ -219,8 +219,8 @@ TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
   Board a = f.add_board("A");
   Item good = f.add_item(a, "good");
   Item nulls = Item::create(a.id, ItemKind::Note);
-  const fs::path items = items_dir(f.root(), a.id);
-  std::string valid = item_json(Item::create(a.id, ItemKind::Note));
+  const fs::path items = store::items_dir(f.root(), a.id);
+  std::string valid = format::item_json(Item::create(a.id, ItemKind::Note));
   struct Bad {
     const char* name;
     std::string content;
@@ -239,11 +239,11 @@ TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
     written[p.string()] = b.content;
   }
   // A null float reads as absent: that record is kept.
-  std::string with_null = item_json(nulls);
+  std::string with_null = format::item_json(nulls);
   with_null.replace(with_null.find("\"order\": 0.0"), 12, "\"order\": null");
-  write_file(item_path(f.root(), a.id, nulls.id), with_null);
+  write_file(store::item_path(f.root(), a.id, nulls.id), with_null);
   std::map<std::string, std::optional<Stamp>> stamps_before;
-  for (const auto& [p, c] : written) stamps_before[p] = file_stamp(p);
+  for (const auto& [p, c] : written) stamps_before[p] = store::file_stamp(p);
 
   LogCapture logs;
   auto lib = Library::open(f.root());
@@ -256,8 +256,8 @@ TEST(OpenLibrary, BadFilesAreSkippedAndLeftAlone) {
   EXPECT_EQ(lines.size(), std::size(bad));
   for (const auto& [p, content] : written) {
     EXPECT_EQ(read_file(p), content);
-    EXPECT_EQ(file_stamp(p), stamps_before[p]);
-    EXPECT_FALSE(lib->stamps.count(relative_path(f.root(), p)));
+    EXPECT_EQ(store::file_stamp(p), stamps_before[p]);
+    EXPECT_FALSE(lib->stamps.count(store::relative_path(f.root(), p)));
     std::string prefix =
         "WARN tessarine_core::library: skipping unreadable item " + p + ": parsing " + p + ": ";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -279,7 +279,7 @@ TEST(OpenLibrary, UnreadableBoardLeavesOutItsItems) {
   f.add_item(a, "a1");
   Board b = f.add_board("B");
   f.add_item(b, "b1");
-  const fs::path path = board_json_path(f.root(), b.id);
+  const fs::path path = store::board_json_path(f.root(), b.id);
   write_file(path, "{\"id\": 1}");
 
   LogCapture logs;
@@ -287,7 +287,7 @@ TEST(OpenLibrary, UnreadableBoardLeavesOutItsItems) {
   ASSERT_TRUE(lib.ok());
   EXPECT_EQ(lib->boards.size(), 1u);
   EXPECT_EQ(titles_of(*lib), std::vector<std::string>{"a1"});
-  EXPECT_FALSE(lib->stamps.count(board_rel_path(b.id)));
+  EXPECT_FALSE(lib->stamps.count(store::board_rel_path(b.id)));
   EXPECT_EQ(logs.lines(),
             std::vector<std::string>{
                 "WARN tessarine_core::library: skipping unreadable board " + path.string() +
@@ -299,12 +299,12 @@ TEST(OpenLibrary, ItemThatCannotBeReadAndAPipe) {
   Fixture f;
   Board a = f.add_board("A");
   f.add_item(a, "a1");
-  fs::path dir_named_json = items_dir(f.root(), a.id) / (Id::random().str() + ".json");
+  fs::path dir_named_json = store::items_dir(f.root(), a.id) / (Id::random().str() + ".json");
   fs::create_directories(dir_named_json);
-  fs::path fifo = items_dir(f.root(), a.id) / (Id::random().str() + ".json");
+  fs::path fifo = store::items_dir(f.root(), a.id) / (Id::random().str() + ".json");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink(f.root() / "nowhere",
-                     items_dir(f.root(), a.id) / (Id::random().str() + ".json"));
+                     store::items_dir(f.root(), a.id) / (Id::random().str() + ".json"));
 
   LogCapture logs;
   auto lib = Library::open(f.root());  // must not wait for a writer on the pipe
@@ -331,11 +331,11 @@ TEST(OpenLibrary, SameItemIdInTwoBoards) {
   Item twin = it;
   twin.board = b.id;
   twin.title = "in b";
-  ASSERT_TRUE(save_item(f.lib, twin).ok());
+  ASSERT_TRUE(store::save_item(f.lib, twin).ok());
 
   // Whichever board the folder listing gives last holds the item.
   std::vector<std::string> listed;
-  for (auto& e : fs::directory_iterator(boards_dir(f.root())))
+  for (auto& e : fs::directory_iterator(store::boards_dir(f.root())))
     listed.push_back(e.path().filename());
   const std::string last_title = listed.back() == a.id.str() ? "in a" : "in b";
 
@@ -343,8 +343,8 @@ TEST(OpenLibrary, SameItemIdInTwoBoards) {
   ASSERT_TRUE(lib.ok());
   ASSERT_EQ(lib->items.size(), 1u);
   EXPECT_EQ(lib->item(it.id)->title, last_title);
-  EXPECT_TRUE(lib->stamps.count(item_rel_path(a.id, it.id)));
-  EXPECT_TRUE(lib->stamps.count(item_rel_path(b.id, it.id)));
+  EXPECT_TRUE(lib->stamps.count(store::item_rel_path(a.id, it.id)));
+  EXPECT_TRUE(lib->stamps.count(store::item_rel_path(b.id, it.id)));
 }
 
 TEST(OpenLibrary, ReusesSnapshotRecordsWithUnchangedStamps) {
@@ -358,16 +358,18 @@ TEST(OpenLibrary, ReusesSnapshotRecordsWithUnchangedStamps) {
   snap.root = f.root().string() + "/";
   Board snap_board = a;
   snap_board.title = "snapshot";
-  snap.boards.push_back({board_rel_path(a.id), f.lib.stamps.at(board_rel_path(a.id)), snap_board});
+  snap.boards.push_back(
+      {store::board_rel_path(a.id), f.lib.stamps.at(store::board_rel_path(a.id)), snap_board});
   for (const Item* it : {&same, &touched}) {
     Item rec = *it;
     rec.title = "snapshot";
-    snap.items.push_back(
-        {item_rel_path(a.id, it->id), f.lib.stamps.at(item_rel_path(a.id, it->id)), rec});
+    snap.items.push_back({store::item_rel_path(a.id, it->id),
+                          f.lib.stamps.at(store::item_rel_path(a.id, it->id)), rec});
   }
   // Same size, another modification time: read again.
   timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 5}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, item_path(f.root(), a.id, touched.id).c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, store::item_path(f.root(), a.id, touched.id).c_str(), times, 0),
+            0);
 
   auto lib = Library::open(f.root(), &snap);
   ASSERT_TRUE(lib.ok());
@@ -376,8 +378,8 @@ TEST(OpenLibrary, ReusesSnapshotRecordsWithUnchangedStamps) {
   EXPECT_EQ(lib->item(same.id)->title, "snapshot");
   EXPECT_TRUE(lib->items.at(same.id).same(snap.items[0].item));
   EXPECT_EQ(lib->item(touched.id)->title, "disk");
-  EXPECT_EQ(lib->stamps.at(item_rel_path(a.id, touched.id)),
-            *file_stamp(item_path(f.root(), a.id, touched.id)));
+  EXPECT_EQ(lib->stamps.at(store::item_rel_path(a.id, touched.id)),
+            *store::file_stamp(store::item_path(f.root(), a.id, touched.id)));
 
   Snapshot elsewhere = snap;
   elsewhere.root = f.root().parent_path() / "other";
@@ -396,7 +398,7 @@ TEST(OpenLibrary, SnapshotRecordGetsTheIdsOfItsFile) {
   Item rec = it;
   rec.board = Id::random();
   snap.items.push_back(
-      {item_rel_path(a.id, it.id), f.lib.stamps.at(item_rel_path(a.id, it.id)), rec});
+      {store::item_rel_path(a.id, it.id), f.lib.stamps.at(store::item_rel_path(a.id, it.id)), rec});
   auto lib = Library::open(f.root(), &snap);
   ASSERT_TRUE(lib.ok());
   EXPECT_EQ(lib->item(it.id)->board, a.id);
@@ -407,7 +409,8 @@ TEST(OpenLibrary, ReadOnlyLibraryOpensButEditsFail) {
   Fixture f;
   Board a = f.add_board("A");
   Item it = f.add_item(a, "before");
-  for (fs::path p = items_dir(f.root(), a.id); p != f.tmp.path().parent_path(); p = p.parent_path())
+  for (fs::path p = store::items_dir(f.root(), a.id); p != f.tmp.path().parent_path();
+       p = p.parent_path())
     ::chmod(p.c_str(), 0555);
   std::string outcome = tessarine::test::without_privileges([&] {
     auto lib = Library::open(f.root());
@@ -415,14 +418,15 @@ TEST(OpenLibrary, ReadOnlyLibraryOpensButEditsFail) {
     Item changed = *lib->item(it.id);
     changed.title = "after";
     Library before = *lib;
-    auto saved = save_item(*lib, changed);
+    auto saved = store::save_item(*lib, changed);
     if (saved) return std::string("saved");
     bool unchanged = lib->item(it.id)->title == "before" && lib->stamps == before.stamps;
     return saved.error().message() + (unchanged ? "|unchanged" : "|changed");
   });
-  for (fs::path p = items_dir(f.root(), a.id); p != f.tmp.path().parent_path(); p = p.parent_path())
+  for (fs::path p = store::items_dir(f.root(), a.id); p != f.tmp.path().parent_path();
+       p = p.parent_path())
     ::chmod(p.c_str(), 0755);
-  const std::string dir = items_dir(f.root(), a.id).string();
+  const std::string dir = store::items_dir(f.root(), a.id).string();
   EXPECT_EQ(outcome.rfind("creating " + dir + "/." + it.id.str() + ".json.", 0), 0u) << outcome;
   EXPECT_NE(outcome.find(".tmp: Permission denied (os error 13)|unchanged"), std::string::npos)
       << outcome;
@@ -437,23 +441,23 @@ TEST(OpenLibrary, BoardAppearingLaterIsLoadedByItself) {
   Library writer;
   writer.root = f.root();
   Item late_item = Item::create(later.id, ItemKind::Note);
-  ASSERT_TRUE(save_item(writer, late_item).ok());
-  load_board_items(lib, later.id, {});
+  ASSERT_TRUE(store::save_item(writer, late_item).ok());
+  store::load_board_items(lib, later.id, {});
   ASSERT_NE(lib.item(late_item.id), nullptr);
   EXPECT_EQ(lib.item(late_item.id)->board, later.id);
-  EXPECT_EQ(lib.stamps.at(item_rel_path(later.id, late_item.id)),
-            writer.stamps.at(item_rel_path(later.id, late_item.id)));
+  EXPECT_EQ(lib.stamps.at(store::item_rel_path(later.id, late_item.id)),
+            writer.stamps.at(store::item_rel_path(later.id, late_item.id)));
   EXPECT_NE(lib.item(it.id), nullptr);
 }
 
 TEST(ReadRecordFiles, ContextsNameThePath) {
   TempDir tmp;
-  auto missing = read_item_file(tmp.path() / "x.json");
+  auto missing = store::read_item_file(tmp.path() / "x.json");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), "reading " + (tmp.path() / "x.json").string() +
                                            ": No such file or directory (os error 2)");
   write_file(tmp.path() / "b.json", "{}");
-  auto bad = read_board_file(tmp.path() / "b.json");
+  auto bad = store::read_board_file(tmp.path() / "b.json");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message(), "parsing " + (tmp.path() / "b.json").string() +
                                        ": missing field `id` at line 1 column 2");
@@ -465,13 +469,13 @@ TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
   Fixture f;
   Board a = f.add_board("A");
   Board b = f.add_board("B");
-  const fs::path items = items_dir(f.root(), a.id);
+  const fs::path items = store::items_dir(f.root(), a.id);
   for (int i = 0; i < 1500; ++i) {
     if (i % 100 == 7) {
       write_file(items / (Id::random().str() + ".json"), "{\"broken\": " + std::to_string(i));
     } else {
       Item it = Item::create(i % 2 ? a.id : b.id, ItemKind::Note);
-      write_file(item_path(f.root(), it.board, it.id), item_json(it));
+      write_file(store::item_path(f.root(), it.board, it.id), format::item_json(it));
     }
   }
   std::vector<std::string> broken_in_order;

@@ -12,7 +12,7 @@ std::span<const uint8_t> bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-std::string kind_text(std::optional<AssetKind> k) {
+std::string kind_text(std::optional<store::AssetKind> k) {
   return k ? std::string(k->mime) + " " + std::string(k->extension) : "none";
 }
 
@@ -86,7 +86,7 @@ TEST(SniffImage, SignaturesThenTextThenExtension) {
       {"empty content, no name", "", "", "none"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kind_text(sniff_image_type(bytes(c.head), c.ext)), c.expected) << c.name;
+    EXPECT_EQ(kind_text(store::sniff_image_type(bytes(c.head), c.ext)), c.expected) << c.name;
   }
 }
 
@@ -106,9 +106,9 @@ TEST(SniffPdf, MarkerWithinTheFirst64Bytes) {
       {"marker cut short", "%PDF", "", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sniff_pdf(bytes(c.head), c.ext).has_value(), c.pdf) << c.name;
+    EXPECT_EQ(store::sniff_pdf(bytes(c.head), c.ext).has_value(), c.pdf) << c.name;
   }
-  EXPECT_EQ(kind_text(sniff_pdf(bytes("%PDF-"), "")), "application/pdf pdf");
+  EXPECT_EQ(kind_text(store::sniff_pdf(bytes("%PDF-"), "")), "application/pdf pdf");
 }
 
 TEST(MimeForExtension, TableIgnoresAsciiCase) {
@@ -133,5 +133,6 @@ TEST(MimeForExtension, TableIgnoresAsciiCase) {
       {"jpg ", "none"},
       {"txt", "none"},
   };
-  for (const auto& c : cases) EXPECT_EQ(kind_text(mime_for_extension(c.ext)), c.expected) << c.ext;
+  for (const auto& c : cases)
+    EXPECT_EQ(kind_text(store::mime_for_extension(c.ext)), c.expected) << c.ext;
 }

@@ -33,24 +33,24 @@ void edit_board(DiskLibrary& d, const Id& id, const std::function<void(Board&)>&
 }
 
 // One recorded step: before-image, the change, the comparison.
-UndoEntry step(DiskLibrary& d, const std::function<void()>& change) {
-  LibraryContents before = capture_contents(d.lib);
+undo::UndoEntry step(DiskLibrary& d, const std::function<void()>& change) {
+  undo::LibraryContents before = undo::capture_contents(d.lib);
   change();
-  ContentChanges changes = compare_contents(before, d.lib, kRecordedAt);
-  return UndoEntry{std::nullopt, std::move(changes.items), std::move(changes.boards), "Step"};
+  undo::ContentChanges changes = undo::compare_contents(before, d.lib, kRecordedAt);
+  return undo::UndoEntry{std::nullopt, std::move(changes.items), std::move(changes.boards), "Step"};
 }
 
 const Item& item(DiskLibrary& d, const Id& id) { return *d.lib.items.at(id); }
 
 // The item as its file on disk has it.
 Item on_disk(DiskLibrary& d, const Item& i) {
-  auto parsed = parse_item(fixture::read_file(item_path(d.lib.root, i.board, i.id)));
+  auto parsed = format::parse_item(fixture::read_file(store::item_path(d.lib.root, i.board, i.id)));
   EXPECT_TRUE(parsed);
   return parsed ? *parsed : Item{};
 }
 
 void put_asset_file(DiskLibrary& d, const Id& board, const std::string& name) {
-  fixture::write_file(assets_dir(d.lib.root, board) / name, "picture bytes");
+  fixture::write_file(store::assets_dir(d.lib.root, board) / name, "picture bytes");
 }
 
 }  // namespace
@@ -62,17 +62,17 @@ TEST(UndoImages, BeforeImageSharesEveryRecordAndComparisonFindsOnlyChanges) {
   for (int n = 0; n < 50; ++n) ids.push_back(d.item(b).id);
   edit_item(d, ids[3], [](Item& i) { i.order = std::nan(""); });  // never equal to itself
 
-  LibraryContents before = capture_contents(d.lib);
+  undo::LibraryContents before = undo::capture_contents(d.lib);
   for (const auto& [id, handle] : d.lib.items) EXPECT_TRUE(before.items.at(id).same(handle));
   for (const auto& [id, handle] : d.lib.boards) EXPECT_TRUE(before.boards.at(id).same(handle));
 
   edit_item(d, ids[7], [](Item& i) { i.title = "changed"; });
   edit_item(d, ids[8], [](Item& i) { i.title = i.title; });  // rewritten, equal
   Item& created = d.item(b);
-  ContentChanges changes = compare_contents(before, d.lib, kRecordedAt);
+  undo::ContentChanges changes = undo::compare_contents(before, d.lib, kRecordedAt);
   ASSERT_EQ(changes.items.size(), 2u);
   EXPECT_TRUE(changes.boards.empty());
-  for (const ItemChange& c : changes.items) {
+  for (const undo::ItemChange& c : changes.items) {
     if (c.after.id == created.id) {
       EXPECT_EQ(c.before.deletedAt, kRecordedAt);
       EXPECT_FALSE(c.before.trashedWithBoard);
@@ -91,10 +91,10 @@ TEST(UndoImages, CreatedAndRemovedRecords) {
   DiskLibrary d;
   const Id kept = d.board("kept").id;
   Id gone = d.item(kept).id;
-  LibraryContents before = capture_contents(d.lib);
+  undo::LibraryContents before = undo::capture_contents(d.lib);
   d.lib.items.erase(gone);  // purged: not recorded
   const Id made = d.board("made").id;
-  ContentChanges changes = compare_contents(before, d.lib, kRecordedAt);
+  undo::ContentChanges changes = undo::compare_contents(before, d.lib, kRecordedAt);
   EXPECT_TRUE(changes.items.empty());
   ASSERT_EQ(changes.boards.size(), 1u);
   EXPECT_EQ(changes.boards[0].before.id, made);
@@ -110,7 +110,7 @@ TEST(UndoImages, UndoKeepsWhatBackgroundWorkFoundSince) {
             [](Item& i) { i.asset = Asset{"p-000001.png", "image/png", 0, 0, 10, {}, 0, false}; });
   put_asset_file(d, b, "p-000001.png");
 
-  UndoEntry entry = step(d, [&] { edit_item(d, id, [](Item& i) { i.title = "new"; }); });
+  undo::UndoEntry entry = step(d, [&] { edit_item(d, id, [](Item& i) { i.title = "new"; }); });
   // Background results and a later edit arrive between the step and its undo.
   edit_item(d, id, [](Item& i) {
     i.asset->colors = {"FF0000"};
@@ -118,24 +118,24 @@ TEST(UndoImages, UndoKeepsWhatBackgroundWorkFoundSince) {
     i.text = "typed later";
   });
 
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, id).title, "old");
   EXPECT_EQ(item(d, id).asset->colors, std::vector<std::string>{"FF0000"});
   EXPECT_EQ(item(d, id).asset->width, 640u);
   EXPECT_EQ(item(d, id).text, "typed later");
   EXPECT_TRUE(on_disk(d, item(d, id)).title == "old");
-  EXPECT_EQ(d.lib.stamps.count(item_rel_path(b, id)), 1u);
+  EXPECT_EQ(d.lib.stamps.count(store::item_rel_path(b, id)), 1u);
 
   // Background work again, then redo: every field as before the undo, the new one kept.
   edit_item(d, id, [](Item& i) { i.asset->pages = 3; });
   Item before_redo = item(d, id);
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Redo));
   EXPECT_EQ(item(d, id).title, "new");
   EXPECT_EQ(item(d, id).text, "typed later");
   EXPECT_EQ(item(d, id).asset->pages, 3u);
   EXPECT_EQ(item(d, id).asset->colors, before_redo.asset->colors);
 
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, id).title, "old");
   EXPECT_EQ(item(d, id).asset->pages, 3u);
 }
@@ -145,13 +145,13 @@ TEST(UndoImages, FieldsTheStepDidNotChangeKeepTheirPresentValues) {
   const Id b = d.board("b").id;
   Id tag = Id::random();
   Id id = d.item(b).id;
-  UndoEntry entry = step(d, [&] { edit_item(d, id, [&](Item& i) { i.tagIds = {tag}; }); });
+  undo::UndoEntry entry = step(d, [&] { edit_item(d, id, [&](Item& i) { i.tagIds = {tag}; }); });
   edit_item(d, id, [](Item& i) {
     i.text = "later";
     i.order = -7;
     i.canvas = CanvasRect{1, 2, 3, 4, 5};
   });
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_TRUE(item(d, id).tagIds.empty());
   EXPECT_EQ(item(d, id).text, "later");
   EXPECT_EQ(item(d, id).order, -7);
@@ -162,11 +162,11 @@ TEST(UndoImages, UndoingACreationPutsItIntoTheTrash) {
   DiskLibrary d;
   const Id b = d.board("b").id;
   Id id;
-  UndoEntry entry = step(d, [&] { id = d.item(b, ItemKind::Note, "fresh").id; });
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  undo::UndoEntry entry = step(d, [&] { id = d.item(b, ItemKind::Note, "fresh").id; });
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, id).deletedAt, kRecordedAt);
   EXPECT_EQ(on_disk(d, item(d, id)).deletedAt, kRecordedAt);
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Redo));
   EXPECT_FALSE(item(d, id).deletedAt);
   EXPECT_FALSE(on_disk(d, item(d, id)).deletedAt);
 }
@@ -175,25 +175,25 @@ TEST(UndoImages, AssetsAreNeverLostByUndoOrRedo) {
   DiskLibrary d;
   const Id b = d.board("b").id;
   Id first = d.item(b, ItemKind::Image).id;
-  UndoEntry gave = step(d, [&] {
+  undo::UndoEntry gave = step(d, [&] {
     put_asset_file(d, b, "a-000001.png");
     edit_item(d, first,
               [](Item& i) { i.asset = Asset{"a-000001.png", "image/png", 1, 1, 5, {}, 0, false}; });
   });
-  EXPECT_TRUE(apply_change(d.lib, gave, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, gave, undo::UndoDirection::Undo));
   ASSERT_TRUE(item(d, first).asset);  // the item keeps its picture
   EXPECT_EQ(item(d, first).asset->file, "a-000001.png");
 
   Id replaced = d.item(b, ItemKind::Image).id;
   const Asset old_asset{"r-000001.png", "image/png", 1, 1, 5, {"00FF00"}, 0, false};
   edit_item(d, replaced, [&](Item& i) { i.asset = old_asset; });
-  UndoEntry swap = step(d, [&] {
+  undo::UndoEntry swap = step(d, [&] {
     edit_item(d, replaced,
               [](Item& i) { i.asset = Asset{"r-000002.png", "image/png", 2, 2, 6, {}, 0, false}; });
   });
-  EXPECT_TRUE(apply_change(d.lib, swap, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, swap, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, replaced).asset, old_asset);
-  EXPECT_TRUE(apply_change(d.lib, swap, UndoDirection::Redo));
+  EXPECT_TRUE(undo::apply_change(d.lib, swap, undo::UndoDirection::Redo));
   EXPECT_EQ(item(d, replaced).asset->file, "r-000002.png");
 }
 
@@ -207,32 +207,32 @@ TEST(UndoImages, AMoveBetweenBoardsIsUndoneWithItsPicture) {
   put_asset_file(d, a, "m-000001.jpg");
 
   // The move as the board views make it: asset file and item file into B, A's file removed.
-  UndoEntry entry = step(d, [&] {
-    fs::create_directories(assets_dir(d.lib.root, b));
-    fs::rename(assets_dir(d.lib.root, a) / "m-000001.jpg",
-               assets_dir(d.lib.root, b) / "m-000001.jpg");
+  undo::UndoEntry entry = step(d, [&] {
+    fs::create_directories(store::assets_dir(d.lib.root, b));
+    fs::rename(store::assets_dir(d.lib.root, a) / "m-000001.jpg",
+               store::assets_dir(d.lib.root, b) / "m-000001.jpg");
     Item moved = item(d, id);
-    fs::remove(item_path(d.lib.root, a, id));
-    d.lib.stamps.erase(item_rel_path(a, id));
+    fs::remove(store::item_path(d.lib.root, a, id));
+    d.lib.stamps.erase(store::item_rel_path(a, id));
     moved.board = b;
     d.save(moved);
     d.lib.items.at(id) = Cow<Item>(moved);
   });
 
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, id).board, a);
-  EXPECT_TRUE(fs::exists(item_path(d.lib.root, a, id)));
-  EXPECT_FALSE(fs::exists(item_path(d.lib.root, b, id)));
-  EXPECT_TRUE(fs::exists(assets_dir(d.lib.root, a) / "m-000001.jpg"));
-  EXPECT_FALSE(fs::exists(assets_dir(d.lib.root, b) / "m-000001.jpg"));
-  EXPECT_TRUE(d.lib.stamps.count(item_rel_path(a, id)));
-  EXPECT_FALSE(d.lib.stamps.count(item_rel_path(b, id)));
+  EXPECT_TRUE(fs::exists(store::item_path(d.lib.root, a, id)));
+  EXPECT_FALSE(fs::exists(store::item_path(d.lib.root, b, id)));
+  EXPECT_TRUE(fs::exists(store::assets_dir(d.lib.root, a) / "m-000001.jpg"));
+  EXPECT_FALSE(fs::exists(store::assets_dir(d.lib.root, b) / "m-000001.jpg"));
+  EXPECT_TRUE(d.lib.stamps.count(store::item_rel_path(a, id)));
+  EXPECT_FALSE(d.lib.stamps.count(store::item_rel_path(b, id)));
 
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Redo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Redo));
   EXPECT_EQ(item(d, id).board, b);
-  EXPECT_TRUE(fs::exists(item_path(d.lib.root, b, id)));
-  EXPECT_FALSE(fs::exists(item_path(d.lib.root, a, id)));
-  EXPECT_TRUE(fs::exists(assets_dir(d.lib.root, b) / "m-000001.jpg"));
+  EXPECT_TRUE(fs::exists(store::item_path(d.lib.root, b, id)));
+  EXPECT_FALSE(fs::exists(store::item_path(d.lib.root, a, id)));
+  EXPECT_TRUE(fs::exists(store::assets_dir(d.lib.root, b) / "m-000001.jpg"));
 }
 
 TEST(UndoImages, AFailedWriteOfAMovedItemLosesNothing) {
@@ -243,18 +243,19 @@ TEST(UndoImages, AFailedWriteOfAMovedItemLosesNothing) {
   edit_item(d, id,
             [](Item& i) { i.asset = Asset{"f-000001.jpg", "image/jpeg", 1, 1, 5, {}, 0, false}; });
   put_asset_file(d, a, "f-000001.jpg");
-  UndoEntry entry = step(d, [&] { edit_item(d, id, [&](Item& i) { i.title = "moved"; }); });
+  undo::UndoEntry entry = step(d, [&] { edit_item(d, id, [&](Item& i) { i.title = "moved"; }); });
   // Redo target pretends the step moved the item to B, whose items folder cannot be made.
   entry.items[0].after.board = b;
-  fs::remove_all(fs::path(items_dir(d.lib.root, b)));
-  fixture::write_file(items_dir(d.lib.root, b), "not a folder");
+  fs::remove_all(fs::path(store::items_dir(d.lib.root, b)));
+  fixture::write_file(store::items_dir(d.lib.root, b), "not a folder");
 
   Item before = item(d, id);
-  EXPECT_FALSE(apply_change(d.lib, entry, UndoDirection::Redo)) << "the failed write is reported";
+  EXPECT_FALSE(undo::apply_change(d.lib, entry, undo::UndoDirection::Redo))
+      << "the failed write is reported";
   EXPECT_TRUE(item(d, id) == before);
-  EXPECT_TRUE(fs::exists(item_path(d.lib.root, a, id)));
-  EXPECT_TRUE(d.lib.stamps.count(item_rel_path(a, id)));
-  EXPECT_TRUE(fs::exists(assets_dir(d.lib.root, a) / "f-000001.jpg"));
+  EXPECT_TRUE(fs::exists(store::item_path(d.lib.root, a, id)));
+  EXPECT_TRUE(d.lib.stamps.count(store::item_rel_path(a, id)));
+  EXPECT_TRUE(fs::exists(store::assets_dir(d.lib.root, a) / "f-000001.jpg"));
 }
 
 TEST(UndoImages, AFailedWriteIsReportedAndTheOtherPairsStillApply) {
@@ -263,18 +264,19 @@ TEST(UndoImages, AFailedWriteIsReportedAndTheOtherPairsStillApply) {
   const Id b = d.board("B").id;
   Id on_a = d.item(a).id;
   Id on_b = d.item(b).id;
-  UndoEntry entry = step(d, [&] {
+  undo::UndoEntry entry = step(d, [&] {
     edit_item(d, on_b, [](Item& i) { i.title = "b"; });
     edit_item(d, on_a, [](Item& i) { i.title = "a"; });
     edit_board(d, b, [](Board& x) { x.title = "B2"; });
   });
   // B's folder can no longer be written: its board file and its item's file fail.
-  fs::remove_all(board_dir(d.lib.root, b));
-  fixture::write_file(board_dir(d.lib.root, b), "not a folder");
+  fs::remove_all(store::board_dir(d.lib.root, b));
+  fixture::write_file(store::board_dir(d.lib.root, b), "not a folder");
 
-  Status undone = apply_change(d.lib, entry, UndoDirection::Undo);
+  Status undone = undo::apply_change(d.lib, entry, undo::UndoDirection::Undo);
   ASSERT_FALSE(undone);
-  EXPECT_NE(undone.error().message().find(board_dir(d.lib.root, b).string()), std::string::npos)
+  EXPECT_NE(undone.error().message().find(store::board_dir(d.lib.root, b).string()),
+            std::string::npos)
       << undone.error().message();
   EXPECT_EQ(item(d, on_a).title, "") << "the pair that could be written is applied";
   EXPECT_EQ(on_disk(d, item(d, on_a)).title, "");
@@ -289,7 +291,7 @@ TEST(UndoImages, PurgedRecordsAndMissingBoardsSkipOnlyTheirPair) {
   Id purged = d.item(a).id;
   Id kept = d.item(a).id;
   Id orphaned = d.item(b).id;
-  UndoEntry entry = step(d, [&] {
+  undo::UndoEntry entry = step(d, [&] {
     edit_item(d, purged, [](Item& i) { i.title = "x"; });
     edit_item(d, kept, [](Item& i) { i.title = "y"; });
     edit_item(d, orphaned, [&](Item& i) { i.title = "z"; });
@@ -299,15 +301,15 @@ TEST(UndoImages, PurgedRecordsAndMissingBoardsSkipOnlyTheirPair) {
   Item purged_after = item(d, purged);
   d.lib.items.erase(purged);
   d.lib.boards.erase(b);  // purged with its folder
-  fs::remove_all(board_dir(d.lib.root, b));
+  fs::remove_all(store::board_dir(d.lib.root, b));
 
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, kept).title, "");
   EXPECT_EQ(d.lib.boards.at(a)->title, "A");
   EXPECT_FALSE(d.lib.items.count(purged));
   EXPECT_EQ(item(d, orphaned).title, "z");  // its board is gone
   EXPECT_FALSE(d.lib.boards.count(b));
-  for (const ItemChange& c : entry.items) {
+  for (const undo::ItemChange& c : entry.items) {
     if (c.after.id == purged) {
       EXPECT_TRUE(c.after == purged_after);  // left as recorded
     }
@@ -317,7 +319,7 @@ TEST(UndoImages, PurgedRecordsAndMissingBoardsSkipOnlyTheirPair) {
 TEST(UndoImages, BoardsAreRestoredWhole) {
   DiskLibrary d;
   const Id a = d.board("A").id;
-  UndoEntry entry = step(d, [&] {
+  undo::UndoEntry entry = step(d, [&] {
     edit_board(d, a, [](Board& x) {
       x.title = "Renamed";
       x.emoji = "🎨";
@@ -325,13 +327,13 @@ TEST(UndoImages, BoardsAreRestoredWhole) {
     });
   });
   edit_board(d, a, [](Board& x) { x.favorite = true; });
-  EXPECT_TRUE(apply_change(d.lib, entry, UndoDirection::Undo));
+  EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   const Board& now = *d.lib.boards.at(a);
   EXPECT_EQ(now.title, "A");
   EXPECT_FALSE(now.emoji);
   EXPECT_FALSE(now.favorite);  // not merged
   EXPECT_EQ(now.layout, BoardLayout::Grid);
-  auto disk = parse_board(fixture::read_file(board_json_path(d.lib.root, a)));
+  auto disk = format::parse_board(fixture::read_file(store::board_json_path(d.lib.root, a)));
   ASSERT_TRUE(disk);
   EXPECT_TRUE(*disk == now);
 }

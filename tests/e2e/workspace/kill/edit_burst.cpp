@@ -34,7 +34,7 @@ void change_records(Library& lib, int what, const std::optional<Id>& board,
                     const std::optional<Id>& item, std::mt19937& rng) {
   switch (what) {
     case 0:
-      (void)create_board(lib, "Board " + std::to_string(rng() % 1000));
+      (void)edits::create_board(lib, "Board " + std::to_string(rng() % 1000));
       break;
     case 1:
     case 2:
@@ -42,24 +42,24 @@ void change_records(Library& lib, int what, const std::optional<Id>& board,
         Item note = Item::create(*board, ItemKind::Note);
         note.title = "Note " + std::to_string(rng() % 100000);
         note.text = std::string(rng() % 2000, 'x');
-        (void)add_item(lib, note, std::nullopt);
+        (void)edits::add_item(lib, note, std::nullopt);
       }
       break;
     case 4:
       if (item) {
         Item it = *lib.item(*item);
         it.deletedAt = now_ms() - (rng() % 2 ? 0 : 40LL * 24 * 3600 * 1000);
-        if (save_item(lib, it)) lib.items.insert_or_assign(it.id, Cow<Item>(it));
+        if (store::save_item(lib, it)) lib.items.insert_or_assign(it.id, Cow<Item>(it));
       }
       break;
     case 5:
-      if (item && lib.item(*item)->in_trash()) purge_item(lib, *item);
+      if (item && lib.item(*item)->in_trash()) edits::purge_item(lib, *item);
       break;
     case 6:
       if (item) {
-        if (auto tag =
-                ensure_tag(lib, lib.item(*item)->board, "tag " + std::to_string(rng() % 3))) {
-          (void)toggle_tag(lib, {*item}, *tag);
+        if (auto tag = edits::ensure_tag(lib, lib.item(*item)->board,
+                                         "tag " + std::to_string(rng() % 3))) {
+          (void)edits::toggle_tag(lib, {*item}, *tag);
         }
       }
       break;
@@ -90,7 +90,7 @@ void one_edit(Workspace& ws, std::mt19937& rng) {
     case 9:
       if (board) {
         ws.open_library().change_prefs_later([&](Prefs& prefs) {
-          prefs.canvasViews[*board] = View{float(rng() % 500), float(rng() % 500), 1.0f};
+          prefs.canvasViews[*board] = board::View{float(rng() % 500), float(rng() % 500), 1.0f};
         });
       }
       return;

@@ -42,10 +42,10 @@ std::set<Id> check_files(const fs::path& home) {
     EXPECT_TRUE(prefs) << "prefs.json: " << prefs.error().message();
   }
   if (fs::exists(home / "cache" / "library-snapshot.json")) {
-    auto snapshot = parse_snapshot(read_file(home / "cache" / "library-snapshot.json"));
+    auto snapshot = snapshot::parse_snapshot(read_file(home / "cache" / "library-snapshot.json"));
     EXPECT_TRUE(snapshot) << "library-snapshot.json: " << snapshot.error().message();
   }
-  auto manifest = parse_manifest(read_file(root / "library.json"));
+  auto manifest = format::parse_manifest(read_file(root / "library.json"));
   EXPECT_TRUE(manifest) << "library.json";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -54,10 +54,10 @@ std::set<Id> check_files(const fs::path& home) {
     if (name.front() == '.') continue;  // a temporary file left by the kill: never a record
     if (p.extension() != ".json" || p.parent_path() == root) continue;
     if (name == "board.json") {
-      auto board = parse_board(read_file(p));
+      auto board = format::parse_board(read_file(p));
       EXPECT_TRUE(board) << p << ": " << board.error().message();
     } else {
-      auto item = parse_item(read_file(p));
+      auto item = format::parse_item(read_file(p));
       EXPECT_TRUE(item) << p << ": " << item.error().message();
       auto id = Id::parse(p.stem().string());
       EXPECT_TRUE(id) << p << " is named by no id";

@@ -11,7 +11,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 struct AddResult {
   std::vector<Id> added;                       // in the order they were added
@@ -30,4 +30,4 @@ AddResult add_bookmark(Library& library, const Id& board, std::string_view text,
 // normalises, else a note holding it. A note that cannot be added is the error.
 Result<AddResult> add_text(Library& library, const Id& board, std::string_view text);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

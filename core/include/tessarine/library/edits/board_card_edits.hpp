@@ -9,7 +9,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 Status toggle_board_star(Library& library, const Id& board);
 
@@ -24,4 +24,4 @@ Status set_board_emoji(Library& library, const Id& board, std::string_view typed
 // unchanged.
 Status rename_board(Library& library, const Id& board, std::string title);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

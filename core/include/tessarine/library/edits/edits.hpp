@@ -15,7 +15,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 // Colours of new tags, by the number of tags the board already has, modulo 8.
 inline constexpr std::array<std::string_view, 8> TAG_COLORS = {
@@ -32,10 +32,11 @@ Result<Id> add_board(Library& library, Board board);
 // Adds a new item to its board (which must exist, "board not found" otherwise) before every
 // other item; the asset source, when given, is copied in first and a failure of it fails the
 // whole call.
-Result<Id> add_item(Library& library, Item item, const std::optional<AssetSource>& source);
+Result<Id> add_item(Library& library, Item item, const std::optional<store::AssetSource>& source);
 // Adds an item the caller made complete (imports, duplicates): nothing is changed on it, and an
 // asset that cannot be brought in is logged and left out instead of failing the call.
-Result<Id> add_prepared_item(Library& library, Item item, const std::optional<AssetSource>& source);
+Result<Id> add_prepared_item(Library& library, Item item,
+                             const std::optional<store::AssetSource>& source);
 
 // An order that puts a new item before every item of the board (trashed ones included).
 double next_sort_key(const Library& library, const Id& board);
@@ -53,7 +54,7 @@ Status set_canvas_rects(Library& library, const std::vector<std::pair<Id, Canvas
 
 // Gives an existing item a new asset file, then removes the file of the asset it replaces.
 // On a failed save the item stays as it was and the new file stays in the assets folder.
-Status set_item_asset_file(Library& library, const Id& item, const AssetSource& source);
+Status set_item_asset_file(Library& library, const Id& item, const store::AssetSource& source);
 
 // Deletes an item for good: its asset file and item file (failures ignored), its stamp, the
 // record. The board keeps its tags.
@@ -62,4 +63,4 @@ void purge_item(Library& library, const Id& item);
 // exists but cannot be removed, nothing in memory changes.
 Status purge_board(Library& library, const Id& board);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -9,7 +9,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 // Every item gets `deletedAt` = now and leaves a board's trash of its own; "item not found"
 // for an id that names none.
@@ -30,4 +30,4 @@ Result<Id> duplicate_item(Library& library, const Id& id);
 std::vector<std::filesystem::path> original_files_of(const Library& library,
                                                      const std::vector<Id>& ids);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

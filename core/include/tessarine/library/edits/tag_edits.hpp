@@ -10,7 +10,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 // Gives the board's tag the text trimmed of Unicode white space as its title. A text of blanks
 // changes nothing. The board is written with a new `updatedAt` even when the title stays the
@@ -27,4 +27,4 @@ Status set_tag_color(Library& library, const Id& board, const Id& tag, std::stri
 // library's items) is the result, and every item whose file was written is replaced in memory.
 Status delete_tag(Library& library, const Id& board, const Id& tag);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -7,7 +7,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::edits {
 
 // The board and its live items get `deletedAt` = `when`; the items also `trashedWithBoard`.
 Status trash_board(Library& library, const Id& board, TimeMs when);
@@ -19,4 +19,4 @@ Status restore_item(Library& library, const Id& item);
 // Purges every trashed board (the first failure stops everything), then every trashed item.
 Status empty_trash(Library& library);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

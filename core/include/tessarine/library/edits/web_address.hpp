@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::edits {
 
 // "example.com" -> "https://example.com/"; none for anything that is not a web address.
 std::optional<std::string> normalize_url(std::string_view text);
 // Begins with "http://" or "https://" (exactly so) and normalises.
 bool looks_like_url(std::string_view text);
 
-}  // namespace tessarine
+}  // namespace tessarine::edits

@@ -9,7 +9,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 inline constexpr size_t kMaxJsonDepth = 128;
 
@@ -54,4 +54,4 @@ std::string json_unexpected_string(std::string_view s);
 inline std::string json_unexpected_object() { return "map"; }
 inline std::string json_unexpected_array() { return "sequence"; }
 
-}  // namespace tessarine
+}  // namespace tessarine::format

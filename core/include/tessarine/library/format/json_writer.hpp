@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::format {
 
 // Appends `s` as a quoted JSON string: \" \\ \b \f \n \r \t, other control characters as
 // \u00xx, everything else as its UTF-8 bytes ("/" unescaped). Bytes that are not valid UTF-8
@@ -57,4 +57,4 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::format

@@ -8,7 +8,7 @@
 #include "tessarine/library/format/json_writer.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 void write_manifest_object(JsonWriter& w, const LibraryManifest& manifest);
 void write_board_object(JsonWriter& w, const Board& board);
@@ -20,4 +20,4 @@ std::string manifest_json(const LibraryManifest& manifest);
 std::string board_json(const Board& board);
 std::string item_json(const Item& item);
 
-}  // namespace tessarine
+}  // namespace tessarine::format

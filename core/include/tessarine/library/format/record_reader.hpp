@@ -14,7 +14,7 @@
 #include "tessarine/library/format/json_reader.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::format {
 
 Result<LibraryManifest> parse_manifest(std::string_view bytes);
 Result<Board> parse_board(std::string_view bytes);
@@ -76,4 +76,4 @@ class RecordEvents final : public JsonEvents {
   bool complete_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::format

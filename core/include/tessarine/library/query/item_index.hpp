@@ -26,7 +26,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 using ItemSlot = uint32_t;
 
@@ -130,4 +130,4 @@ class ItemIndex {
   std::vector<size_t> log_marks_;  // where the changes of generation log_start_ + 1 + i begin
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::query

@@ -13,7 +13,7 @@
 #include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 class LiveQuery {
  public:
@@ -51,4 +51,4 @@ class LiveQuery {
   std::vector<char> touched_;     // scratch of mend, all 0 between calls
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::query

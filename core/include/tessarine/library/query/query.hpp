@@ -10,7 +10,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 enum class SortOrder { Custom, Newest, Oldest, Title, Kind };
 
@@ -63,4 +63,4 @@ std::vector<const Board*> sorted_boards(const Library& lib);
 std::vector<const Board*> trashed_boards(const Library& lib);
 std::vector<const Item*> trashed_items(const Library& lib);
 
-}  // namespace tessarine
+}  // namespace tessarine::query

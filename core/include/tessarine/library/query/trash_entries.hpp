@@ -8,7 +8,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 struct TrashEntry {
   enum class Kind { Board, Item } kind = Kind::Board;
@@ -25,4 +25,4 @@ struct TrashEntry {
 
 std::vector<TrashEntry> trash_entries(const Library& library);
 
-}  // namespace tessarine
+}  // namespace tessarine::query

@@ -6,7 +6,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::query {
 
 // 30 days.
 inline constexpr TimeMs kTrashExpiryMs = 2'592'000'000;
@@ -21,4 +21,4 @@ struct ExpiredTrash {
 // Boards and items put into the trash before `now` minus the expiry (strictly).
 ExpiredTrash expired_trash(const Library& library, TimeMs now);
 
-}  // namespace tessarine
+}  // namespace tessarine::query

@@ -12,7 +12,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/model/snapshot_records.hpp"
 
-namespace tessarine {
+namespace tessarine::snapshot {
 
 // The records of the library whose files have a recorded stamp; the others are left out, so
 // that a reopen reads their files. Copies no record.
@@ -47,4 +47,4 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot);
 std::optional<Library> library_from_snapshot(PreparedSnapshot prepared,
                                              const std::filesystem::path& folder);
 
-}  // namespace tessarine
+}  // namespace tessarine::snapshot

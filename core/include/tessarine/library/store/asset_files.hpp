@@ -12,7 +12,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Content held in memory. The extension hint ("jpg", "png", or empty) helps detection only and
 // never becomes part of a file name.
@@ -45,4 +45,4 @@ Result<Asset> add_asset_file(const std::filesystem::path& root, const Id& board,
 Status move_asset_file(const std::filesystem::path& root, const std::string& file,
                        const Id& from_board, const Id& to_board);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -11,7 +11,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/store/file_read.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 Status write_atomic(const std::filesystem::path& target, std::string_view bytes);
 
@@ -29,4 +29,4 @@ bool flush_error_fails_write(int err);
 // without a context.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

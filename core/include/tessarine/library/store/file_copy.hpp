@@ -9,7 +9,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Copies the file `from` (links followed) to `to`, creating `to`'s folder when missing.
 Status copy_via_temp(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -24,4 +24,4 @@ Result<uint64_t> copy_fd_via_temp(int from_fd, const std::filesystem::path& from
 // first failure, leaving what was copied.
 Status copy_dir_recursive(const std::filesystem::path& from, const std::filesystem::path& to);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

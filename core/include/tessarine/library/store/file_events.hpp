@@ -13,7 +13,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Sorts paths component by component and removes duplicates.
 void sort_unique_paths(std::vector<std::filesystem::path>& paths);
@@ -52,4 +52,4 @@ std::vector<std::string> rescan_paths(const Library& library);
 std::vector<std::string> stamp_differences(const std::filesystem::path& root,
                                            const StampMap& before, const StampMap& after);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

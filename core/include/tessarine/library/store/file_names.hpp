@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::store {
 
 // The last component of a path when it is an ordinary name (not "..", not the root), with
 // trailing "/" and "." components ignored: "a/b/" and "a/b/." both give "b".
@@ -32,4 +32,4 @@ bool in_drop_folder(const std::filesystem::path& path);
 // "Untitled" when nothing is left.
 std::string safe_file_name(std::string_view title);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

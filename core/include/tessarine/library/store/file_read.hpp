@@ -12,7 +12,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Far above any record the program writes (a note of a few megabytes is already rare), and
 // far below what would strain the machine when many such files are read at once.
@@ -27,4 +27,4 @@ Status read_open_file(int fd, const struct stat& st, size_t max_bytes, std::stri
 Result<std::string> read_regular_file(const std::filesystem::path& path,
                                       size_t max_bytes = kMaxRecordFileBytes);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -9,7 +9,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Follows symbolic links. None when the metadata cannot be read (missing, not accessible).
 std::optional<Stamp> file_stamp(const std::filesystem::path& path);
@@ -17,4 +17,4 @@ std::optional<Stamp> file_stamp(const std::filesystem::path& path);
 // The stamp given by metadata already at hand; a modification time before 1970 gives 0.
 Stamp stamp_from_stat(const struct stat& st);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

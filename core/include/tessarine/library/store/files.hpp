@@ -10,7 +10,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/model/snapshot_records.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 Status write_manifest(const std::filesystem::path& path, const LibraryManifest& manifest);
 Status write_board_file(const std::filesystem::path& path, const Board& board);
@@ -27,4 +27,4 @@ Status save_item(Library& library, const Item& item);
 std::optional<SnapshotBoard> stamped_board(const Library& library, const Cow<Board>& board);
 std::optional<SnapshotItem> stamped_item(const Library& library, const Cow<Item>& item);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

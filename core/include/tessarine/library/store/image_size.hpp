@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-namespace tessarine {
+namespace tessarine::store {
 
 struct ImageSize {
   uint32_t width = 0;
@@ -21,4 +21,4 @@ struct ImageSize {
 std::optional<ImageSize> image_size_of_bytes(std::span<const uint8_t> content);
 std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

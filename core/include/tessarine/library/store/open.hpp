@@ -10,7 +10,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/model/snapshot_records.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 // Records of a snapshot by relative path; nothing is copied until a record is used.
 using BoardRecordTable = std::unordered_map<std::string_view, const SnapshotBoard*>;
@@ -31,4 +31,4 @@ void load_board_items(Library& library, const Id& board, const ItemRecordTable& 
 // that cannot be read or saved stays where it is.
 void adopt_conflict_copy(Library& library, const Id& board, const std::filesystem::path& path);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

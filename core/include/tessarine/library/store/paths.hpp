@@ -7,7 +7,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::store {
 
 std::filesystem::path manifest_path(const std::filesystem::path& root);
 std::filesystem::path boards_dir(const std::filesystem::path& root);
@@ -31,4 +31,4 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // empty, not "." or "..", without "/" or NUL. Anything else must never reach a path.
 bool is_plain_file_name(std::string_view name);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::store {
 
 // A kind of stored content: its media type and the extension its asset files get.
 struct AssetKind {
@@ -28,4 +28,4 @@ std::optional<AssetKind> sniff_pdf(std::span<const uint8_t> head, std::string_vi
 // "pdf" included.
 std::optional<AssetKind> mime_for_extension(std::string_view extension);
 
-}  // namespace tessarine
+}  // namespace tessarine::store

@@ -14,7 +14,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::undo {
 
 // Every board and item of the library at one moment (in the trash or not). Taking one copies
 // the maps' shard handles only.
@@ -64,4 +64,4 @@ ContentChanges compare_contents(const LibraryContents& before, const Library& li
 // applied; the first failed write is given back. A record gone for good is no failure.
 Status apply_change(Library& library, UndoEntry& entry, UndoDirection direction);
 
-}  // namespace tessarine
+}  // namespace tessarine::undo
