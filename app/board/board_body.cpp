@@ -89,6 +89,11 @@ void BoardBody::sync(float content_width, float content_height) {
   marquee_->update();
 }
 
+void BoardBody::sync_selection() {
+  if (content_ == Content::Rows) rows_->sync_selection();
+  if (content_ == Content::Canvas) canvas_->update();
+}
+
 std::optional<QRectF> BoardBody::element_rect(std::string_view id) const {
   auto in_window = [this](const QWidget* w, const QRectF& r) {
     return QRectF(w->mapTo(window(), r.topLeft()), r.size());

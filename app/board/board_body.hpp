@@ -27,6 +27,8 @@ class BoardBody : public QWidget {
 
   // Brings the body up to date with the state for a window whose content is this large.
   void sync(float content_width, float content_height);
+  // The selection alone changed: the cards whose marks changed are painted again.
+  void sync_selection();
   // The same with the body's own size as the content size.
   void sync();
 

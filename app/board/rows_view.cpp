@@ -17,6 +17,11 @@
 
 namespace tessarine {
 
+namespace {
+// How far a card's selection marks reach outside its frame (its shadow).
+constexpr int kMarkMargin = 16;
+}  // namespace
+
 RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidget* parent)
     : QAbstractScrollArea(parent),
       ctl_(controller),
@@ -48,7 +53,23 @@ void RowsView::sync() {
   const int wanted = std::clamp(int(std::lround(ctl_.grid_scroll().offset)), 0, bar->maximum());
   if (bar->value() != wanted) bar->setValue(wanted);
   ctl_.set_grid_offset(float(bar->value()));
+  synced_selection_ = src_.selection();
   viewport()->update();
+}
+
+void RowsView::sync_selection() {
+  const std::vector<Id>& now = src_.selection();
+  auto flipped = [&](const Id& id) {
+    const bool was = std::find(synced_selection_.begin(), synced_selection_.end(), id) !=
+                     synced_selection_.end();
+    return was != (std::find(now.begin(), now.end(), id) != now.end());
+  };
+  for (const HitEntry& hit : hits_.entries()) {
+    if (hit.part == HitPart::Card && flipped(hit.item))
+      viewport()->update(
+          hit.rect.toAlignedRect().adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin, kMarkMargin));
+  }
+  synced_selection_ = now;
 }
 
 void RowsView::scrollContentsBy(int, int) {
@@ -56,7 +77,7 @@ void RowsView::scrollContentsBy(int, int) {
   viewport()->update();
 }
 
-void RowsView::paintEvent(QPaintEvent*) {
+void RowsView::paintEvent(QPaintEvent* event) {
   src_.image_lru().bump_epoch();
   QWidget* vp = viewport();
   const Point origin = window_point(vp, QPointF(0, 0));
@@ -89,12 +110,16 @@ void RowsView::paintEvent(QPaintEvent*) {
       if (!item) continue;
       const QRect rect(int(std::lround(kRowsPadding + placed.x)), int(std::lround(row_top)),
                        int(std::lround(placed.width)), int(std::lround(row.height)));
+      hits_.add(item->id, HitPart::Card, QRectF(rect));
+      // Cards outside the part to paint keep their pixels (a selection change paints two).
+      if (!event->region().intersects(
+              rect.adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin, kMarkMargin)))
+        continue;
       CardLook look = card_look(src_, *item);
       look.hovered = hovered_ == item->id;
       const enrich::CardImage picture = src_.card_image(*item);
       renderer_.grid_card(p, rect, *item, picture, look, src_.is_fetching_metadata(item->id),
                           accepts && drop_mark_ == item->id);
-      hits_.add(item->id, HitPart::Card, QRectF(rect));
     }
   }
   prefetch_timer_.start();

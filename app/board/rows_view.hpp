@@ -24,6 +24,8 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
 
   // Takes the scroll range and position from the state and repaints.
   void sync();
+  // Paints again only the cards whose selected look changed since the last sync.
+  void sync_selection();
   const HitMap& hit_map() const { return hits_; }
   const BoardSource& source() const { return src_; }
 
@@ -59,6 +61,7 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   ItemDragController& drags_;
   CardRenderer renderer_;
   HitMap hits_{"card-"};
+  std::vector<Id> synced_selection_;  // as the cards were last asked to show it
   std::optional<Id> hovered_;
   std::optional<Id> drop_mark_;
   std::optional<Press> press_;

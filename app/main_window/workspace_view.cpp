@@ -147,6 +147,12 @@ void WorkspaceView::render() {
   if (!ws) return;
   // Every picture drawn in this frame counts as used in it.
   ws->enrichment().image_lru().bump_epoch();
+  if (ws->selection_only() && !ws->detail() && ws->view_state().view().shows_items() &&
+      content_->isVisible()) {
+    // A click that changed the selection: only the cards whose marks changed are painted.
+    board_body_->sync_selection();
+    return;
+  }
   show_page();
   // The board body lays its list out for the content's size, and a canvas board shown for the
   // first time stores the view that fits it: only the size the window's layout gives counts,

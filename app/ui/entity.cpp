@@ -3,6 +3,13 @@
 namespace tessarine {
 
 void Entity::notify() {
+  other_change_ = true;
+  schedule();
+}
+
+void Entity::notify_selection() { schedule(); }
+
+void Entity::schedule() {
   if (dirty_) return;
   dirty_ = true;
   QMetaObject::invokeMethod(this, &Entity::run_refresh, Qt::QueuedConnection);
@@ -11,8 +18,12 @@ void Entity::notify() {
 void Entity::run_refresh() {
   if (!dirty_) return;
   dirty_ = false;
+  // Changes made while refreshing belong to the next refresh.
+  selection_only_ = !other_change_;
+  other_change_ = false;
   refresh();
   emit refreshed();
+  selection_only_ = false;
 }
 
 }  // namespace tessarine

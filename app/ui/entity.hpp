@@ -13,7 +13,12 @@ class Entity : public QObject {
   using QObject::QObject;
 
   void notify();
+  // A change that only the selection's marks follow: when nothing else changed before the
+  // refresh, views may repaint just what shows those marks (see selection_only).
+  void notify_selection();
   bool dirty() const { return dirty_; }
+  // While refreshing: whether only notify_selection asked for this refresh.
+  bool selection_only() const { return selection_only_; }
 
  signals:
   // After refresh(): views sync themselves from the state.
@@ -25,7 +30,10 @@ class Entity : public QObject {
 
  private:
   void run_refresh();
+  void schedule();
   bool dirty_ = false;
+  bool other_change_ = false;    // a notify() since the last refresh began
+  bool selection_only_ = false;  // of the refresh under way
 };
 
 }  // namespace tessarine

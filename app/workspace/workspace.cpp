@@ -43,7 +43,7 @@ Workspace::Workspace(WorkspaceSetup setup, QWidget* window)
   view_state_ = new ViewState(view, prefs().zoom, this);
   selection_ = new Selection(this);
   connect(view_state_, &ViewState::changed, this, &Workspace::notify);
-  connect(selection_, &Selection::changed, this, &Workspace::notify);
+  connect(selection_, &Selection::changed, this, &Workspace::notify_selection);
   // The grid zoom is also a preference, saved with every change.
   connect(view_state_, &ViewState::zoom_changed, this, [this](float zoom) {
     open_library_.change_prefs([zoom](Prefs& prefs) { prefs.zoom = zoom; });

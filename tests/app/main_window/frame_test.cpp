@@ -4,9 +4,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 
 #include "blocks/page_heading.hpp"
 #include "board/board_body.hpp"
+#include "board/rows_view.hpp"
 #include "i18n/i18n.hpp"
 #include "support/window_fixture.hpp"
 #include "theme/apply_theme.hpp"
@@ -297,3 +299,56 @@ TEST_F(FrameTest, CanvasShownAtStartIsFittedToTheLaidOutContent) {
 }
 
 }  // namespace
+
+// What a viewport is asked to paint.
+class PaintedRegions : public QObject {
+ public:
+  explicit PaintedRegions(QWidget* w) { w->installEventFilter(this); }
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(FrameTest, ASelectionChangePaintsOnlyTheCardsWhoseMarksChanged) {
+  Workspace& w = build();
+  const Id b = board("Board");
+  std::vector<Id> notes;
+  for (int i = 0; i < 8; ++i) notes.push_back(note(b, "note " + std::to_string(i)));
+  w.library_changed();
+  show(board::MainView::all_items());
+  RowsView* rows = root->board_body()->rows();
+  ASSERT_TRUE(rows && rows->isVisible());
+  QWidget* viewport = rows->viewport();
+  auto card = [&](const Id& id) {
+    auto r = rows->hit_map().rect_of("card-" + id.str());
+    EXPECT_TRUE(r) << id.str();
+    return r ? r->toAlignedRect() : QRect();
+  };
+  auto near_card = [&](const Id& id) { return card(id).adjusted(-16, -16, 16, 16); };
+  PaintedRegions regions(viewport);
+
+  w.selection().select(notes[0]);
+  settle();
+  QTest::qWait(20);
+  EXPECT_FALSE(regions.painted.isEmpty());
+  EXPECT_TRUE((regions.painted - near_card(notes[0])).isEmpty()) << "only the newly selected card";
+
+  regions.painted = {};
+  w.selection().select(notes[3]);
+  settle();
+  QTest::qWait(20);
+  const QRegion both = QRegion(near_card(notes[0])) + near_card(notes[3]);
+  EXPECT_TRUE((regions.painted - both).isEmpty()) << "the card left and the card chosen";
+  EXPECT_TRUE(regions.painted.intersects(card(notes[0])));
+  EXPECT_TRUE(regions.painted.intersects(card(notes[3])));
+
+  // Any other change in the same turn paints the whole list, as before.
+  regions.painted = {};
+  w.selection().select(notes[5]);
+  w.notify();
+  settle();
+  QTest::qWait(20);
+  EXPECT_TRUE((QRegion(viewport->rect()) - regions.painted).isEmpty());
+}
