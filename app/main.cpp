@@ -14,6 +14,7 @@
 #include "workspace/snapshot_prefetch.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 int main(int argc, char** argv) {
   tune_allocator();
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
 
   // The library's snapshot is read while the toolkit starts and the window opens.
   SnapshotPrefetch snapshot(app_dirs().cache);
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   // The file preview decodes pictures as the cards do, with the same size limits.
   platform.set_preview_decoder([](const QString& path, int max_side) -> Result<QImage> {
     Result<DecodedPicture> decoded = decode_picture(path, max_side);

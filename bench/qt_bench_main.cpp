@@ -7,8 +7,10 @@
 
 #include "main_window/allocator.hpp"
 
+using namespace tessarine::app;
+
 int main(int argc, char** argv) {
-  tessarine::tune_allocator();
+  tessarine::app::tune_allocator();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -4,7 +4,7 @@
 
 #include "sheet_picture.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::optional<QImage> PicturePrefetch::take(const std::filesystem::path& path, i
   return image;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

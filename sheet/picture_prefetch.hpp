@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 struct PictureRequest {
   std::filesystem::path path;
@@ -60,4 +60,4 @@ class PicturePrefetch {
 // A sensible number of decoding threads for this machine.
 unsigned prefetch_threads();
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -6,7 +6,7 @@
 #include "tessarine/export/note_plain_text.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -219,4 +219,4 @@ void draw_item_card(SheetDraw& d, const exporting::SheetCard& card, double x, do
   d.painter.restore();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

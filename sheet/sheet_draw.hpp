@@ -9,7 +9,7 @@
 #include "sheet_picture.hpp"
 #include "tessarine/export/sheet_job.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 struct SheetDraw {
   QPainter& painter;
@@ -36,4 +36,4 @@ void draw_item_card(SheetDraw& d, const exporting::SheetCard& card, double x, do
 // shrunk to fit a page) or without.
 std::vector<PictureRequest> sheet_picture_requests(const exporting::SheetJob& job, bool pdf_pages);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

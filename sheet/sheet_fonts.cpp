@@ -8,7 +8,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -68,4 +68,4 @@ QFont sheet_font(double size, SheetWeight weight) {
   return font;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QString>
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 enum class SheetWeight { Regular, Medium, Semibold };
 
@@ -16,4 +16,4 @@ QString sheet_font_family();
 // A font of `size` points (at the 72 dots per inch every sheet device uses).
 QFont sheet_font(double size, SheetWeight weight);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

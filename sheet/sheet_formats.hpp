@@ -4,9 +4,9 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/export/sheet_job.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 Status draw_pdf_sheet(const exporting::SheetJob& job, int fd);
 Status draw_png_sheet(const exporting::SheetJob& job, int fd);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

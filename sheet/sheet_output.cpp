@@ -12,7 +12,7 @@
 
 #include "tessarine/base/format.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -125,4 +125,4 @@ Status move_into_place(const std::filesystem::path& temp,
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

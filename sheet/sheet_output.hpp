@@ -6,7 +6,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 struct SheetTempFile {
   std::filesystem::path path;
@@ -25,4 +25,4 @@ Status move_into_place(const std::filesystem::path& temp, const std::filesystem:
 // error; a file system that cannot flush at all is accepted.
 Status flush_sheet_file(int fd);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -11,7 +11,7 @@
 #include "sheet_output.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -66,4 +66,4 @@ Status draw_pdf_sheet(const exporting::SheetJob& job, int fd) {
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -7,7 +7,7 @@
 
 #include "picture_prefetch.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -116,4 +116,4 @@ void PictureCache::next_band() {
   for (auto& [key, entry] : entries_) entry.used = false;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 // The longer side in pixels a picture is decoded to for a card of that size in points: about
 // twice the drawn size, at least 600 and at most 2400.
@@ -48,4 +48,4 @@ class PictureCache {
   std::map<std::pair<std::filesystem::path, int>, Entry> entries_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

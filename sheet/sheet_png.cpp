@@ -14,7 +14,7 @@
 #include "sheet_output.hpp"
 #include "tessarine/export/sheet_geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -149,4 +149,4 @@ Status draw_png_sheet(const exporting::SheetJob& job, int fd) {
   return st;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -117,4 +117,4 @@ double draw_text_in_rect(QPainter& painter, QString text, const TextStyle& style
   return std::min(lines * style.line_height, std::max(style.line_height, used * style.line_height));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

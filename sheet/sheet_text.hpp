@@ -10,7 +10,7 @@
 
 #include "sheet_fonts.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 struct TextStyle {
   double size;         // points
@@ -38,4 +38,4 @@ inline constexpr int kNoLineLimit = std::numeric_limits<int>::max();
 double draw_text_in_rect(QPainter& painter, QString text, const TextStyle& style,
                          const QRectF& rect, int max_lines);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

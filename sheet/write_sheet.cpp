@@ -7,7 +7,7 @@
 #include "sheet_formats.hpp"
 #include "sheet_output.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 namespace {
 
@@ -44,4 +44,4 @@ Status write_sheet(const exporting::SheetJob& job, const std::filesystem::path& 
   return move_into_place(temp->path, destination);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

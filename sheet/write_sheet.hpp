@@ -7,7 +7,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/export/sheet_job.hpp"
 
-namespace tessarine {
+namespace tessarine::sheet {
 
 // The sheet is drawn into a hidden temporary file, which then replaces the destination; the
 // destination is never left half written and no temporary file stays behind. Needs a
@@ -15,4 +15,4 @@ namespace tessarine {
 Status write_sheet(const exporting::SheetJob& job, const std::filesystem::path& destination,
                    exporting::SheetFormat format);
 
-}  // namespace tessarine
+}  // namespace tessarine::sheet

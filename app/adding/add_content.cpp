@@ -16,7 +16,7 @@
 #include "workspace/add_queue.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -121,7 +121,7 @@ void finish_add(Workspace& ws, edits::AddResult result) {
 }
 
 void paste_clipboard(Workspace& ws) {
-  std::optional<clipboard::ClipboardContent> content = read_from_clipboard();
+  std::optional<clipboard::ClipboardContent> content = platform::read_from_clipboard();
   if (!content) return;
   std::optional<Id> board = board_for_new_items(ws);
   if (!board) return;
@@ -189,19 +189,19 @@ void add_link(Workspace& ws, std::string_view text) {
 }
 
 void open_add_images_panel(Workspace& ws) {
-  Platform* platform = Platform::instance();
+  platform::Platform* platform = platform::Platform::instance();
   if (!platform) return;
-  PathPromptOptions options;
+  platform::PathPromptOptions options;
   options.files = true;
   options.directories = false;
   options.multiple = true;
   const std::string_view add = ui_text(TextId::Add);
   options.prompt = QString::fromUtf8(add.data(), static_cast<qsizetype>(add.size()));
   QPointer<Workspace> guard(&ws);
-  platform->prompt_for_paths(ws.window(), options, [guard](PathsAnswer answer) {
+  platform->prompt_for_paths(ws.window(), options, [guard](platform::PathsAnswer answer) {
     if (!guard || !answer || !*answer || (*answer)->empty()) return;
     add_paths(*guard, std::move(**answer));
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -14,10 +14,13 @@
 #include "tessarine/library/edits/add_text.hpp"
 
 namespace tessarine {
+struct Library;
+}  // namespace tessarine
+
+namespace tessarine::app {
 
 class Workspace;
 struct AddRequest;
-struct Library;
 
 // The shown board; else the Inbox, created (as its own undo step) when there is none. None
 // when it could not be created (an Error notice says why).
@@ -51,4 +54,4 @@ void add_link(Workspace& ws, std::string_view text);
 // The file panel; its chosen files go to add_paths.
 void open_add_images_panel(Workspace& ws);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

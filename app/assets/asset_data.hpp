@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tessarine::asset_data {
+namespace tessarine::app::asset_data {
 
 struct Entry {
   std::string_view path;
@@ -20,4 +20,4 @@ extern const size_t kOwnCount;
 extern const Entry kKit[];
 extern const size_t kKitCount;
 
-}  // namespace tessarine::asset_data
+}  // namespace tessarine::app::asset_data

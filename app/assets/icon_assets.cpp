@@ -7,7 +7,7 @@
 
 #include "assets/asset_data.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 std::span<const unsigned char> bytes_of(const asset_data::Entry& entry) {
@@ -68,4 +68,4 @@ QPixmap application_picture() {
   return pixmap;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Assets {
  public:
@@ -41,4 +41,4 @@ QPixmap render_svg(const SvgElement& element, QSize size, const QColor& color,
 // The application picture, for the windows' icon.
 QPixmap application_picture();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 // share their bottom) that the home and the trash pages show. Values are pixels; names ending
 // in Rem are multiples of the root text size (ui/rem.hpp).
 
-namespace tessarine::blocks_style {
+namespace tessarine::app::blocks_style {
 
 inline constexpr int kHeadingTitleSize = 22;
 inline constexpr int kHeadingTitleLine = 28;
@@ -11,4 +11,4 @@ inline constexpr int kHeadingSecondSize = 13;
 inline constexpr int kHeadingSecondLine = 18;
 inline constexpr double kHeadingGapRem = 0.5;
 
-}  // namespace tessarine::blocks_style
+}  // namespace tessarine::app::blocks_style

@@ -13,7 +13,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 QLabel* label(const QString& text, int pixels, int line_height, QFont::Weight weight,
@@ -63,7 +63,7 @@ QWidget* page_heading(const QString& title, const QString& secondary, QWidget* p
   QLabel* second = label(secondary, blocks_style::kHeadingSecondSize,
                          blocks_style::kHeadingSecondLine, QFont::Normal, row);
   QPalette p = second->palette();
-  p.setColor(QPalette::WindowText, tessarine::palette().q(PaletteRole::SecondaryText));
+  p.setColor(QPalette::WindowText, tessarine::app::palette().q(PaletteRole::SecondaryText));
   second->setPalette(p);
   layout->addWidget(second, 0, Qt::AlignBottom);
   layout->addStretch(1);
@@ -104,4 +104,4 @@ void install_input_context_menu(QWidget* input) {
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

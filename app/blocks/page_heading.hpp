@@ -8,7 +8,7 @@
 class QMenu;
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A title (22 px, semibold) and a secondary line (13 px, secondary text colour), aligned at their
 // bottoms, 0.5 rem apart.
@@ -35,4 +35,4 @@ void input_context_menu(QMenu* menu, QWidget* input);
 // Makes `input` show that menu as its context menu in place of Qt's own.
 void install_input_context_menu(QWidget* input);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "i18n/labels.hpp"
 #include "ui/painted_accessible.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -49,4 +49,4 @@ QAccessibleInterface* board_view_accessible(QObject* object) {
   return painted_view_accessible<CanvasView, BoardViewAdapter>(object);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,9 +6,9 @@
 class QAccessibleInterface;
 class QObject;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The accessible interface of a RowsView or CanvasView; none for any other object.
 QAccessibleInterface* board_view_accessible(QObject* object);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 #include "tessarine/board/selection.hpp"
 #include "theme/theme_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -34,7 +34,7 @@ class MarqueeOverlay : public QWidget {
     const Bounds band = span_of(m->start, m->current);
     if (!(band.width > 3 || band.height > 3)) return;
     const QPointF at = mapFrom(window(), QPointF(band.x, band.y));
-    const Palette pal = tessarine::palette();
+    const Palette pal = tessarine::app::palette();
     QColor accent = pal.q(PaletteRole::Accent);
     QColor border = accent;
     border.setAlphaF(accent.alphaF() * 0.7);
@@ -120,7 +120,7 @@ void BoardBody::resizeEvent(QResizeEvent*) {
 
 void BoardBody::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   p.fillRect(rect(), pal.q(tint_ ? PaletteRole::AccentTint : PaletteRole::WindowBackground));
 }
 
@@ -188,4 +188,4 @@ void BoardBody::mouseReleaseEvent(QMouseEvent* event) {
   background_press_ = false;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "board/item_drag.hpp"
 #include "platform/drag_drop.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class RowsView;
@@ -65,8 +65,8 @@ class BoardBody : public QWidget {
   QWidget* marquee_;
   Content content_ = Content::Empty;
   bool tint_ = false;
-  IncomingDrag incoming_;  // what another program's drag over the body carries
+  platform::IncomingDrag incoming_;  // what another program's drag over the body carries
   bool background_press_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

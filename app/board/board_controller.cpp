@@ -2,7 +2,7 @@
 
 #include "board/canvas_ops.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 BoardController::BoardController(const BoardSource& source, BoardIntents& intents,
                                  BoardEdits& edits, QObject* parent)
@@ -42,4 +42,4 @@ void BoardController::view_switched() {
   scroll_to_top();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -26,7 +26,7 @@
 #include "tessarine/board/layout_cache.hpp"
 #include "tessarine/board/pointer_state.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A scrolling view's handle: its bounds in window coordinates as measured at its last paint
 // (zero before the first) and its vertical scroll offset.
@@ -177,4 +177,4 @@ class BoardController : public QObject {
   bool item_drag_moved_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

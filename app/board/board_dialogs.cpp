@@ -15,7 +15,7 @@
 #include "tessarine/library/edits/web_address.hpp"
 #include "workspace/history.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 // The desktop's emoji picker (the input method's), as the emoji dialog's placeholder names it.
@@ -171,4 +171,4 @@ InputDialog* open_add_link_dialog(QWidget* window,
                qstr(add_link_initial_text(clip)), ui_qtext(TextId::Add), std::move(add_link)});
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -14,10 +14,13 @@
 class QWidget;
 
 namespace tessarine {
+struct Library;
+}  // namespace tessarine
+
+namespace tessarine::app {
 
 class History;
 class InputDialog;
-struct Library;
 
 // What the board dialogs work with: the window they open over, the library they read and
 // change, and that library's history, which makes each change undoable.
@@ -56,4 +59,4 @@ void confirm_rename_tag(Library& library, History& history, const Id& board, con
 // address; else empty.
 std::string add_link_initial_text(const std::string& clipboard_text);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardEdits {
  public:
@@ -34,4 +34,4 @@ class BoardEdits {
   virtual void toggle_tag(const std::vector<Id>& items, const Id& tag) = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

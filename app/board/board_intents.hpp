@@ -12,7 +12,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The buttons of the empty states, each the action of the command of the same purpose.
 enum class EmptyStateAction { AddImages, AddLink, NewNote, NewBoard, Import };
@@ -45,4 +45,4 @@ class BoardIntents {
   virtual void focus_content() = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

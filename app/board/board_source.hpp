@@ -18,7 +18,7 @@
 #include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ImageLru;
 
@@ -55,4 +55,4 @@ class BoardSource {
   virtual enrich::CardImage card_image(const Item& item) const = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

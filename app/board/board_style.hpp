@@ -4,7 +4,7 @@
 // preview. Values are pixels; names ending in Rem are multiples of the root text size
 // (ui/rem.hpp), so they grow with the text. Widget code names these instead of writing numbers.
 
-namespace tessarine::board_style {
+namespace tessarine::app::board_style {
 
 // The header above the cards: its column and the row of title and controls.
 inline constexpr int kHeaderSideMargin = 32;
@@ -144,4 +144,4 @@ inline constexpr int kDragShadowLayers = 4;
 inline constexpr int kDragShadowDrop = 2;  // the first layer's offset, and each next layer's step
 inline constexpr int kDragShadowTopInset = 2;
 
-}  // namespace tessarine::board_style
+}  // namespace tessarine::app::board_style

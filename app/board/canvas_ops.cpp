@@ -10,7 +10,7 @@
 #include "tessarine/board/canvas_rects.hpp"
 #include "tessarine/library/edits/edits.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::optional<Id> canvas_board(const BoardSource& source) {
   const board::MainView& view = source.view();
@@ -112,4 +112,4 @@ void BoardController::zoom_by(float step) {
   intents_.notify();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

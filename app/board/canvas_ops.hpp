@@ -7,7 +7,7 @@
 
 #include "board/board_source.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The shown board when it exists and is laid out as a canvas (trash or not); else none.
 std::optional<Id> canvas_board(const BoardSource& source);
@@ -15,4 +15,4 @@ std::optional<Id> canvas_board(const BoardSource& source);
 // The board's stored view, made safe to compute with; none when it has none.
 std::optional<board::View> board_view(const BoardSource& source, const Id& board);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

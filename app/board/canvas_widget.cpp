@@ -17,7 +17,7 @@
 #include "enrich/image_lru.hpp"
 #include "tessarine/board/canvas_rects.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -93,7 +93,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const Library& lib = src_.library();
   const board::CanvasDrag& drag = ctl_.canvas_drag();
   const auto& sel = src_.selection();
@@ -281,4 +281,4 @@ void CanvasView::item_dropped(const board::ItemDrag&, QPoint global) {
   ctl_.move_on_canvas_drop(window_point(this, QPointF(mapFromGlobal(global))));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 #include "board/item_drag.hpp"
 #include "tessarine/board/layout_cache.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class BoardSource;
@@ -71,4 +71,4 @@ class CanvasView : public QWidget, public ItemDropTarget {
   QTimer prefetch_timer_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 #include "board/card_painter.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -125,4 +125,4 @@ void paint_resize_handle(QPainter& p, const QRectF& card, const Palette& palette
   p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class CardPainter;
 
@@ -39,4 +39,4 @@ void paint_resize_handle(QPainter& p, const QRectF& card, const Palette& palette
 void begin_card(QPainter& p, const QRectF& rect, qreal radius, const Palette& palette);
 void end_card(QPainter& p);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

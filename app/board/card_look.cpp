@@ -7,7 +7,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "theme/color.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 CardLook card_look(const BoardSource& source, const Item& item) {
   CardLook look;
@@ -31,4 +31,4 @@ board::ItemDrag item_drag_for(const BoardSource& source, const Id& id) {
   return drag;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "board/card_frame.hpp"
 #include "tessarine/board/pointer_state.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 CardLook card_look(const BoardSource& source, const Item& item);
 
@@ -14,4 +14,4 @@ CardLook card_look(const BoardSource& source, const Item& item);
 // (labelled "{n} items" when that is two or more), else the item alone under its title.
 board::ItemDrag item_drag_for(const BoardSource& source, const Id& item);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

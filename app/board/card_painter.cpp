@@ -15,7 +15,7 @@
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -40,7 +40,7 @@ QPixmap CardPainter::icon(const std::string& name, int size, const QColor& color
                       QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
   auto it = icons_.find(key);
   if (it != icons_.end()) return *it;
-  QPixmap pm = render_svg(tessarine::icon(name), QSize(size, size), color, dpr);
+  QPixmap pm = render_svg(tessarine::app::icon(name), QSize(size, size), color, dpr);
   icons_.insert(key, pm);
   return pm;
 }
@@ -259,4 +259,4 @@ void CardPainter::note_card(QPainter& p, const QRectF& r, const Item& item,
                board::note_body_lines(float(r.height())), board_style::kNoteBodyLine);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

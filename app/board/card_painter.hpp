@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ImageLru;
 
@@ -58,4 +58,4 @@ inline constexpr qreal kBareCardSide = 48;
 // The colour of a card too small to show its content: its picture's main colour when known.
 QColor flat_card_color(const Item& item, const Palette& palette);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "i18n/current_language.hpp"
 #include "theme/kit_theme.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -187,4 +187,4 @@ void CardRenderer::prepare_canvas_card(qreal dpr, const QRect& rect, qreal radiu
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "board/card_frame.hpp"
 #include "board/card_painter.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class CardRenderer {
  public:
@@ -58,4 +58,4 @@ class CardRenderer {
   QCache<quint64, QPixmap> cache_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

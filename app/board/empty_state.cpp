@@ -16,7 +16,7 @@
 #include "ui/rem.hpp"
 #include "ui/wrapped_label.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -88,7 +88,7 @@ QPushButton* EmptyState::button(const char* id, const char* icon_name, QString l
     const QPixmap pm =
         render_svg(icon(icon_name),
                    QSize(board_style::kEmptyButtonIconSize, board_style::kEmptyButtonIconSize),
-                   tessarine::palette().q(PaletteRole::Text), devicePixelRatioF());
+                   tessarine::app::palette().q(PaletteRole::Text), devicePixelRatioF());
     b->setIcon(QIcon(pm));
   }
   return b;
@@ -96,7 +96,7 @@ QPushButton* EmptyState::button(const char* id, const char* icon_name, QString l
 
 void EmptyState::show_kind(Kind kind) {
   kind_ = kind;
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const bool filtered = kind == Kind::Filtered;
   icon_->setPixmap(render_svg(icon(filtered ? "search-x" : "images"),
                               QSize(board_style::kEmptyIconSize, board_style::kEmptyIconSize),
@@ -136,4 +136,4 @@ void EmptyState::fit_text() {
 
 void EmptyState::paintEvent(QPaintEvent*) {}
 
-}  // namespace tessarine
+}  // namespace tessarine::app

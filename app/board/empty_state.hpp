@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardIntents;
 class BoardSource;
@@ -43,4 +43,4 @@ class EmptyState : public QWidget {
 // whether any board exists outside the trash.
 EmptyState::Kind empty_state_kind(const BoardSource& source);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "board/board_controller.hpp"
 #include "tessarine/board/selection.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void BoardController::on_grid_card_click(const Id& item, int click_count,
                                          board::PointerModifiers mods, bool from_mouse) {
@@ -41,4 +41,4 @@ void BoardController::reorder_on_drop(const Id& target, const board::ItemDrag& d
   edits_.reorder_items(target, drag.ids);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

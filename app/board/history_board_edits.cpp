@@ -7,7 +7,7 @@
 #include "tessarine/library/edits/tag_edits.hpp"
 #include "workspace/history.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void HistoryBoardEdits::move_canvas_items(const std::vector<std::pair<Id, CanvasRect>>& rects) {
   (void)history_.step(std::string(ui_text(TextId::LabelMove)),
@@ -50,4 +50,4 @@ void HistoryBoardEdits::toggle_tag(const std::vector<Id>& items, const Id& tag) 
                       [&] { return tessarine::edits::toggle_tag(library_, items, tag); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 
 #include "board/board_edits.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class History;
 
@@ -28,4 +28,4 @@ class HistoryBoardEdits : public BoardEdits {
   Library& library_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

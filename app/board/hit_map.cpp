@@ -1,6 +1,6 @@
 #include "board/hit_map.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::optional<HitEntry> HitMap::at(const QPointF& point) const {
   // Left and top edges belong to an element, right and bottom edges do not.
@@ -33,4 +33,4 @@ std::vector<std::string> HitMap::element_ids() const {
   return ids;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum class HitPart { Card, ResizeHandle };
 
@@ -44,4 +44,4 @@ class HitMap {
   std::vector<HitEntry> entries_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 bool is_item_drag(const QMimeData* mime) {
   return mime && mime->hasFormat(QString::fromLatin1(kItemDragMime));
@@ -177,4 +177,4 @@ void ItemDragController::run_system_drag() {
   system->exec(Qt::CopyAction);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 
 class QMimeData;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A widget that takes dropped item cards implements this.
 class ItemDropTarget {
@@ -76,4 +76,4 @@ class ItemDragController {
   ItemDropTarget* target_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

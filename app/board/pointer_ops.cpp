@@ -10,7 +10,7 @@
 #include "tessarine/board/selection.hpp"
 #include "tessarine/library/edits/edits.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   std::vector<std::pair<Id, Bounds>> rects;
@@ -200,4 +200,4 @@ void BoardController::on_board_files_dropped(Point p,
   intents_.files_dropped(paths, drop_point);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
 Point window_point(const QWidget* widget, QPointF local) {
   const QPointF p = widget->mapTo(widget->window(), local);
@@ -19,4 +19,4 @@ QPointF wheel_points(const QWheelEvent& event) {
   return QPointF(event.angleDelta()) / 120.0 * kPointsPerLine;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 class QWidget;
 class QWheelEvent;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A point of `widget` in the coordinates of its window.
 Point window_point(const QWidget* widget, QPointF local);
@@ -26,4 +26,4 @@ inline constexpr float kPointsPerLine = 20;
 // as lines of 20 points (one notch, 120 eighths of a degree, is one line).
 QPointF wheel_points(const QWheelEvent& event);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include "tessarine/board/layout_cache.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 RowsGeometry::RowsGeometry(std::span<const layout::LayoutRow> rows) {
   tops_.reserve(rows.size() + 1);
@@ -22,4 +22,4 @@ size_t RowsGeometry::first_row_at(float y) const {
   return size_t(it - (tops_.begin() + 1));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 
 #include "tessarine/layout/justified_rows.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 inline constexpr float kRowsPadding = 32;
 
@@ -27,4 +27,4 @@ class RowsGeometry {
   std::vector<float> tops_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 #include "board/rows_geometry.hpp"
 #include "enrich/image_lru.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 // How far a card's selection marks reach outside its frame (its shadow).
@@ -269,4 +269,4 @@ void RowsView::item_dropped(const board::ItemDrag& drag, QPoint global) {
   if (target) ctl_.reorder_on_drop(*target, drag);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 #include "board/hit_map.hpp"
 #include "board/item_drag.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class BoardSource;
@@ -70,4 +70,4 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   size_t first_visible_ = 0, last_visible_ = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

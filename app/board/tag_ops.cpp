@@ -3,7 +3,7 @@
 
 #include "board/board_controller.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void BoardController::set_tag_color(const Id& board, const Id& tag, const std::string& color) {
   edits_.set_tag_color(board, tag, color);
@@ -17,4 +17,4 @@ void BoardController::tag_on_drop(const Id& tag, const board::ItemDrag& drag) {
   edits_.toggle_tag(drag.ids, tag);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

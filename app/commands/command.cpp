@@ -1,6 +1,6 @@
 #include "commands/command.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::array<std::string_view, kCommandCount> kNames = {
@@ -92,4 +92,4 @@ std::optional<Command> build_command(std::string_view name, std::optional<std::s
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

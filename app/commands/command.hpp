@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum class Command : uint8_t {
   About,
@@ -101,4 +101,4 @@ const std::array<CommandRecord, kAppCommandCount>& command_catalogue();
 std::optional<Command> build_command(std::string_view name,
                                      std::optional<std::string_view> parameter = std::nullopt);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 KeyBinding binding(std::string_view keys, std::optional<Command> command, const char* context) {
@@ -97,4 +97,4 @@ std::vector<KeyBinding> input_key_bindings() {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

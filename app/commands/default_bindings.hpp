@@ -6,7 +6,7 @@
 
 #include "commands/keymap.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The key-context identifiers of the application's elements.
 inline constexpr const char* kContextWorkspace = "Workspace";
@@ -24,4 +24,4 @@ std::vector<KeyBinding> app_key_bindings();
 // the input itself (the note editor's format keys) still wins at the same depth.
 std::vector<KeyBinding> input_key_bindings();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 #include "commands/key_event.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kTarget = "Tessarine::commands";
@@ -149,4 +149,4 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
                     key_event->nativeScanCode());
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

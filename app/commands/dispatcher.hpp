@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Dispatcher : public QObject {
   Q_OBJECT
@@ -69,4 +69,4 @@ class Dispatcher : public QObject {
   std::vector<AppHandler> app_handlers_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 
 #include "commands/default_bindings.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr const char* kProperty = "tessarineKeyContext";
@@ -58,4 +58,4 @@ QWidget* current_focus() {
   return QApplication::activeWindow();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // Declares the blank-separated identifiers ("Detail NoteEditor") on `element`.
 void declare_key_context(QWidget* element, std::string_view identifiers);
@@ -24,4 +24,4 @@ ContextPath context_path(const std::vector<QWidget*>& path);
 // The widget keys and commands go to: the application's focus widget, else its active window.
 QWidget* current_focus();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

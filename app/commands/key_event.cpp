@@ -8,7 +8,7 @@
 
 #include "platform/us_key_positions.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::array<std::pair<Qt::Key, std::string_view>, 16> kNamedKeys = {{
@@ -90,8 +90,8 @@ std::vector<Keystroke> keystrokes_from_key(int key, Qt::KeyboardModifiers modifi
   const bool shift_spent = (mods & kModShift) && one_symbol && !is_cased_letter(symbol);
   out.push_back(Keystroke{static_cast<uint8_t>(shift_spent ? mods & ~kModShift : mods), *name});
   if (!one_symbol) return out;  // named keys sit where they sit on every layout
-  auto us = native_scan_code != 0 ? us_key_at(native_scan_code)
-                                  : us_key_for_symbol(symbol.toUcs4().front());
+  auto us = native_scan_code != 0 ? platform::us_key_at(native_scan_code)
+                                  : platform::us_key_for_symbol(symbol.toUcs4().front());
   if (!us) return out;
   char32_t plain = us->plain;
   Keystroke position{mods, QString::fromUcs4(&plain, 1).toLower().toStdString()};
@@ -132,4 +132,4 @@ QString shortcut_text(const Keystroke& keystroke) {
   return QKeySequence(key_combination(keystroke)).toString(QKeySequence::NativeText);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

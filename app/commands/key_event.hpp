@@ -9,7 +9,7 @@
 
 class QKeyEvent;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The keystrokes a key event can stand for, in the order they are tried: first the symbol the
 // user's layout gives the key ("cmd-+" for Ctrl+Shift+= on a US keyboard, where Shift is spent
@@ -29,4 +29,4 @@ QKeyCombination key_combination(const Keystroke& keystroke);
 // The text a menu entry shows for a keystroke, such as "Ctrl+Shift+8".
 QString shortcut_text(const Keystroke& keystroke);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

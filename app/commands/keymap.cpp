@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessarine {
+namespace tessarine::app {
 
 void Keymap::add(std::vector<KeyBinding> bindings) {
   bindings_.insert(bindings_.end(), std::make_move_iterator(bindings.begin()),
@@ -51,4 +51,4 @@ std::vector<const KeyBinding*> Keymap::match(const std::vector<Keystroke>& keyst
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

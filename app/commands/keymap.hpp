@@ -10,7 +10,7 @@
 #include "commands/command.hpp"
 #include "commands/keystroke.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct KeyBinding {
   Keystroke keystroke;
@@ -43,4 +43,4 @@ class Keymap {
 // index of the deepest element declaring it, or none when no element does.
 std::optional<size_t> context_depth(const KeyBinding& binding, const ContextPath& path);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::array<std::pair<std::string_view, uint8_t>, 5> kPrefixes = {{
@@ -48,4 +48,4 @@ std::string keystroke_text(const Keystroke& keystroke) {
   return out + keystroke.key;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

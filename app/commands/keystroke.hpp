@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum KeyModifier : uint8_t {
   kModCmd = 1,   // Ctrl on Linux
@@ -31,4 +31,4 @@ std::optional<Keystroke> parse_keystroke(std::string_view text);
 // The canonical text, modifiers in the order ctrl, alt, shift, cmd, fn ("shift-cmd-8").
 std::string keystroke_text(const Keystroke& keystroke);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -2,7 +2,7 @@
 // The detail view's metrics: the header bar, the note area's column and toolbar, and the
 // right-hand column of the item's texts. Lengths in logical pixels unless a name says rem.
 
-namespace tessarine::detail_style {
+namespace tessarine::app::detail_style {
 
 inline constexpr int kHeaderHeight = 44;
 inline constexpr double kHeaderPaddingRem = 0.75;
@@ -70,4 +70,4 @@ inline constexpr double kDocumentGapRem = 1.0;
 // The pause after the last change before the typed texts are saved.
 inline constexpr int kSaveDelayMs = 450;
 
-}  // namespace tessarine::detail_style
+}  // namespace tessarine::app::detail_style

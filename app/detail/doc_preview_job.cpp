@@ -5,7 +5,7 @@
 #include "enrich/thumbnail.hpp"
 #include "tessarine/detail/doc_preview_file.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::optional<QString> make_doc_preview(const QString& preview, const QString& document) {
   if (QFileInfo::exists(preview)) return preview;
@@ -13,4 +13,4 @@ std::optional<QString> make_doc_preview(const QString& preview, const QString& d
   return preview;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,10 +6,10 @@
 #include <QString>
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The preview file when it exists or could be made; none when the document cannot be read or
 // the file cannot be written (the error is of no use to the view, which keeps its loader).
 std::optional<QString> make_doc_preview(const QString& preview, const QString& document);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -21,7 +21,7 @@
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace st = detail_style;
 
@@ -48,7 +48,7 @@ DocumentArea::DocumentArea(Workspace& workspace, const Item& item, QWidget* pare
   missing_ = new QLabel(ui_qtext(TextId::FileMissing), this);
   missing_->setAlignment(Qt::AlignCenter);
   QPalette pal = missing_->palette();
-  pal.setColor(QPalette::WindowText, tessarine::palette().q(PaletteRole::SecondaryText));
+  pal.setColor(QPalette::WindowText, tessarine::app::palette().q(PaletteRole::SecondaryText));
   missing_->setPalette(pal);
   column->addWidget(missing_, 1);
 
@@ -99,4 +99,4 @@ void DocumentArea::show_item(const Item& item) {
   open_->updateGeometry();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 class QAbstractButton;
 class QLabel;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PreviewPicture;
 class Workspace;
@@ -44,4 +44,4 @@ class DocumentArea : public QWidget {
   QAbstractButton* open_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "tessarine/text/utf16_positions.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QString exact_qstring(std::string_view utf8) {
   const std::u16string wide = text::to_utf16(utf8);
@@ -58,4 +58,4 @@ void DetailTextEdit::inputMethodEvent(QInputMethodEvent* event) {
   QPlainTextEdit::inputMethodEvent(event);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

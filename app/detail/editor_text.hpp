@@ -13,7 +13,7 @@
 
 class QInputMethodEvent;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The text of a plain text editor exactly as its document holds it, in UTF-8.
 std::string editor_text(const QPlainTextEdit& editor);
@@ -35,7 +35,7 @@ class DetailLineEdit : public QLineEdit {
  public:
   explicit DetailLineEdit(QWidget* parent = nullptr);
   const QString& composing() const { return composing_; }
-  void commit_composition() { tessarine::commit_composition(this, composing_); }
+  void commit_composition() { tessarine::app::commit_composition(this, composing_); }
 
  protected:
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -48,7 +48,7 @@ class DetailTextEdit : public QPlainTextEdit {
  public:
   explicit DetailTextEdit(QWidget* parent = nullptr);
   const QString& composing() const { return composing_; }
-  void commit_composition() { tessarine::commit_composition(this, composing_); }
+  void commit_composition() { tessarine::app::commit_composition(this, composing_); }
 
  protected:
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -57,4 +57,4 @@ class DetailTextEdit : public QPlainTextEdit {
   QString composing_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace tessarine {
+namespace tessarine::app {
 
 FlowRow::FlowRow(QWidget* parent, int gap) : QLayout(parent), gap_(gap) {
   setContentsMargins(0, 0, 0, 0);
@@ -49,4 +49,4 @@ int FlowRow::arrange(const QRect& rect, bool apply) const {
   return y + line - rect.y();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class FlowRow : public QLayout {
  public:
@@ -31,4 +31,4 @@ class FlowRow : public QLayout {
   int gap_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

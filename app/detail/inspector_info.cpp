@@ -5,7 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "text/formats.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::vector<InfoRow> info_rows(const Item& item, const std::string& board_title, int64_t now_ms) {
   std::vector<InfoRow> rows = {
@@ -35,4 +35,4 @@ std::string swatch_code(const std::string& stored) {
   return code;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct InfoRow {
   std::string label;
@@ -23,4 +23,4 @@ std::vector<InfoRow> info_rows(const Item& item, const std::string& board_title,
 // "#" and the colour's six digits in upper case: the code a swatch shows and copies.
 std::string swatch_code(const std::string& stored);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -13,7 +13,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace st = detail_style;
 
@@ -27,7 +27,7 @@ QFont sized(QFont font, double rem_count, int weight = QFont::Normal) {
   return font;
 }
 
-QColor colour(PaletteRole role) { return tessarine::palette().q(role); }
+QColor colour(PaletteRole role) { return tessarine::app::palette().q(role); }
 
 }  // namespace
 
@@ -143,4 +143,4 @@ void InfoBlock::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "detail/inspector_info.hpp"
 #include "i18n/text_id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A column with the label in upper case above `content`.
 QWidget* field_row(TextId label, QWidget* content, QWidget* parent);
@@ -62,4 +62,4 @@ class InfoBlock : public QWidget {
   std::vector<InfoRow> rows_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

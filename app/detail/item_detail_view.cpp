@@ -35,7 +35,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace st = detail_style;
 
@@ -142,7 +142,7 @@ QWidget* ItemDetailView::build_header() {
   position_->setFont(small);
   position_->setContentsMargins(px(st::kPositionPaddingRem), 0, px(st::kPositionPaddingRem), 0);
   QPalette faint = position_->palette();
-  faint.setColor(QPalette::WindowText, tessarine::palette().q(PaletteRole::FaintText));
+  faint.setColor(QPalette::WindowText, tessarine::app::palette().q(PaletteRole::FaintText));
   position_->setPalette(faint);
 
   row->addWidget(back);
@@ -424,7 +424,7 @@ bool ItemDetailView::eventFilter(QObject* watched, QEvent* event) {
 
 void ItemDetailView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   p.fillRect(rect(), pal.q(PaletteRole::PopoverSurface));
   // The header's bottom border.
   p.fillRect(QRect(0, st::kHeaderHeight - 1, width(), 1), pal.q(PaletteRole::Border));
@@ -654,4 +654,4 @@ void ItemDetailView::copy_note_text() const {
   QApplication::clipboard()->setText(exact_qstring(editor_text(*note_)));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

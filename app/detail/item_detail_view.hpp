@@ -24,7 +24,7 @@ class QLabel;
 class QStackedWidget;
 class QAbstractButton;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class DetailLineEdit;
 class DetailTextEdit;
@@ -126,4 +126,4 @@ class ItemDetailView : public DetailView {
   QAbstractButton* zoom_in_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

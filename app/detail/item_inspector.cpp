@@ -22,7 +22,7 @@
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace st = detail_style;
 
@@ -154,4 +154,4 @@ void ItemInspector::copy_colour(const std::string& stored) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -14,7 +14,7 @@
 
 class QAbstractButton;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class FlowRow;
 class InfoBlock;
@@ -56,4 +56,4 @@ class ItemInspector : public QWidget {
   QAbstractButton* open_original_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -25,14 +25,14 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace st = detail_style;
 
 namespace {
 
 int px(double rem_count) { return static_cast<int>(std::lround(rem(rem_count))); }
-QColor colour(PaletteRole role) { return tessarine::palette().q(role); }
+QColor colour(PaletteRole role) { return tessarine::app::palette().q(role); }
 
 void recolour(QLabel* label, PaletteRole role) {
   QPalette pal = label->palette();
@@ -233,4 +233,4 @@ void LinkArea::paintEvent(QPaintEvent*) {
                     st::kChoiceBoxRadius);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

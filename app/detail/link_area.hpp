@@ -12,7 +12,7 @@
 
 class QLabel;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PreviewPicture;
 class Workspace;
@@ -62,4 +62,4 @@ class LinkArea : public QWidget {
   QLabel* host_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 #include "detail/editor_text.hpp"
 #include "tessarine/markdown/editor_edit.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 using C = Command;
@@ -58,4 +58,4 @@ void format_editor(QPlainTextEdit& editor, markdown::FormatKind kind, uint8_t le
   editor.setTextCursor(cursor);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

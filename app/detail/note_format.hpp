@@ -14,7 +14,7 @@
 
 class QPlainTextEdit;
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct NoteFormat {
   Command command;
@@ -32,4 +32,4 @@ std::optional<NoteFormat> note_format(Command command);
 // Applies `kind` to the editor's text and selection.
 void format_editor(QPlainTextEdit& editor, markdown::FormatKind kind, uint8_t level);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

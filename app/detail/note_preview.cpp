@@ -12,7 +12,7 @@
 #include "items/item_commands.hpp"
 #include "ui/qt_text.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QVariant InertDocument::loadResource(int, const QUrl& name) {
   requested_.push_back(name);
@@ -118,4 +118,4 @@ void NotePreview::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

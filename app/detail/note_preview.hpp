@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::app {
 
 // A document that never loads a resource: every image or style sheet it names stays empty.
 class InertDocument : public QTextDocument {
@@ -59,4 +59,4 @@ class NotePreview : public QTextBrowser {
   bool has_shown_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "tessarine/base/log.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& id) {
   if (!ws.close_detail()) return;  // the open item's typed texts could not be saved: it stays
@@ -34,4 +34,4 @@ void install_detail_view(Workspace& ws, Dispatcher& dispatcher) {
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Dispatcher;
 class Workspace;
@@ -17,4 +17,4 @@ void open_item_editor(Workspace& ws, Dispatcher& dispatcher, const Id& item);
 // Opens the items the workspace is asked to open, with this dispatcher's commands.
 void install_detail_view(Workspace& ws, Dispatcher& dispatcher);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

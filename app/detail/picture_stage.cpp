@@ -17,7 +17,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -182,14 +182,14 @@ void PictureStage::paintEvent(QPaintEvent*) {
 }
 
 void PictureStage::paint_message(QPainter& p, const QString& text) {
-  p.setPen(tessarine::palette().q(PaletteRole::SecondaryText));
+  p.setPen(tessarine::app::palette().q(PaletteRole::SecondaryText));
   p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 void PictureStage::paint_loader(QPainter& p) {
   const QPixmap pm =
       render_svg(icon("loader"), QSize(kLoaderIconSize, kLoaderIconSize),
-                 tessarine::palette().q(PaletteRole::FaintText), devicePixelRatioF());
+                 tessarine::app::palette().q(PaletteRole::FaintText), devicePixelRatioF());
   const QPointF at(width() / 2.0 - kLoaderIconSize / 2.0, height() / 2.0 - kLoaderIconSize / 2.0);
   p.drawPixmap(QRectF(at, QSizeF(kLoaderIconSize, kLoaderIconSize)), pm, QRectF(pm.rect()));
 }
@@ -244,4 +244,4 @@ void PictureStage::mouseDoubleClickEvent(QMouseEvent* event) {
                                      picture_or_none()));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -19,7 +19,7 @@
 #include "tessarine/base/geometry.hpp"
 #include "tessarine/detail/image_zoom.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PictureStage : public QWidget {
   Q_OBJECT
@@ -85,4 +85,4 @@ class PictureStage : public QWidget {
   float logged_zoom_ = 1;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

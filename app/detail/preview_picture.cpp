@@ -9,7 +9,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -62,7 +62,7 @@ void PreviewPicture::start() {
 
 void PreviewPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   if (state_ == State::Failed) {
     p.setPen(pal.q(PaletteRole::SecondaryText));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, failed_text_);
@@ -95,4 +95,4 @@ void PreviewPicture::paintEvent(QPaintEvent*) {
   p.drawImage(target, image_);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

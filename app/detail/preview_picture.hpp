@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PreviewPicture : public QWidget {
   Q_OBJECT
@@ -45,4 +45,4 @@ class PreviewPicture : public QWidget {
   qreal radius_ = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

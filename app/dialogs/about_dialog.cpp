@@ -11,7 +11,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QDialog* open_about_dialog(QWidget* window) {
   auto* dialog = new QDialog(window);
@@ -60,4 +60,4 @@ QDialog* open_about_dialog(QWidget* window) {
   return dialog;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

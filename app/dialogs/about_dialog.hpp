@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
-namespace tessarine {
+namespace tessarine::app {
 
 QDialog* open_about_dialog(QWidget* window);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

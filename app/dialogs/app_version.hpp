@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 inline constexpr std::string_view kAppVersion = "2.0.0";
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QLabel* dialog_title(const QString& title, QWidget* parent) {
   auto* label = new QLabel(title, parent);
@@ -52,9 +52,9 @@ QHBoxLayout* dialog_footer(std::initializer_list<QPushButton*> buttons) {
   return row;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app
 
-namespace tessarine {
+namespace tessarine::app {
 
 QVBoxLayout* button_rows(const std::vector<QPushButton*>& buttons, int width) {
   auto* rows = new QVBoxLayout();
@@ -81,4 +81,4 @@ QVBoxLayout* button_rows(const std::vector<QPushButton*>& buttons, int width) {
   return rows;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

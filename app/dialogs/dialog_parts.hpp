@@ -16,7 +16,7 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 QLabel* dialog_title(const QString& title, QWidget* parent);
 // A plain-text label that wraps, in `pixels` and a palette colour.
@@ -27,4 +27,4 @@ QHBoxLayout* dialog_footer(std::initializer_list<QPushButton*> buttons);
 // translations wrap instead of being cut.
 QVBoxLayout* button_rows(const std::vector<QPushButton*>& buttons, int width);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

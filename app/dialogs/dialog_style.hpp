@@ -3,7 +3,7 @@
 // About dialogs, and the title, text and buttons they share. Values are pixels; names ending in
 // Rem are multiples of the root text size (ui/rem.hpp).
 
-namespace tessarine::dialog_style {
+namespace tessarine::app::dialog_style {
 
 // What the dialogs share.
 inline constexpr int kTitleTextSize = 16;
@@ -33,4 +33,4 @@ inline constexpr int kAboutIconSize = 96;
 inline constexpr double kAboutNameTextRem = 1.25;
 inline constexpr double kAboutNoticeTextRem = 0.75;
 
-}  // namespace tessarine::dialog_style
+}  // namespace tessarine::app::dialog_style

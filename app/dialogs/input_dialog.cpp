@@ -11,7 +11,7 @@
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 InputDialog::InputDialog(InputDialogSpec spec, QWidget* window)
     : QDialog(window), spec_(std::move(spec)) {
@@ -67,4 +67,4 @@ InputDialog* open_input_dialog(QWidget* window, InputDialogSpec spec) {
   return dialog;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

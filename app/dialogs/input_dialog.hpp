@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct InputDialogSpec {
   QString title;
@@ -40,4 +40,4 @@ class InputDialog : public QDialog {
 // Opens the dialog on `window` (window-modal, never a nested event loop).
 InputDialog* open_input_dialog(QWidget* window, InputDialogSpec spec);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

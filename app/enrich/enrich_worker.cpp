@@ -14,7 +14,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/base/parallel.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -160,4 +160,4 @@ void run_workers_in_batches(std::vector<enrich::EnrichJob> jobs, int threads,
   parallel_for(size_t(workers) + 1, [&](size_t share) { share == 0 ? hand_over() : worker(); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 
 class QThreadPool;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The pool enrichment runs start on. A run holds its thread while it waits for its workers, and
 // the workers' picture scaling waits for parts queued on Qt's shared pool: on a pool of their
@@ -31,4 +31,4 @@ void run_workers_in_batches(std::vector<enrich::EnrichJob> jobs, int threads,
 // One job, as a worker does it.
 enrich::EnrichResult run_enrich_job(const enrich::EnrichJob& job);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

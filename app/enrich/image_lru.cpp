@@ -5,7 +5,7 @@
 #include "enrich/picture_decode.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -83,4 +83,4 @@ void ImageLru::finish(quint64 key, Result<QImage> result) {
   emit loaded();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -13,7 +13,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ImageLru : public QObject {
   Q_OBJECT
@@ -60,4 +60,4 @@ class ImageLru : public QObject {
 // The resource key of a picture: its path and the size bucket it is decoded at.
 quint64 image_resource_hash(const QString& path, int max_side);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

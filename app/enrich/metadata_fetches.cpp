@@ -2,7 +2,7 @@
 
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 MetadataFetches::MetadataFetches(int max_parallel, metadata::HttpSettings settings)
     : settings_(settings) {
@@ -27,4 +27,4 @@ void MetadataFetches::start(std::string address, QObject* context, Done done) {
       std::move(done), &pool_);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -13,7 +13,7 @@
 #include "tessarine/metadata/http_agent.hpp"
 #include "tessarine/metadata/link_metadata.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class MetadataFetches final {
  public:
@@ -37,4 +37,4 @@ class MetadataFetches final {
   QThreadPool pool_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -101,4 +101,4 @@ PageShotAnswerReader::State PageShotAnswerReader::read() {
   return State::Picture;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

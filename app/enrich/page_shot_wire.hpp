@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct PageShotRequest {
   QUrl url;
@@ -52,4 +52,4 @@ class PageShotAnswerReader {
   QImage picture_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

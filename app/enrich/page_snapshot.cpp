@@ -17,7 +17,7 @@
 #include "tessarine/net/url.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -278,4 +278,4 @@ void photograph_page(const QString& address, const QString& folder, const Id& it
       timing);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

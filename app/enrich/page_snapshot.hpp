@@ -18,7 +18,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The helper program to start; by default the one beside the running program.
 void set_page_snapshot_helper(const QString& program);
@@ -56,4 +56,4 @@ void photograph_page(const QString& address, const QString& folder, const Id& it
                      QObject* context, PageSnapshotJpeg done,
                      const PageSnapshotTiming& timing = {});
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "enrich/picture_decode.hpp"
 #include "tessarine/palette/picture_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 Result<std::vector<std::string>> palette_of_image_file(const QString& path) {
   // 640 px is the thumbnail size: palettes read from thumbnails see the whole picture, and a
@@ -60,4 +60,4 @@ std::vector<std::string> palette_of_svg(const QString& path) {
   return palette::palette_hex(palette::extract_palette(pixels));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The palette texts of a picture file (decoded, fitted into 64 x 64, alpha dropped).
 Result<std::vector<std::string>> palette_of_image_file(const QString& path);
@@ -14,4 +14,4 @@ Result<std::vector<std::string>> palette_of_image_file(const QString& path);
 // Empty when the file cannot be read or rendered or has no such pixel.
 std::vector<std::string> palette_of_svg(const QString& path);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 
 #include "tessarine/base/format.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -34,7 +34,8 @@ bool looks_like_pdf(const QByteArray& head) { return head.startsWith("%PDF-"); }
 bool looks_like_heif(const QByteArray& head) {
   if (head.size() < 12 || head.mid(4, 4) != "ftyp") return false;
   const QByteArray brand = head.mid(8, 4);
-  for (const char* b : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"})
+  for (const char* b :
+       {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"})
     if (brand == b) return true;
   return false;
 }
@@ -53,9 +54,11 @@ Result<DecodedPicture> decode_svg(const QString& path, int max_side) {
   QSizeF natural = renderer.defaultSize();
   if (natural.isEmpty()) natural = renderer.viewBoxF().size();
   if (natural.isEmpty()) natural = QSizeF(512, 512);
-  QSize source(std::max(1, int(std::ceil(natural.width()))), std::max(1, int(std::ceil(natural.height()))));
+  QSize source(std::max(1, int(std::ceil(natural.width()))),
+               std::max(1, int(std::ceil(natural.height()))));
   QSize target = max_side > 0 ? fit_within(source, max_side) : source;
-  if (qint64(target.width()) * target.height() > kMaxDecodePixels) return decode_error(path, "picture too large");
+  if (qint64(target.width()) * target.height() > kMaxDecodePixels)
+    return decode_error(path, "picture too large");
   QImage image(target, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -69,10 +72,11 @@ Result<DecodedPicture> decode_pdf(const QString& path, int max_side) {
   if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
     return decode_error(path, "not a readable PDF document");
   QSizeF points = doc.pagePointSize(0);
-  QSize source(std::max(1, int(std::lround(points.width()))), std::max(1, int(std::lround(points.height()))));
+  QSize source(std::max(1, int(std::lround(points.width()))),
+               std::max(1, int(std::lround(points.height()))));
   // Render the page at the wanted size even when that is larger than its size in points.
-  QSize target = source.scaled(QSize(max_side > 0 ? max_side : 2400, max_side > 0 ? max_side : 2400),
-                               Qt::KeepAspectRatio);
+  QSize target = source.scaled(
+      QSize(max_side > 0 ? max_side : 2400, max_side > 0 ? max_side : 2400), Qt::KeepAspectRatio);
   target = target.expandedTo(QSize(1, 1));
   QImage page = doc.render(0, target);
   if (page.isNull()) return decode_error(path, "cannot render the first page");
@@ -95,7 +99,8 @@ Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
     if (handle) heif_image_handle_release(handle);
     heif_context_free(ctx);
   };
-  heif_error err = heif_context_read_from_memory_without_copy(ctx, bytes.constData(), size_t(bytes.size()), nullptr);
+  heif_error err = heif_context_read_from_memory_without_copy(ctx, bytes.constData(),
+                                                              size_t(bytes.size()), nullptr);
   if (err.code == heif_error_Ok) err = heif_context_get_primary_image_handle(ctx, &handle);
   if (err.code != heif_error_Ok) {
     std::string why = err.message ? err.message : "cannot read HEIF";
@@ -122,7 +127,8 @@ Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
   if (image.isNull()) return decode_error(path, "cannot decode HEIF");
   QSize source = image.size();
   if (max_side > 0 && std::max(iw, ih) > max_side)
-    image = image.scaled(fit_within(source, max_side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image =
+        image.scaled(fit_within(source, max_side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return DecodedPicture{image, source};
 }
 
@@ -144,7 +150,8 @@ Result<DecodedPicture> decode_raster(const QString& path, int max_side) {
   if (image.isNull()) return decode_error(path, reader.errorString().toStdString());
   QSize source = stored.isValid() ? (turned ? stored.transposed() : stored) : image.size();
   if (max_side > 0 && std::max(image.width(), image.height()) > max_side)
-    image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
   return DecodedPicture{image, source};
 }
 
@@ -154,7 +161,8 @@ QSize fit_within(QSize size, int side) {
   if (size.width() <= 0 || size.height() <= 0) return QSize(1, 1);
   if (std::max(size.width(), size.height()) <= side) return size;
   double r = std::min(double(side) / size.width(), double(side) / size.height());
-  return QSize(std::max(1, int(std::lround(size.width() * r))), std::max(1, int(std::lround(size.height() * r))));
+  return QSize(std::max(1, int(std::lround(size.width() * r))),
+               std::max(1, int(std::lround(size.height() * r))));
 }
 
 QByteArray strip_external_svg_references(const QByteArray& svg) {
@@ -167,10 +175,12 @@ QByteArray strip_external_svg_references(const QByteArray& svg) {
   };
   for (qsizetype pos = 0; (pos = out.indexOf("href", pos)) >= 0; pos += 4) {
     qsizetype q = pos + 4;
-    while (q < out.size() && (out[q] == ' ' || out[q] == '\t' || out[q] == '\n' || out[q] == '\r')) ++q;
+    while (q < out.size() && (out[q] == ' ' || out[q] == '\t' || out[q] == '\n' || out[q] == '\r'))
+      ++q;
     if (q >= out.size() || out[q] != '=') continue;
     ++q;
-    while (q < out.size() && (out[q] == ' ' || out[q] == '\t' || out[q] == '\n' || out[q] == '\r')) ++q;
+    while (q < out.size() && (out[q] == ' ' || out[q] == '\t' || out[q] == '\n' || out[q] == '\r'))
+      ++q;
     if (q >= out.size() || (out[q] != '"' && out[q] != '\'')) continue;
     const char quote = out[q];
     qsizetype end = out.indexOf(quote, q + 1);
@@ -207,4 +217,4 @@ Result<DecodedPicture> decode_picture(const QString& path, int max_side) {
   return decode_raster(path, max_side);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct DecodedPicture {
   QImage image;       // upright, fitted into the requested square (never enlarged)
@@ -29,4 +29,4 @@ QSize fit_within(QSize size, int side);
 // hostile SVG can make the renderer read nothing but its own bytes and data: URLs.
 QByteArray strip_external_svg_references(const QByteArray& svg);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

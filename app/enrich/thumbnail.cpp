@@ -14,7 +14,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -53,8 +53,8 @@ Status write_file(const std::string& path, const QByteArray& bytes) {
 
 }  // namespace
 
-Result<std::pair<uint32_t, uint32_t>> make_thumbnail(const QString& source, const QString& destination,
-                                                     int max_side) {
+Result<std::pair<uint32_t, uint32_t>> make_thumbnail(const QString& source,
+                                                     const QString& destination, int max_side) {
   auto decoded = decode_picture(source, max_side);
   if (!decoded) return std::move(decoded).error();
   auto jpeg = encode_jpeg(decoded->image);
@@ -79,7 +79,8 @@ Result<std::pair<uint32_t, uint32_t>> make_thumbnail(const QString& source, cons
     return Error::from_errno(err).context(strfmt("renaming into {}", destination.toStdString()));
   }
   QSize s = decoded->source_size;
-  return std::pair<uint32_t, uint32_t>{uint32_t(std::max(0, s.width())), uint32_t(std::max(0, s.height()))};
+  return std::pair<uint32_t, uint32_t>{uint32_t(std::max(0, s.width())),
+                                       uint32_t(std::max(0, s.height()))};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,11 +8,11 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // Returns the source picture's size as displayed (width and height exchanged for pictures
 // stored turned by a quarter). The destination is untouched on failure.
-Result<std::pair<uint32_t, uint32_t>> make_thumbnail(const QString& source, const QString& destination,
-                                                     int max_side);
+Result<std::pair<uint32_t, uint32_t>> make_thumbnail(const QString& source,
+                                                     const QString& destination, int max_side);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

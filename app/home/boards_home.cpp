@@ -24,7 +24,7 @@
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -170,7 +170,7 @@ std::optional<QRectF> BoardsHome::rect_of(const std::string& element_id) const {
 void BoardsHome::paintEvent(QPaintEvent* event) {
   if (src_.revision() != synced_revision_ || src_.search_text() != synced_search_) rebuild();
   QPainter p(viewport());
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   p.fillRect(event->rect(), pal.q(PaletteRole::WindowBackground));
   painted_.clear();
   if (sections_.empty()) return;
@@ -200,7 +200,7 @@ void BoardsHome::paintEvent(QPaintEvent* event) {
 }
 
 void BoardsHome::paint_heading(QPainter& p, const Section& section, float y) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const qreal x = layout_.metrics().padding_x;
   const qreal h = layout_.metrics().heading_height;
   const qreal max_width =
@@ -292,7 +292,7 @@ void BoardsHome::ask_for_pictures() {
 
 bool BoardsHome::draw_card(QPainter& p, const Card& card, const enrich::CardImage& picture,
                            const QRectF& r, bool hovered, bool drop_target) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   if (hovered && !drop_target) {
     // Two soft shadows below the card: one wide and low, one close.
     for (int i = 0; i < home_style::kHoverShadowLayers; ++i) {
@@ -358,7 +358,7 @@ bool BoardsHome::draw_card(QPainter& p, const Card& card, const enrich::CardImag
 
 bool BoardsHome::paint_picture(QPainter& p, const Card& card, const enrich::CardImage& picture,
                                const QRectF& frame) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainterPath clip;
   clip.addRoundedRect(frame, home_style::kPictureRadius, home_style::kPictureRadius);
   p.save();
@@ -572,4 +572,4 @@ void BoardsHome::item_dropped(const board::ItemDrag& drag, QPoint global) {
   if (card) intents_.items_dropped(drag.ids, card->board.id);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

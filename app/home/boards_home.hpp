@@ -21,7 +21,7 @@
 #include "tessarine/home/home_model.hpp"
 #include "ui/pixmap_cache.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class HomeEmptyState;
 
@@ -122,11 +122,11 @@ class BoardsHome : public QAbstractScrollArea, public ItemDropTarget {
   std::optional<Target> hover_;
   std::optional<Target> pressed_;
   std::optional<Target> drop_target_;
-  IncomingDrag incoming_;  // what another program's drag over the page carries
+  platform::IncomingDrag incoming_;  // what another program's drag over the page carries
   QHash<QString, QPixmap> icons_;
   PixmapCache cards_{160};
   QTimer prefetch_timer_;
   int cached_look_ = -1;  // the language and appearance the cached cards were drawn in
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

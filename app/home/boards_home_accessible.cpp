@@ -3,7 +3,7 @@
 #include "home/boards_home.hpp"
 #include "ui/painted_accessible.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -50,4 +50,4 @@ QAccessibleInterface* boards_home_accessible(QObject* object) {
   return painted_view_accessible<BoardsHome, BoardsHomeAdapter>(object);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

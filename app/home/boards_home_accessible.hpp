@@ -6,9 +6,9 @@
 class QAccessibleInterface;
 class QObject;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The accessible interface of a BoardsHome; none for any other object.
 QAccessibleInterface* boards_home_accessible(QObject* object);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

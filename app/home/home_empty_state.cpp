@@ -14,7 +14,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/wrapped_label.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -80,7 +80,7 @@ HomeEmptyState::HomeEmptyState(HomeIntents& intents, QWidget* parent)
 
 void HomeEmptyState::show_for(bool searching) {
   searching_ = searching;
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   icon_->setPixmap(render_svg(icon(searching ? "search-x" : "layout-dashboard"),
                               QSize(home_style::kEmptyIconSize, home_style::kEmptyIconSize),
                               pal.q(PaletteRole::FaintText), devicePixelRatioF()));
@@ -117,7 +117,7 @@ void HomeEmptyState::fit_text() {
 
 void HomeEmptyState::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+  p.fillRect(rect(), tessarine::app::palette().q(PaletteRole::WindowBackground));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class HomeIntents;
 
@@ -37,4 +37,4 @@ class HomeEmptyState : public QWidget {
   QPushButton* import_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class HomeIntents {
  public:
@@ -38,4 +38,4 @@ class HomeIntents {
   virtual void import_library() = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

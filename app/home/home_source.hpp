@@ -10,7 +10,7 @@
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ImageLru;
 
@@ -28,4 +28,4 @@ class HomeSource {
   virtual enrich::CardImage card_image(const Item& item) const = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 // ending in Rem are multiples of the root text size (ui/rem.hpp). The cards' grid itself is laid
 // out by the core's home layout.
 
-namespace tessarine::home_style {
+namespace tessarine::app::home_style {
 
 // A section's heading: title and board count sharing their bottom.
 inline constexpr int kHeadingMaxWidth = 600;
@@ -44,4 +44,4 @@ inline constexpr int kEmptyTitleSize = 18;
 inline constexpr int kEmptyTextSize = 13;
 inline constexpr int kEmptyTextMaxWidth = 440;
 
-}  // namespace tessarine::home_style
+}  // namespace tessarine::app::home_style

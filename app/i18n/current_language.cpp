@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 // The one process-wide language value; kept as a byte so that a stray value reads as English.
@@ -15,8 +15,8 @@ const TextTable& strings() { return text_table(current_language()); }
 
 std::string_view ui_text(TextId id) { return strings()[index_of(id)]; }
 
-namespace detail {
+namespace internal {
 void store_current_language(Language language) { g_current = static_cast<std::uint8_t>(language); }
-}  // namespace detail
+}  // namespace internal
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "i18n/text_id.hpp"
 #include "i18n/text_table.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // English until init_language first runs.
 Language current_language();
@@ -20,9 +20,9 @@ const TextTable& strings();
 // helpers, and Qt widgets have `text()` members that would hide it.
 std::string_view ui_text(TextId id);
 
-namespace detail {
+namespace internal {
 // Written only by init_language.
 void store_current_language(Language language);
-}  // namespace detail
+}  // namespace internal
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include "i18n/current_language.hpp"
 #include "tessarine/library/model/titles.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::string_view kind_fallback_title(ItemKind kind) {
   switch (kind) {
@@ -45,4 +45,4 @@ std::string_view sort_label(query::SortOrder order) {
   return ui_text(T::SortManual);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The title shown for an item whose own texts give none, in the current language.
 std::string_view kind_fallback_title(ItemKind kind);
@@ -21,4 +21,4 @@ std::string item_display_title(const std::optional<std::string>& derived_title, 
 // The name of a sort order in the current language.
 std::string_view sort_label(query::SortOrder order);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

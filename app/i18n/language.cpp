@@ -1,6 +1,6 @@
 #include "i18n/language.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::array<LanguageInfo, kLanguageCount> kLanguages = {{
@@ -40,4 +40,4 @@ std::optional<Language> language_from_code(std::string_view code) {
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

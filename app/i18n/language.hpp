@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The value's number is also the value of the language menu's entries.
 enum class Language : std::uint8_t {
@@ -42,4 +42,4 @@ Language language_from_value(std::uint8_t value);
 // the first "-", "_" or "." counts, and it must be one of the nine two-letter codes.
 std::optional<Language> language_from_code(std::string_view code);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

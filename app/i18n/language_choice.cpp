@@ -5,7 +5,7 @@
 
 #include "i18n/current_language.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -61,8 +61,8 @@ std::vector<std::string> system_preferred_languages() {
 Language init_language(const std::optional<std::string>& stored_code) {
   const Language chosen =
       choose_language(process_env("TESSARINE_LANG"), stored_code, system_preferred_languages());
-  detail::store_current_language(chosen);
+  internal::store_current_language(chosen);
   return chosen;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "i18n/language.hpp"
 #include "tessarine/base/utf8.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The choice itself, without reading anything. `env_value` is TESSARINE_LANG as set (none when
 // unset); when it is valid UTF-8 it replaces the stored code entirely, even when it names no
@@ -35,4 +35,4 @@ std::vector<std::string> system_preferred_languages();
 // language_info(result).kit_locale to the widget toolkit for its own built-in texts.
 Language init_language(const std::optional<std::string>& stored_code);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -1,6 +1,6 @@
 #include "i18n/placeholders.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -37,4 +37,4 @@ std::string with_shortcut(std::string_view label, std::string_view shortcut) {
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

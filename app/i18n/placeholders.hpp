@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::app {
 
 using Placeholder = std::pair<std::string_view, std::string_view>;  // key without braces, value
 
@@ -23,4 +23,4 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 // Tooltip text: "Label (Shortcut)".
 std::string with_shortcut(std::string_view label, std::string_view shortcut);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include "i18n/placeholders.hpp"
 #include "i18n/text_table.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 int plural_form(Language language, std::uint64_t n) {
   switch (language_from_value(static_cast<std::uint8_t>(language))) {
@@ -38,4 +38,4 @@ std::string plural(Language language, TextId first, std::uint64_t n) {
 
 std::string plural(TextId first, std::uint64_t n) { return plural(current_language(), first, n); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

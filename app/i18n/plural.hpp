@@ -7,7 +7,7 @@
 #include "i18n/language.hpp"
 #include "i18n/text_id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // Which of the three forms (0, 1 or 2) `language` uses for the count n.
 int plural_form(Language language, std::uint64_t n);
@@ -19,4 +19,4 @@ std::string plural(Language language, TextId first, std::uint64_t n);
 // The same in the current language.
 std::string plural(TextId first, std::uint64_t n);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

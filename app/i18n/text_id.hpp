@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tessarine {
+namespace tessarine::app {
 
 inline constexpr std::size_t kTextCount = 300;
 
@@ -319,4 +319,4 @@ using T = TextId;
 
 inline constexpr std::size_t index_of(TextId id) { return static_cast<std::size_t>(id); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

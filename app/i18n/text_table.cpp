@@ -1,6 +1,6 @@
 #include "i18n/text_table.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 const TextTable& text_table(Language language) {
   switch (language_from_value(static_cast<std::uint8_t>(language))) {
@@ -26,4 +26,4 @@ const TextTable& text_table(Language language) {
   return tables::english;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "i18n/language.hpp"
 #include "i18n/text_id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 using TextTable = std::array<std::string_view, kTextCount>;
 
@@ -37,4 +37,4 @@ extern const TextTable japanese;
 extern const TextTable chinese_simplified;
 }  // namespace tables
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -13,7 +13,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -70,7 +70,7 @@ void copy_items(Workspace& ws) {
       ws.detail() ? std::vector<Id>{ws.detail()->item_id} : ws.selection().ids();
   adding::CopiedItems copied = adding::copy_content(ws.library(), ids);
   if (copied.content.entries.empty()) return;
-  write_to_clipboard(copied.content);
+  platform::write_to_clipboard(copied.content);
   ws.show_toast(ToastKind::Info, copied.items == 1 ? std::string(ui_text(TextId::Copied))
                                                    : plural(TextId::CopiedNItems, copied.items));
 }
@@ -84,7 +84,8 @@ void duplicate_items(Workspace& ws, const Id& item) {
 }
 
 void copy_link(const std::string& url) {
-  write_to_clipboard(clipboard::ClipboardContent{{clipboard::ClipboardText{url, std::nullopt}}});
+  platform::write_to_clipboard(
+      clipboard::ClipboardContent{{clipboard::ClipboardText{url, std::nullopt}}});
 }
 
 void open_link(const std::string& url) {
@@ -96,18 +97,18 @@ void open_link(const std::string& url) {
       scheme != QLatin1String("mailto")) {
     return;
   }
-  if (Platform* platform = Platform::instance()) platform->open_url(text);
+  if (platform::Platform* platform = platform::Platform::instance()) platform->open_url(text);
 }
 
 void reveal_original(Workspace& ws, const Id& id) {
   auto path = existing_asset(ws, id);
-  Platform* platform = Platform::instance();
+  platform::Platform* platform = platform::Platform::instance();
   if (path && platform) platform->reveal_path(*path);
 }
 
 void open_original(Workspace& ws, const Id& id) {
   auto path = existing_asset(ws, id);
-  Platform* platform = Platform::instance();
+  platform::Platform* platform = platform::Platform::instance();
   if (path && platform) platform->open_with_system(*path);
 }
 
@@ -116,4 +117,4 @@ std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
   return edits::original_files_of(ws.library(), ids);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

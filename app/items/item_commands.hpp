@@ -8,7 +8,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -34,4 +34,4 @@ void open_original(Workspace& ws, const Id& item);
 std::vector<std::filesystem::path> files_of_dragged_items(Workspace& ws,
                                                           const std::vector<Id>& ids);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

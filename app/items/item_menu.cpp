@@ -14,7 +14,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -155,4 +155,4 @@ void toggle_tag_on_items(Workspace& ws, const std::vector<Id>& targets, const Id
                           [&] { return edits::toggle_tag(ws.library(), targets, tag); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

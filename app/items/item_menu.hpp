@@ -11,7 +11,7 @@
 class QMenu;
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -26,4 +26,4 @@ void item_context_menu(Workspace& ws, const Id& item, const std::string& element
 // undo step "Tag".
 void toggle_tag_on_items(Workspace& ws, const std::vector<Id>& targets, const Id& tag);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

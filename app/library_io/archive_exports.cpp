@@ -8,7 +8,7 @@
 #include "tessarine/library/store/file_names.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -20,7 +20,7 @@ void ask_destination(Workspace& ws, const TransferPanels& panels, const std::str
                      std::function<void(Workspace&, const std::filesystem::path&)> then) {
   QPointer<Workspace> guard(&ws);
   panels.save_path(ws.window(), downloads_folder(), qstr(name),
-                   [guard, then = std::move(then)](PathAnswer answer) {
+                   [guard, then = std::move(then)](platform::PathAnswer answer) {
                      if (!guard || !answer || !*answer) return;
                      then(*guard, **answer);
                    });
@@ -75,4 +75,4 @@ void export_library_package(Workspace& ws, const std::filesystem::path& chosen,
   if (panels.reveal) panels.reveal(written->destination);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

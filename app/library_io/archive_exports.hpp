@@ -9,7 +9,7 @@
 #include "library_io/transfer_panels.hpp"
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -23,4 +23,4 @@ void export_board_package(Workspace& workspace, const std::filesystem::path& cho
 void export_library_package(Workspace& workspace, const std::filesystem::path& chosen,
                             const TransferPanels& panels);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

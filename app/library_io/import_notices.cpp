@@ -6,7 +6,7 @@
 #include "tessarine/import/source_files.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {}  // namespace
 
@@ -58,4 +58,4 @@ std::string export_failed_notice(const Error& error) {
   return fill_placeholders(ui_text(TextId::ExportFailed), {{"error", error.message()}});
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 #include "tessarine/import/report.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // "Imported {boards} with {items}", counts in their plural forms.
 std::string import_done_notice(const import::ImportReport& report);
@@ -30,4 +30,4 @@ std::string board_exported_notice(const std::string& title);
 std::string library_exported_notice(size_t boards);
 std::string export_failed_notice(const Error& error);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -102,4 +102,4 @@ void apply_import_result(Workspace& ws, ImportOutcome outcome, const StampMap& s
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "tessarine/import/report.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -30,4 +30,4 @@ void import_earlier_library(Workspace& workspace, const std::filesystem::path& f
 void apply_import_result(Workspace& workspace, ImportOutcome outcome,
                          const StampMap& stamps_at_start);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

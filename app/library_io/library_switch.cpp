@@ -11,7 +11,7 @@
 #include "workspace/show_library.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace fs = std::filesystem;
 
@@ -90,16 +90,16 @@ void switch_library_folder(Workspace& ws, const fs::path& chosen) {
 }
 
 void choose_library_folder(Workspace& ws, const TransferPanels& panels) {
-  PathPromptOptions options;
+  platform::PathPromptOptions options;
   options.files = false;
   options.directories = true;
   options.multiple = false;
   options.prompt = qstr(std::string(ui_text(TextId::UseThisFolder)));
   QPointer<Workspace> guard(&ws);
-  panels.open_paths(ws.window(), options, [guard](PathsAnswer answer) {
+  panels.open_paths(ws.window(), options, [guard](platform::PathsAnswer answer) {
     if (!guard || !answer || !*answer || (*answer)->empty()) return;
     switch_library_folder(*guard, (*answer)->front());
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 
 #include "library_io/transfer_panels.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -19,4 +19,4 @@ void switch_library_folder(Workspace& workspace, const std::filesystem::path& fo
 // panel does nothing.
 void choose_library_folder(Workspace& workspace, const TransferPanels& panels);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@
 #include "workspace/workspace.hpp"
 #include "write_sheet.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -69,7 +69,7 @@ void export_sheet(Workspace& ws, exporting::SheetFormat format, const TransferPa
   auto shared_job = std::make_shared<exporting::SheetJob>(std::move(*job));
   QPointer<Workspace> guard(&ws);
   panels.save_path(ws.window(), downloads_folder(), QString::fromStdString(name),
-                   [guard, shared_job, format, panels](PathAnswer answer) {
+                   [guard, shared_job, format, panels](platform::PathAnswer answer) {
                      if (!guard || !answer || !*answer) return;
                      write_sheet_export(*guard, std::move(*shared_job), **answer, format, panels);
                    });
@@ -86,7 +86,9 @@ void write_sheet_export(Workspace& ws, exporting::SheetJob job, const std::files
   QPointer<Workspace> guard(&ws);
   run_in_background<Status>(
       &ws,
-      [shared_job, destination, format] { return write_sheet(*shared_job, destination, format); },
+      [shared_job, destination, format] {
+        return sheet::write_sheet(*shared_job, destination, format);
+      },
       [guard, title, destination, panels](Status result) {
         if (guard) finish_sheet_export(*guard, title, result, destination, panels);
       });
@@ -104,4 +106,4 @@ void finish_sheet_export(Workspace& ws, const std::string& title, const Status& 
   if (panels.reveal) panels.reveal(destination);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "tessarine/base/error.hpp"
 #include "tessarine/export/sheet_job.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -31,4 +31,4 @@ void write_sheet_export(Workspace& workspace, exporting::SheetJob job,
 void finish_sheet_export(Workspace& workspace, const std::string& title, const Status& result,
                          const std::filesystem::path& destination, const TransferPanels& panels);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

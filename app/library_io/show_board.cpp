@@ -3,7 +3,7 @@
 #include "store/prefs.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void show_board(Workspace& ws, const Id& board) {
   // The opened item's typed texts are kept; a failed save shows its own notice and keeps it open.
@@ -21,4 +21,4 @@ void show_board(Workspace& ws, const Id& board) {
   ws.notify();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

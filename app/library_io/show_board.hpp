@@ -3,10 +3,10 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
 void show_board(Workspace& workspace, const Id& board);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

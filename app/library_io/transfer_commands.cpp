@@ -10,7 +10,7 @@
 #include "library_io/sheet_export.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -19,26 +19,26 @@ QString button_text(TextId id) { return QString::fromStdString(std::string(ui_te
 }  // namespace
 
 void open_import_panel(Workspace& ws, const TransferPanels& panels) {
-  PathPromptOptions options;
+  platform::PathPromptOptions options;
   options.files = true;
   options.directories = true;
   options.multiple = true;
   options.prompt = button_text(TextId::ImportButton);
   QPointer<Workspace> guard(&ws);
-  panels.open_paths(ws.window(), options, [guard](PathsAnswer answer) {
+  panels.open_paths(ws.window(), options, [guard](platform::PathsAnswer answer) {
     if (!guard || !answer || !*answer) return;
     for (const auto& path : **answer) start_import(*guard, path);
   });
 }
 
 void open_import_library_panel(Workspace& ws, const TransferPanels& panels) {
-  PathPromptOptions options;
+  platform::PathPromptOptions options;
   options.files = false;
   options.directories = true;
   options.multiple = false;
   options.prompt = button_text(TextId::ImportLibrary);
   QPointer<Workspace> guard(&ws);
-  panels.open_paths(ws.window(), options, [guard](PathsAnswer answer) {
+  panels.open_paths(ws.window(), options, [guard](platform::PathsAnswer answer) {
     if (!guard || !answer || !*answer || (*answer)->empty()) return;
     import_earlier_library(*guard, (*answer)->front());
   });
@@ -70,4 +70,4 @@ void install_transfer_commands(Dispatcher& dispatcher, Workspace& ws, TransferPa
                    [w](const std::filesystem::path& path) { start_import(*w, path); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

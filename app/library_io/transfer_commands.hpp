@@ -4,7 +4,7 @@
 
 #include "library_io/transfer_panels.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Dispatcher;
 class Workspace;
@@ -18,4 +18,4 @@ void open_import_library_panel(Workspace& workspace, const TransferPanels& panel
 // and files opened from outside hand over (the workspace's start_import hook).
 void install_transfer_commands(Dispatcher& dispatcher, Workspace& workspace, TransferPanels panels);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,16 +3,17 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace tessarine {
+namespace tessarine::app {
 
-TransferPanels platform_panels(Platform& platform) {
+TransferPanels platform_panels(platform::Platform& platform) {
   TransferPanels panels;
-  panels.open_paths = [&platform](QWidget* parent, const PathPromptOptions& options,
-                                  std::function<void(PathsAnswer)> answer) {
+  panels.open_paths = [&platform](QWidget* parent, const platform::PathPromptOptions& options,
+                                  std::function<void(platform::PathsAnswer)> answer) {
     platform.prompt_for_paths(parent, options, std::move(answer));
   };
   panels.save_path = [&platform](QWidget* parent, const std::filesystem::path& folder,
-                                 const QString& name, std::function<void(PathAnswer)> answer) {
+                                 const QString& name,
+                                 std::function<void(platform::PathAnswer)> answer) {
     platform.prompt_for_new_path(parent, folder, name, std::move(answer));
   };
   panels.reveal = [&platform](const std::filesystem::path& path) { platform.reveal_path(path); };
@@ -28,4 +29,4 @@ std::filesystem::path downloads_folder() {
   return home;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

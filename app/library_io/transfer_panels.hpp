@@ -11,22 +11,22 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct TransferPanels {
-  std::function<void(QWidget* parent, const PathPromptOptions& options,
-                     std::function<void(PathsAnswer)> answer)>
+  std::function<void(QWidget* parent, const platform::PathPromptOptions& options,
+                     std::function<void(platform::PathsAnswer)> answer)>
       open_paths;
   std::function<void(QWidget* parent, const std::filesystem::path& folder, const QString& name,
-                     std::function<void(PathAnswer)> answer)>
+                     std::function<void(platform::PathAnswer)> answer)>
       save_path;
   std::function<void(const std::filesystem::path& path)> reveal;
 };
 
-TransferPanels platform_panels(Platform& platform);
+TransferPanels platform_panels(platform::Platform& platform);
 
 // Where save panels open: "Downloads" in the home folder, the home folder itself when it has
 // none, nothing when no home folder is known.
 std::filesystem::path downloads_folder();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "home/boards_home_accessible.hpp"
 #include "trash/trash_accessible.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 QAccessibleInterface* painted_view_factory(const QString&, QObject* object) {
@@ -23,4 +23,4 @@ void install_accessible_views() {
   QAccessible::installFactory(&painted_view_factory);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,8 +3,8 @@
 // trash list) with Qt's accessibility, so that AT-SPI clients can read and select their cards
 // and rows. Once per process, before the first window is shown.
 
-namespace tessarine {
+namespace tessarine::app {
 
 void install_accessible_views();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

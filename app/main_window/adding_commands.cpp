@@ -11,7 +11,7 @@
 #include "items/item_menu.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -68,4 +68,4 @@ void install_adding_commands(Dispatcher& dispatcher, Workspace& ws) {
   in_content(Command::DeleteSelection, delete_selection);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

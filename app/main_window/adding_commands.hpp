@@ -1,7 +1,7 @@
 #pragma once
 // The main window's handlers for adding content and for the selection's item commands.
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Dispatcher;
 class Workspace;
@@ -11,4 +11,4 @@ class Workspace;
 // Each does nothing once the workspace is gone. Also installs the item card's menu.
 void install_adding_commands(Dispatcher& dispatcher, Workspace& ws);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

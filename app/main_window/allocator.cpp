@@ -5,7 +5,7 @@
 #include <malloc.h>
 #endif
 
-namespace tessarine {
+namespace tessarine::app {
 
 void tune_allocator() {
 #if defined(__GLIBC__)
@@ -17,4 +17,4 @@ void tune_allocator() {
 #endif
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

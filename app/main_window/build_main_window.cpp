@@ -24,7 +24,7 @@
 #include "workspace/snapshot_prefetch.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -68,7 +68,7 @@ OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs&
 // Coming back to the front shows a current frame at once; a change of the window's active state
 // repaints the workspace.
 void watch_window_events(QMainWindow* window, WorkspaceView* root) {
-  auto* events = new WindowEvents(window);
+  auto* events = new platform::WindowEvents(window);
   QPointer<WorkspaceView> view = root;
   events->on_request_frame([view] {
     if (view) view->repaint();
@@ -80,7 +80,7 @@ void watch_window_events(QMainWindow* window, WorkspaceView* root) {
 
 }  // namespace
 
-Workspace* build_main_window(QMainWindow* window, Platform* platform,
+Workspace* build_main_window(QMainWindow* window, platform::Platform* platform,
                              std::chrono::steady_clock::time_point launch, Dispatcher* dispatcher,
                              SnapshotPrefetch* snapshot) {
   window->setWindowTitle(QStringLiteral("Tessarine"));
@@ -102,7 +102,7 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   auto* root = new WorkspaceView(workspace, launch);
   window->setCentralWidget(root);
   if (dispatcher) {
-    install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window));
+    install_window_commands(*dispatcher, *root, std::make_shared<platform::WindowOps>(window));
     install_detail_view(*workspace, *dispatcher);
   }
   watch_window_events(window, root);
@@ -131,4 +131,4 @@ Workspace* build_main_window(QMainWindow* window, Platform* platform,
   return workspace;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

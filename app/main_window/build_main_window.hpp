@@ -7,10 +7,13 @@
 
 class QMainWindow;
 
-namespace tessarine {
+namespace tessarine::platform {
+class Platform;
+}  // namespace tessarine::platform
+
+namespace tessarine::app {
 
 class Dispatcher;
-class Platform;
 class SnapshotPrefetch;
 class Workspace;
 
@@ -18,9 +21,9 @@ class Workspace;
 // cannot be created stops the program. `platform` may be null (then the appearance is not
 // applied). The window's commands are registered with `dispatcher` when one is given. The
 // snapshot is taken from `snapshot` when the process read it ahead.
-Workspace* build_main_window(QMainWindow* window, Platform* platform,
+Workspace* build_main_window(QMainWindow* window, platform::Platform* platform,
                              std::chrono::steady_clock::time_point launch,
                              Dispatcher* dispatcher = nullptr,
                              SnapshotPrefetch* snapshot = nullptr);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

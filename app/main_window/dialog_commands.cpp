@@ -11,7 +11,7 @@
 #include "settings/settings_dialog.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& workspace) {
   QPointer<Workspace> ws(&workspace);
@@ -51,4 +51,4 @@ void install_shell_services(Shell& shell, Workspace& workspace) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Dispatcher;
 class Shell;
@@ -16,4 +16,4 @@ void register_dialog_commands(Dispatcher& dispatcher, QWidget* root, Workspace& 
 // Gives the workspace the shell's services and registers the dialog commands on its root.
 void install_shell_services(Shell& shell, Workspace& workspace);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

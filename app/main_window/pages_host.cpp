@@ -15,7 +15,7 @@
 #include "trash/trash_page.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 PagesHost::PagesHost(Workspace& workspace) : ws_(workspace) {}
 
@@ -126,4 +126,4 @@ void PagesHost::empty_trash() {
                            [&] { return tessarine::edits::empty_trash(ws_.library()); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "trash/trash_intents.hpp"
 #include "trash/trash_source.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardsHome;
 class TrashPage;
@@ -59,4 +59,4 @@ class PagesHost : public HomeSource, public HomeIntents, public TrashSource, pub
   Workspace& ws_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

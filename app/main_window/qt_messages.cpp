@@ -3,7 +3,7 @@
 #include <QString>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -38,4 +38,4 @@ log::Level qt_message_level(QtMsgType type) {
 
 void route_qt_messages() { qInstallMessageHandler(forward); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

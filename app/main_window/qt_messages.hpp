@@ -8,7 +8,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The logger's level of a Qt message kind (a fatal message is an error record; Qt still ends
 // the process after it).
@@ -17,4 +17,4 @@ log::Level qt_message_level(QtMsgType type);
 // Installs the routing for the whole process; call it once the process logger is installed.
 void route_qt_messages();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -24,14 +24,14 @@
 #include "theme/apply_theme.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kTarget = "Tessarine";
 constexpr const char* kAppId = "app.tessarine.Tessarine";
 }  // namespace
 
-Shell::Shell(Platform& platform, SnapshotPrefetch* snapshot)
+Shell::Shell(platform::Platform& platform, SnapshotPrefetch* snapshot)
     : platform_(platform), snapshot_(snapshot) {
   dispatcher_ = std::make_unique<Dispatcher>(keymap_);
 }
@@ -89,10 +89,10 @@ void Shell::register_app_handlers() {
 }
 
 void Shell::open_main_window() {
-  std::optional<Display> display = platform_.primary_display();
+  std::optional<platform::Display> display = platform_.primary_display();
   std::optional<Bounds> screen;
   if (display) screen = display->bounds();
-  WindowOptions options;
+  platform::WindowOptions options;
   options.bounds = main_window_bounds(screen);
   options.display_origin = display ? display->desktop_origin() : QPoint();
   options.min_width = main_window_style::kMinWidth;
@@ -139,4 +139,4 @@ void Shell::quit_when_no_windows() {
   if (platform_.window_stack().empty()) platform_.quit();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

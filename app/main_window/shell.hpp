@@ -14,10 +14,13 @@
 
 class QMainWindow;
 
-namespace tessarine {
+namespace tessarine::platform {
+class Platform;
+}  // namespace tessarine::platform
+
+namespace tessarine::app {
 class Workspace;
 
-class Platform;
 class SnapshotPrefetch;
 
 // The address the Help command opens.
@@ -27,7 +30,7 @@ class Shell : public QObject {
   Q_OBJECT
  public:
   // `snapshot`, when given, is the library snapshot the process began reading at its start.
-  explicit Shell(Platform& platform, SnapshotPrefetch* snapshot = nullptr);
+  explicit Shell(platform::Platform& platform, SnapshotPrefetch* snapshot = nullptr);
   ~Shell() override;
 
   // The start-up step, once launching has finished.
@@ -36,7 +39,7 @@ class Shell : public QObject {
   // Renews the menu bar in the current language (after a language choice).
   void rebuild_menus();
 
-  Platform& platform() { return platform_; }
+  platform::Platform& platform() { return platform_; }
   Dispatcher& dispatcher() { return *dispatcher_; }
   const Keymap& keymap() const { return keymap_; }
   QMainWindow* main_window() const { return main_window_; }
@@ -46,7 +49,7 @@ class Shell : public QObject {
   void open_main_window();
   void quit_when_no_windows();
 
-  Platform& platform_;
+  platform::Platform& platform_;
   SnapshotPrefetch* snapshot_ = nullptr;
   Keymap keymap_;
   std::unique_ptr<Dispatcher> dispatcher_;
@@ -57,4 +60,4 @@ class Shell : public QObject {
   std::chrono::steady_clock::time_point launch_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "main_window/workspace_view.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void escape(Workspace& ws) {
   if (ws.detail()) {
@@ -47,4 +47,4 @@ void toggle_canvas(WorkspaceView& view) {
   view.board_body()->controller().set_board_layout(ws->view_state().view().board, next);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

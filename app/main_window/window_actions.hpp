@@ -3,7 +3,7 @@
 // first, what Select All selects, which item Enter opens and which layout the layout switch
 // picks.
 
-namespace tessarine {
+namespace tessarine::app {
 
 class WorkspaceView;
 class Workspace;
@@ -21,4 +21,4 @@ void open_selection(Workspace& workspace);
 // On a board: switches it between rows and canvas. Elsewhere nothing.
 void toggle_canvas(WorkspaceView& view);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include "main_window/main_window_style.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 Bounds main_window_bounds(const std::optional<Bounds>& display) {
   if (!display) return {0, 0, main_window_style::kOpenWidth, main_window_style::kOpenHeight};
@@ -14,4 +14,4 @@ Bounds main_window_bounds(const std::optional<Bounds>& display) {
           display->y + display->height * 0.5f - h * 0.5f, w, h};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

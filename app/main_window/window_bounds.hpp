@@ -6,9 +6,9 @@
 
 #include "platform/displays.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // `display`: the primary display's origin and size; none when there is no display.
 Bounds main_window_bounds(const std::optional<Bounds>& display);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

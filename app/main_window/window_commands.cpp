@@ -13,7 +13,7 @@
 #include "title_bar/view_switcher.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -34,7 +34,8 @@ void click(QAbstractButton* button, std::function<void()> listener) {
 
 }  // namespace
 
-void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr<WindowOps> ops) {
+void install_window_commands(Dispatcher& d, WorkspaceView& view,
+                             std::shared_ptr<platform::WindowOps> ops) {
   QPointer<Workspace> ws = view.workspace();
   QPointer<WorkspaceView> self = &view;
   QWidget* root = &view;
@@ -93,4 +94,4 @@ void install_window_commands(Dispatcher& d, WorkspaceView& view, std::shared_ptr
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

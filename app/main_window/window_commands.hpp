@@ -6,13 +6,16 @@
 
 #include <memory>
 
-namespace tessarine {
+namespace tessarine::platform {
+class WindowOps;
+}  // namespace tessarine::platform
+
+namespace tessarine::app {
 
 class Dispatcher;
-class WindowOps;
 class WorkspaceView;
 
 void install_window_commands(Dispatcher& dispatcher, WorkspaceView& view,
-                             std::shared_ptr<WindowOps> ops);
+                             std::shared_ptr<platform::WindowOps> ops);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 WindowHost::WindowHost(Workspace& workspace) : ws_(workspace) {}
 
@@ -157,4 +157,4 @@ void WindowHost::rename_tag(const Id& board, const Id& tag) {
   open_rename_tag_dialog({ws_.window(), ws_.library(), ws_.history()}, board, tag);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "board/board_source.hpp"
 #include "board/header/header_intents.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class Workspace;
@@ -66,4 +66,4 @@ class WindowHost : public BoardSource, public BoardIntents, public HeaderIntents
   Workspace& ws_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -31,7 +31,7 @@
 #include "ui/focus_home.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -49,7 +49,7 @@ class Content : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+    QPainter(this).fillRect(rect(), tessarine::app::palette().q(PaletteRole::WindowBackground));
   }
 };
 
@@ -186,7 +186,7 @@ bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
 
 void WorkspaceView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+  painter.fillRect(rect(), tessarine::app::palette().q(PaletteRole::WindowBackground));
   if (!painted_) {
     painted_ = true;
     // The pages are painted after this view and the frame is flushed after them: the frame is
@@ -216,4 +216,4 @@ void WorkspaceView::first_frame_done() {
   for (auto& work : std::exchange(after_first_frame_, {})) work();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

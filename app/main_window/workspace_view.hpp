@@ -16,7 +16,7 @@
 
 class QStackedLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardBody;
 class BoardController;
@@ -84,4 +84,4 @@ class WorkspaceView : public QWidget {
   std::vector<std::function<void()>> after_first_frame_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

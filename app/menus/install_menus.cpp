@@ -3,37 +3,44 @@
 #include "commands/key_event.hpp"
 #include "platform/platform.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
-OsAction os_action(EditRole role) {
+platform::OsAction os_action(EditRole role) {
   switch (role) {
-    case EditRole::Cut: return OsAction::Cut;
-    case EditRole::Copy: return OsAction::Copy;
-    case EditRole::Paste: return OsAction::Paste;
-    case EditRole::SelectAll: return OsAction::SelectAll;
-    case EditRole::Undo: return OsAction::Undo;
-    case EditRole::Redo: return OsAction::Redo;
+    case EditRole::Cut:
+      return platform::OsAction::Cut;
+    case EditRole::Copy:
+      return platform::OsAction::Copy;
+    case EditRole::Paste:
+      return platform::OsAction::Paste;
+    case EditRole::SelectAll:
+      return platform::OsAction::SelectAll;
+    case EditRole::Undo:
+      return platform::OsAction::Undo;
+    case EditRole::Redo:
+      return platform::OsAction::Redo;
   }
-  return OsAction::Undo;
+  return platform::OsAction::Undo;
 }
 }  // namespace
 
-std::vector<MenuDesc> menu_descriptions(const std::vector<Menu>& menus) {
-  std::vector<MenuDesc> out;
+std::vector<platform::MenuDesc> menu_descriptions(const std::vector<Menu>& menus) {
+  std::vector<platform::MenuDesc> out;
   for (const auto& menu : menus) {
-    MenuDesc desc{QString::fromStdString(menu.name), {}, false};
+    platform::MenuDesc desc{QString::fromStdString(menu.name), {}, false};
     for (const auto& entry : menu.entries) {
       if (std::holds_alternative<MenuSeparator>(entry)) {
-        desc.items.push_back(MenuItemDesc::separator());
+        desc.items.push_back(platform::MenuItemDesc::separator());
       } else if (const auto* services = std::get_if<ServicesMenu>(&entry)) {
-        desc.items.push_back(MenuItemDesc::services(QString::fromStdString(services->name)));
+        desc.items.push_back(
+            platform::MenuItemDesc::services(QString::fromStdString(services->name)));
       } else {
         const auto& command = std::get<CommandEntry>(entry);
-        std::optional<OsAction> os;
+        std::optional<platform::OsAction> os;
         if (command.role) os = os_action(*command.role);
-        auto item = MenuItemDesc::command(QString::fromStdString(command.label),
-                                          static_cast<int>(command.command), os);
+        auto item = platform::MenuItemDesc::command(QString::fromStdString(command.label),
+                                                    static_cast<int>(command.command), os);
         item.ticked = command.checked;
         desc.items.push_back(std::move(item));
       }
@@ -43,18 +50,20 @@ std::vector<MenuDesc> menu_descriptions(const std::vector<Menu>& menus) {
   return out;
 }
 
-std::vector<MenuBinding> menu_bindings(const Keymap& keymap, Command command) {
-  std::vector<MenuBinding> out;
+std::vector<platform::MenuBinding> menu_bindings(const Keymap& keymap, Command command) {
+  std::vector<platform::MenuBinding> out;
   for (const KeyBinding* binding : keymap.bindings_for(command)) {
-    out.push_back({{key_combination(binding->keystroke)}, QString::fromStdString(binding->context)});
+    out.push_back(
+        {{key_combination(binding->keystroke)}, QString::fromStdString(binding->context)});
   }
   return out;
 }
 
-void set_app_menus(Platform& platform, const std::vector<Menu>& menus, const Keymap& keymap) {
+void set_app_menus(platform::Platform& platform, const std::vector<Menu>& menus,
+                   const Keymap& keymap) {
   platform.set_menus(menu_descriptions(menus), [&keymap](int action) {
     return menu_bindings(keymap, static_cast<Command>(action));
   });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "commands/command.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum class EditRole { Cut, Copy, Paste, SelectAll, Undo, Redo };
 
@@ -37,4 +37,4 @@ struct Menu {
 // The seven menus, newly made from the current language's table.
 std::vector<Menu> build_menus();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

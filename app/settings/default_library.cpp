@@ -4,7 +4,7 @@
 #include "workspace/show_library.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void reset_library_to_default(Workspace& ws) {
   const std::filesystem::path root = default_library_folder(ws.data_dir());
@@ -16,4 +16,4 @@ void reset_library_to_default(Workspace& ws) {
   (void)show_opened_library(ws, std::move(opened).value());  // a failure shows its own notice
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -1,7 +1,7 @@
 #pragma once
 // Going back to the default library, the folder "Tessarine Library" in the data folder.
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -9,4 +9,4 @@ class Workspace;
 // preferences and the history as they were, with an Error notice.
 void reset_library_to_default(Workspace& workspace);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

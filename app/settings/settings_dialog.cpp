@@ -28,7 +28,7 @@
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ QPushButton* icon_button(const char* id, const char* icon_name, const QString& l
   if (icon_name) {
     button->setIcon(QIcon(render_svg(
         icon(icon_name), QSize(settings_style::kButtonIconSize, settings_style::kButtonIconSize),
-        tessarine::palette().q(PaletteRole::Text), parent->devicePixelRatioF())));
+        tessarine::app::palette().q(PaletteRole::Text), parent->devicePixelRatioF())));
   }
   return button;
 }
@@ -189,7 +189,7 @@ void SettingsDialog::rebuild() {
   dropdown->setAutoDefault(false);
   dropdown->setIcon(QIcon(render_svg(
       icon("chevron-down"), QSize(settings_style::kMenuArrowSize, settings_style::kMenuArrowSize),
-      tessarine::palette().q(PaletteRole::SecondaryText), devicePixelRatioF())));
+      tessarine::app::palette().q(PaletteRole::SecondaryText), devicePixelRatioF())));
   dropdown->setLayoutDirection(Qt::RightToLeft);  // the chevron after the label
   connect(dropdown, &QPushButton::clicked, this, &SettingsDialog::open_language_menu);
   auto* language_row = new QHBoxLayout();
@@ -253,8 +253,9 @@ void SettingsDialog::set_appearance(Appearance appearance) {
   if (!workspace_) return;
   workspace_->open_library().change_prefs(
       [appearance](Prefs& prefs) { prefs.appearance = appearance; });
-  Platform* platform = Platform::instance();
-  apply_theme(appearance, platform ? platform->window_appearance() : WindowAppearance::Light);
+  platform::Platform* platform = platform::Platform::instance();
+  apply_theme(appearance,
+              platform ? platform->window_appearance() : platform::WindowAppearance::Light);
   workspace_->notify();
 }
 
@@ -278,7 +279,7 @@ void SettingsDialog::set_language(std::optional<Language> language) {
 
 void SettingsDialog::reveal_library() {
   if (!workspace_) return;
-  if (Platform* platform = Platform::instance()) {
+  if (platform::Platform* platform = platform::Platform::instance()) {
     platform->reveal_path(workspace_->library().root / "library.json");
   }
 }
@@ -286,7 +287,7 @@ void SettingsDialog::reveal_library() {
 void SettingsDialog::move_library() {
   QPointer<Workspace> ws = workspace_;
   accept();
-  Platform* platform = Platform::instance();
+  platform::Platform* platform = platform::Platform::instance();
   if (ws && platform) choose_library_folder(*ws, platform_panels(*platform));
 }
 
@@ -314,4 +315,4 @@ QDialog* open_settings_dialog(Workspace& workspace) {
   return dialog;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

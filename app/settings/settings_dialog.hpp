@@ -14,7 +14,7 @@
 class QScrollArea;
 class QVBoxLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -53,4 +53,4 @@ QDialog* open_settings_dialog(Workspace& workspace);
 // components).
 bool is_default_library(const std::filesystem::path& root, const std::filesystem::path& data_dir);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

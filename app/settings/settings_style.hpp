@@ -2,7 +2,7 @@
 // The settings dialog's metrics in one place: its width and height bounds, the margins and gaps
 // of its sections, and the sizes of their texts and icons. Values are pixels.
 
-namespace tessarine::settings_style {
+namespace tessarine::app::settings_style {
 
 inline constexpr int kWidth = 520;
 inline constexpr int kScrollBarRoom = 14;  // kept free at the right for a small window's scroll bar
@@ -30,4 +30,4 @@ inline constexpr int kSmallHintTextSize = 12;
 inline constexpr int kButtonIconSize = 16;
 inline constexpr int kMenuArrowSize = 14;
 
-}  // namespace tessarine::settings_style
+}  // namespace tessarine::app::settings_style

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -55,4 +55,4 @@ AppDirs app_dirs() {
   return {data ? *data / kAppFolder : temp, cache ? *cache / kAppFolder : temp};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

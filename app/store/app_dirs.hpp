@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct AppDirs {
   std::filesystem::path data;
@@ -18,4 +18,4 @@ struct AppDirs {
 // the temporary folder's "Tessarine". Never fails.
 AppDirs app_dirs();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include "tessarine/library/store/paths.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace fs = std::filesystem;
 
@@ -32,4 +32,4 @@ fs::path resolve_library_location(Prefs& prefs, const fs::path& data_dir) {
   return default_library_folder(data_dir);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

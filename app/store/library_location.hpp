@@ -11,7 +11,7 @@
 
 #include "store/prefs.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::filesystem::path default_library_folder(const std::filesystem::path& data_dir);
 
@@ -26,4 +26,4 @@ std::optional<std::vector<uint8_t>> bookmark_data(const std::filesystem::path& f
 // default library folder.
 std::filesystem::path resolve_library_location(Prefs& prefs, const std::filesystem::path& data_dir);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 #include "tessarine/library/store/atomic_write.hpp"
 #include "tessarine/text/unicode.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -352,4 +352,4 @@ void save_prefs(const Prefs& prefs, const fs::path& data_dir) {
   if (!written) log::warn(kLog, "saving preferences: {}", written.error().message());
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -13,7 +13,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum class Appearance { System, Light, Dark };
 
@@ -44,4 +44,4 @@ Result<std::string> prefs_json(const Prefs& prefs);
 // Writes "prefs.json" atomically; a failure is logged as a warning ("saving preferences: ...").
 void save_prefs(const Prefs& prefs, const std::filesystem::path& data_dir);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

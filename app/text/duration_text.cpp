@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 // Whole units, then the remainder as a fraction without trailing zeros.
@@ -27,4 +27,4 @@ std::string duration_text(std::chrono::nanoseconds duration) {
   return std::to_string(ns) + "ns";
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::app {
 
 std::string duration_text(std::chrono::nanoseconds duration);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/base/clock.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 CivilDate civil_from_days(int64_t days) {
   // Eras of 400 years (146097 days), the year counted from 1 March.
@@ -66,4 +66,4 @@ std::string format_bytes(uint64_t size) {
   return buffer;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct CivilDate {
   int64_t year;
@@ -29,4 +29,4 @@ std::string relative_time(int64_t time_ms);
 // "—" for 0, else bytes, KB (no decimals) or MB (one decimal), in binary units.
 std::string format_bytes(uint64_t size);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

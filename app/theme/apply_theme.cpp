@@ -7,16 +7,21 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
-ThemeMode theme_mode(AppearanceChoice appearance, WindowAppearance system) {
+ThemeMode theme_mode(AppearanceChoice appearance, platform::WindowAppearance system) {
   switch (appearance) {
-    case AppearanceChoice::Light: return ThemeMode::Light;
-    case AppearanceChoice::Dark: return ThemeMode::Dark;
-    case AppearanceChoice::System: break;
+    case AppearanceChoice::Light:
+      return ThemeMode::Light;
+    case AppearanceChoice::Dark:
+      return ThemeMode::Dark;
+    case AppearanceChoice::System:
+      break;
   }
-  return system == WindowAppearance::Dark || system == WindowAppearance::VibrantDark ? ThemeMode::Dark
-                                                                                     : ThemeMode::Light;
+  return system == platform::WindowAppearance::Dark ||
+                 system == platform::WindowAppearance::VibrantDark
+             ? ThemeMode::Dark
+             : ThemeMode::Light;
 }
 
 QPalette qt_palette(const KitTheme& t) {
@@ -49,7 +54,7 @@ QPalette qt_palette(const KitTheme& t) {
   return q;
 }
 
-void apply_theme(AppearanceChoice appearance, WindowAppearance system) {
+void apply_theme(AppearanceChoice appearance, platform::WindowAppearance system) {
   KitTheme& theme = kit_theme();
   theme = base_kit_theme(theme_mode(appearance, system));
   write_palette(theme, palette_for(theme.mode));
@@ -72,4 +77,4 @@ void apply_theme(AppearanceChoice appearance, WindowAppearance system) {
   for (QWidget* window : QApplication::topLevelWidgets()) window->update();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

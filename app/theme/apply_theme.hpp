@@ -8,18 +8,18 @@
 
 class QPalette;
 
-namespace tessarine {
+namespace tessarine::app {
 
 using AppearanceChoice = Appearance;
 
 // The mode an appearance gives; "system" follows the desktop's (or window's) appearance.
-ThemeMode theme_mode(AppearanceChoice appearance, WindowAppearance system);
+ThemeMode theme_mode(AppearanceChoice appearance, platform::WindowAppearance system);
 
 // Qt's palette for the kit theme (widgets draw with it).
 QPalette qt_palette(const KitTheme& theme);
 
 // Sets the kit theme from `appearance` and repaints all windows. `system` is the appearance of
 // the window (or the desktop) that "system" follows.
-void apply_theme(AppearanceChoice appearance, WindowAppearance system);
+void apply_theme(AppearanceChoice appearance, platform::WindowAppearance system);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessarine {
+namespace tessarine::app {
 
 Hsla hsla_from_rgb(uint32_t rgb, float alpha) {
   float r = static_cast<float>((rgb >> 16) & 0xff) / 255.0f;
@@ -57,4 +57,4 @@ Hsla parse_hex_color(std::string_view text) {
   return hsla_from_rgb(static_cast<uint32_t>(value & 0xffffff));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

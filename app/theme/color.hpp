@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct Hsla {
   float h = 0;
@@ -24,4 +24,4 @@ Hsla with_alpha(Hsla color, float alpha);
 // leading "#" (the top byte of eight digits is ignored); grey (888888) when it does not parse.
 Hsla parse_hex_color(std::string_view text);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -1,6 +1,6 @@
 #include "theme/kit_theme.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 KitTheme base_kit_theme(ThemeMode mode) {
   const bool dark = mode == ThemeMode::Dark;
@@ -9,7 +9,8 @@ KitTheme base_kit_theme(ThemeMode mode) {
   t.mode = mode;
   t.font_size = 16;
   t.background = t.title_bar = dark ? c(0x0a0a0a) : c(0xffffff);
-  t.border = t.input_border = t.title_bar_border = t.sidebar_border = dark ? c(0x262626) : c(0xe5e5e5);
+  t.border = t.input_border = t.title_bar_border = t.sidebar_border =
+      dark ? c(0x262626) : c(0xe5e5e5);
   t.foreground = t.popover_foreground = t.sidebar_foreground = t.sidebar_accent_foreground =
       dark ? c(0xfafafa) : c(0x0a0a0a);
   t.muted = dark ? c(0x262626) : c(0xf5f5f5);
@@ -21,7 +22,8 @@ KitTheme base_kit_theme(ThemeMode mode) {
   t.primary_hover = t.button_primary_hover = dark ? c(0xe5e5e5) : c(0x262626);
   t.primary_active = t.button_primary_active = dark ? c(0xd4d4d4) : c(0x404040);
   t.primary_foreground = t.button_primary_foreground = dark ? c(0x171717) : c(0xfafafa);
-  t.ring = t.link = t.drag_border = t.list_active_border = t.caret = dark ? c(0xd4d4d4) : c(0x0a0a0a);
+  t.ring = t.link = t.drag_border = t.list_active_border = t.caret =
+      dark ? c(0xd4d4d4) : c(0x0a0a0a);
   t.selection = dark ? c(0x3b82f6, 0.4f) : c(0x3b82f6, 0.3f);
   t.danger = dark ? c(0xdc2626) : c(0xef4444);
   t.success = dark ? c(0x22c55e) : c(0x16a34a);
@@ -36,7 +38,8 @@ void write_palette(KitTheme& t, const Palette& p) {
   using R = PaletteRole;
   t.background = t.title_bar = p[R::WindowBackground];
   t.border = t.input_border = t.title_bar_border = t.sidebar_border = p[R::Border];
-  t.foreground = t.popover_foreground = t.sidebar_foreground = t.sidebar_accent_foreground = p[R::Text];
+  t.foreground = t.popover_foreground = t.sidebar_foreground = t.sidebar_accent_foreground =
+      p[R::Text];
   t.muted = p[R::RaisedSurface];
   t.muted_foreground = p[R::SecondaryText];
   t.popover = p[R::PopoverSurface];
@@ -57,4 +60,4 @@ KitTheme& kit_theme() {
   return theme;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

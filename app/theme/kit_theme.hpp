@@ -4,7 +4,7 @@
 
 #include "theme/theme_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct KitTheme {
   ThemeMode mode = ThemeMode::Light;
@@ -37,4 +37,4 @@ void write_palette(KitTheme& theme, const Palette& palette);
 // The application's theme (application-wide state, main thread only).
 KitTheme& kit_theme();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -2,7 +2,7 @@
 
 #include "theme/kit_theme.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::array<uint32_t, 15> kLight = {0xf4f4f6, 0xe9e9ec, 0xffffff, 0xf0f0f3, 0xdddde1,
@@ -24,4 +24,4 @@ Palette palette_for(ThemeMode mode) {
 
 Palette palette() { return palette_for(kit_theme().mode); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 
 #include "theme/color.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 enum class ThemeMode { Light, Dark };
 
@@ -39,4 +39,4 @@ Palette palette_for(ThemeMode mode);
 // The palette of the mode the kit's theme is in now; views call it while they draw.
 Palette palette();
 
-}  // namespace tessarine
+}  // namespace tessarine::app

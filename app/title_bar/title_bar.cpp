@@ -20,7 +20,7 @@
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The busy status: one line in the secondary text colour, cut with an ellipsis to the room it
 // gets, which may be none at all in a narrow window.
@@ -52,7 +52,7 @@ class BusyStatus : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(tessarine::palette().q(PaletteRole::SecondaryText));
+    p.setPen(tessarine::app::palette().q(PaletteRole::SecondaryText));
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(text_, Qt::ElideRight, width()));
   }
@@ -153,7 +153,7 @@ QWidget* TitleBar::busy() const { return busy_; }
 ToolbarButton* TitleBar::trash() const { return trash_drop_->button(); }
 
 void TitleBar::sync(const Workspace& ws) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const board::MainView& view = ws.view_state().view();
 
   new_board_->setText(ui_qtext(TextId::NewBoard));
@@ -191,11 +191,11 @@ void TitleBar::sync(const Workspace& ws) {
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.fillRect(rect(), pal.q(PaletteRole::SidePanel));
   p.setPen(pal.q(PaletteRole::Border));
   p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,7 +15,7 @@ class QAction;
 class QLineEdit;
 class QHBoxLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BusyStatus;
 class ToolbarButton;
@@ -70,4 +70,4 @@ class TitleBar : public QWidget {
   ViewSwitcher* switcher_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 // field, busy status), its toolbar buttons, the view switcher and the trash drop target. Values
 // are pixels; names ending in Rem are multiples of the root text size (ui/rem.hpp).
 
-namespace tessarine::title_bar_style {
+namespace tessarine::app::title_bar_style {
 
 // The title bar above every page.
 inline constexpr int kTitleBarHeight = 44;
@@ -36,4 +36,4 @@ inline constexpr double kSegmentTextRem = 0.875;
 // The trash button's tint while cards are dragged over it.
 inline constexpr double kTrashDropRadiusRem = 0.375;
 
-}  // namespace tessarine::title_bar_style
+}  // namespace tessarine::app::title_bar_style

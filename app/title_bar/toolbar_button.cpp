@@ -7,7 +7,7 @@
 #include "title_bar/title_bar_style.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 ToolbarButton::ToolbarButton(const char* element_id, std::string icon_name, QWidget* parent)
     : QAbstractButton(parent), icon_name_(std::move(icon_name)) {
@@ -35,7 +35,7 @@ QSize ToolbarButton::sizeHint() const {
 }
 
 void ToolbarButton::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -51,7 +51,7 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
   const QColor ink = pal.q(selected_ ? PaletteRole::Accent : PaletteRole::Text);
   const int icon_y = (height() - title_bar_style::kToolbarIconSize) / 2;
   const QPixmap picture =
-      render_svg(tessarine::icon(icon_name_),
+      render_svg(tessarine::app::icon(icon_name_),
                  QSize(title_bar_style::kToolbarIconSize, title_bar_style::kToolbarIconSize), ink,
                  devicePixelRatioF());
   const bool labelled = !text().isEmpty();
@@ -70,4 +70,4 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ToolbarButton : public QAbstractButton {
   Q_OBJECT
@@ -27,4 +27,4 @@ class ToolbarButton : public QAbstractButton {
   bool selected_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

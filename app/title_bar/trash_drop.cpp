@@ -7,7 +7,7 @@
 #include "title_bar/toolbar_button.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 TrashDrop::TrashDrop(Dropped dropped, QWidget* parent)
     : QWidget(parent), dropped_(std::move(dropped)) {
@@ -40,7 +40,7 @@ void TrashDrop::set_tint(bool on) {
 
 void TrashDrop::paintEvent(QPaintEvent*) {
   if (!tinted_) return;
-  QColor tint = tessarine::palette().q(PaletteRole::Danger);
+  QColor tint = tessarine::app::palette().q(PaletteRole::Danger);
   tint.setAlphaF(tint.alphaF() * 0.25);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -50,4 +50,4 @@ void TrashDrop::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 
 #include "board/item_drag.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ToolbarButton;
 
@@ -39,4 +39,4 @@ class TrashDrop : public QWidget, public ItemDropTarget {
   bool tinted_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

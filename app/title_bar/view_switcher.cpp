@@ -9,7 +9,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -43,7 +43,7 @@ QSize Segment::sizeHint() const {
 }
 
 void Segment::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -1);
@@ -105,7 +105,7 @@ void ViewSwitcher::resizeEvent(QResizeEvent*) {
 }
 
 void ViewSwitcher::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(pal.q(PaletteRole::Border), 1));
@@ -114,4 +114,4 @@ void ViewSwitcher::paintEvent(QPaintEvent*) {
                     title_bar_style::kSwitcherRadius);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Segment : public QAbstractButton {
   Q_OBJECT
@@ -46,4 +46,4 @@ class ViewSwitcher : public QWidget {
   Segment* boards_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

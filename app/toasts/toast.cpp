@@ -2,7 +2,7 @@
 
 #include "theme/kit_theme.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 Toast toast(ToastKind kind, std::string message) {
   return Toast{std::make_shared<const ToastRecord>(ToastRecord{std::move(message), kind})};
@@ -48,4 +48,4 @@ const char* toast_kind_name(ToastKind kind) {
   return "info";
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct KitTheme;
 
@@ -33,4 +33,4 @@ QColor toast_icon_color(ToastKind kind, const KitTheme& theme);
 
 const char* toast_kind_name(ToastKind kind);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -18,7 +18,7 @@
 #include "toasts/toast_style.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 // One toast: a rounded popover card holding the content row.
@@ -34,7 +34,7 @@ class ToastCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const Palette p = tessarine::palette();
+    const Palette p = tessarine::app::palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -167,4 +167,4 @@ void ToastOverlay::relayout() {
   if (y == 0) hide();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

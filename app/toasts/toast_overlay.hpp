@@ -8,7 +8,7 @@
 
 #include "toasts/toast.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ToastOverlay : public QWidget {
   Q_OBJECT
@@ -39,4 +39,4 @@ class ToastOverlay : public QWidget {
 // message, which wraps.
 QWidget* render_toast_content(const ToastRecord& record, QWidget* parent);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,7 +3,7 @@
 // edges, the gap between toasts, and each toast's padding, corners, icon and text. Values are
 // pixels; names ending in Rem are multiples of the root text size (ui/rem.hpp).
 
-namespace tessarine::toast_style {
+namespace tessarine::app::toast_style {
 
 // The overlay in the window's top right corner.
 inline constexpr int kWidth = 360;
@@ -21,4 +21,4 @@ inline constexpr int kIconTop = 2;
 inline constexpr double kIconGapRem = 0.625;
 inline constexpr int kTextSize = 13;
 
-}  // namespace tessarine::toast_style
+}  // namespace tessarine::app::toast_style

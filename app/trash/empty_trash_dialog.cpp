@@ -10,7 +10,7 @@
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QDialog* confirm_empty_trash(QWidget* window, std::function<void()> confirmed, QObject* asker) {
   auto* dialog = new QDialog(window);
@@ -41,4 +41,4 @@ QDialog* confirm_empty_trash(QWidget* window, std::function<void()> confirmed, Q
   return dialog;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <functional>
 
-namespace tessarine {
+namespace tessarine::app {
 
 // "Empty the Trash?" with "Cancel" and "Empty Trash", on `window`; confirming runs `confirmed`
 // while `asker` (the page that asked) still exists.
 QDialog* confirm_empty_trash(QWidget* window, std::function<void()> confirmed, QObject* asker);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

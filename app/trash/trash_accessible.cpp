@@ -6,7 +6,7 @@
 #include "ui/painted_accessible.hpp"
 #include "ui/qt_text.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -55,4 +55,4 @@ QAccessibleInterface* trash_list_accessible(QObject* object) {
   return painted_view_accessible<TrashList, TrashListAdapter>(object);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

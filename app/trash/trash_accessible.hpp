@@ -6,9 +6,9 @@
 class QAccessibleInterface;
 class QObject;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The accessible interface of a TrashList; none for any other object.
 QAccessibleInterface* trash_list_accessible(QObject* object);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

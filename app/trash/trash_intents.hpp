@@ -4,7 +4,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class TrashIntents {
  public:
@@ -20,4 +20,4 @@ class TrashIntents {
   virtual void empty_trash() = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -19,7 +19,7 @@
 #include "ui/rem.hpp"
 #include "ui/text_drawing.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -86,7 +86,7 @@ void TrashList::sync() {
   const bool empty = entries_.empty();
   if (empty) {
     // The text under the painted icon, in the current language and colours.
-    const Palette pal = tessarine::palette();
+    const Palette pal = tessarine::app::palette();
     empty_->setText(ui_qtext(TextId::TrashIsEmpty));
     QPalette lp = empty_->palette();
     lp.setColor(QPalette::WindowText, pal.q(PaletteRole::SecondaryText));
@@ -174,12 +174,12 @@ std::pair<QString, QString> TrashList::row_texts(const query::TrashEntry& e, int
 void TrashList::paintEvent(QPaintEvent* event) {
   if (src_.revision() != synced_revision_) sync();
   QPainter p(viewport());
-  p.fillRect(event->rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+  p.fillRect(event->rect(), tessarine::app::palette().q(PaletteRole::WindowBackground));
   painted_.clear();
   if (entries_.empty()) {
     const QPixmap trash =
         render_svg(icon("trash"), QSize(trash_style::kEmptyIconSize, trash_style::kEmptyIconSize),
-                   tessarine::palette().q(PaletteRole::FaintText), devicePixelRatioF());
+                   tessarine::app::palette().q(PaletteRole::FaintText), devicePixelRatioF());
     const QPointF centre = QRectF(viewport()->rect()).center();
     const int half = trash_style::kEmptyIconSize / 2;
     p.drawPixmap(QPointF(centre.x() - half, centre.y() - half), trash);
@@ -228,7 +228,7 @@ void TrashList::paint_row(QPainter& p, size_t index, const QRectF& r, int64_t no
 }
 
 void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const query::TrashEntry& e = entries_[index];
   if (index % 2 == 1) {
     p.setPen(Qt::NoPen);
@@ -259,7 +259,7 @@ void TrashList::draw_row(QPainter& p, size_t index, const QRectF& r, int64_t now
 
 void TrashList::paint_button(QPainter& p, const QRectF& r, const QString& label, bool primary,
                              bool hovered) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   // Restore is the kit's default button; Delete Now its quiet (ghost) style, as the board
   // cards' star.
   if (primary) {
@@ -325,4 +325,4 @@ void TrashList::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

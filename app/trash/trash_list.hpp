@@ -18,7 +18,7 @@
 
 class QLabel;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class TrashList : public QAbstractScrollArea {
   Q_OBJECT
@@ -77,4 +77,4 @@ class TrashList : public QAbstractScrollArea {
   int cached_look_ = -1;  // the language and appearance the cached rows were drawn in
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -14,7 +14,7 @@
 #include "trash/trash_list.hpp"
 #include "trash/trash_style.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 TrashPage::TrashPage(const TrashSource& source, TrashIntents& intents, QWidget* parent)
     : QWidget(parent), intents_(intents) {
@@ -68,7 +68,7 @@ void TrashPage::showEvent(QShowEvent* event) {
 
 void TrashPage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), tessarine::palette().q(PaletteRole::WindowBackground));
+  p.fillRect(rect(), tessarine::app::palette().q(PaletteRole::WindowBackground));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 class QPushButton;
 class QHBoxLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class TrashList;
 
@@ -41,4 +41,4 @@ class TrashPage : public QWidget {
   int heading_mode_ = -1;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

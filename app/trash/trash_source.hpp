@@ -6,7 +6,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class TrashSource {
  public:
@@ -16,4 +16,4 @@ class TrashSource {
   virtual uint64_t revision() const = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

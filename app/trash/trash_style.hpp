@@ -3,7 +3,7 @@
 // (height, padding, icon, text lines, stripes) and their Restore and Delete Now buttons. Values
 // are pixels; names ending in Rem are multiples of the root text size (ui/rem.hpp).
 
-namespace tessarine::trash_style {
+namespace tessarine::app::trash_style {
 
 // The page: the heading row over the list.
 inline constexpr int kPageSideMargin = 16;
@@ -34,4 +34,4 @@ inline constexpr int kButtonTextRoom = 20;  // added to the label's width
 inline constexpr int kEmptyIconSize = 40;
 inline constexpr int kEmptyTextTop = 56;
 
-}  // namespace tessarine::trash_style
+}  // namespace tessarine::app::trash_style

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-namespace tessarine {
+namespace tessarine::app {
 
 QThreadPool& background_pool() {
   // Its jobs end before the application object goes, as those of Qt's shared pool do: later,
@@ -32,4 +32,4 @@ void post_to_main(const QPointer<QObject>& receiver, std::function<void()> call)
       Qt::QueuedConnection);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

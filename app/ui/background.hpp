@@ -17,7 +17,7 @@
 
 class QThreadPool;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The pool the application's own work runs on when no other is given. Qt's shared pool
 // (QThreadPool::globalInstance) is left to Qt: its image scaling and conversion split large
@@ -112,4 +112,4 @@ class BackgroundResult {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

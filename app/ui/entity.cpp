@@ -1,6 +1,6 @@
 #include "ui/entity.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void Entity::notify() {
   other_change_ = true;
@@ -26,4 +26,4 @@ void Entity::run_refresh() {
   selection_only_ = false;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Entity : public QObject {
   Q_OBJECT
@@ -36,4 +36,4 @@ class Entity : public QObject {
   bool selection_only_ = false;  // of the refresh under way
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

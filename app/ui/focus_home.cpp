@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace tessarine {
+namespace tessarine::app {
 
 FocusHome::FocusHome(QWidget* home) : QObject(home), home_(home) {
   // Both fire when a dialog or menu closes and when the desktop hands the keyboard back.
@@ -58,4 +58,4 @@ void FocusHome::settle() {
   go_home();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class FocusHome : public QObject {
   Q_OBJECT
@@ -42,4 +42,4 @@ class FocusHome : public QObject {
   bool settling_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -172,4 +172,4 @@ QAccessibleInterface* PaintedViewAccessible::childAt(int x, int y) const {
   return nullptr;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

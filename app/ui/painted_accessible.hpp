@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct PaintedElement {
   std::string id;  // the element id ("card-{id}"), stable while the element exists
@@ -74,4 +74,4 @@ QAccessibleInterface* painted_view_accessible(QObject* object) {
   return new PaintedViewAccessible(view, std::make_unique<Adapter>(*view));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

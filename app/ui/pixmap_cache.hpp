@@ -8,7 +8,7 @@
 #include <QString>
 #include <deque>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PixmapCache {
  public:
@@ -38,4 +38,4 @@ class PixmapCache {
   std::deque<QString> order_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "commands/keystroke.hpp"
 #include "i18n/i18n.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QString ui_qtext(TextId id) { return qstr(ui_text(id)); }
 
@@ -16,4 +16,4 @@ QString tooltip_with_keys(TextId label, std::string_view binding) {
   return qstr(with_shortcut(ui_text(label), keys));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

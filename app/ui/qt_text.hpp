@@ -7,7 +7,7 @@
 
 #include "i18n/text_id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 inline QString qstr(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -16,4 +16,4 @@ QString ui_qtext(TextId id);
 // "{label} ({keys})" for a binding such as "shift-cmd-n"; the label alone when it has no keys.
 QString tooltip_with_keys(TextId label, std::string_view binding);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -3,8 +3,8 @@
 
 #include "theme/kit_theme.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 inline double rem(double n) { return n * kit_theme().font_size; }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -82,4 +82,4 @@ qreal draw_wrapped(QPainter& p, const QRectF& rect, const QString& text, const Q
   return layout.lineCount() * line_height;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

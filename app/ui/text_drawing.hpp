@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The application's font at `pixels` with `weight`.
 QFont card_font(qreal pixels, QFont::Weight weight = QFont::Normal);
@@ -23,4 +23,4 @@ void draw_line(QPainter& p, const QRectF& rect, const QString& text, const QFont
 qreal draw_wrapped(QPainter& p, const QRectF& rect, const QString& text, const QFont& font,
                    const QColor& color, int max_lines, qreal line_height);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

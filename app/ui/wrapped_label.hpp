@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <algorithm>
 
-namespace tessarine {
+namespace tessarine::app {
 
 // Sizes `label` to the column's `room`, between 120 px and `widest`.
 inline void fit_wrapped_label(QLabel* label, int room, int widest) {
@@ -14,4 +14,4 @@ inline void fit_wrapped_label(QLabel* label, int room, int widest) {
   label->setFixedHeight(label->heightForWidth(w));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -19,7 +19,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -213,4 +213,4 @@ void photograph(const PageShotRequest& request, std::function<void(QImage)> done
   new PageCamera(request, std::move(done));  // deletes itself once finished
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

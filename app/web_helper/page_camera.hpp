@@ -12,7 +12,7 @@
 
 #include "enrich/page_shot_wire.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // Process-wide settings of the web engine. Call before the QApplication is made: the engine
 // reads them once, when it starts.
@@ -22,4 +22,4 @@ void prepare_page_camera();
 // thread, with the picture or a null image.
 void photograph(const PageShotRequest& request, std::function<void(QImage)> done);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -15,6 +15,7 @@
 #include "web_helper/page_camera.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tessarine/adding/drop_folder.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -51,4 +51,4 @@ void AddQueue::start_next() {
       });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

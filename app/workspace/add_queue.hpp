@@ -15,7 +15,7 @@
 #include "tessarine/library/edits/add_text.hpp"
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct AddRequest {
   std::vector<std::filesystem::path> paths;
@@ -49,4 +49,4 @@ class AddQueue : public QObject {
   bool running_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

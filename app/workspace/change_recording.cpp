@@ -9,7 +9,7 @@
 #include "workspace/history.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -93,4 +93,4 @@ void Workspace::redo_change() {
 
 void Workspace::clear_history() { history_->clear(); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

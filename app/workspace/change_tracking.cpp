@@ -1,6 +1,6 @@
 #include "workspace/change_tracking.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 ChangeTracking::ChangeTracking(bool snapshot_current)
     : last_change_(std::chrono::steady_clock::now()), snapshot_dirty_(!snapshot_current) {}
@@ -17,4 +17,4 @@ bool ChangeTracking::take_snapshot_due(SteadyTime now, std::chrono::steady_clock
   return true;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace tessarine {
+namespace tessarine::app {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -44,4 +44,4 @@ class ChangeTracking {
   bool snapshot_dirty_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

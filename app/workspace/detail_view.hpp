@@ -8,7 +8,7 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/detail/detail_edits.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class DetailView : public QWidget {
  public:
@@ -26,4 +26,4 @@ class DetailView : public QWidget {
   bool reload = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

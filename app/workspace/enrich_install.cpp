@@ -9,7 +9,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -47,4 +47,4 @@ void install_work_while_drawing(Workspace& ws) {
   if (QWidget* window = ws.window()) window->installEventFilter(new PaintedJobsWatch(&ws));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -141,4 +141,4 @@ void EnrichResultsQueue::apply_some() {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

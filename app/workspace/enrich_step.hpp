@@ -11,7 +11,7 @@
 
 #include "tessarine/enrich/enrich_book.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class EnrichmentState;
 class Workspace;
@@ -56,4 +56,4 @@ class EnrichResultsQueue final : public QObject {
   bool scheduled_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

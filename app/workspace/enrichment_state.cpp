@@ -4,7 +4,7 @@
 
 #include "enrich/image_lru.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 EnrichmentState::EnrichmentState(std::filesystem::path thumbs_dir, QObject* owner)
     : image_lru_(new ImageLru(kImageCacheSize, owner)) {
@@ -31,4 +31,4 @@ std::optional<Id> EnrichmentState::take_next_snapshot() {
   return next;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

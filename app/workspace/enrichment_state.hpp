@@ -18,7 +18,7 @@
 
 class QObject;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ImageLru;
 
@@ -91,4 +91,4 @@ class EnrichmentState {
   std::optional<std::string> busy_status_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

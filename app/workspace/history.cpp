@@ -4,7 +4,7 @@
 
 #include "tessarine/base/clock.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -95,4 +95,4 @@ void History::clear() {
   redo_.clear();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -21,7 +21,7 @@
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/undo/undo.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // The opened item and the detail revision its edits were made in: consecutive steps with the
 // same key are one entry.
@@ -99,4 +99,4 @@ class History : public QObject {
   std::vector<undo::UndoEntry> redo_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

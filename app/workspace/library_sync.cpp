@@ -13,7 +13,7 @@
 #include "ui/background.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
@@ -96,4 +96,4 @@ void Workspace::purge_expired_trash() {
   changes_.mark_snapshot_dirty();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
@@ -67,4 +67,4 @@ void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMe
   ws.library_changed();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -18,7 +18,7 @@
 #include "tessarine/base/id.hpp"
 #include "tessarine/metadata/link_metadata.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class MetadataFetches;
 class Workspace;
@@ -62,4 +62,4 @@ void request_page_snapshot(Workspace& ws, const Id& id);
 void run_page_snapshot(Workspace& ws);
 void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> jpeg);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -79,4 +79,4 @@ void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> 
   run_page_snapshot(ws);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

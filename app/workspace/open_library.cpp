@@ -5,7 +5,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
@@ -84,4 +84,4 @@ std::vector<std::filesystem::path> OpenLibrary::take_pending_imports() {
   return std::exchange(pending_imports_, {});
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

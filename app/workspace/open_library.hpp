@@ -16,7 +16,7 @@
 #include "tessarine/library/store/file_events.hpp"
 #include "tessarine/watch/library_watcher.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class OpenLibrary {
  public:
@@ -81,4 +81,4 @@ class OpenLibrary {
   std::vector<std::filesystem::path> pending_imports_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 void PendingOpenPaths::append(std::vector<std::filesystem::path> paths) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -65,4 +65,4 @@ void handle_open_urls(const std::vector<std::string>& urls) {
   pending_open_paths().append(std::move(paths));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 
 #include "tessarine/base/utf8.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class PendingOpenPaths {
  public:
@@ -34,4 +34,4 @@ std::optional<std::filesystem::path> decode_file_url(std::string_view url);
 // The open-URLs handler: appends the path of every "file://" URL, in order.
 void handle_open_urls(const std::vector<std::string>& urls);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

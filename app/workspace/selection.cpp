@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -63,4 +63,4 @@ void Selection::assign(std::vector<Id> ids, std::optional<Id> anchor) {
   emit changed();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

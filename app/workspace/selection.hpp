@@ -10,7 +10,7 @@
 
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Selection : public QObject {
   Q_OBJECT
@@ -51,4 +51,4 @@ class Selection : public QObject {
   std::optional<Id> anchor_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -7,7 +7,7 @@
 #include "ui/focus_home.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 bool Workspace::save_detail_edits() {
   if (!detail_) return true;
@@ -46,4 +46,4 @@ void Workspace::focus_content() {
   if (focus_) focus_->go_home();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include "store/prefs.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 bool show_opened_library(Workspace& ws, Library library) {
   // Typed texts of the opened item still belong to the library they were typed in; when they
@@ -26,4 +26,4 @@ bool show_opened_library(Workspace& ws, Library library) {
   return true;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

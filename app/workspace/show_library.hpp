@@ -3,7 +3,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class Workspace;
 
@@ -13,4 +13,4 @@ class Workspace;
 // nothing switched, when the open item's typed texts could not be saved.
 bool show_opened_library(Workspace& workspace, Library library);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -24,4 +24,4 @@ std::optional<snapshot::PreparedSnapshot> SnapshotPrefetch::take(
   return read_prepared(cache_dir);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

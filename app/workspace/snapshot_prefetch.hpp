@@ -9,7 +9,7 @@
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class SnapshotPrefetch {
  public:
@@ -26,4 +26,4 @@ class SnapshotPrefetch {
   BackgroundResult<std::optional<snapshot::PreparedSnapshot>> reading_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

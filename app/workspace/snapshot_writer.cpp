@@ -9,7 +9,7 @@
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "ui/background.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
@@ -62,4 +62,4 @@ void SnapshotWriter::write(Library library, std::filesystem::path cache_dir) {
 
 void SnapshotWriter::wait() { pool_.waitForDone(); }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

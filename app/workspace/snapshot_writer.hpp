@@ -14,7 +14,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class SnapshotWriter : public QObject {
   Q_OBJECT
@@ -33,4 +33,4 @@ class SnapshotWriter : public QObject {
   QThreadPool pool_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::app {
 
 ViewState::ViewState(board::MainView view, float zoom, QObject* parent)
     : QObject(parent), view_(std::move(view)), zoom_(zoom) {}
@@ -38,4 +38,4 @@ void ViewState::set_zoom(float zoom) {
   emit zoom_changed(zoom_);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

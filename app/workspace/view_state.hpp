@@ -11,7 +11,7 @@
 #include "tessarine/board/main_view.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ViewState : public QObject {
   Q_OBJECT
@@ -45,4 +45,4 @@ class ViewState : public QObject {
   float zoom_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

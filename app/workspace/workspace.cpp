@@ -16,7 +16,7 @@
 #include "workspace/link_previews.hpp"
 #include "workspace/snapshot_writer.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 constexpr std::string_view kLog = "Tessarine::workspace";
@@ -177,4 +177,4 @@ void Workspace::tick() {
   ticker_->start();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

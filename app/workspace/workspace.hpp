@@ -46,7 +46,7 @@ class QLineEdit;
 class QTimer;
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class AddQueue;
 class EnrichResultsQueue;
@@ -252,4 +252,4 @@ class Workspace : public Entity {
 // The periodic pass: changed files, files opened from outside, preferences, snapshot.
 void workspace_tick(Workspace& workspace);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

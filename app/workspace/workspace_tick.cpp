@@ -8,7 +8,7 @@
 #include "workspace/snapshot_writer.hpp"
 #include "workspace/workspace.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -45,4 +45,4 @@ void workspace_tick(Workspace& ws) {
     ws.snapshot_writer().write(ws.library(), ws.cache_dir());
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

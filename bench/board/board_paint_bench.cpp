@@ -24,6 +24,7 @@
 #include "harness_host.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "window_scene.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

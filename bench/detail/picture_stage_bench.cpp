@@ -21,6 +21,7 @@
 #include "detail/picture_stage.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

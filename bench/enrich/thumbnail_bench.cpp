@@ -16,6 +16,7 @@
 #include "enrich/thumbnail.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -200,7 +200,7 @@ void run_sheet(benchmark::State& state, exporting::SheetFormat format) {
   const fs::path out = f.dir / (std::string("sheet.") + exporting::sheet_extension(format));
   ChildResult last;
   for (auto _ : state) {
-    last = in_child([&] { return static_cast<bool>(write_sheet(f.job, out, format)); });
+    last = in_child([&] { return static_cast<bool>(sheet::write_sheet(f.job, out, format)); });
     if (!last.ok) {
       state.SkipWithError("writing the sheet failed");
       return;

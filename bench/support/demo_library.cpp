@@ -12,6 +12,8 @@
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/paths.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::harness {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "tessarine/library/store/asset_files.hpp"
 #include "tessarine/library/store/files.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::harness {
 
 HarnessHost::HarnessHost(std::filesystem::path library_root) {

@@ -21,11 +21,13 @@
 
 namespace tessarine {
 
+namespace app {
 class BoardBody;
+}  // namespace app
 
 namespace harness {
 
-class HarnessHost : public BoardSource, public BoardIntents {
+class HarnessHost : public app::BoardSource, public app::BoardIntents {
  public:
   using Report = std::function<void(const std::string&)>;
 
@@ -46,11 +48,11 @@ class HarnessHost : public BoardSource, public BoardIntents {
   const std::optional<Id>& selection_anchor() const override { return anchor; }
   float grid_zoom() const override { return zoom; }
   query::SortOrder sort() const override { return sort_order; }
-  const CanvasViewMap& canvas_views() const override { return views; }
+  const app::CanvasViewMap& canvas_views() const override { return views; }
   const enrich::EnrichBook& enrich_book() const override { return book; }
   bool is_fetching_metadata(const Id& item) const override { return fetching == item; }
   std::vector<std::filesystem::path> files_of_items(const std::vector<Id>& ids) const override;
-  ImageLru& image_lru() const override { return lru; }
+  app::ImageLru& image_lru() const override { return lru; }
   enrich::CardImage card_image(const Item& item) const override;
 
   void notify() override;
@@ -62,7 +64,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   void set_canvas_view(const Id& board, std::optional<board::View> view) override;
   void set_grid_zoom(float z) override;
   void set_sort(query::SortOrder order) override;
-  void empty_state_action(EmptyStateAction action) override { actions.push_back(action); }
+  void empty_state_action(app::EmptyStateAction action) override { actions.push_back(action); }
   void focus_content() override { ++focused; }
 
   void show_error(const Error& error);
@@ -83,8 +85,8 @@ class HarnessHost : public BoardSource, public BoardIntents {
   Library lib;
 
   mutable query::ItemIndex index;
-  History hist{lib};
-  HistoryBoardEdits edits{hist, lib};
+  app::History hist{lib};
+  app::HistoryBoardEdits edits{hist, lib};
   uint64_t rev = 1;
   board::MainView shown = board::MainView::all_items();
   std::string search;
@@ -94,13 +96,13 @@ class HarnessHost : public BoardSource, public BoardIntents {
   std::optional<Id> anchor;
   float zoom = 1;
   query::SortOrder sort_order = query::SortOrder::Custom;
-  CanvasViewMap views;
+  app::CanvasViewMap views;
   mutable enrich::EnrichBook book;  // a card's picture asked for queues its making
-  mutable ImageLru lru{60};
+  mutable app::ImageLru lru{60};
   std::optional<Id> fetching;
   // The board body's controller, as the board page makes it.
-  BoardController ctl{*this, *this, edits};
-  BoardBody* body = nullptr;
+  app::BoardController ctl{*this, *this, edits};
+  app::BoardBody* body = nullptr;
   Report report;
 
   // What the views told.
@@ -112,7 +114,7 @@ class HarnessHost : public BoardSource, public BoardIntents {
   std::vector<Id> opened;
   std::vector<std::pair<std::vector<std::filesystem::path>, std::optional<Point>>> added;
   std::vector<std::pair<Id, std::string>> menus;
-  std::vector<EmptyStateAction> actions;
+  std::vector<app::EmptyStateAction> actions;
 
  private:
   void library_changed();

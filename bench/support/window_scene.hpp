@@ -16,19 +16,19 @@ namespace tessarine::bench {
 struct WindowScene {
   ScratchDir dir;
   std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
-  Workspace* ws = nullptr;
-  WorkspaceView* root = nullptr;
+  app::Workspace* ws = nullptr;
+  app::WorkspaceView* root = nullptr;
 
   explicit WindowScene(size_t items) {
     GeneratorOptions options;
     options.items = items;
-    ws = new Workspace(WorkspaceSetup{dir.path() / "data",
-                                      dir.path() / "cache",
-                                      {},
-                                      make_library("/nonexistent/bench-library", options),
-                                      true},
-                       window.get());
-    root = new WorkspaceView(ws, std::chrono::steady_clock::now());
+    ws = new app::Workspace(app::WorkspaceSetup{dir.path() / "data",
+                                                dir.path() / "cache",
+                                                {},
+                                                make_library("/nonexistent/bench-library", options),
+                                                true},
+                            window.get());
+    root = new app::WorkspaceView(ws, std::chrono::steady_clock::now());
     window->setCentralWidget(root);
     window->resize(1280, 840);
     window->show();

@@ -57,6 +57,7 @@
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 

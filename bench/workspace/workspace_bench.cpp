@@ -19,6 +19,7 @@
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 namespace fs = std::filesystem;
 
 namespace {

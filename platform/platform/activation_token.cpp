@@ -1,9 +1,9 @@
 #include "platform/activation_token.hpp"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
@@ -13,7 +13,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr std::string_view kTarget = "platform::activation";
@@ -120,4 +120,4 @@ void bring_forward(QWidget* window, const QString& token) {
              token.isEmpty() ? "without a launcher's token" : "with the launcher's token");
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // The launcher's token from this process's environment: the Wayland one first, else the X11
 // startup id; empty when the program was started without one (a terminal).
@@ -24,4 +24,4 @@ std::optional<uint32_t> startup_id_time(const QString& startup_id);
 // feedback is ended as well.
 void bring_forward(QWidget* window, const QString& token);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -12,7 +12,7 @@
 #include "platform/session_bus.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::unique_ptr<ActivityGuard> begin_activity(const QString& reason) {
   return guard;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

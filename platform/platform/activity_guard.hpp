@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class ActivityGuard {
  public:
@@ -26,4 +26,4 @@ class ActivityGuard {
 // Begins an activity; it lasts until the guard is destroyed. Main thread only.
 std::unique_ptr<ActivityGuard> begin_activity(const QString& reason);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

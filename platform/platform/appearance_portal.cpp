@@ -1,5 +1,4 @@
 #include "platform/appearance_portal.hpp"
-#include "platform/session_bus.hpp"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace tessarine {
+#include "platform/session_bus.hpp"
+
+namespace tessarine::platform {
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -23,7 +24,9 @@ const QString kKey = QStringLiteral("color-scheme");
 std::optional<AppearancePortal::Scheme> AppearancePortal::scheme_from(const QVariant& value) {
   QVariant v = value;
   // Read answers v(v(u)); ReadOne and SettingChanged answer v(u).
-  for (int depth = 0; depth < 4 && v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>(); ++depth) {
+  for (int depth = 0;
+       depth < 4 && v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>();
+       ++depth) {
     v = v.value<QDBusVariant>().variant();
   }
   if (v.userType() == qMetaTypeId<QDBusArgument>()) return std::nullopt;
@@ -39,7 +42,8 @@ AppearancePortal::AppearancePortal(QObject* parent) : QObject(parent) {
   if (!bus.isConnected()) return;
   // Asking the bus first keeps an absent portal from being started by activation.
   if (!bus.interface() || !bus.interface()->isServiceRegistered(kService)) return;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
   call << kNamespace << kKey;
   QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
   if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
@@ -58,4 +62,4 @@ void AppearancePortal::on_setting_changed(const QString& name_space, const QStri
   emit changed();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -2,12 +2,12 @@
 // The desktop's colour scheme, read from the settings portal
 // (org.freedesktop.appearance color-scheme) and followed while the application runs.
 
-#include <QObject>
 #include <QDBusVariant>
+#include <QObject>
 #include <QVariant>
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class AppearancePortal : public QObject {
   Q_OBJECT
@@ -33,4 +33,4 @@ class AppearancePortal : public QObject {
   std::optional<Scheme> scheme_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 template <typename Sig>
 class CallbackSlot;
@@ -75,4 +75,4 @@ class CallbackSlot<R(Args...)> {
   Fn fn_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -8,7 +8,7 @@
 
 #include "tessarine/base/utf8.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace fs = std::filesystem;
 
@@ -196,4 +196,4 @@ void write_to_find_pasteboard(const clipboard::ClipboardContent& content) {
   write_mode(QClipboard::FindBuffer, content);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 
 #include "tessarine/clipboard/clipboard_content.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 inline constexpr const char* kTextHashType = "app-text-hash";
 inline constexpr const char* kMetadataType = "app-metadata";
@@ -36,4 +36,4 @@ void write_to_clipboard(const clipboard::ClipboardContent& content);
 std::optional<clipboard::ClipboardContent> read_from_find_pasteboard();
 void write_to_find_pasteboard(const clipboard::ClipboardContent& content);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 struct Row {
@@ -44,4 +44,4 @@ Qt::CursorShape cursor_for_style(CursorStyle style) {
   return kRows[static_cast<size_t>(style)].shape;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

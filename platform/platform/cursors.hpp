@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 enum class CursorStyle : uint8_t {
   Arrow,
@@ -36,4 +36,4 @@ inline constexpr size_t kCursorStyleCount = 21;
 std::string_view cursor_style_name(CursorStyle style);
 Qt::CursorShape cursor_for_style(CursorStyle style);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

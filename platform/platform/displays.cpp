@@ -6,14 +6,15 @@
 
 #include "platform/main_thread.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr const char* kMainThreadOnly = "displays require the main thread";
 
 uint32_t display_id(const QScreen* screen) {
   // Stable while the screen stays connected: its name, as the windowing system gives it.
-  return static_cast<uint32_t>(qHash(screen->name())) ^ static_cast<uint32_t>(qHash(screen->serialNumber()));
+  return static_cast<uint32_t>(qHash(screen->name())) ^
+         static_cast<uint32_t>(qHash(screen->serialNumber()));
 }
 }  // namespace
 
@@ -51,7 +52,9 @@ std::optional<double> Display::refresh_interval() const {
   return 1.0 / rate;
 }
 
-QPoint Display::desktop_origin() const { return screen_ ? screen_->geometry().topLeft() : QPoint(); }
+QPoint Display::desktop_origin() const {
+  return screen_ ? screen_->geometry().topLeft() : QPoint();
+}
 
 std::vector<Display> active_displays() {
   require_main_thread(kMainThreadOnly);
@@ -68,4 +71,4 @@ std::optional<Display> primary_display() {
   return Display(screen);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 
 #include "tessarine/base/geometry.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class Display {
  public:
@@ -40,4 +40,4 @@ Bounds default_bounds_for(float width, float height);
 std::vector<Display> active_displays();
 std::optional<Display> primary_display();
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -15,7 +15,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/base/utf8.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace fs = std::filesystem;
 
@@ -196,4 +196,4 @@ bool start_external_drag(QWidget* source, const std::vector<OutgoingDragItem>& i
   return true;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // Local files of the drag, in its order.
 struct DropFiles {
@@ -73,4 +73,4 @@ QMimeData* outgoing_drag_mime(const std::vector<OutgoingDragItem>& items);
 // (false for no items or no usable path). Returns when the drag has ended.
 bool start_external_drag(QWidget* source, const std::vector<OutgoingDragItem>& items);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

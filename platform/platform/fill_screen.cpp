@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<Bounds> fill_screen_saved_bounds(const QWidget* window) {
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 void toggle_fullscreen(const QPointer<QWidget>& window);
 bool is_fullscreen(const QWidget* window);
@@ -22,4 +22,4 @@ bool is_fill_screen(const QWidget* window);
 // The window's bounds when fill screen was entered; none outside fill screen.
 std::optional<Bounds> fill_screen_saved_bounds(const QWidget* window);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr int kConnectMs = 1000;
@@ -122,4 +122,4 @@ QStringList command_line_urls(const QStringList& arguments, const QString& cwd) 
   return out;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 
 class QLocalServer;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // What a second start asks of the running instance.
 struct InstanceRequest {
@@ -50,4 +50,4 @@ class InstanceChannel : public QObject {
 // `cwd`) turned into a percent-encoded "file://" URL.
 QStringList command_line_urls(const QStringList& arguments, const QString& cwd);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

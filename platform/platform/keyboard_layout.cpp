@@ -14,7 +14,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr std::string_view kTarget = "platform::keyboard";
@@ -169,4 +169,4 @@ void KeyboardLayoutWatch::check() {
   if (changed_) changed_(layout_);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

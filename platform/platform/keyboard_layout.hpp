@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 struct KeyboardLayout {
   QString id;
@@ -54,4 +54,4 @@ class KeyboardLayoutWatch : public QObject, public QAbstractNativeEventFilter {
   bool check_pending_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -13,7 +13,7 @@
 
 #include "platform/work_pool.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -256,4 +256,4 @@ QFuture<KeychainResult<KeychainDone>> erase_credentials(const QString& address) 
       [a = address.toStdString()] { return erase_now(a); });
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

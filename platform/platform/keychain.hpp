@@ -11,7 +11,7 @@
 
 #include "platform/keychain_error.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 struct Credentials {
   QString account;
@@ -31,4 +31,4 @@ QFuture<KeychainResult<std::optional<Credentials>>> load_credentials(const QStri
 // Removes every item of the address; an address without one is an error (-25300).
 QFuture<KeychainResult<KeychainDone>> erase_credentials(const QString& address);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -2,7 +2,7 @@
 
 #include "tessarine/base/format.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 const char* operation_name(KeychainOperation operation) {
   switch (operation) {
@@ -37,4 +37,4 @@ std::string KeychainError::debug() const {
   return "InvalidResponse(\"" + std::get<InvalidResponse>(v_).message + "\")";
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

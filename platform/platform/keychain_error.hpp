@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 enum class KeychainOperation { Read = 0, Update = 1, Create = 2, Delete = 3 };
 
@@ -72,4 +72,4 @@ class KeychainResult {
 // Success without a value.
 struct KeychainDone {};
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

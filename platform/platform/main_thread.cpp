@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 bool on_main_thread() {
   // The answer never changes for a thread; ask the kernel once.
@@ -20,4 +20,4 @@ void require_main_thread(const char* message) {
   std::abort();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

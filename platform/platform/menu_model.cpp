@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 std::optional<QKeyCombination> menu_keystroke(const std::vector<MenuBinding>& bindings) {
   static const QStringList kDefaultContext = {QStringLiteral("Workspace"), QStringLiteral("Pane"),
@@ -19,4 +19,4 @@ std::optional<QKeyCombination> menu_keystroke(const std::vector<MenuBinding>& bi
   return chosen->keystrokes.front();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

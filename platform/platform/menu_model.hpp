@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // The system's standard edit actions that an entry may carry.
 enum class OsAction { Cut, Copy, Paste, SelectAll, Undo, Redo };
@@ -59,4 +59,4 @@ using MenuBindingsFor = std::function<std::vector<MenuBinding>(int action)>;
 // of more than one keystroke shows nothing.
 std::optional<QKeyCombination> menu_keystroke(const std::vector<MenuBinding>& bindings);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

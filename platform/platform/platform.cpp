@@ -27,7 +27,7 @@
 #include "platform/session_bus.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 // The platform layer's own records; the process logger keeps only the application's.
@@ -150,7 +150,7 @@ void Platform::on_power_state_change(std::function<void()> callback) {
 }
 
 std::unique_ptr<ActivityGuard> Platform::begin_activity(const QString& reason) {
-  return tessarine::begin_activity(reason);
+  return tessarine::platform::begin_activity(reason);
 }
 
 void Platform::show_notification(const SystemNotification& notification) {
@@ -327,4 +327,4 @@ std::string Platform::diagnostics_json() const {
          ",\"low_power_mode\":" + flag(power_->is_low_power_mode()) + "}";
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -34,7 +34,7 @@ class QMainWindow;
 class QMenuBar;
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class InstanceChannel;
 class AppearancePortal;
@@ -130,7 +130,7 @@ class Platform : public QObject {
 
   // --- displays ---
   std::vector<Display> displays() const { return active_displays(); }
-  std::optional<Display> primary_display() const { return tessarine::primary_display(); }
+  std::optional<Display> primary_display() const { return tessarine::platform::primary_display(); }
 
   // --- keyboard ---
   // The active keyboard layout, read anew on every call (empty texts without an X11 keyboard).
@@ -197,17 +197,17 @@ class Platform : public QObject {
   QFuture<KeychainResult<KeychainDone>> store_credentials(const QString& address,
                                                           const QString& account,
                                                           const QByteArray& password) {
-    return tessarine::store_credentials(address, account, password);
+    return tessarine::platform::store_credentials(address, account, password);
   }
   QFuture<KeychainResult<bool>> create_credentials(const QString& address, const QString& account,
                                                    const QByteArray& password) {
-    return tessarine::create_credentials(address, account, password);
+    return tessarine::platform::create_credentials(address, account, password);
   }
   QFuture<KeychainResult<std::optional<Credentials>>> load_credentials(const QString& address) {
-    return tessarine::load_credentials(address);
+    return tessarine::platform::load_credentials(address);
   }
   QFuture<KeychainResult<KeychainDone>> erase_credentials(const QString& address) {
-    return tessarine::erase_credentials(address);
+    return tessarine::platform::erase_credentials(address);
   }
 
   // --- file preview ---
@@ -272,4 +272,4 @@ class Platform : public QObject {
   std::vector<QPointer<QMainWindow>> windows_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -12,7 +12,7 @@
 
 #include "platform/platform.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr const char* kTagProperty = "tessarineMenuTag";
@@ -160,4 +160,4 @@ void Platform::build_menu_bar(QMainWindow* window) {
   window->setMenuBar(bar);  // the previous bar is deleted
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -18,7 +18,7 @@
 #include "platform/work_pool.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr std::string_view kPanelsTarget = "platform::platform";
@@ -110,15 +110,15 @@ void Platform::reveal_path(const std::filesystem::path& path) {
 }
 
 void Platform::add_recent_document(const std::filesystem::path& path) {
-  auto added = tessarine::add_recent_document(path, QGuiApplication::applicationDisplayName(),
-                                              QStringLiteral("'tessarine %u'"));
+  auto added = tessarine::platform::add_recent_document(
+      path, QGuiApplication::applicationDisplayName(), QStringLiteral("'tessarine %u'"));
   if (!added) log::error(kPanelsTarget, "{}", added.error().message());
 }
 
 Status Platform::register_url_scheme(const QString& scheme) {
   const QString entry = QGuiApplication::desktopFileName();
   if (entry.isEmpty()) return Error("Can only register URL scheme in bundled apps");
-  return tessarine::register_url_scheme(scheme, entry + QStringLiteral(".desktop"));
+  return tessarine::platform::register_url_scheme(scheme, entry + QStringLiteral(".desktop"));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -13,7 +13,7 @@
 #include "platform/session_bus.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -146,4 +146,4 @@ void PowerState::on_thermal_state_change(std::function<void()> callback) {
   thermal_poll_->start(kThermalPollMs);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

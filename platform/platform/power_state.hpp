@@ -16,7 +16,7 @@
 class QDBusServiceWatcher;
 class QTimer;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class PowerState : public QObject {
   Q_OBJECT
@@ -53,4 +53,4 @@ class PowerState : public QObject {
   CallbackSlot<void()> thermal_changed_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -17,7 +17,7 @@
 
 #include "platform/work_pool.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -153,4 +153,4 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

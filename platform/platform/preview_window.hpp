@@ -19,7 +19,7 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedLayout;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // Decodes the picture at a path to fit a square of `max_side` pixels.
 using PreviewDecoder = std::function<Result<QImage>(const QString& path, int max_side)>;
@@ -64,4 +64,4 @@ class PreviewWindow : public QWidget {
   QLabel* info_ = nullptr;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

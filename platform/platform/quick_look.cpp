@@ -7,7 +7,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr std::string_view kTarget = "platform::quick_look";
@@ -72,4 +72,4 @@ void QuickLook::close_preview() {
   if (preview_ && preview_->isVisible()) preview_->close();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 class QuickLook : public QObject {
   Q_OBJECT
@@ -46,4 +46,4 @@ class QuickLook : public QObject {
   bool repeat_in_flight_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -11,7 +11,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/library/store/atomic_write.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr const char* kBookmarkNs = "http://www.freedesktop.org/standards/desktop-bookmarks";
@@ -134,4 +134,4 @@ Status add_recent_document(const std::filesystem::path& file, const QString& app
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

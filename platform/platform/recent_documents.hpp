@@ -10,7 +10,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // Where the list lives for this session.
 std::filesystem::path recently_used_path();
@@ -19,4 +19,4 @@ std::filesystem::path recently_used_path();
 Status add_recent_document(const std::filesystem::path& file, const QString& app_name,
                            const QString& exec);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 const char* const kRestartScript =
     "while s=$(cat /proc/$0/stat 2>/dev/null) && s=${s##*) } && [ \"${s%% *}\" != Z ]; do\n"
@@ -43,4 +43,4 @@ Status spawn_restart(pid_t old_pid, const QString& program, const QStringList& a
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -10,7 +10,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // The script, run as `bash -c SCRIPT OLD_PID PROGRAM ARGS...`. A process that has ended but not
 // yet been reaped by its parent counts as gone.
@@ -19,4 +19,4 @@ extern const char* const kRestartScript;
 // Spawns the script for `old_pid`; never waits for it.
 Status spawn_restart(pid_t old_pid, const QString& program, const QStringList& arguments);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

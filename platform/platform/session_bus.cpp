@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QString>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 bool session_bus_present() {
   if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
@@ -12,13 +12,13 @@ bool session_bus_present() {
   return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform
 
-namespace tessarine {
+namespace tessarine::platform {
 
 bool system_bus_reachable() {
   if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")) return true;
   return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

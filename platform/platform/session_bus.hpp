@@ -3,10 +3,10 @@
 // bus. Connecting to a session bus that is not there can start a new bus through autolaunch,
 // which a desktop service call must never do.
 
-namespace tessarine {
+namespace tessarine::platform {
 
 bool session_bus_present();
 // DBUS_SYSTEM_BUS_ADDRESS names one, or the standard socket exists.
 bool system_bus_reachable();
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

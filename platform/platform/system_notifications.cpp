@@ -11,7 +11,7 @@
 #include "platform/session_bus.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -191,4 +191,4 @@ void SystemNotifications::on_notification_closed(uint id, uint) {
   identifier_of_.erase(it);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

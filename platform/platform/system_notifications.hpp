@@ -24,7 +24,7 @@ class QDBusPendingCallWatcher;
 template <typename T>
 class QPromise;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 struct SystemNotification {
   QString identifier;  // the caller's name for it: used to withdraw it and in answers
@@ -83,4 +83,4 @@ class SystemNotifications : public QObject {
   CallbackSlot<void(NotificationResponse)> response_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -61,4 +61,4 @@ ThermalState read_thermal_state(const std::filesystem::path& root) {
   return worst;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 enum class ThermalState { Nominal = 0, Fair = 1, Serious = 2, Critical = 3 };
 
@@ -13,4 +13,4 @@ enum class ThermalState { Nominal = 0, Fair = 1, Serious = 2, Critical = 3 };
 // serious, above an active one (fans run) fair.
 ThermalState read_thermal_state(const std::filesystem::path& root);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -7,7 +7,7 @@
 #include "tessarine/base/format.hpp"
 #include "tessarine/library/store/atomic_write.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr auto kDefaults = QLatin1String("[Default Applications]");
@@ -102,4 +102,4 @@ Status register_url_scheme(const QString& scheme, const QString& desktop_file) {
   return {};
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

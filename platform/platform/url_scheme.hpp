@@ -8,7 +8,7 @@
 
 #include "tessarine/base/error.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // The installed desktop entry named `desktop_file` in the applications folders of the XDG data
 // folders ($XDG_DATA_HOME first, then $XDG_DATA_DIRS); empty when it is not installed.
@@ -26,4 +26,4 @@ Status register_url_scheme(const QString& scheme, const QString& desktop_file);
 // when missing); every other line kept.
 QString with_default_application(const QString& text, const QString& key, const QString& value);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -7,7 +7,7 @@
 
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 constexpr std::string_view kTarget = "platform::keyboard";
@@ -73,4 +73,4 @@ std::optional<UsKey> us_key_for_symbol(char32_t symbol) {
   return std::nullopt;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 struct UsKey {
   char32_t plain = 0;    // the symbol without Shift ("8", "a", "=")
@@ -24,4 +24,4 @@ std::optional<UsKey> us_key_at(uint32_t native_scan_code);
 // no key of the US layout types it. For key events that carry no scan code.
 std::optional<UsKey> us_key_for_symbol(char32_t symbol);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 WindowEvents::WindowEvents(QWidget* window) : QObject(window), window_(window) {
   window->installEventFilter(this);
@@ -98,4 +98,4 @@ bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 enum class Visibility { Visible, Hidden };
 
@@ -66,4 +66,4 @@ class WindowEvents : public QObject {
   CallbackSlot<void()> close_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -14,7 +14,7 @@
 #include "platform/quick_look.hpp"
 #include "platform/window_state.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -50,13 +50,13 @@ void WindowOps::zoom() {
   later(window_, [](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
 }
 
-void WindowOps::toggle_fullscreen() { tessarine::toggle_fullscreen(window_); }
+void WindowOps::toggle_fullscreen() { tessarine::platform::toggle_fullscreen(window_); }
 
-bool WindowOps::is_fullscreen() const { return tessarine::is_fullscreen(window_); }
+bool WindowOps::is_fullscreen() const { return tessarine::platform::is_fullscreen(window_); }
 
-void WindowOps::toggle_fill_screen() { tessarine::toggle_fill_screen(window_); }
+void WindowOps::toggle_fill_screen() { tessarine::platform::toggle_fill_screen(window_); }
 
-bool WindowOps::is_fill_screen() const { return tessarine::is_fill_screen(window_); }
+bool WindowOps::is_fill_screen() const { return tessarine::platform::is_fill_screen(window_); }
 
 void WindowOps::activate() {
   later(window_, [](QWidget& w) {
@@ -151,11 +151,11 @@ void WindowOps::prompt(PromptLevel level, const QString& message,
 
 std::optional<QByteArray> WindowOps::save_window_state() const {
   if (!window_) return std::nullopt;
-  return tessarine::save_window_state(*window_);
+  return tessarine::platform::save_window_state(*window_);
 }
 
 void WindowOps::restore_window_state(const QByteArray& bytes) {
-  if (window_) tessarine::restore_window_state(*window_, bytes);
+  if (window_) tessarine::platform::restore_window_state(*window_, bytes);
 }
 
 void WindowOps::show_quick_look(const QString& path, std::vector<QKeyCombination> close_keys) {
@@ -164,4 +164,4 @@ void WindowOps::show_quick_look(const QString& path, std::vector<QKeyCombination
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 enum class PromptLevel { Info, Warning, Critical };
 
@@ -78,4 +78,4 @@ class WindowOps {
   QPointer<QWidget> window_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

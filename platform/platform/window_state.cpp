@@ -8,7 +8,7 @@
 #include "platform/fill_screen.hpp"
 #include "tessarine/base/log.hpp"
 
-namespace tessarine {
+namespace tessarine::platform {
 
 namespace {
 
@@ -89,4 +89,4 @@ void restore_window_state(QWidget& window, const QByteArray& bytes) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 // None while the window is in full screen: a frame taken then is not one to come back to.
 std::optional<QByteArray> save_window_state(const QWidget& window);
@@ -17,4 +17,4 @@ std::optional<QByteArray> save_window_state(const QWidget& window);
 // state are refused with one warning and leave the window as it was.
 void restore_window_state(QWidget& window, const QByteArray& bytes);
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-namespace tessarine {
+namespace tessarine::platform {
 
 QThreadPool& platform_work_pool() {
   // Its calls end before the application object goes, as those of the shared pool do.
@@ -14,4 +14,4 @@ QThreadPool& platform_work_pool() {
   return *pool;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -7,8 +7,8 @@
 
 class QThreadPool;
 
-namespace tessarine {
+namespace tessarine::platform {
 
 QThreadPool& platform_work_pool();
 
-}  // namespace tessarine
+}  // namespace tessarine::platform

@@ -25,7 +25,7 @@ QByteArray hash_bytes(std::string_view t) {
 
 std::unique_ptr<QMimeData> written(std::vector<clipboard::ClipboardEntry> entries) {
   return std::unique_ptr<QMimeData>(
-      clipboard_mime(clipboard::ClipboardContent{std::move(entries)}));
+      platform::clipboard_mime(clipboard::ClipboardContent{std::move(entries)}));
 }
 
 TEST(ClipboardWrite, EntriesBecomeTheseTypes) {
@@ -120,7 +120,7 @@ TEST(ClipboardRead, MetadataOnlyWhileTheHashMatchesTheText) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto content = clipboard_content(*c.mime);
+    auto content = platform::clipboard_content(*c.mime);
     ASSERT_TRUE(content);
     ASSERT_EQ(content->entries.size(), 1u);
     EXPECT_EQ(std::get<clipboard::ClipboardText>(content->entries[0]).metadata, c.metadata);
@@ -129,7 +129,7 @@ TEST(ClipboardRead, MetadataOnlyWhileTheHashMatchesTheText) {
 
 TEST(ClipboardRead, EntriesFoundAndTheirOrder) {
   // Paths with their text; a picture beside files is not read.
-  auto with_files = clipboard_content(
+  auto with_files = platform::clipboard_content(
       *mime({{"text/uri-list", "file:///a/b.png\r\nhttps://x.example/\r\nfile:///c\r\n"},
              {"text/plain", "names"},
              {"image/png", "P"}}));
@@ -140,40 +140,40 @@ TEST(ClipboardRead, EntriesFoundAndTheirOrder) {
   EXPECT_EQ(std::get<clipboard::ClipboardText>(with_files->entries[1]).text, "names");
 
   // PNG and TIFF without text: one PNG entry.
-  auto pictures = clipboard_content(*mime({{"image/tiff", "T"}, {"image/png", "P"}}));
+  auto pictures = platform::clipboard_content(*mime({{"image/tiff", "T"}, {"image/png", "P"}}));
   ASSERT_TRUE(pictures);
   ASSERT_EQ(pictures->entries.size(), 1u);
   EXPECT_EQ(std::get<clipboard::ClipboardImage>(pictures->entries[0]),
             image(clipboard::ClipboardImageFormat::Png, "P"));
 
   // Text first, then the first picture in format order.
-  auto both =
-      clipboard_content(*mime({{"text/plain", "alt"}, {"image/bmp", "B"}, {"image/gif", "G"}}));
+  auto both = platform::clipboard_content(
+      *mime({{"text/plain", "alt"}, {"image/bmp", "B"}, {"image/gif", "G"}}));
   ASSERT_TRUE(both);
   ASSERT_EQ(both->entries.size(), 2u);
   EXPECT_EQ(std::get<clipboard::ClipboardImage>(both->entries[1]).format,
             clipboard::ClipboardImageFormat::Gif);
 
   // Only links that are not files, or nothing known.
-  EXPECT_FALSE(clipboard_content(*mime({{"text/uri-list", "https://x.example/\r\n"}})));
-  EXPECT_FALSE(clipboard_content(*mime({{"text/html", "<b>"}})));
+  EXPECT_FALSE(platform::clipboard_content(*mime({{"text/uri-list", "https://x.example/\r\n"}})));
+  EXPECT_FALSE(platform::clipboard_content(*mime({{"text/html", "<b>"}})));
 }
 
 TEST(SystemClipboard, RoundTripAndClearingOnEveryWrite) {
-  write_to_clipboard(clipboard::ClipboardContent{{text("with meta", "M")}});
-  auto read = read_from_clipboard();
+  platform::write_to_clipboard(clipboard::ClipboardContent{{text("with meta", "M")}});
+  auto read = platform::read_from_clipboard();
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, (clipboard::ClipboardContent{{text("with meta", "M")}}));
 
   // A later text without metadata leaves no private entries of the earlier copy behind.
-  write_to_clipboard(clipboard::ClipboardContent{{text("plain")}});
+  platform::write_to_clipboard(clipboard::ClipboardContent{{text("plain")}});
   const QMimeData* now = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(now, nullptr);
   EXPECT_FALSE(now->hasFormat("app-text-hash"));
   EXPECT_FALSE(now->hasFormat("app-metadata"));
 
-  write_to_clipboard(clipboard::ClipboardContent{});
-  EXPECT_FALSE(read_from_clipboard());
+  platform::write_to_clipboard(clipboard::ClipboardContent{});
+  EXPECT_FALSE(platform::read_from_clipboard());
 }
 
 }  // namespace

@@ -33,13 +33,14 @@ QByteArray utf16le(const QString& s, bool bom) {
 }
 
 // "files", "none", or "{extension}:{content}".
-std::string describe(const DropPayload& payload) {
-  if (auto* files = std::get_if<DropFiles>(&payload)) {
+std::string describe(const platform::DropPayload& payload) {
+  if (auto* files = std::get_if<platform::DropFiles>(&payload)) {
     std::string out = "files";
     for (const auto& p : files->paths) out += " " + p.string();
     return out;
   }
-  if (auto* data = std::get_if<DropData>(&payload)) return data->extension + ":" + data->content;
+  if (auto* data = std::get_if<platform::DropData>(&payload))
+    return data->extension + ":" + data->content;
   return "none";
 }
 
@@ -88,8 +89,8 @@ TEST(DropPayload, FirstUsableKindWins) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(describe(drop_payload(*c.mime)), c.expect);
-    EXPECT_EQ(drop_accepts(*c.mime), c.expect != "none");
+    EXPECT_EQ(describe(platform::drop_payload(*c.mime)), c.expect);
+    EXPECT_EQ(platform::drop_accepts(*c.mime), c.expect != "none");
   }
 }
 
@@ -98,15 +99,15 @@ TEST(DropPayload, APictureOfferedOnlyAsAnImageIsKeptAsPng) {
   picture.fill(qRgb(10, 200, 30));
   QMimeData m;
   m.setImageData(picture);
-  DropPayload payload = drop_payload(m);
-  auto* data = std::get_if<DropData>(&payload);
+  platform::DropPayload payload = platform::drop_payload(m);
+  auto* data = std::get_if<platform::DropData>(&payload);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->extension, "png");
   QImage back = QImage::fromData(QByteArray::fromStdString(data->content), "PNG");
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
   // Bytes of a kind that is kept as it is come first.
   m.setData("image/jpeg", "JPG");
-  EXPECT_EQ(describe(drop_payload(m)), "jpg:JPG");
+  EXPECT_EQ(describe(platform::drop_payload(m)), "jpg:JPG");
 }
 
 class MaterializeTest : public ::testing::Test {
@@ -117,7 +118,7 @@ class MaterializeTest : public ::testing::Test {
 
 TEST_F(MaterializeTest, FilesPassAsTheyAreAndNothingIsWritten) {
   auto m = mime({{"text/uri-list", "file:///x/y.png\r\n"}, {"image/png", "PNG"}});
-  auto paths = materialize_drop(*m);
+  auto paths = platform::materialize_drop(*m);
   ASSERT_TRUE(paths);
   EXPECT_EQ(*paths, (std::vector<fs::path>{"/x/y.png"}));
   EXPECT_FALSE(fs::exists(tmp / "tessarine-drop"));
@@ -127,8 +128,8 @@ TEST_F(MaterializeTest, OtherContentBecomesOneFileOfTheDropFolder) {
   const uint64_t next = adding::drop_files_numbered();
   auto link = mime({{"text/x-moz-url", utf16le("https://example.com/\nExample", false)}});
   auto text = mime({{"text/plain", "note text"}});
-  auto first = materialize_drop(*link);
-  auto second = materialize_drop(*text);
+  auto first = platform::materialize_drop(*link);
+  auto second = platform::materialize_drop(*text);
   ASSERT_TRUE(first && second);
   ASSERT_EQ(first->size(), 1u);
   EXPECT_EQ(first->front(),
@@ -141,15 +142,15 @@ TEST_F(MaterializeTest, OtherContentBecomesOneFileOfTheDropFolder) {
 }
 
 TEST_F(MaterializeTest, RefusedWhenNothingIsUsableOrTheFolderIsNotPrivate) {
-  EXPECT_FALSE(materialize_drop(*mime({{"text/html", "<p>"}})));
+  EXPECT_FALSE(platform::materialize_drop(*mime({{"text/html", "<p>"}})));
   fs::create_directory_symlink(tmp.path(), tmp / "tessarine-drop");
-  auto refused = materialize_drop(*mime({{"image/png", "PNG"}}));
+  auto refused = platform::materialize_drop(*mime({{"image/png", "PNG"}}));
   EXPECT_FALSE(refused);
 }
 
 TEST_F(MaterializeTest, ADragIsReadWhenItEntersAndWrittenOnlyWhenDropped) {
   auto m = mime({{"image/png", "PNG"}});
-  IncomingDrag drag;
+  platform::IncomingDrag drag;
   ASSERT_TRUE(drag.enter(*m));
   EXPECT_FALSE(fs::exists(tmp / "tessarine-drop"));
   // By the time of the drop the other program no longer hands out its data.
@@ -172,14 +173,15 @@ TEST_F(MaterializeTest, ADragIsReadWhenItEntersAndWrittenOnlyWhenDropped) {
 
 TEST(OutgoingDrag, FileUrlsInOrderWithoutPathsHoldingNul) {
   std::string with_nul("/a/b\0c", 6);
-  std::unique_ptr<QMimeData> m(outgoing_drag_mime({{"/lib/boards/x/assets/one two.png", false},
-                                                   {fs::path(with_nul), false},
-                                                   {"/lib/doc.pdf", false}}));
+  std::unique_ptr<QMimeData> m(
+      platform::outgoing_drag_mime({{"/lib/boards/x/assets/one two.png", false},
+                                    {fs::path(with_nul), false},
+                                    {"/lib/doc.pdf", false}}));
   ASSERT_EQ(m->urls().size(), 2);
   EXPECT_EQ(m->urls()[0], QUrl("file:///lib/boards/x/assets/one%20two.png"));
   EXPECT_EQ(m->urls()[1].toLocalFile(), "/lib/doc.pdf");
-  EXPECT_FALSE(start_external_drag(nullptr, {}));
-  EXPECT_FALSE(start_external_drag(nullptr, {{fs::path(with_nul), false}}));
+  EXPECT_FALSE(platform::start_external_drag(nullptr, {}));
+  EXPECT_FALSE(platform::start_external_drag(nullptr, {{fs::path(with_nul), false}}));
 }
 
 }  // namespace

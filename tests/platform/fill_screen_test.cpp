@@ -14,6 +14,7 @@
 #include "support/workspace_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 
@@ -38,7 +39,7 @@ bool settle(Check check) {
 TEST(FillScreen, EntersOverTheScreenAndLeavesAsItWas) {
   ShownWindow shown;
   QWidget& w = *shown.window;
-  WindowOps ops(&w);
+  platform::WindowOps ops(&w);
   const QRect before = w.geometry();
   const Qt::WindowFlags flags = w.windowFlags();
   const Bounds bounds = ops.bounds();
@@ -50,7 +51,7 @@ TEST(FillScreen, EntersOverTheScreenAndLeavesAsItWas) {
   EXPECT_TRUE(settle([&] { return w.geometry() == w.screen()->geometry(); }))
       << w.geometry().width() << "x" << w.geometry().height();
   EXPECT_EQ(ops.bounds(), bounds) << "reports the bounds it had before";
-  EXPECT_FALSE(save_window_state(w)) << "no window state is saved in fill screen";
+  EXPECT_FALSE(platform::save_window_state(w)) << "no window state is saved in fill screen";
 
   ops.toggle_fill_screen();
   ASSERT_TRUE(settle([&] { return !ops.is_fill_screen(); }));
@@ -61,7 +62,7 @@ TEST(FillScreen, EntersOverTheScreenAndLeavesAsItWas) {
 
 TEST(FillScreen, FullScreenTogglesAndRefusesFillScreen) {
   ShownWindow shown;
-  WindowOps ops(shown.window.get());
+  platform::WindowOps ops(shown.window.get());
   ops.toggle_fullscreen();
   ASSERT_TRUE(settle([&] { return ops.is_fullscreen(); }));
 
@@ -75,7 +76,7 @@ TEST(FillScreen, FullScreenTogglesAndRefusesFillScreen) {
 
 TEST(FillScreen, NothingHappensOnceTheWindowIsGone) {
   ShownWindow shown;
-  WindowOps ops(shown.window.get());
+  platform::WindowOps ops(shown.window.get());
   ops.toggle_fill_screen();
   ops.toggle_fullscreen();
   shown.window.reset();

@@ -11,8 +11,8 @@ using namespace tessarine;
 TEST(InstanceRequest, RoundTripsUrlsTokenAndActivation) {
   struct Case {
     const char* what;
-    InstanceRequest request;
-    InstanceRequest expected;
+    platform::InstanceRequest request;
+    platform::InstanceRequest expected;
   } cases[] = {
       {"files and a token",
        {{"file:///a%20b.png", "tessarine://open"}, true, "launcher_TIME42"},
@@ -26,7 +26,8 @@ TEST(InstanceRequest, RoundTripsUrlsTokenAndActivation) {
        {{"file:///x"}, false, ""}},
   };
   for (const auto& c : cases) {
-    InstanceRequest back = InstanceChannel::decode(InstanceChannel::encode(c.request));
+    platform::InstanceRequest back =
+        platform::InstanceChannel::decode(platform::InstanceChannel::encode(c.request));
     EXPECT_EQ(back.urls, c.expected.urls) << c.what;
     EXPECT_EQ(back.activate, c.expected.activate) << c.what;
     EXPECT_EQ(back.token, c.expected.token) << c.what;
@@ -34,7 +35,7 @@ TEST(InstanceRequest, RoundTripsUrlsTokenAndActivation) {
 }
 
 TEST(InstanceRequest, CommandLineKeepsUrlsAndTurnsPathsIntoFileUrls) {
-  QStringList urls = command_line_urls(
+  QStringList urls = platform::command_line_urls(
       {"tessarine", "tessarine://board/1", "file:///tmp/a.png", "rel/b c.png", "/abs/d.png"},
       "/home/u");
   EXPECT_EQ(urls, (QStringList{"tessarine://board/1", "file:///tmp/a.png",
@@ -42,7 +43,7 @@ TEST(InstanceRequest, CommandLineKeepsUrlsAndTurnsPathsIntoFileUrls) {
 }
 
 TEST(InstanceRequest, StartupIdTime) {
-  EXPECT_EQ(startup_id_time("xfce4-panel-123-host_TIME98765"), 98765u);
-  EXPECT_EQ(startup_id_time("no-time-here"), std::nullopt);
-  EXPECT_EQ(startup_id_time("x_TIME99999999999"), std::nullopt) << "beyond 32 bits";
+  EXPECT_EQ(platform::startup_id_time("xfce4-panel-123-host_TIME98765"), 98765u);
+  EXPECT_EQ(platform::startup_id_time("no-time-here"), std::nullopt);
+  EXPECT_EQ(platform::startup_id_time("x_TIME99999999999"), std::nullopt) << "beyond 32 bits";
 }

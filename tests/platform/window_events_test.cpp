@@ -14,6 +14,7 @@
 #include "support/workspace_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 
@@ -22,13 +23,13 @@ QApplication& app() { return tessarine::test::qt_app(); }
 class WindowEventsTest : public ::testing::Test {
  protected:
   std::unique_ptr<QWidget> window;
-  WindowEvents* events = nullptr;
+  platform::WindowEvents* events = nullptr;
 
   void SetUp() override {
     app();
     window = std::make_unique<QWidget>();
     window->resize(300, 200);
-    events = new WindowEvents(window.get());
+    events = new platform::WindowEvents(window.get());
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -41,8 +42,8 @@ class WindowEventsTest : public ::testing::Test {
 };
 
 TEST_F(WindowEventsTest, VisibilityIsToldOnlyWhenItChanges) {
-  std::vector<Visibility> told;
-  events->on_visibility_change([&](Visibility v) { told.push_back(v); });
+  std::vector<platform::Visibility> told;
+  events->on_visibility_change([&](platform::Visibility v) { told.push_back(v); });
   EXPECT_TRUE(told.empty()) << "registering tells nothing";
   window->hide();
   EXPECT_TRUE(told.empty()) << "told later, not inside the event";
@@ -51,7 +52,8 @@ TEST_F(WindowEventsTest, VisibilityIsToldOnlyWhenItChanges) {
   drain();
   window->show();
   drain();
-  EXPECT_EQ(told, (std::vector<Visibility>{Visibility::Hidden, Visibility::Visible}));
+  EXPECT_EQ(told, (std::vector<platform::Visibility>{platform::Visibility::Hidden,
+                                                     platform::Visibility::Visible}));
 }
 
 TEST_F(WindowEventsTest, ComingBackToTheFrontRepaintsAtOnceExceptTheFirstTime) {

@@ -16,6 +16,7 @@
 #include "support/workspace_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 
@@ -35,7 +36,7 @@ class WindowOpsTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  PromptReply record() {
+  platform::PromptReply record() {
     return [this](std::optional<size_t> answer) { replies.push_back(answer); };
   }
 
@@ -56,14 +57,16 @@ class WindowOpsTest : public ::testing::Test {
   }
 };
 
-const PromptAnswer kOk{PromptAnswer::Kind::Normal, QStringLiteral("OK")};
-const PromptAnswer kDelete{PromptAnswer::Kind::Normal, QStringLiteral("Delete")};
-const PromptAnswer kCancel{PromptAnswer::Kind::Cancel, QStringLiteral("Cancel")};
+const platform::PromptAnswer kOk{platform::PromptAnswer::Kind::Normal, QStringLiteral("OK")};
+const platform::PromptAnswer kDelete{platform::PromptAnswer::Kind::Normal,
+                                     QStringLiteral("Delete")};
+const platform::PromptAnswer kCancel{platform::PromptAnswer::Kind::Cancel,
+                                     QStringLiteral("Cancel")};
 
 TEST_F(WindowOpsTest, PromptOpensLaterWithOneButtonPerAnswer) {
-  WindowOps ops(window.get());
-  ops.prompt(PromptLevel::Warning, "Empty the Trash?", QStringLiteral("This cannot be undone."),
-             {kOk, kDelete, kCancel}, record());
+  platform::WindowOps ops(window.get());
+  ops.prompt(platform::PromptLevel::Warning, "Empty the Trash?",
+             QStringLiteral("This cannot be undone."), {kOk, kDelete, kCancel}, record());
   EXPECT_FALSE(window->findChild<QMessageBox*>()) << "not inside the call";
   QMessageBox* box = open_box();
   ASSERT_TRUE(box);
@@ -83,7 +86,7 @@ TEST_F(WindowOpsTest, PromptOpensLaterWithOneButtonPerAnswer) {
 
 TEST_F(WindowOpsTest, PromptFocusAndEscapeForOtherAnswerLists) {
   struct Case {
-    std::vector<PromptAnswer> answers;
+    std::vector<platform::PromptAnswer> answers;
     bool focused;
     bool escape;
   };
@@ -93,8 +96,8 @@ TEST_F(WindowOpsTest, PromptFocusAndEscapeForOtherAnswerLists) {
       {{kCancel, kOk}, true, true},
   };
   for (const Case& c : cases) {
-    WindowOps ops(window.get());
-    ops.prompt(PromptLevel::Info, "?", std::nullopt, c.answers, record());
+    platform::WindowOps ops(window.get());
+    ops.prompt(platform::PromptLevel::Info, "?", std::nullopt, c.answers, record());
     QPointer<QMessageBox> box = open_box();
     ASSERT_TRUE(box);
     auto b = buttons(box);
@@ -111,8 +114,8 @@ TEST_F(WindowOpsTest, PromptFocusAndEscapeForOtherAnswerLists) {
 TEST_F(WindowOpsTest, PromptRepliesOnceAndWithoutAnswerWhenTheWindowGoes) {
   {
     // Gone before the prompt could open.
-    WindowOps ops(window.get());
-    ops.prompt(PromptLevel::Info, "?", std::nullopt, {kOk}, record());
+    platform::WindowOps ops(window.get());
+    ops.prompt(platform::PromptLevel::Info, "?", std::nullopt, {kOk}, record());
     window.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(replies, (std::vector<std::optional<size_t>>{std::nullopt}));
@@ -121,8 +124,8 @@ TEST_F(WindowOpsTest, PromptRepliesOnceAndWithoutAnswerWhenTheWindowGoes) {
   SetUp();
   {
     // Gone while the prompt was open.
-    WindowOps ops(window.get());
-    ops.prompt(PromptLevel::Info, "?", std::nullopt, {kOk, kCancel}, record());
+    platform::WindowOps ops(window.get());
+    ops.prompt(platform::PromptLevel::Info, "?", std::nullopt, {kOk, kCancel}, record());
     ASSERT_TRUE(open_box());
     window.reset();
     QCoreApplication::processEvents();
@@ -131,7 +134,7 @@ TEST_F(WindowOpsTest, PromptRepliesOnceAndWithoutAnswerWhenTheWindowGoes) {
 }
 
 TEST_F(WindowOpsTest, ZoomHappensInALaterTurnAndTogglesBack) {
-  WindowOps ops(window.get());
+  platform::WindowOps ops(window.get());
   ops.zoom();
   EXPECT_FALSE(window->isMaximized());
   QTRY_VERIFY(window->isMaximized());
@@ -140,15 +143,16 @@ TEST_F(WindowOpsTest, ZoomHappensInALaterTurnAndTogglesBack) {
 }
 
 TEST_F(WindowOpsTest, TitleAndBounds) {
-  WindowOps ops(window.get());
+  platform::WindowOps ops(window.get());
   ops.set_title(QStringLiteral("Tessarine"));
   EXPECT_EQ(ops.title(), "Tessarine");
   const Bounds b = ops.bounds();
   EXPECT_EQ(b.width, float(window->frameGeometry().width()));
   EXPECT_EQ(b.height, float(window->frameGeometry().height()));
 
-  WindowOps none(nullptr);
-  EXPECT_EQ(none.bounds(), (Bounds{0, 0, WindowOps::kNoScreenWidth, WindowOps::kNoScreenHeight}));
+  platform::WindowOps none(nullptr);
+  EXPECT_EQ(none.bounds(), (Bounds{0, 0, platform::WindowOps::kNoScreenWidth,
+                                   platform::WindowOps::kNoScreenHeight}));
   none.minimize();  // nothing to do, nothing fails
   none.zoom();
 }

@@ -40,43 +40,43 @@ TEST_F(PrefetchTest, AnswersEachAskWithItsPicture) {
       {"not listed", {0}, {-1, 0}},
   };
   for (const auto& c : cases) {
-    std::vector<PictureRequest> order;
+    std::vector<sheet::PictureRequest> order;
     for (int i : c.listed) order.push_back({pictures[i], 600});
-    PicturePrefetch prefetch(order, 3);
+    sheet::PicturePrefetch prefetch(order, 3);
     for (int i : c.asked) {
       if (i < 0) {
         EXPECT_FALSE(prefetch.take(dir / "other.png", 600)) << c.name;
         continue;
       }
-      const QImage image = fetch_picture(pictures[i], 600, &prefetch);
+      const QImage image = sheet::fetch_picture(pictures[i], 600, &prefetch);
       EXPECT_EQ(colour_of(image), colours[i]) << c.name << " picture " << i;
     }
   }
 }
 
 TEST_F(PrefetchTest, AsksBeyondTheListAndSizesThatDiffer) {
-  PicturePrefetch prefetch({{pictures[0], 600}}, 2);
+  sheet::PicturePrefetch prefetch({{pictures[0], 600}}, 2);
   EXPECT_FALSE(prefetch.take(pictures[0], 700)) << "another size is another request";
   EXPECT_TRUE(prefetch.take(pictures[0], 600));
   EXPECT_FALSE(prefetch.take(pictures[0], 600)) << "each request is answered once";
 
   // Requests the drawing passed by are dropped, not held.
-  PicturePrefetch skipped({{pictures[0], 600}, {pictures[1], 600}}, 2);
+  sheet::PicturePrefetch skipped({{pictures[0], 600}, {pictures[1], 600}}, 2);
   EXPECT_TRUE(skipped.take(pictures[1], 600));
   EXPECT_FALSE(skipped.take(pictures[0], 600));
 }
 
 TEST_F(PrefetchTest, StopsWithWorkPending) {
-  std::vector<PictureRequest> order;
+  std::vector<sheet::PictureRequest> order;
   for (int i = 0; i < 200; ++i) order.push_back({pictures[i % 6], 600 + i});
   order.push_back({dir / "missing.png", 600});
   {
-    PicturePrefetch prefetch(order, 4);
+    sheet::PicturePrefetch prefetch(order, 4);
     auto image = prefetch.take(dir / "missing.png", 600);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->isNull()) << "a missing picture is answered with nothing to draw";
   }
-  PicturePrefetch idle({}, 4);
+  sheet::PicturePrefetch idle({}, 4);
 }
 
 }  // namespace

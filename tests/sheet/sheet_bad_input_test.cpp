@@ -60,13 +60,13 @@ TEST_F(SheetBadInput, PicturesThatCannotBeDrawnLeaveAPlaceholder) {
               image_card(dir / "nowhere.jpg")},
              150);
   const auto out = dir / "sheet.png";
-  auto st = write_sheet(rows_job({row}), out, exporting::SheetFormat::Png);
+  auto st = sheet::write_sheet(rows_job({row}), out, exporting::SheetFormat::Png);
   ASSERT_TRUE(st) << st.error().message();
   QImage png(QString::fromStdString(out.string()));
   auto centre = [&](int i) { return png.pixel(2 * (40 + 162 * i + 75), 2 * (114 + 100)); };
   EXPECT_TRUE(near(centre(0), qRgb(0x40, 0x40, 0x40), 10)) << "a 100-megapixel JPEG is drawn";
   for (int i = 2; i < 6; ++i) EXPECT_TRUE(near(centre(i), kPlaceholder)) << i;
-  ASSERT_TRUE(write_sheet(rows_job({row}), dir / "sheet.pdf", exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(rows_job({row}), dir / "sheet.pdf", exporting::SheetFormat::Pdf));
 }
 
 TEST_F(SheetBadInput, AMegabyteNoteIsCutToItsCard) {
@@ -74,14 +74,14 @@ TEST_F(SheetBadInput, AMegabyteNoteIsCutToItsCard) {
   while (text.size() < (1 << 20)) text += "lorem ipsum dolor sit amet\n";
   text += "THE END";
   const auto out = dir / "note.pdf";
-  ASSERT_TRUE(write_sheet(rows_job({row_of(240, {note_card("Big", text)}, 300)}), out,
-                          exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(rows_job({row_of(240, {note_card("Big", text)}, 300)}), out,
+                                 exporting::SheetFormat::Pdf));
   const std::string shown = pdf_text(out, 1);
   EXPECT_NE(shown.find("lorem ipsum"), std::string::npos);
   EXPECT_NE(shown.find("…"), std::string::npos);
   EXPECT_EQ(shown.find("THE END"), std::string::npos);
-  ASSERT_TRUE(write_sheet(rows_job({row_of(240, {note_card(text, text)}, 300)}), dir / "note.png",
-                          exporting::SheetFormat::Png));
+  ASSERT_TRUE(sheet::write_sheet(rows_job({row_of(240, {note_card(text, text)}, 300)}),
+                                 dir / "note.png", exporting::SheetFormat::Png));
 }
 
 TEST_F(SheetBadInput, ACardAMillionUnitsAwayShrinksTheCanvas) {
@@ -89,11 +89,11 @@ TEST_F(SheetBadInput, ACardAMillionUnitsAwayShrinksTheCanvas) {
       1e6f + 300, 1e6f + 200,
       {{note_card("Near", ""), 0, 0, 300, 200}, {note_card("Far", ""), 1e6f, 1e6f, 300, 200}});
   const auto out = dir / "far.pdf";
-  ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(job, out, exporting::SheetFormat::Pdf));
   PdfInfo info = pdf_info(out);
   ASSERT_EQ(info.page_sizes.size(), 1u);
   EXPECT_EQ(info.page_sizes[0], std::make_pair(6080.0, 6154.0));
-  ASSERT_TRUE(write_sheet(job, dir / "far.png", exporting::SheetFormat::Png));
+  ASSERT_TRUE(sheet::write_sheet(job, dir / "far.png", exporting::SheetFormat::Png));
 }
 
 TEST_F(SheetBadInput, SheetsWithoutASize) {
@@ -117,12 +117,12 @@ TEST_F(SheetBadInput, SheetsWithoutASize) {
   };
   for (const auto& c : cases) {
     for (auto format : {exporting::SheetFormat::Pdf, exporting::SheetFormat::Png}) {
-      auto st = write_sheet(c.job, dir / "x.pdf", format);
+      auto st = sheet::write_sheet(c.job, dir / "x.pdf", format);
       ASSERT_FALSE(st);
       EXPECT_EQ(st.error().message(), c.error);
     }
   }
-  auto st = write_sheet(rows_job({}), dir.path() / "", exporting::SheetFormat::Pdf);
+  auto st = sheet::write_sheet(rows_job({}), dir.path() / "", exporting::SheetFormat::Pdf);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "the output path has no file name");
   EXPECT_TRUE(list_dir(dir.path()).empty());
@@ -144,7 +144,7 @@ TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
   };
   for (const auto& c : cases) {
     for (auto format : {exporting::SheetFormat::Pdf, exporting::SheetFormat::Png}) {
-      auto st = write_sheet(rows_job({}), c.destination, format);
+      auto st = sheet::write_sheet(rows_job({}), c.destination, format);
       ASSERT_FALSE(st) << c.name;
       EXPECT_EQ(st.error().message(), c.error) << c.name;
     }
@@ -155,7 +155,7 @@ TEST_F(SheetBadInput, DestinationsThatCannotBeWritten) {
 
   // No temporary file can be made anywhere.
   ::setenv("TMPDIR", (shared / "gone").c_str(), 1);
-  auto st = write_sheet(rows_job({}), missing, exporting::SheetFormat::Png);
+  auto st = sheet::write_sheet(rows_job({}), missing, exporting::SheetFormat::Png);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(),
             "cannot write to the destination folder: No such file or directory (os error 2)");
@@ -166,7 +166,7 @@ TEST_F(SheetBadInput, ReadOnlyFolder) {
   const auto locked = dir / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  auto st = write_sheet(rows_job({}), locked / "sheet.pdf", exporting::SheetFormat::Pdf);
+  auto st = sheet::write_sheet(rows_job({}), locked / "sheet.pdf", exporting::SheetFormat::Pdf);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "cannot write " + (locked / "sheet.pdf").string() +
                                       ": Permission denied (os error 13)");

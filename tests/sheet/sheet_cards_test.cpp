@@ -31,14 +31,14 @@ class SheetCards : public testing::Test {
 
   QImage render_png(const exporting::SheetJob& job) {
     const auto out = dir / "cards.png";
-    auto st = write_sheet(job, out, exporting::SheetFormat::Png);
+    auto st = sheet::write_sheet(job, out, exporting::SheetFormat::Png);
     EXPECT_TRUE(st) << st.error().message();
     return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
   }
 
   std::string pdf_text_of(const exporting::SheetJob& job) {
     const auto out = dir / "cards.pdf";
-    auto st = write_sheet(job, out, exporting::SheetFormat::Pdf);
+    auto st = sheet::write_sheet(job, out, exporting::SheetFormat::Pdf);
     EXPECT_TRUE(st) << st.error().message();
     return pdf_text(out, 1);
   }

@@ -36,7 +36,7 @@ TEST_F(WriteSheet, RowsPdfPagesHeaderAndMetadata) {
   // 14 rows of 240: six below the header, six on the second page from y = 40, two on the third.
   exporting::SheetJob job = rows_job(note_rows(std::vector<float>(14, 240)), "Spring Café");
   const auto out = dir / "rows.pdf";
-  auto st = write_sheet(job, out, exporting::SheetFormat::Pdf);
+  auto st = sheet::write_sheet(job, out, exporting::SheetFormat::Pdf);
   ASSERT_TRUE(st) << st.error().message();
 
   PdfInfo info = pdf_info(out);
@@ -72,7 +72,7 @@ TEST_F(WriteSheet, RowsPdfPagesHeaderAndMetadata) {
 TEST_F(WriteSheet, RowTallerThanAPageIsAloneShrunkAndCentred) {
   exporting::SheetJob job = rows_job(note_rows({240, 3234, 240}));
   const auto out = dir / "tall.pdf";
-  ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(job, out, exporting::SheetFormat::Pdf));
   EXPECT_EQ(pdf_info(out).pages, 3);
   EXPECT_NE(pdf_text(out, 2).find("Row 1"), std::string::npos);
   EXPECT_NE(pdf_text(out, 3).find("Row 2"), std::string::npos);
@@ -90,7 +90,7 @@ TEST_F(WriteSheet, RowTallerThanAPageIsAloneShrunkAndCentred) {
 TEST_F(WriteSheet, FirstRowTallerThanAPageLeavesTheHeaderAlone) {
   exporting::SheetJob job = rows_job(note_rows({2000}), "Lonely header");
   const auto out = dir / "header.pdf";
-  ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(job, out, exporting::SheetFormat::Pdf));
   EXPECT_EQ(pdf_info(out).pages, 2);
   const std::string p1 = pdf_text(out, 1);
   EXPECT_NE(p1.find("Lonely header"), std::string::npos);
@@ -109,7 +109,7 @@ TEST_F(WriteSheet, CanvasPdfIsOnePageOfItsScaledSize) {
   for (const auto& c : cases) {
     exporting::SheetJob job = canvas_job(c.w, c.h, {{note_card("Everything", ""), 0, 0, c.w, c.h}});
     const auto out = dir / "canvas.pdf";
-    ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
+    ASSERT_TRUE(sheet::write_sheet(job, out, exporting::SheetFormat::Pdf));
     PdfInfo info = pdf_info(out);
     EXPECT_EQ(info.pages, 1);
     ASSERT_EQ(info.page_sizes.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(WriteSheet, CanvasPdfIsOnePageOfItsScaledSize) {
   // The 12000 x 3000 card is drawn at half size from (40, 114).
   exporting::SheetJob job = canvas_job(12000, 3000, {{note_card("", ""), 2000, 1000, 2000, 2000}});
   const auto out = dir / "half.pdf";
-  ASSERT_TRUE(write_sheet(job, out, exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(job, out, exporting::SheetFormat::Pdf));
   QImage page = pdf_page_image(out, 1);
   EXPECT_TRUE(near(page.pixel(1038, 1000), kWhite));
   EXPECT_TRUE(near(page.pixel(1042, 1000), kCardFill));
@@ -143,7 +143,7 @@ TEST_F(WriteSheet, PngPixelSizes) {
   };
   for (const auto& c : cases) {
     const auto out = dir / "sheet.png";
-    auto st = write_sheet(c.job, out, exporting::SheetFormat::Png);
+    auto st = sheet::write_sheet(c.job, out, exporting::SheetFormat::Png);
     ASSERT_TRUE(st) << st.error().message();
     QImageReader reader(QString::fromStdString(out.string()));
     EXPECT_EQ(reader.format(), "png") << c.name;
@@ -154,7 +154,7 @@ TEST_F(WriteSheet, PngPixelSizes) {
 TEST_F(WriteSheet, TallPngIsDrawnAcrossItsBandsWithoutSeams) {
   // A sheet 30000 pixels high is drawn in bands; the note card must be continuous across them.
   const auto out = dir / "tall.png";
-  ASSERT_TRUE(write_sheet(rows_job(note_rows({19886})), out, exporting::SheetFormat::Png));
+  ASSERT_TRUE(sheet::write_sheet(rows_job(note_rows({19886})), out, exporting::SheetFormat::Png));
   QImageReader reader(QString::fromStdString(out.string()));
   reader.setAllocationLimit(0);
   QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -176,7 +176,7 @@ TEST_F(WriteSheet, ReplacesAnExistingFileAndLeavesNothingElse) {
     std::ofstream old(out);
     old << "old content";
   }
-  ASSERT_TRUE(write_sheet(rows_job(note_rows({240})), out, exporting::SheetFormat::Pdf));
+  ASSERT_TRUE(sheet::write_sheet(rows_job(note_rows({240})), out, exporting::SheetFormat::Pdf));
   EXPECT_EQ(pdf_info(out).pages, 1);
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"board.pdf"});
 }
@@ -186,8 +186,8 @@ TEST_F(WriteSheet, SheetsWrittenAtOnceDoNotMeet) {
   std::vector<Status> results(4);
   for (int i = 0; i < 4; ++i) {
     threads.emplace_back([&, i] {
-      results[i] = write_sheet(rows_job(note_rows({240, 240})), dir / "same.png",
-                               exporting::SheetFormat::Png);
+      results[i] = sheet::write_sheet(rows_job(note_rows({240, 240})), dir / "same.png",
+                                      exporting::SheetFormat::Png);
     });
   }
   for (auto& t : threads) t.join();

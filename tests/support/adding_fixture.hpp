@@ -21,17 +21,18 @@ class AddingTest : public WorkspaceTest {
   std::vector<std::vector<Id>> fetched;
   std::vector<Id> opened;
 
-  Workspace& start() {
-    Workspace& w = open();
-    QObject::connect(&w, &Workspace::metadata_wanted,
+  app::Workspace& start() {
+    app::Workspace& w = open();
+    QObject::connect(&w, &app::Workspace::metadata_wanted,
                      [this](const std::vector<Id>& ids) { fetched.push_back(ids); });
-    QObject::connect(&w, &Workspace::item_editor_requested,
+    QObject::connect(&w, &app::Workspace::item_editor_requested,
                      [this](const Id& id) { opened.push_back(id); });
-    QObject::connect(&w, &Workspace::canvas_items_to_place, [&w](std::optional<Point> drop_point) {
-      if (auto board = w.canvas_board())
-        board::place_new_canvas_items(w.library(), *board, drop_point,
-                                      board::CanvasPlacementView{});
-    });
+    QObject::connect(&w, &app::Workspace::canvas_items_to_place,
+                     [&w](std::optional<Point> drop_point) {
+                       if (auto board = w.canvas_board())
+                         board::place_new_canvas_items(w.library(), *board, drop_point,
+                                                       board::CanvasPlacementView{});
+                     });
     return w;
   }
 
@@ -52,9 +53,9 @@ class AddingTest : public WorkspaceTest {
     return out;
   }
 
-  std::vector<std::string> toast_texts(ToastKind kind) const {
+  std::vector<std::string> toast_texts(app::ToastKind kind) const {
     std::vector<std::string> out;
-    for (const ToastRecord& t : toasts())
+    for (const app::ToastRecord& t : toasts())
       if (t.kind == kind) out.push_back(t.message);
     return out;
   }

@@ -22,11 +22,11 @@ class ViewsTest : public WorkspaceTest {
     ::setenv("LANG", "C", 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
-    init_language(std::nullopt);
+    app::init_language(std::nullopt);
   }
   void TearDown() override {
     ::unsetenv("TESSARINE_LANG");
-    init_language(std::nullopt);
+    app::init_language(std::nullopt);
     WorkspaceTest::TearDown();
   }
 

@@ -21,7 +21,7 @@
 namespace tessarine::test {
 
 // An open item whose inputs hold fixed texts.
-class FakeDetail : public DetailView {
+class FakeDetail : public app::DetailView {
  public:
   explicit FakeDetail(detail::DetailEdits typed) : edits(std::move(typed)) {
     item_id = edits.item_id;
@@ -32,19 +32,20 @@ class FakeDetail : public DetailView {
 
 class WindowTest : public WorkspaceTest {
  protected:
-  Keymap keymap;
-  std::unique_ptr<Dispatcher> dispatcher;
-  WorkspaceView* root = nullptr;
+  app::Keymap keymap;
+  std::unique_ptr<app::Dispatcher> dispatcher;
+  app::WorkspaceView* root = nullptr;
   std::vector<std::string> calls;  // what the window asked of other parts, in order
 
-  Workspace& build(QSize size = {1280, 840}) {
-    Workspace& w = open();
-    root = new WorkspaceView(&w, std::chrono::steady_clock::now());
+  app::Workspace& build(QSize size = {1280, 840}) {
+    app::Workspace& w = open();
+    root = new app::WorkspaceView(&w, std::chrono::steady_clock::now());
     window->setCentralWidget(root);
-    keymap.add(input_key_bindings());
-    keymap.add(app_key_bindings());
-    dispatcher = std::make_unique<Dispatcher>(keymap);
-    install_window_commands(*dispatcher, *root, std::make_shared<WindowOps>(window.get()));
+    keymap.add(app::input_key_bindings());
+    keymap.add(app::app_key_bindings());
+    dispatcher = std::make_unique<app::Dispatcher>(keymap);
+    app::install_window_commands(*dispatcher, *root,
+                                 std::make_shared<platform::WindowOps>(window.get()));
     record_requests(w);
     window->resize(size);
     window->show();
@@ -71,19 +72,19 @@ class WindowTest : public WorkspaceTest {
   }
 
   // Runs a command as a key press would: along the focus path from the content.
-  bool run(Command command) {
+  bool run(app::Command command) {
     ws->focus_content();
     const bool ran = dispatcher->dispatch(command);
     settle();
     return ran;
   }
 
-  TitleBar* bar() const { return root->title_bar(); }
+  app::TitleBar* bar() const { return root->title_bar(); }
 
   // Stands in for the handlers other parts of the window register on the root.
-  void record_commands(std::initializer_list<Command> commands) {
-    for (Command c : commands)
-      dispatcher->on(root, c, [this, c] { calls.push_back(std::string(command_name(c))); });
+  void record_commands(std::initializer_list<app::Command> commands) {
+    for (app::Command c : commands)
+      dispatcher->on(root, c, [this, c] { calls.push_back(std::string(app::command_name(c))); });
   }
 
   template <typename W = QWidget>
@@ -98,8 +99,8 @@ class WindowTest : public WorkspaceTest {
   }
 
  private:
-  void record_requests(Workspace& w) {
-    QObject::connect(&w, &Workspace::item_editor_requested,
+  void record_requests(app::Workspace& w) {
+    QObject::connect(&w, &app::Workspace::item_editor_requested,
                      [this](const Id& id) { calls.push_back("open " + id.str()); });
   }
 };

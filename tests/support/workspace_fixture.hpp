@@ -35,10 +35,10 @@ class WorkspaceTest : public ::testing::Test {
  protected:
   test::TempDir home;
   std::unique_ptr<QMainWindow> window;
-  QPointer<Workspace> ws;
+  QPointer<app::Workspace> ws;
   // How the workspace's background reopen opens the library (Library::open when none); a test
   // sets it before asking for a reopen.
-  LibraryOpener opener;
+  app::LibraryOpener opener;
 
   void SetUp() override { qt_app(); }
   void TearDown() override { window.reset(); }
@@ -48,22 +48,23 @@ class WorkspaceTest : public ::testing::Test {
   std::filesystem::path cache_dir() const { return home.path() / "cache"; }
 
   // Opens the library folder (created when missing) into a new workspace.
-  Workspace& open(Prefs prefs = {}) {
+  app::Workspace& open(app::Prefs prefs = {}) {
     Result<Library> lib = Library::open(root());
     EXPECT_TRUE(lib) << (lib ? "" : lib.error().message());
     return make(std::move(lib).value(), std::move(prefs));
   }
 
-  Workspace& make(Library lib, Prefs prefs = {}, bool from_snapshot = false) {
+  app::Workspace& make(Library lib, app::Prefs prefs = {}, bool from_snapshot = false) {
     window = std::make_unique<QMainWindow>();
-    ws = new Workspace(
-        WorkspaceSetup{data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot,
-                       [this](const std::filesystem::path& root, const Snapshot* snapshot) {
-                         return opener ? opener(root, snapshot) : Library::open(root, snapshot);
-                       }},
+    ws = new app::Workspace(
+        app::WorkspaceSetup{
+            data_dir(), cache_dir(), std::move(prefs), std::move(lib), from_snapshot,
+            [this](const std::filesystem::path& root, const Snapshot* snapshot) {
+              return opener ? opener(root, snapshot) : Library::open(root, snapshot);
+            }},
         window.get());
     // As the window's construction does: drops join the shown library.
-    connect_add_queue(*ws);
+    app::connect_add_queue(*ws);
     return *ws;
   }
 
@@ -129,7 +130,7 @@ class WorkspaceTest : public ::testing::Test {
     lib().boards.insert_or_assign(id, Cow<Board>(board));
   }
 
-  std::vector<ToastRecord> toasts() const {
+  std::vector<app::ToastRecord> toasts() const {
     if (!ws) return {};
     return ws->toasts()->log();
   }

@@ -17,7 +17,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -152,4 +152,4 @@ void BoardHeader::show_controls(const HeaderState& next) {
   for (HeaderButton* b : {tidy_, fit_, sort_}) b->updateGeometry();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

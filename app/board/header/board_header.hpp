@@ -18,7 +18,7 @@
 
 class QHBoxLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class BoardTitle;
@@ -73,4 +73,4 @@ class BoardHeader : public QWidget {
   QPointer<QMenu> sort_menu_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

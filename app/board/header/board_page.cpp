@@ -5,7 +5,7 @@
 #include "board/board_body.hpp"
 #include "board/header/board_header.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 BoardPage::BoardPage(BoardController& controller, HeaderIntents& header_intents, QWidget* parent)
     : QWidget(parent) {
@@ -19,4 +19,4 @@ BoardPage::BoardPage(BoardController& controller, HeaderIntents& header_intents,
   column->addWidget(body_, 1);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardBody;
 class BoardController;
@@ -25,4 +25,4 @@ class BoardPage : public QWidget {
   BoardBody* body_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -91,7 +91,7 @@ QSize BoardTitle::sizeHint() const {
 }
 
 void BoardTitle::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   const Parts at = parts();
   QPainter p(this);
   p.setClipRect(rect());
@@ -110,4 +110,4 @@ void BoardTitle::mouseDoubleClickEvent(QMouseEvent* event) {
   QWidget::mouseDoubleClickEvent(event);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -9,7 +9,7 @@
 
 #include "board/board_style.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardTitle : public QWidget {
   Q_OBJECT
@@ -48,4 +48,4 @@ class BoardTitle : public QWidget {
   std::function<void()> on_double_click_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

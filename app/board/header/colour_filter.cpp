@@ -11,7 +11,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -40,7 +40,7 @@ class BacklogText : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(tessarine::palette().q(PaletteRole::FaintText));
+    p.setPen(tessarine::app::palette().q(PaletteRole::FaintText));
     const QRect box = rect().adjusted(left(), 0, 0, 0);
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                fontMetrics().elidedText(text_, Qt::ElideRight, box.width()));
@@ -64,7 +64,7 @@ class Divider : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter(this).fillRect(QRect(px(board_style::kDividerLeftRoomRem), 0, 1, height()),
-                            tessarine::palette().q(PaletteRole::Border));
+                            tessarine::app::palette().q(PaletteRole::Border));
   }
 
  private:
@@ -93,7 +93,7 @@ void ColourSwatch::show_state(const ColourSwatchState& state) {
 }
 
 void ColourSwatch::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (state_.selected) {
@@ -148,4 +148,4 @@ QString ColourFilterRow::backlog_text() const {
   return static_cast<const BacklogText*>(backlog_)->text();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

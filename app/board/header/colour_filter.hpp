@@ -13,7 +13,7 @@
 
 class QHBoxLayout;
 
-namespace tessarine {
+namespace tessarine::app {
 
 class ColourSwatch : public QAbstractButton {
   Q_OBJECT
@@ -59,4 +59,4 @@ class ColourFilterRow : public QWidget {
   QWidget* backlog_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

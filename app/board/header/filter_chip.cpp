@@ -8,7 +8,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -103,7 +103,7 @@ QString FilterChip::shown_label() const {
 }
 
 void FilterChip::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -139,4 +139,4 @@ void FilterChip::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

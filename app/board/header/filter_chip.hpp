@@ -15,7 +15,7 @@
 #include "board/item_drag.hpp"
 #include "tessarine/base/id.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class FilterChip : public QAbstractButton, public ItemDropTarget {
   Q_OBJECT
@@ -71,4 +71,4 @@ class FilterChip : public QAbstractButton, public ItemDropTarget {
   MenuAction menu_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -16,7 +16,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -117,4 +117,4 @@ void FilterRow::open_tag_menu(FilterChip* chip, QPoint global) {
   tag_menu_->popup(global);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -17,7 +17,7 @@
 
 #include "board/header/header_state.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class BoardController;
 class ColourFilterRow;
@@ -59,4 +59,4 @@ class FilterRow : public QWidget {
   QPointer<QMenu> tag_menu_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace tessarine {
+namespace tessarine::app {
 
 FlowLayout::FlowLayout(QWidget* parent, int gap) : QLayout(parent), gap_(gap) {
   setContentsMargins(0, 0, 0, 0);
@@ -102,4 +102,4 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   return y + line_height - rect.y() + m.bottom();
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

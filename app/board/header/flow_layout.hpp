@@ -5,7 +5,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class FlowLayout : public QLayout {
  public:
@@ -34,4 +34,4 @@ class FlowLayout : public QLayout {
   int gap_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

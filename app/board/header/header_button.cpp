@@ -8,7 +8,7 @@
 #include "theme/theme_palette.hpp"
 #include "ui/rem.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 HeaderButton::HeaderButton(const char* element_id, std::string icon_name, Size size,
                            QWidget* parent)
@@ -50,7 +50,7 @@ void HeaderButton::set_icon_name(std::string name) {
 }
 
 void HeaderButton::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (underMouse() || isDown()) {
@@ -64,8 +64,8 @@ void HeaderButton::paintEvent(QPaintEvent*) {
   const bool iconic = !icon_name_.empty();
   int x = iconic && !labelled ? (width() - icon_size()) / 2 : board_style::kButtonPadding;
   if (iconic) {
-    const QPixmap picture = render_svg(tessarine::icon(icon_name_), QSize(icon_size(), icon_size()),
-                                       ink, devicePixelRatioF());
+    const QPixmap picture = render_svg(tessarine::app::icon(icon_name_),
+                                       QSize(icon_size(), icon_size()), ink, devicePixelRatioF());
     p.drawPixmap(x, (height() - icon_size()) / 2, picture);
     x += icon_size() + board_style::kButtonLabelGap;
   }
@@ -79,4 +79,4 @@ void HeaderButton::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

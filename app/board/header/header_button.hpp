@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <string>
 
-namespace tessarine {
+namespace tessarine::app {
 
 class HeaderButton : public QAbstractButton {
   Q_OBJECT
@@ -34,4 +34,4 @@ class HeaderButton : public QAbstractButton {
   bool label_cut_ = false;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class HeaderIntents {
  public:
@@ -25,4 +25,4 @@ class HeaderIntents {
   virtual void rename_tag(const Id& board, const Id& tag) = 0;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/library/edits/edits.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 HeaderState header_state(const BoardController& board_controller) {
   const BoardSource& source = board_controller.source();
@@ -54,4 +54,4 @@ HeaderState header_state(const BoardController& board_controller) {
   return s;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -12,7 +12,7 @@
 #include "board/board_source.hpp"
 #include "i18n/language.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct TagChipState {
   Id id;
@@ -58,4 +58,4 @@ class BoardController;
 // The header's state for the window's state now; the list layout must be up to date already.
 HeaderState header_state(const BoardController& board);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -6,7 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "tessarine/base/format.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string colour_backlog_text(uint64_t backlog) {
   return plural(TextId::ReadingColours, backlog);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -11,7 +11,7 @@
 #include "tessarine/board/canvas_view.hpp"
 #include "tessarine/library/query/query.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 // "{n} item(s)" without a search; "{n} match(es) for “{q}”" with any search text, blanks too,
 // the search text put in exactly as typed.
@@ -31,4 +31,4 @@ std::string colour_swatch_tooltip(query::ColorFamily family, uint64_t count);
 // "Reading colours… {n} image(s) left".
 std::string colour_backlog_text(uint64_t backlog);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -8,7 +8,7 @@
 #include "board/board_style.hpp"
 #include "theme/theme_palette.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 LayoutSwitchButton::LayoutSwitchButton(const char* element_id, std::string icon_name,
                                        BoardLayout layout, QWidget* parent)
@@ -32,7 +32,7 @@ void LayoutSwitchButton::set_current(bool current) {
 }
 
 void LayoutSwitchButton::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (current_) {
@@ -45,8 +45,8 @@ void LayoutSwitchButton::paintEvent(QPaintEvent*) {
                           : underMouse() ? PaletteRole::Text
                                          : PaletteRole::SecondaryText;
   const int side = board_style::kSwitchIconSize;
-  const QPixmap picture =
-      render_svg(tessarine::icon(icon_name_), QSize(side, side), pal.q(ink), devicePixelRatioF());
+  const QPixmap picture = render_svg(tessarine::app::icon(icon_name_), QSize(side, side),
+                                     pal.q(ink), devicePixelRatioF());
   p.drawPixmap((width() - side) / 2, (height() - side) / 2, picture);
 }
 
@@ -76,7 +76,7 @@ void LayoutSwitch::set_tooltips(const QString& grid, const QString& canvas) {
 }
 
 void LayoutSwitch::paintEvent(QPaintEvent*) {
-  const Palette pal = tessarine::palette();
+  const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(pal.q(PaletteRole::Border), 1));
@@ -85,4 +85,4 @@ void LayoutSwitch::paintEvent(QPaintEvent*) {
                     board_style::kSwitchRadius);
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

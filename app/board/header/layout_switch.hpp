@@ -8,7 +8,7 @@
 
 #include "tessarine/library/model/model.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 class LayoutSwitchButton : public QAbstractButton {
   Q_OBJECT
@@ -51,4 +51,4 @@ class LayoutSwitch : public QWidget {
   LayoutSwitchButton* canvas_;
 };
 
-}  // namespace tessarine
+}  // namespace tessarine::app

@@ -10,7 +10,7 @@
 #include "theme/color.hpp"
 #include "ui/qt_text.hpp"
 
-namespace tessarine {
+namespace tessarine::app {
 
 QIcon color_swatch(std::string_view color, int icon_size, qreal device_pixel_ratio) {
   QPixmap pm(QSize(icon_size, icon_size) * device_pixel_ratio);
@@ -57,4 +57,4 @@ QMenu* tag_chip_menu(QWidget* parent, const QString& element_id, TagMenuActions 
   return menu;
 }
 
-}  // namespace tessarine
+}  // namespace tessarine::app

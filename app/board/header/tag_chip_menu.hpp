@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine {
+namespace tessarine::app {
 
 struct TagMenuActions {
   std::function<void()> rename;
@@ -24,4 +24,4 @@ QMenu* tag_chip_menu(QWidget* parent, const QString& element_id, TagMenuActions 
 // The round dot of a colour entry, drawn for the menu's icon size.
 QIcon color_swatch(std::string_view color, int icon_size, qreal device_pixel_ratio);
 
-}  // namespace tessarine
+}  // namespace tessarine::app

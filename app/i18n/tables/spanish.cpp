@@ -2,7 +2,7 @@
 
 #include "i18n/text_table.hpp"
 
-namespace tessarine::tables {
+namespace tessarine::app::tables {
 
 namespace {
 // clang-format off
@@ -314,4 +314,4 @@ static_assert(table_complete(kTable));
 
 const TextTable spanish = kTable;
 
-}  // namespace tessarine::tables
+}  // namespace tessarine::app::tables

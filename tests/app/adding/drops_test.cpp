@@ -22,6 +22,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

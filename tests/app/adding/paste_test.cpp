@@ -8,6 +8,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ TEST_F(AddingTest, PasteAddsWhatTheClipboardHoldsInItsPrecedence) {
 TEST_F(AddingTest, PastedFilesAreAddedAsADrop) {
   start();
   const fs::path a = file("a.png", kPng);
-  write_to_clipboard(clipboard::ClipboardContent{
+  platform::write_to_clipboard(clipboard::ClipboardContent{
       {clipboard::ClipboardPaths{{a}}, clipboard::ClipboardText{"a.png", std::nullopt}}});
   paste_clipboard(*ws);
   wait_for_adds();

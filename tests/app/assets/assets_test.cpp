@@ -8,6 +8,7 @@
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 std::string text_of(std::string_view path) {

@@ -18,6 +18,7 @@
 #include "ui/entity.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 TEST(Toasts, KindsIconsAndColours) {
   struct Case {
@@ -84,7 +85,7 @@ TEST(Blocks, InputContextMenuEnabling) {
   for (const auto& c : cases) EXPECT_EQ(input_menu_enabling(c.state), c.expected);
 
   test::qt_app();
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   QLineEdit password;
   password.setEchoMode(QLineEdit::Password);
   password.setText("secret");

@@ -9,6 +9,7 @@
 #include "support/fake_board_host.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::testing_support;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "theme/kit_theme.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::testing_support;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "tessarine/board/layout_cache.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::testing_support;
 
 namespace {

@@ -19,6 +19,7 @@
 #include "tessarine/library/store/asset_files.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::testing_support;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "commands/keystroke.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 TEST(Commands, CatalogueNamesEachCommandOnceAndBuildsIgnoringParameters) {
   const auto& catalogue = command_catalogue();

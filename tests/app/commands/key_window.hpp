@@ -22,40 +22,40 @@
 namespace tessarine::test {
 
 struct KeyWindow {
-  Keymap keymap;
-  std::unique_ptr<Dispatcher> dispatcher;
+  app::Keymap keymap;
+  std::unique_ptr<app::Dispatcher> dispatcher;
   std::unique_ptr<QWidget> root;
   QWidget* grid = nullptr;
   QWidget* detail = nullptr;
   QLineEdit* title = nullptr;
   QPlainTextEdit* note = nullptr;
-  std::vector<Command> ran;
+  std::vector<app::Command> ran;
 
   KeyWindow() {
     qt_app();
-    keymap.add(input_key_bindings());
-    keymap.add(app_key_bindings());
-    dispatcher = std::make_unique<Dispatcher>(keymap);
+    keymap.add(app::input_key_bindings());
+    keymap.add(app::app_key_bindings());
+    dispatcher = std::make_unique<app::Dispatcher>(keymap);
     dispatcher->install();
     root = std::make_unique<QWidget>();
-    declare_key_context(root.get(), "Workspace");
+    app::declare_key_context(root.get(), "Workspace");
     auto* layout = new QVBoxLayout(root.get());
     grid = new QWidget(root.get());
     grid->setFocusPolicy(Qt::StrongFocus);
-    declare_key_context(grid, "Grid");
+    app::declare_key_context(grid, "Grid");
     detail = new QWidget(root.get());
-    declare_key_context(detail, "Detail");
+    app::declare_key_context(detail, "Detail");
     auto* detail_layout = new QVBoxLayout(detail);
     title = new QLineEdit(detail);
     note = new QPlainTextEdit(detail);
-    declare_key_context(note, "Detail NoteEditor");
+    app::declare_key_context(note, "Detail NoteEditor");
     detail_layout->addWidget(title);
     detail_layout->addWidget(note);
     layout->addWidget(grid);
     layout->addWidget(detail);
   }
 
-  void handle(QWidget* element, Command c) {
+  void handle(QWidget* element, app::Command c) {
     dispatcher->on(element, c, [this, c] { ran.push_back(c); });
   }
 

@@ -21,6 +21,7 @@
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

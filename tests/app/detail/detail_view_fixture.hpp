@@ -23,21 +23,21 @@ class DetailViewTest : public WindowTest {
  protected:
   Id board_id;
 
-  Workspace& build_with_detail() {
-    Workspace& w = build();
-    install_detail_view(w, *dispatcher);
+  app::Workspace& build_with_detail() {
+    app::Workspace& w = build();
+    app::install_detail_view(w, *dispatcher);
     board_id = board("b");
     show(board::MainView::board_view(board_id));
     return w;
   }
 
-  ItemDetailView* opened(const Id& id) {
+  app::ItemDetailView* opened(const Id& id) {
     emit ws->item_editor_requested(id);
     settle();
     return view();
   }
 
-  ItemDetailView* view() const { return static_cast<ItemDetailView*>(ws->detail()); }
+  app::ItemDetailView* view() const { return static_cast<app::ItemDetailView*>(ws->detail()); }
 
   const Item& item(const Id& id) { return *lib().item(id); }
 
@@ -76,14 +76,14 @@ class DetailViewTest : public WindowTest {
   }
 
   // Runs a command as its key would, with the focus where it is now.
-  bool command(Command c) {
+  bool command(app::Command c) {
     const bool ran = dispatcher->dispatch(c);
     settle();
     return ran;
   }
 
   // Waits past the pause after typing.
-  void pause() { QTest::qWait(detail_style::kSaveDelayMs + 150); }
+  void pause() { QTest::qWait(app::detail_style::kSaveDelayMs + 150); }
 
   size_t undo_steps() const { return ws->history().undo_stack().size(); }
 };

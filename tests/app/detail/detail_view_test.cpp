@@ -7,6 +7,8 @@
 #include "library_io/library_switch.hpp"
 #include "library_io/show_board.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

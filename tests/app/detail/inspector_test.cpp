@@ -9,13 +9,15 @@
 #include "detail_view_fixture.hpp"
 #include "i18n/current_language.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 
 constexpr int64_t kNow = 1'700'000'000'000;
 
 TEST(InspectorInfo, RowsByKindAndAsset) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   Item base = Item::create(Id::random(), ItemKind::Image);
   base.createdAt = kNow - 3 * 60'000;
   base.updatedAt = kNow;
@@ -87,7 +89,7 @@ class InspectorTest : public DetailViewTest {
 };
 
 TEST_F(InspectorTest, FieldsByKind) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   build_with_detail();
   struct Case {
     const char* what;
@@ -115,16 +117,16 @@ TEST_F(InspectorTest, FieldsByKind) {
   EXPECT_TRUE(child<QWidget>("open-original")->isVisibleTo(v));
 
   // Labels are in upper case in every language, by that language's rules.
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   ASSERT_TRUE(opened(cases[2].item));
   EXPECT_EQ(field_labels(),
             (std::vector<QString>{QStringLiteral("TITEL"), QStringLiteral("TAGS")}));
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   EXPECT_FALSE(child<QWidget>("open-original")->isVisibleTo(view()));  // a note has no file
 }
 
 TEST_F(InspectorTest, ChipsToggleTheirTagAsOneStep) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   build_with_detail();
   const Id red = *edits::ensure_tag(lib(), board_id, "red");
   const Id blue = *edits::ensure_tag(lib(), board_id, "blue");
@@ -156,7 +158,7 @@ TEST_F(InspectorTest, ChipsToggleTheirTagAsOneStep) {
 }
 
 TEST_F(InspectorTest, SwatchesCopyTheirCode) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   build_with_detail();
   const Id p = picture(40, 30);
   Item it = item(p);

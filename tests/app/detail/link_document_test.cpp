@@ -12,6 +12,8 @@
 #include "support/eventually.hpp"
 #include "tessarine/detail/doc_preview_file.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 
@@ -19,7 +21,7 @@ class LinkDocumentTest : public DetailViewTest {
  protected:
   void SetUp() override {
     DetailViewTest::SetUp();
-    detail::store_current_language(Language::English);
+    app::internal::store_current_language(Language::English);
   }
 
   // A document item with a PDF of `pages` pages (or none written).

@@ -7,6 +7,8 @@
 #include "detail/detail_style.hpp"
 #include "detail_view_fixture.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

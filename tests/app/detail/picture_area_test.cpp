@@ -7,6 +7,8 @@
 #include "support/eventually.hpp"
 #include "tessarine/detail/stage_decode.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

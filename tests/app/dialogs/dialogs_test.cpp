@@ -13,6 +13,8 @@
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/store/paths.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

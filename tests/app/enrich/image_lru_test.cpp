@@ -6,6 +6,7 @@
 #include <atomic>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "support/local_http_server.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using tessarine::testing::Connection;
 using tessarine::testing::http_response;
 using tessarine::testing::LocalHttpServer;

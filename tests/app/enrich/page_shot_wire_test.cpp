@@ -7,6 +7,7 @@
 #include <string>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "enrich/palette_file.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

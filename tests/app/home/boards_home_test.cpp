@@ -21,6 +21,8 @@
 #include "support/views_fixture.hpp"
 #include "tessarine/library/edits/board_card_edits.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

@@ -26,6 +26,7 @@
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   const int boards = argc > 2 ? std::atoi(argv[2]) : 30;
   const bool dark = argc > 3 && std::string(argv[3]) == "dark";
   init_language(std::nullopt);
-  apply_theme(dark ? Appearance::Dark : Appearance::Light, WindowAppearance::Light);
+  apply_theme(dark ? Appearance::Dark : Appearance::Light, platform::WindowAppearance::Light);
 
   QTemporaryDir dir;
   const std::filesystem::path root = std::filesystem::path(dir.path().toStdString()) / "lib";

@@ -7,6 +7,8 @@
 #include "i18n/language_choice.hpp"
 #include "support/scoped_env.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

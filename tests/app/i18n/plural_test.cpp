@@ -4,6 +4,8 @@
 
 #include "i18n/text_table.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "i18n/language.hpp"
 #include "i18n/text_table.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine {
 namespace {
 

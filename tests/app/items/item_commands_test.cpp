@@ -14,6 +14,7 @@
 #include "support/adding_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {
@@ -24,7 +25,7 @@ class FakeDetail : public DetailView {
 };
 
 std::optional<std::string> clipboard_text() {
-  auto content = read_from_clipboard();
+  auto content = platform::read_from_clipboard();
   if (!content) return std::nullopt;
   for (const auto& entry : content->entries)
     if (auto* text = std::get_if<clipboard::ClipboardText>(&entry)) return text->text;

@@ -14,6 +14,7 @@
 #include "workspace/link_previews.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "transfer_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 namespace tessarine::test {
 
 struct FakePanels {
-  std::vector<PathPromptOptions> opened;
+  std::vector<platform::PathPromptOptions> opened;
   std::vector<std::pair<std::filesystem::path, std::string>> saved;  // folder, suggested name
   std::vector<std::filesystem::path> revealed;
   std::optional<std::vector<std::filesystem::path>> open_answer;  // none: cancelled
@@ -26,10 +26,10 @@ struct FakePanels {
   bool defer = false;
   std::vector<std::function<void()>> later;
 
-  TransferPanels panels() {
-    TransferPanels p;
-    p.open_paths = [this](QWidget*, const PathPromptOptions& options,
-                          std::function<void(PathsAnswer)> answer) {
+  app::TransferPanels panels() {
+    app::TransferPanels p;
+    p.open_paths = [this](QWidget*, const platform::PathPromptOptions& options,
+                          std::function<void(platform::PathsAnswer)> answer) {
       opened.push_back(options);
       if (defer) {
         later.push_back([answer, a = open_answer] { answer(a); });
@@ -38,7 +38,7 @@ struct FakePanels {
       }
     };
     p.save_path = [this](QWidget*, const std::filesystem::path& folder, const QString& name,
-                         std::function<void(PathAnswer)> answer) {
+                         std::function<void(platform::PathAnswer)> answer) {
       saved.emplace_back(folder, name.toStdString());
       if (defer) {
         later.push_back([answer, a = save_answer] { answer(a); });
@@ -67,7 +67,7 @@ class TransferTest : public WorkspaceTest {
 
   std::vector<std::string> toast_texts() const {
     std::vector<std::string> out;
-    for (const ToastRecord& t : toasts()) out.push_back(t.message);
+    for (const app::ToastRecord& t : toasts()) out.push_back(t.message);
     return out;
   }
 

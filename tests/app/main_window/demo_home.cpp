@@ -17,6 +17,7 @@
 #include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // the pictures are drawn with QPainter

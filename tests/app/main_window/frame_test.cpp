@@ -17,6 +17,7 @@
 #include "title_bar/trash_drop.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 class FrameTest : public WindowTest {
  protected:
   void TearDown() override {
-    apply_theme(AppearanceChoice::Light, WindowAppearance::Light);
+    apply_theme(AppearanceChoice::Light, platform::WindowAppearance::Light);
     WindowTest::TearDown();
   }
 
@@ -198,9 +199,9 @@ TEST_F(FrameTest, ColoursFollowThePaletteInLightAndDark) {
   build();
   show(board::MainView::all_items());
   for (AppearanceChoice choice : {AppearanceChoice::Light, AppearanceChoice::Dark}) {
-    apply_theme(choice, WindowAppearance::Light);
+    apply_theme(choice, platform::WindowAppearance::Light);
     ws->notify();
-    const Palette pal = tessarine::palette();
+    const Palette pal = tessarine::app::palette();
     const QImage shot = picture();
     SCOPED_TRACE(int(choice));
     // The title bar's own background, left of the view switcher's room.

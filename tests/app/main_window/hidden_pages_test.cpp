@@ -11,6 +11,7 @@
 #include "trash/trash_page.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "main_window/window_bounds.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 TEST(OpenPaths, FileUrlsArePercentDecodedOnBytes) {
   const std::string fffd = "\xEF\xBF\xBD";

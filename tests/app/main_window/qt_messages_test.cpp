@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 // One line per entry: "-" for a separator, "[Services]" for the services menu, else the label.
@@ -32,7 +33,7 @@ std::vector<std::string> outline(const Menu& menu) {
 }  // namespace
 
 TEST(MenuBar, SevenMenusWithTheirEntriesInOrder) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   auto menus = build_menus();
   ASSERT_EQ(menus.size(), 7u);
   using V = std::vector<std::string>;
@@ -75,21 +76,21 @@ TEST(MenuBar, SevenMenusWithTheirEntriesInOrder) {
 }
 
 TEST(MenuBar, LabelsFollowTheCurrentLanguageExceptTheProductMenu) {
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   auto menus = build_menus();
   const TextTable& german = text_table(Language::German);
   EXPECT_EQ(menus[0].name, "Tessarine");
   EXPECT_EQ(menus[1].name, text_in(german, TextId::MenuFile));
   EXPECT_EQ(menus[6].name, text_in(german, TextId::MenuHelp));
   EXPECT_EQ(std::get<CommandEntry>(menus[3].entries[0]).label, text_in(german, TextId::Bold));
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
 }
 
 TEST(MenuShortcuts, ChosenFromTheKeymap) {
   Keymap keymap;
   keymap.add(app_key_bindings());
   auto shown = [&](Command c) -> std::string {
-    auto keys = menu_keystroke(menu_bindings(keymap, c));
+    auto keys = platform::menu_keystroke(menu_bindings(keymap, c));
     return keys ? QKeySequence(*keys).toString(QKeySequence::NativeText).toStdString() : "";
   };
   EXPECT_EQ(shown(Command::Quit), "Ctrl+Q");
@@ -106,12 +107,13 @@ TEST(MenuShortcuts, ChosenFromTheKeymap) {
   EXPECT_EQ(shown(Command::Help), "");
 
   // A binding of two keystrokes shows nothing; the default context is preferred.
-  std::vector<MenuBinding> two = {
+  std::vector<platform::MenuBinding> two = {
       {{QKeyCombination(Qt::CTRL, Qt::Key_K), QKeyCombination(Qt::Key_1)}, ""}};
-  EXPECT_FALSE(menu_keystroke(two));
-  std::vector<MenuBinding> mixed = {{{QKeyCombination(Qt::CTRL, Qt::Key_G)}, "Grid"},
-                                    {{QKeyCombination(Qt::CTRL, Qt::Key_N)}, "Workspace"}};
-  EXPECT_EQ(menu_keystroke(mixed), QKeyCombination(Qt::CTRL, Qt::Key_N));
+  EXPECT_FALSE(platform::menu_keystroke(two));
+  std::vector<platform::MenuBinding> mixed = {
+      {{QKeyCombination(Qt::CTRL, Qt::Key_G)}, "Grid"},
+      {{QKeyCombination(Qt::CTRL, Qt::Key_N)}, "Workspace"}};
+  EXPECT_EQ(platform::menu_keystroke(mixed), QKeyCombination(Qt::CTRL, Qt::Key_N));
 }
 
 TEST(PlatformMenus, EntriesShowShortcutsAndComeBackAsCommands) {
@@ -119,14 +121,14 @@ TEST(PlatformMenus, EntriesShowShortcutsAndComeBackAsCommands) {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   Keymap keymap;
   keymap.add(app_key_bindings());
   std::vector<int> fired;
   platform.on_app_menu_action([&](int action) { fired.push_back(action); });
   platform.on_validate_app_menu_command(
       [](int action) { return action == static_cast<int>(Command::Help); });
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   set_app_menus(platform, build_menus(), keymap);
 
   auto window = platform.open_window({});
@@ -153,9 +155,9 @@ TEST(PlatformMenus, EntriesShowShortcutsAndComeBackAsCommands) {
   // Rebuilding (a language change, again and again) renews the entries instead of adding to
   // them, and the new bar's entries still issue their commands.
   const size_t before = platform.menu_action_count();
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   for (int i = 0; i < 3; ++i) set_app_menus(platform, build_menus(), keymap);
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   EXPECT_EQ(platform.menu_action_count(), before);
   EXPECT_EQ((*window)->menuBar()->actions().size(), 7);
   (*window)->menuBar()->actions()[6]->menu()->actions()[0]->trigger();

@@ -13,6 +13,8 @@
 #include "store/library_location.hpp"
 #include "support/views_fixture.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

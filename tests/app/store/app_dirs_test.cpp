@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "scratch.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 namespace fs = std::filesystem;
 
 TEST(LibraryLocation, SwitchingStoresThePathAndTheDefaultStoresNothing) {

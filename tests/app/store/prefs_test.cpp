@@ -8,6 +8,7 @@
 #include "scratch.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using test::TempDir;
 
 namespace {

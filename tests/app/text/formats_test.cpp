@@ -6,6 +6,7 @@
 #include "text/duration_text.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 TEST(Formats, CivilFromDays) {
   struct Case {
@@ -20,7 +21,7 @@ TEST(Formats, CivilFromDays) {
 }
 
 TEST(Formats, DatesInEnglish) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   EXPECT_EQ(format_date(2025, 3, 5, false), "5 Mar 2025");
   EXPECT_EQ(format_date(2025, 3, 5, true), "5 March 2025");
   EXPECT_EQ(format_date(2025, 0, 1, false), "1 Jan 2025");
@@ -29,7 +30,7 @@ TEST(Formats, DatesInEnglish) {
 }
 
 TEST(Formats, RelativeTimeThresholds) {
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   const int64_t now = 1'741'132'800'000;  // 2025-03-05 00:00 UTC
   const int64_t s = 1000, min = 60 * s, h = 60 * min, d = 24 * h;
   struct Case {
@@ -81,18 +82,18 @@ TEST(Formats, DurationsAsLogged) {
 TEST(Formats, OtherLanguages) {
   const int64_t now = 1'741'132'800'000;  // 2025-03-05 00:00 UTC
   const int64_t d = 86'400'000;
-  detail::store_current_language(Language::Ukrainian);
+  app::internal::store_current_language(Language::Ukrainian);
   // 21 takes the singular form of the day triple in Ukrainian.
   EXPECT_EQ(relative_time(now - 21 * d, now), plural(TextId::NDaysAgo, 21));
   EXPECT_EQ(
       plural(TextId::NDaysAgo, 21),
       fill_placeholders(text_in(text_table(Language::Ukrainian), TextId::NDaysAgo), {{"n", "21"}}));
   for (Language lang : {Language::Japanese, Language::ChineseSimplified}) {
-    detail::store_current_language(lang);
+    app::internal::store_current_language(lang);
     std::string date = format_date(2025, 3, 5, false);
     EXPECT_NE(date.find("2025"), std::string::npos);
     EXPECT_NE(date.find("3"), std::string::npos) << "the month number, not its name";
     EXPECT_EQ(date.find("Mar"), std::string::npos);
   }
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
 }

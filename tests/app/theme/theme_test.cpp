@@ -8,6 +8,7 @@
 #include "theme/theme_palette.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 uint32_t rgb_of(const Hsla& c) {
@@ -61,7 +62,7 @@ TEST(Palette, FollowsTheKitThemesModeOnly) {
 
 TEST(Theme, ModeFromTheAppearance) {
   using A = AppearanceChoice;
-  using W = WindowAppearance;
+  using W = platform::WindowAppearance;
   struct Case {
     A choice;
     W system;

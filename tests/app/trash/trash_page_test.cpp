@@ -17,6 +17,8 @@
 #include "text/formats.hpp"
 #include "trash/trash_list.hpp"
 
+using namespace tessarine::app;
+
 namespace tessarine::test {
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/qt_app.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using tessarine::testing_support::eventually;
 
 namespace {

@@ -17,6 +17,7 @@
 #include "workspace/snapshot_prefetch.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

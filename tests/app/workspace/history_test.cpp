@@ -13,6 +13,7 @@
 #include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 
@@ -187,10 +188,10 @@ TEST_F(HistoryTest, PurgedRecordsLeaveNoStep) {
 
 TEST_F(HistoryTest, NoticesUseTheCurrentLanguageAndLabelsTheirOwn) {
   edit_title(n, "renamed", std::string(ui_text(TextId::EditButton)));
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   ws->undo_change();
   const std::string german = fill_placeholders(ui_text(TextId::UndidWhat), {{"what", "Edit"}});
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   ASSERT_EQ(toasts().size(), 1u);
   EXPECT_EQ(toasts()[0].message, german);
   EXPECT_NE(german, "Undid: Edit");

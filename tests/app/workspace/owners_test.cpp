@@ -11,6 +11,7 @@
 #include "workspace/view_state.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

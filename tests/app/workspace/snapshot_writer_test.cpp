@@ -17,6 +17,7 @@
 #include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 namespace fs = std::filesystem;
 
 namespace {

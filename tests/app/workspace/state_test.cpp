@@ -8,6 +8,7 @@
 #include "support/workspace_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 using tessarine::testing_support::eventually;

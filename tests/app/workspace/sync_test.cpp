@@ -14,6 +14,7 @@
 #include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include "workspace/snapshot_writer.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

@@ -23,6 +23,7 @@
 #include "theme/apply_theme.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     if (arg == "--dark") dark = true;
     if (arg == "--count" && i + 1 < argc) count = size_t(std::stoul(argv[++i]));
   }
-  apply_theme(dark ? AppearanceChoice::Dark : AppearanceChoice::Light, WindowAppearance::Light);
+  apply_theme(dark ? AppearanceChoice::Dark : AppearanceChoice::Light,
+              platform::WindowAppearance::Light);
 
   QTemporaryDir dir;
   harness::HarnessHost host(std::filesystem::path(dir.path().toStdString()) / "library");

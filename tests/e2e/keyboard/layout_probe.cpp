@@ -12,14 +12,14 @@
 using namespace tessarine;
 
 namespace {
-void print(const char* what, const KeyboardLayout& layout) {
+void print(const char* what, const platform::KeyboardLayout& layout) {
   std::printf("%s %s %s\n", what, layout.id.toUtf8().constData(), layout.name.toUtf8().constData());
   std::fflush(stdout);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   platform.on_keyboard_layout_change([&platform] { print("changed", platform.keyboard_layout()); });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&platform] {

@@ -17,10 +17,11 @@
 #include "platform/platform.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 int main(int argc, char** argv) {
   bool focus_grid = argc > 1 && std::strcmp(argv[1], "--focus=grid") == 0;
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   Keymap keymap;
   keymap.add(input_key_bindings());
   keymap.add(app_key_bindings());

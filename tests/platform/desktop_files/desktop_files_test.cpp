@@ -59,11 +59,11 @@ constexpr const char* kForeignList = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST(RecentDocuments, NotedOnceWithACountAndOthersKept) {
   Session session(true);
   const fs::path list = session.data / "recently-used.xbel";
-  EXPECT_EQ(recently_used_path(), list);
+  EXPECT_EQ(platform::recently_used_path(), list);
   write_text(list, kForeignList);
 
-  ASSERT_TRUE(add_recent_document("/tmp/board sheet.pdf", "Tessarine", "'tessarine %u'"));
-  ASSERT_TRUE(add_recent_document("/tmp/board sheet.pdf", "Tessarine", "'tessarine %u'"));
+  ASSERT_TRUE(platform::add_recent_document("/tmp/board sheet.pdf", "Tessarine", "'tessarine %u'"));
+  ASSERT_TRUE(platform::add_recent_document("/tmp/board sheet.pdf", "Tessarine", "'tessarine %u'"));
 
   QDomDocument doc;
   ASSERT_TRUE(doc.setContent(QByteArray::fromStdString(read_text(list))));
@@ -86,12 +86,12 @@ TEST(RecentDocuments, AListThatCannotBeReadIsLeftAlone) {
   Session session;
   const fs::path list = session.data / "recently-used.xbel";
   write_text(list, "<xbel><bookmark href=");
-  EXPECT_FALSE(add_recent_document("/tmp/a.png", "Tessarine", "'tessarine %u'"));
+  EXPECT_FALSE(platform::add_recent_document("/tmp/a.png", "Tessarine", "'tessarine %u'"));
   EXPECT_EQ(read_text(list), "<xbel><bookmark href=");
 
   // No list yet: one is made.
   fs::remove(list);
-  ASSERT_TRUE(add_recent_document("/tmp/a.png", "Tessarine", "'tessarine %u'"));
+  ASSERT_TRUE(platform::add_recent_document("/tmp/a.png", "Tessarine", "'tessarine %u'"));
   EXPECT_NE(read_text(list).find("file:///tmp/a.png"), std::string::npos);
 }
 
@@ -115,7 +115,8 @@ TEST(UrlScheme, DefaultHandlerLines) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(
-        with_default_application(c.before, "x-scheme-handler/tessarine", "t.desktop").toStdString(),
+        platform::with_default_application(c.before, "x-scheme-handler/tessarine", "t.desktop")
+            .toStdString(),
         c.after)
         << c.what;
   }
@@ -124,19 +125,20 @@ TEST(UrlScheme, DefaultHandlerLines) {
 TEST(UrlScheme, RegisteredOnlyWhenInstalledAndOnlyForSchemes) {
   Session session;
   const QString entry = "app.tessarine.Tessarine.desktop";
-  auto missing = register_url_scheme("tessarine", entry);
+  auto missing = platform::register_url_scheme("tessarine", entry);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "Cannot register URL scheme until app is installed");
 
   write_text(session.system / "applications" / entry.toStdString(), "[Desktop Entry]\n");
-  EXPECT_EQ(installed_desktop_entry(entry), session.system / "applications" / entry.toStdString());
+  EXPECT_EQ(platform::installed_desktop_entry(entry),
+            session.system / "applications" / entry.toStdString());
   for (const char* bad : {"", "1abc", "x\ntext/html", "a=b", "web page"}) {
-    EXPECT_FALSE(register_url_scheme(bad, entry)) << bad;
+    EXPECT_FALSE(platform::register_url_scheme(bad, entry)) << bad;
   }
   EXPECT_FALSE(fs::exists(session.config / "mimeapps.list"));
 
   write_text(session.config / "mimeapps.list", "[Default Applications]\ntext/html=ff.desktop\n");
-  ASSERT_TRUE(register_url_scheme("Tessarine", entry));
+  ASSERT_TRUE(platform::register_url_scheme("Tessarine", entry));
   EXPECT_EQ(read_text(session.config / "mimeapps.list"),
             "[Default Applications]\ntext/html=ff.desktop\n"
             "x-scheme-handler/tessarine=app.tessarine.Tessarine.desktop\n");

@@ -77,34 +77,34 @@ TEST_F(Keychain, WriteReadCreateAndDelete) {
   test::LogCapture records;
   const QString site = "https://example.com/feed";
 
-  EXPECT_FALSE(await(load_credentials(site)).value().has_value());
+  EXPECT_FALSE(await(platform::load_credentials(site)).value().has_value());
 
   // Writing where there is nothing adds an item.
-  ASSERT_TRUE(await(store_credentials(site, "ana", "first secret")).ok());
-  auto read = await(load_credentials(site));
+  ASSERT_TRUE(await(platform::store_credentials(site, "ana", "first secret")).ok());
+  auto read = await(platform::load_credentials(site));
   ASSERT_TRUE(read.ok()) << read.error().debug();
   ASSERT_TRUE(read.value().has_value());
   EXPECT_EQ(read.value()->account, "ana");
   EXPECT_EQ(read.value()->password, "first secret");
 
   // Writing again replaces user name and password of the one item.
-  ASSERT_TRUE(await(store_credentials(site, "bo", "second secret")).ok());
-  read = await(load_credentials(site));
+  ASSERT_TRUE(await(platform::store_credentials(site, "bo", "second secret")).ok());
+  read = await(platform::load_credentials(site));
   EXPECT_EQ(read.value()->account, "bo");
   EXPECT_EQ(read.value()->password, "second secret");
 
   // Creating adds only: an existing item stays as it is.
-  auto created = await(create_credentials(site, "cy", "third secret"));
+  auto created = await(platform::create_credentials(site, "cy", "third secret"));
   ASSERT_TRUE(created.ok());
   EXPECT_FALSE(created.value());
-  EXPECT_EQ(await(load_credentials(site)).value()->password, "second secret");
+  EXPECT_EQ(await(platform::load_credentials(site)).value()->password, "second secret");
 
-  ASSERT_TRUE(await(erase_credentials(site)).ok());
-  EXPECT_FALSE(await(load_credentials(site)).value().has_value());
-  created = await(create_credentials(site, "cy", "third secret"));
+  ASSERT_TRUE(await(platform::erase_credentials(site)).ok());
+  EXPECT_FALSE(await(platform::load_credentials(site)).value().has_value());
+  created = await(platform::create_credentials(site, "cy", "third secret"));
   ASSERT_TRUE(created.ok());
   EXPECT_TRUE(created.value());
-  EXPECT_EQ(await(load_credentials(site)).value()->account, "cy");
+  EXPECT_EQ(await(platform::load_credentials(site)).value()->account, "cy");
 
   for (const std::string& line : records.lines()) {
     EXPECT_EQ(line.find("secret"), std::string::npos) << "a secret in the log: " << line;
@@ -112,12 +112,12 @@ TEST_F(Keychain, WriteReadCreateAndDelete) {
 }
 
 TEST_F(Keychain, DeletingAnAddressWithoutAnItemIsNotFound) {
-  auto erased = await(erase_credentials("https://nothing.example"));
+  auto erased = await(platform::erase_credentials("https://nothing.example"));
   ASSERT_FALSE(erased.ok());
   const auto* security = erased.error().security();
   ASSERT_NE(security, nullptr) << erased.error().debug();
-  EXPECT_EQ(security->operation, KeychainOperation::Delete);
-  EXPECT_EQ(security->status, kKeychainItemNotFound);
+  EXPECT_EQ(security->operation, platform::KeychainOperation::Delete);
+  EXPECT_EQ(security->status, platform::kKeychainItemNotFound);
   EXPECT_EQ(erased.error().text(), "keychain Delete failed with OSStatus -25300");
   EXPECT_EQ(erased.error().debug(), "Security { operation: Delete, status: -25300 }");
 }
@@ -136,9 +136,9 @@ TEST_F(Keychain, AddressesAndPasswordsAreKeptExactly) {
       {"https://ünïcode.example", "zoë", "pässwörd"},
   };
   for (const Case& c : cases)
-    ASSERT_TRUE(await(store_credentials(c.address, c.account, c.password)).ok());
+    ASSERT_TRUE(await(platform::store_credentials(c.address, c.account, c.password)).ok());
   for (const Case& c : cases) {
-    auto read = await(load_credentials(c.address));
+    auto read = await(platform::load_credentials(c.address));
     ASSERT_TRUE(read.ok() && read.value().has_value()) << c.address.toStdString();
     EXPECT_EQ(read.value()->account, c.account) << c.address.toStdString();
     EXPECT_EQ(read.value()->password, c.password) << c.address.toStdString();
@@ -147,7 +147,7 @@ TEST_F(Keychain, AddressesAndPasswordsAreKeptExactly) {
 
 TEST_F(Keychain, ADismissedUnlockPromptIsUserCanceled) {
   ASSERT_TRUE(qEnvironmentVariableIsSet("DISPLAY")) << "the unlock prompt needs an X display";
-  ASSERT_TRUE(await(store_credentials("https://locked.example", "ana", "pw")).ok());
+  ASSERT_TRUE(await(platform::store_credentials("https://locked.example", "ana", "pw")).ok());
 
   // Lock the keyring, as after a session's idle lock.
   GError* error = nullptr;
@@ -163,8 +163,8 @@ TEST_F(Keychain, ADismissedUnlockPromptIsUserCanceled) {
   g_object_unref(collection);
   g_object_unref(service);
 
-  QFuture<KeychainResult<std::optional<Credentials>>> read =
-      load_credentials("https://locked.example");
+  QFuture<platform::KeychainResult<std::optional<platform::Credentials>>> read =
+      platform::load_credentials("https://locked.example");
   // The keyring asks for its password in a prompter window; the user presses Escape.
   QString prompt;
   QElapsedTimer clock;
@@ -187,17 +187,17 @@ TEST_F(Keychain, ADismissedUnlockPromptIsUserCanceled) {
 
 TEST(KeychainErrors, TextsAndDebuggingForms) {
   struct Case {
-    KeychainError error;
+    platform::KeychainError error;
     const char* text;
     const char* debug;
   };
   const Case cases[] = {
-      {KeychainError::UserCanceled{KeychainOperation::Create}, "Keychain access was cancelled.",
-       "UserCanceled { operation: Create }"},
-      {KeychainError::Security{KeychainOperation::Update, -25291},
+      {platform::KeychainError::UserCanceled{platform::KeychainOperation::Create},
+       "Keychain access was cancelled.", "UserCanceled { operation: Create }"},
+      {platform::KeychainError::Security{platform::KeychainOperation::Update, -25291},
        "keychain Update failed with OSStatus -25291",
        "Security { operation: Update, status: -25291 }"},
-      {KeychainError::InvalidResponse{"account was missing from keychain item"},
+      {platform::KeychainError::InvalidResponse{"account was missing from keychain item"},
        "invalid keychain response: account was missing from keychain item",
        "InvalidResponse(\"account was missing from keychain item\")"},
   };

@@ -52,7 +52,7 @@ QString bubble() {
 class Notifications : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static Platform platform(argc, argv);
+    static platform::Platform platform(argc, argv);
     platform_ = &platform;
   }
 
@@ -75,7 +75,7 @@ class Notifications : public ::testing::Test {
         dunst_.start("dunst", {"-config", config.fileName()}, "org.freedesktop.Notifications"));
   }
 
-  static inline Platform* platform_ = nullptr;
+  static inline platform::Platform* platform_ = nullptr;
   QTemporaryDir dir_;
   DesktopDaemon dunst_;
 };
@@ -83,9 +83,9 @@ class Notifications : public ::testing::Test {
 }  // namespace
 
 TEST_F(Notifications, ClickingTheNotificationAnswersWithTheDefaultAction) {
-  std::vector<NotificationResponse> answers;
+  std::vector<platform::NotificationResponse> answers;
   platform_->on_notification_response(
-      [&](NotificationResponse r) { answers.push_back(std::move(r)); });
+      [&](platform::NotificationResponse r) { answers.push_back(std::move(r)); });
   platform_->show_notification(
       {"export-done", "Export finished", "The board was exported.", {{"reveal", "Show"}}});
   ASSERT_TRUE(eventually([] { return !bubble().isEmpty(); })) << "no notification was shown";
@@ -142,7 +142,7 @@ TEST(NotificationsOff, WithoutASessionBusNotificationsAreOffForGood) {
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("XDG_RUNTIME_DIR", "/nonexistent");
   test::LogCapture records;
-  SystemNotifications off;
+  platform::SystemNotifications off;
   off.show({"a", "title", "body", {}});
   QFuture<void> removed = off.remove("a");
   qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -168,10 +168,10 @@ TEST(NotificationAnswers, ServerActionKeysBecomeTheCallersAnswers) {
       {"", QString("")},
   };
   for (const Case& c : cases) {
-    NotificationResponse r = response_for("id-1", c.key);
+    platform::NotificationResponse r = platform::response_for("id-1", c.key);
     EXPECT_EQ(r.identifier, "id-1");
     EXPECT_EQ(r.action, c.action) << c.key;
   }
-  EXPECT_EQ(action_list_for({"x", "t", "b", {{"yes", "Yes"}, {"no", "No"}}}),
+  EXPECT_EQ(platform::action_list_for({"x", "t", "b", {{"yes", "Yes"}, {"no", "No"}}}),
             QStringList({"default", "", "yes", "Yes", "no", "No"}));
 }

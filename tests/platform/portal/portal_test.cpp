@@ -14,6 +14,7 @@
 #include "theme/apply_theme.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 using tessarine::testing_support::eventually;
 
@@ -61,8 +62,8 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
         "/org/freedesktop/portal/desktop", portal, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(QDBusConnection::sessionBus().registerService("org.freedesktop.portal.Desktop"));
   }
-  Platform platform(argc, argv);
-  EXPECT_EQ(platform.window_appearance(), WindowAppearance::Dark);
+  platform::Platform platform(argc, argv);
+  EXPECT_EQ(platform.window_appearance(), platform::WindowAppearance::Dark);
 
   int changes = 0;
   platform.on_appearance_changed([&] {
@@ -74,7 +75,7 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
 
   portal->change(2);
   EXPECT_TRUE(eventually([&] { return changes == 1; })) << changes;
-  EXPECT_EQ(platform.window_appearance(), WindowAppearance::Light);
+  EXPECT_EQ(platform.window_appearance(), platform::WindowAppearance::Light);
   EXPECT_EQ(kit_theme().mode, ThemeMode::Light);
 
   // A fixed choice stays as it is whatever the desktop does.
@@ -83,14 +84,15 @@ TEST(AppearancePortal, SameAsSystemFollowsTheDesktopWhileRunning) {
 }
 
 TEST(AppearancePortal, SchemeValuesAsTheyArrive) {
-  using S = AppearancePortal::Scheme;
-  EXPECT_EQ(AppearancePortal::scheme_from(QVariant::fromValue(1u)), S::Dark);
-  EXPECT_EQ(AppearancePortal::scheme_from(QVariant::fromValue(QDBusVariant(2u))), S::Light);
-  EXPECT_EQ(AppearancePortal::scheme_from(
+  using S = platform::AppearancePortal::Scheme;
+  EXPECT_EQ(platform::AppearancePortal::scheme_from(QVariant::fromValue(1u)), S::Dark);
+  EXPECT_EQ(platform::AppearancePortal::scheme_from(QVariant::fromValue(QDBusVariant(2u))),
+            S::Light);
+  EXPECT_EQ(platform::AppearancePortal::scheme_from(
                 QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(0u))))),
             S::NoPreference);
-  EXPECT_FALSE(AppearancePortal::scheme_from(QVariant::fromValue(7u)));
-  EXPECT_FALSE(AppearancePortal::scheme_from(QVariant(QString("dark"))));
+  EXPECT_FALSE(platform::AppearancePortal::scheme_from(QVariant::fromValue(7u)));
+  EXPECT_FALSE(platform::AppearancePortal::scheme_from(QVariant(QString("dark"))));
 }
 
 #include "portal_test.moc"

@@ -67,11 +67,11 @@ class Power : public ::testing::Test {
 }  // namespace
 
 TEST_F(Power, LowPowerModeFollowsThePowerSaverProfile) {
-  PowerState before_daemon;
+  platform::PowerState before_daemon;
   EXPECT_FALSE(before_daemon.is_low_power_mode()) << "no daemon: not in low-power mode";
 
   ASSERT_TRUE(start_daemon("power-saver"));
-  PowerState power;
+  platform::PowerState power;
   EXPECT_TRUE(power.is_low_power_mode());
   // One that looked before the daemon was there follows it too.
   EXPECT_TRUE(eventually([&] { return before_daemon.is_low_power_mode(); }));
@@ -119,42 +119,43 @@ TEST(ThermalState, TheWorstZoneAgainstItsTripPoints) {
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> lay_out;
-    ThermalState expected;
+    platform::ThermalState expected;
   };
   const Case cases[] = {
-      {"no zones", [](auto&) {}, ThermalState::Nominal},
-      {"cool", [&](auto& r) { zone(r, 0, "45000", laptop); }, ThermalState::Nominal},
-      {"fans on", [&](auto& r) { zone(r, 0, "60000", laptop); }, ThermalState::Fair},
-      {"slowed down", [&](auto& r) { zone(r, 0, "90000", laptop); }, ThermalState::Serious},
-      {"hot", [&](auto& r) { zone(r, 0, "96000", laptop); }, ThermalState::Critical},
+      {"no zones", [](auto&) {}, platform::ThermalState::Nominal},
+      {"cool", [&](auto& r) { zone(r, 0, "45000", laptop); }, platform::ThermalState::Nominal},
+      {"fans on", [&](auto& r) { zone(r, 0, "60000", laptop); }, platform::ThermalState::Fair},
+      {"slowed down", [&](auto& r) { zone(r, 0, "90000", laptop); },
+       platform::ThermalState::Serious},
+      {"hot", [&](auto& r) { zone(r, 0, "96000", laptop); }, platform::ThermalState::Critical},
       {"worst of two",
        [&](auto& r) {
          zone(r, 0, "45000", laptop);
          zone(r, 1, "88000", laptop);
        },
-       ThermalState::Serious},
+       platform::ThermalState::Serious},
       {"disabled trip",
        [](auto& r) {
          zone(r, 0, "50000", {{"critical", "0"}});
        },
-       ThermalState::Nominal},
+       platform::ThermalState::Nominal},
       {"unreadable temperature", [&](auto& r) { zone(r, 0, "n/a", laptop); },
-       ThermalState::Nominal},
+       platform::ThermalState::Nominal},
       {"not a zone",
        [&](auto& r) {
          zone(r, 0, "45000", laptop);
          write(r / "cooling_device0" / "temp", "99000");
        },
-       ThermalState::Nominal},
+       platform::ThermalState::Nominal},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
     const std::filesystem::path root = dir.path().toStdString();
     c.lay_out(root);
-    EXPECT_EQ(read_thermal_state(root), c.expected) << c.what;
+    EXPECT_EQ(platform::read_thermal_state(root), c.expected) << c.what;
   }
-  PowerState missing("/nonexistent/thermal");
-  EXPECT_EQ(missing.thermal_state(), ThermalState::Nominal);
+  platform::PowerState missing("/nonexistent/thermal");
+  EXPECT_EQ(missing.thermal_state(), platform::ThermalState::Nominal);
 }
 
 namespace {
@@ -214,7 +215,7 @@ class ActivityGuards : public ::testing::Test {
 }  // namespace
 
 TEST_F(ActivityGuards, WithoutAnInhibitorTheGuardDoesNothing) {
-  auto guard = begin_activity("Exporting");
+  auto guard = platform::begin_activity("Exporting");
   ASSERT_NE(guard, nullptr);
   guard.reset();
   QTest::qWait(50);
@@ -226,7 +227,7 @@ TEST_F(ActivityGuards, TheScreensaverIsInhibitedForTheGuardsLife) {
                                    QDBusConnection::ExportAllSlots));
   ASSERT_TRUE(bus().registerService("org.freedesktop.ScreenSaver"));
 
-  auto guard = begin_activity("Exporting the library");
+  auto guard = platform::begin_activity("Exporting the library");
   ASSERT_TRUE(eventually([&] { return saver.inhibited.size() == 1; }));
   EXPECT_EQ(saver.inhibited[0].second, "Exporting the library");
   EXPECT_TRUE(saver.released.empty());
@@ -235,7 +236,7 @@ TEST_F(ActivityGuards, TheScreensaverIsInhibitedForTheGuardsLife) {
   EXPECT_EQ(saver.released[0], 42u);
 
   // A guard dropped before the screensaver answered still gives its inhibition back.
-  begin_activity("brief").reset();
+  platform::begin_activity("brief").reset();
   ASSERT_TRUE(eventually([&] { return saver.released.size() == 2; }));
   EXPECT_EQ(saver.released[1], 43u);
   bus().unregisterService("org.freedesktop.ScreenSaver");
@@ -254,7 +255,7 @@ TEST_F(ActivityGuards, ThePortalIsPreferred) {
                                    QDBusConnection::ExportAllSlots));
   ASSERT_TRUE(bus().registerService("org.freedesktop.portal.Desktop"));
 
-  auto guard = begin_activity("Importing");
+  auto guard = platform::begin_activity("Importing");
   ASSERT_TRUE(eventually([&] { return !portal.reason.isEmpty(); }));
   EXPECT_EQ(portal.reason, "Importing");
   EXPECT_EQ(portal.flags, 4u | 8u);  // suspend and idle

@@ -25,6 +25,7 @@
 #include "platform/window_ops.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 
@@ -88,7 +89,7 @@ class Preview : public ::testing::Test {
   static void SetUpTestSuite() {
     // Never destroyed: the web engine the decoder's library brings along tears the
     // application down in an exit handler of its own.
-    platform_ = new Platform(argc, argv);
+    platform_ = new platform::Platform(argc, argv);
     platform_->set_preview_decoder(decode);
   }
 
@@ -111,10 +112,10 @@ class Preview : public ::testing::Test {
     ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == window_; }));
   }
 
-  QuickLook& look() { return platform_->quick_look(); }
+  platform::QuickLook& look() { return platform_->quick_look(); }
 
   void toggle(const QString& path) {
-    WindowOps(window_).show_quick_look(path, {QKeyCombination(Qt::Key_Space)});
+    platform::WindowOps(window_).show_quick_look(path, {QKeyCombination(Qt::Key_Space)});
   }
 
   // Shows `path` and waits for the preview to be on the screen.
@@ -135,7 +136,7 @@ class Preview : public ::testing::Test {
 
   // What the screen shows of the preview, kept beside the test as `file`.
   QImage screenshot(const QString& file) {
-    PreviewWindow* p = look().preview();
+    platform::PreviewWindow* p = look().preview();
     const QRect area = p->geometry();
     QImage shot = QGuiApplication::primaryScreen()
                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
@@ -172,7 +173,7 @@ class Preview : public ::testing::Test {
     return f.fileName();
   }
 
-  static inline Platform* platform_ = nullptr;
+  static inline platform::Platform* platform_ = nullptr;
   QTemporaryDir dir_;
   QPointer<QMainWindow> window_;
 };
@@ -181,7 +182,7 @@ class Preview : public ::testing::Test {
 
 TEST_F(Preview, APictureIsShownAndEscapeClosesIt) {
   ASSERT_TRUE(show(write_picture()));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Picture);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Picture);
   const QImage shot = screenshot("preview-picture.png");
   EXPECT_TRUE(near(color_at(shot, 0.25, 0.5), QColor(220, 30, 30))) << "left half not red";
   EXPECT_TRUE(near(color_at(shot, 0.75, 0.5), QColor(30, 60, 220))) << "right half not blue";
@@ -192,7 +193,7 @@ TEST_F(Preview, APictureIsShownAndEscapeClosesIt) {
 
 TEST_F(Preview, ThePdfsFirstPageIsShown) {
   ASSERT_TRUE(show(write_pdf()));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Picture);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Picture);
   const QImage shot = screenshot("preview-pdf.png");
   EXPECT_TRUE(near(color_at(shot, 0.5, 0.5), QColor(20, 170, 60))) << "the page is not shown";
   QTest::keyClick(look().preview(), Qt::Key_Escape);
@@ -202,7 +203,7 @@ TEST_F(Preview, ThePdfsFirstPageIsShown) {
 TEST_F(Preview, AHugePictureIsRefusedByItsHeaderNotDecoded) {
   const QString path = write_file("huge.png", huge_png_header());
   ASSERT_TRUE(show(path));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Info);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Info);
   EXPECT_TRUE(look().preview()->note().contains("picture too large"))
       << look().preview()->note().toStdString();
   screenshot("preview-huge.png");
@@ -210,12 +211,12 @@ TEST_F(Preview, AHugePictureIsRefusedByItsHeaderNotDecoded) {
 
 TEST_F(Preview, TextAndOtherFiles) {
   ASSERT_TRUE(show(write_file("notes.txt", "first line\nsecond line\n")));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Text);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Text);
   screenshot("preview-text.png");
 
   activate_main();
   ASSERT_TRUE(show(write_file("data.bin", QByteArray("\x00\x01\x02\x03\xff", 5))));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Info);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Info);
   const auto* info = look().preview()->findChild<QLabel*>();
   ASSERT_NE(info, nullptr);
   screenshot("preview-info.png");
@@ -227,7 +228,7 @@ TEST_F(Preview, AskingAgainForTheShownFileClosesItAndAnotherFileSwitches) {
   ASSERT_TRUE(show(picture));
   activate_main();
   ASSERT_TRUE(show(text));  // switches
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Text);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Text);
 
   activate_main();
   toggle(text);
@@ -275,11 +276,12 @@ TEST_F(Preview, APictureDecodedTooLateForTheShownFileIsDropped) {
   const QString text = write_file("notes.txt", "words");
   toggle(picture);
   ASSERT_TRUE(eventually([&] { return look().is_shown() && look().preview()->loading(); }));
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Info);  // name, kind, size meanwhile
+  EXPECT_EQ(look().preview()->kind(),
+            platform::PreviewWindow::Kind::Info);  // name, kind, size meanwhile
   activate_main();
   ASSERT_TRUE(show(text));
   QTest::qWait(600);  // the picture's decode has ended by now
   EXPECT_EQ(look().preview()->path(), text);
-  EXPECT_EQ(look().preview()->kind(), PreviewWindow::Kind::Text);
+  EXPECT_EQ(look().preview()->kind(), platform::PreviewWindow::Kind::Text);
   platform_->set_preview_decoder(decode);
 }

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/log_capture.hpp"
 #include "platform/platform.hpp"
+#include "support/log_capture.hpp"
 
 using namespace tessarine;
 
@@ -33,7 +33,7 @@ bool alive(qint64 pid) {
 
 // The application side: one line "pid|previous pid alive|arguments" per start.
 int run_child(int argc, char** argv, const QString& record) {
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   return platform.run([&] {
     QFile file(record);
     const bool first = !file.exists();
@@ -97,7 +97,7 @@ TEST(Restart, TheProgramStartsAgainWithItsArgumentsAfterItHasEnded) {
 
 TEST(Restart, AProgramThatCannotBeStartedKeepsTheApplicationRunning) {
   test::LogCapture records;
-  Platform& platform = *Platform::instance();
+  platform::Platform& platform = *platform::Platform::instance();
   platform.restart(QString("/nonexistent/tessarine"), {});
   EXPECT_FALSE(platform.is_quitting());
   const auto lines = records.lines();
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && QByteArray(argv[1]) == "--restart-child") {
     return run_child(argc, argv, QString::fromLocal8Bit(argv[2]));
   }
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -36,7 +36,7 @@ class WindowState : public ::testing::Test {
 }  // namespace
 
 TEST_F(WindowState, BytesBringAMovedAndResizedWindowBack) {
-  WindowOps ops(&window_);
+  platform::WindowOps ops(&window_);
   std::optional<QByteArray> saved = ops.save_window_state();
   ASSERT_TRUE(saved.has_value());
   const QRect before = window_.geometry();
@@ -54,14 +54,14 @@ TEST_F(WindowState, BytesBringAMovedAndResizedWindowBack) {
 TEST_F(WindowState, AFullScreenWindowHasNoStateToSave) {
   window_.showFullScreen();
   QTest::qWait(20);
-  EXPECT_FALSE(save_window_state(window_).has_value());
+  EXPECT_FALSE(platform::save_window_state(window_).has_value());
   window_.showNormal();
   QTest::qWait(20);
-  EXPECT_TRUE(save_window_state(window_).has_value());
+  EXPECT_TRUE(platform::save_window_state(window_).has_value());
 }
 
 TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
-  const QByteArray good = *save_window_state(window_);
+  const QByteArray good = *platform::save_window_state(window_);
   QByteArray geometry_alone = window_.saveGeometry();  // Qt's bytes without ours around them
   QByteArray other_frame;                              // our mark around a frame that is not one
   {
@@ -83,7 +83,7 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
   const QRect before = window_.geometry();
   for (const Case& c : cases) {
     test::LogCapture records;
-    restore_window_state(window_, c.bytes);
+    platform::restore_window_state(window_, c.bytes);
     QTest::qWait(10);
     EXPECT_EQ(window_.geometry(), before) << c.what;
     const auto lines = records.lines();
@@ -96,7 +96,7 @@ TEST_F(WindowState, BytesThatAreNoWindowStateChangeNothing) {
 
   // Empty bytes do nothing at all.
   test::LogCapture records;
-  restore_window_state(window_, QByteArray());
+  platform::restore_window_state(window_, QByteArray());
   EXPECT_TRUE(records.lines().empty());
   EXPECT_EQ(window_.geometry(), before);
 }

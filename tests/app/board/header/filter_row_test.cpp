@@ -4,6 +4,7 @@
 #include "header_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {

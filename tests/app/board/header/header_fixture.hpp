@@ -24,7 +24,7 @@ namespace tessarine::test {
 
 class HeaderTest : public WindowTest {
  protected:
-  BoardHeader* header() const { return root->board_header(); }
+  app::BoardHeader* header() const { return root->board_header(); }
 
   void click(QWidget* w) {
     ASSERT_TRUE(w);
@@ -40,7 +40,7 @@ class HeaderTest : public WindowTest {
   // The tooltip as the views set it (plain text, never markup).
   static QString tip(const char* text) {
     QWidget w;
-    set_text_tooltip(&w, QString::fromUtf8(text));
+    app::set_text_tooltip(&w, QString::fromUtf8(text));
     return w.toolTip();
   }
 
@@ -78,7 +78,7 @@ class HeaderTest : public WindowTest {
     lib().items.insert_or_assign(item, Cow<Item>(copy));
   }
 
-  InputDialog* open_dialog() const { return window->findChild<InputDialog*>(); }
+  app::InputDialog* open_dialog() const { return window->findChild<app::InputDialog*>(); }
 };
 
 }  // namespace tessarine::test

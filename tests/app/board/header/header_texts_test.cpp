@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 TEST(HeaderTexts, CountSaysItemsOrMatchesForTheSearchAsTyped) {
   struct Case {

@@ -9,6 +9,7 @@
 #include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 
@@ -103,9 +104,9 @@ TEST_F(TagChipTest, MenuTextsFollowTheLanguage) {
   const Id t = tag(b, "fluffy", 1.0);
   show(board::MainView::board_view(b));
   struct BackToEnglish {
-    ~BackToEnglish() { detail::store_current_language(Language::English); }
+    ~BackToEnglish() { app::internal::store_current_language(Language::English); }
   } back_to_english;
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   QMenu* menu = open_menu(chip_of(t));
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->findChild<QAction*>("delete-tag")->text(), "Tag löschen");

@@ -7,6 +7,7 @@
 #include "header_fixture.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 
 namespace {
@@ -348,9 +349,9 @@ TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
   show(board::MainView::board_view(b));
   const TextTable& german = text_table(Language::German);
   struct BackToEnglish {
-    ~BackToEnglish() { detail::store_current_language(Language::English); }
+    ~BackToEnglish() { app::internal::store_current_language(Language::English); }
   } back_to_english;
-  detail::store_current_language(Language::German);
+  app::internal::store_current_language(Language::German);
   ws->notify();
   settle();
   auto q = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
@@ -363,7 +364,7 @@ TEST_F(HeaderTest, ChangeOfLanguageRelabelsEverything) {
       header()->layout_switch()->grid()->toolTip().contains(q(text_in(german, TextId::Rows))));
   show(board::MainView::all_items());
   EXPECT_EQ(header()->title()->title(), q(text_in(german, TextId::AllItems)));
-  detail::store_current_language(Language::English);
+  app::internal::store_current_language(Language::English);
   ws->notify();
   settle();
   EXPECT_EQ(header()->title()->title(), "All Items");

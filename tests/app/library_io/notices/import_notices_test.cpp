@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -17,6 +17,7 @@
 using tessarine::testing_support::eventually;
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 // The start-up step as a whole, on the offscreen screen (800 x 800).
 TEST(Startup, BringsUpTheShellInOrderAndQuitsWhenTheLastWindowCloses) {
@@ -32,7 +33,7 @@ TEST(Startup, BringsUpTheShellInOrderAndQuitsWhenTheLastWindowCloses) {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
-  Platform platform(argc, argv);
+  platform::Platform platform(argc, argv);
   Shell shell(platform);
   shell.init_app(std::chrono::steady_clock::now());
 

@@ -23,7 +23,7 @@ using testing_support::eventually;
 // Stands in for the board body: every paint asks each card's picture, which queues its jobs.
 class CardWall final : public QWidget {
  public:
-  CardWall(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) {}
+  CardWall(app::Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) {}
   std::vector<Id> ids;
   int paints = 0;
 
@@ -40,7 +40,7 @@ class CardWall final : public QWidget {
   }
 
  private:
-  Workspace& ws_;
+  app::Workspace& ws_;
 };
 
 class DrawingTest : public WorkspaceTest {
@@ -51,7 +51,7 @@ class DrawingTest : public WorkspaceTest {
   void SetUp() override {
     WorkspaceTest::SetUp();
     open();
-    install_work_while_drawing(*ws);
+    app::install_work_while_drawing(*ws);
     b = board("b");
     wall = new CardWall(*ws, window.get());
     window->setCentralWidget(wall);

@@ -13,6 +13,7 @@
 #include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 

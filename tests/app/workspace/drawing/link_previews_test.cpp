@@ -19,6 +19,7 @@
 #include "tessarine/library/store/paths.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 using namespace tessarine::test;
 namespace fs = std::filesystem;
 using tessarine::testing::Connection;

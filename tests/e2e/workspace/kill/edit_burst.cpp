@@ -17,6 +17,7 @@
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "tessarine/library/store/open.hpp"
 
 using namespace tessarine;
+using namespace tessarine::app;
 namespace fs = std::filesystem;
 
 namespace {
