@@ -194,15 +194,14 @@ TEST_F(TagEdits, DeleteOfManyItems) {
   for (const Id& id : items) set_tags(id, {tag});
   block_item_writes(second);
   EXPECT_FALSE(edits::delete_tag(lib, first, tag));
-  size_t stripped = 0;
+  // How many of the first board's items were stripped depends on where each writing thread met
+  // its first refused write, which may be its very first item: no count is promised.
   for (const Id& id : items) {
     const Item* item = lib.item(id);
     if (item->board == second) {
       EXPECT_EQ(item->tagIds, std::vector<Id>{tag});
     }
-    stripped += item->tagIds.empty();
   }
-  EXPECT_GT(stripped, 0u);
   expect_memory_matches_disk();
 }
 
