@@ -99,8 +99,13 @@ CardImage card_image_now(const EnrichBook& book, const Item& item,
   return card_picture(book, item, source).image;
 }
 
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const std::vector<Id>& shown) {
+namespace {
+
+// The shown items first, then every candidate `each_candidate` visits (calling its argument with
+// an item): the pictures still wanting a palette are counted and the first 24 picked.
+template <typename EachCandidate>
+BacklogScan scan_backlog(const EnrichBook& book, const Library& library,
+                         const std::vector<Id>& shown, EachCandidate each_candidate) {
   BacklogScan scan;
   auto wants = [&](const Item* item) {
     return item && !item->in_trash() && needs_palette(book, *item);
@@ -110,32 +115,28 @@ BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
     if (scan.picks.size() >= 24) break;
     if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
   }
-  for (const auto& [id, item] : library.items) {
-    if (!wants(&*item)) continue;
+  each_candidate([&](const Item* item) {
+    if (!wants(item)) return;
     ++scan.count;
-    if (scan.picks.size() < 24 && picked.insert(id).second) scan.picks.push_back(id);
-  }
+    if (scan.picks.size() < 24 && picked.insert(item->id).second) scan.picks.push_back(item->id);
+  });
   return scan;
+}
+
+}  // namespace
+
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const std::vector<Id>& shown) {
+  return scan_backlog(book, library, shown, [&](auto visit) {
+    for (const auto& [id, item] : library.items) visit(&*item);
+  });
 }
 
 BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
                                 const query::ItemIndex& index, const std::vector<Id>& shown) {
-  BacklogScan scan;
-  auto wants = [&](const Item* item) {
-    return item && !item->in_trash() && needs_palette(book, *item);
-  };
-  std::unordered_set<Id, IdHash> picked;
-  for (const Id& id : shown) {
-    if (scan.picks.size() >= 24) break;
-    if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
-  }
-  for (query::ItemSlot slot : index.uncoloured()) {
-    const Item* item = index.facts(slot).item;
-    if (!wants(item)) continue;
-    ++scan.count;
-    if (scan.picks.size() < 24 && picked.insert(item->id).second) scan.picks.push_back(item->id);
-  }
-  return scan;
+  return scan_backlog(book, library, shown, [&](auto visit) {
+    for (query::ItemSlot slot : index.uncoloured()) visit(index.facts(slot).item);
+  });
 }
 
 std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
