@@ -12,9 +12,33 @@ EnrichmentState::EnrichmentState(std::filesystem::path thumbs_dir, QObject* owne
   enrich_.thumbs_dir = std::move(thumbs_dir);
 }
 
-bool EnrichmentState::queue_snapshot_once(const Id& item) {
-  if (!snapshot_queued_.insert(item).second) return false;
-  snapshot_queue_.push_back(item);
+bool EnrichmentState::metadata_in_flight(const Id& item, const std::string& address) const {
+  auto found = metadata_in_flight_.find(item);
+  return found != metadata_in_flight_.end() &&
+         std::find(found->second.begin(), found->second.end(), address) != found->second.end();
+}
+
+void EnrichmentState::start_metadata(const Id& item, std::string address) {
+  metadata_in_flight_[item].push_back(std::move(address));
+}
+
+void EnrichmentState::end_metadata(const Id& item, const std::string& address) {
+  auto found = metadata_in_flight_.find(item);
+  if (found == metadata_in_flight_.end()) return;
+  std::vector<std::string>& addresses = found->second;
+  auto at = std::find(addresses.begin(), addresses.end(), address);
+  if (at != addresses.end()) addresses.erase(at);
+  if (addresses.empty()) metadata_in_flight_.erase(found);
+}
+
+bool EnrichmentState::queue_snapshot_once(const Id& item, const std::string& address) {
+  auto [at, added] = snapshot_queued_.try_emplace(item, address);
+  if (!added) {
+    if (at->second == address) return false;
+    at->second = address;
+  }
+  if (std::find(snapshot_queue_.begin(), snapshot_queue_.end(), item) == snapshot_queue_.end())
+    snapshot_queue_.push_back(item);
   return true;
 }
 

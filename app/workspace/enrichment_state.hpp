@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "tessarine/base/id.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
@@ -40,11 +42,15 @@ class EnrichmentState {
   ImageLru& image_lru() const { return *image_lru_; }
 
   // ---- link metadata fetches and page screenshots ----
-  // Items with a fetch or a screenshot in progress.
-  const IdSet& metadata_in_flight() const { return metadata_in_flight_; }
-  // False when the item's fetch or screenshot is running already.
-  bool start_metadata(const Id& item) { return metadata_in_flight_.insert(item).second; }
-  void end_metadata(const Id& item) { metadata_in_flight_.erase(item); }
+  // Items with a fetch or a screenshot in progress, each with the addresses being fetched or
+  // photographed: a link edited meanwhile has a fetch of its own beside the old address's.
+  using AddressesInFlight = std::unordered_map<Id, std::vector<std::string>, IdHash>;
+  const AddressesInFlight& metadata_in_flight() const { return metadata_in_flight_; }
+  bool metadata_in_flight(const Id& item, const std::string& address) const;
+  // Marks one more fetch or screenshot of `address` for the item as running.
+  void start_metadata(const Id& item, std::string address);
+  // Ends one of them; the item stops loading once none is left.
+  void end_metadata(const Id& item, const std::string& address);
   // Items whose preview picture the user asked to be looked for again.
   const IdSet& metadata_refresh_requested() const { return metadata_refresh_requested_; }
   void request_metadata_refresh(const Id& item) { metadata_refresh_requested_.insert(item); }
@@ -53,8 +59,9 @@ class EnrichmentState {
 
   // Links waiting for a screenshot, next at the front.
   const std::deque<Id>& snapshot_queue() const { return snapshot_queue_; }
-  // Queues a link at the back, at most once while the application runs; false when it was.
-  bool queue_snapshot_once(const Id& item);
+  // Queues a link at the back, at most once for each address it is given while the application
+  // runs; false when it was queued with `address` already.
+  bool queue_snapshot_once(const Id& item, const std::string& address);
   // The user's request: the link goes to the front, asked for by the user.
   void request_snapshot(const Id& item);
   // The front of the queue, taken out of it (none when empty).
@@ -80,10 +87,10 @@ class EnrichmentState {
  private:
   enrich::EnrichBook enrich_;
   ImageLru* image_lru_;
-  IdSet metadata_in_flight_;
+  AddressesInFlight metadata_in_flight_;
   IdSet metadata_refresh_requested_;
   std::deque<Id> snapshot_queue_;
-  IdSet snapshot_queued_;
+  std::unordered_map<Id, std::string, IdHash> snapshot_queued_;
   IdSet snapshot_requested_;
   bool snapshot_running_ = false;
   bool snapshot_failed_notice_ = false;

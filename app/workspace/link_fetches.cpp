@@ -21,6 +21,10 @@ LinkPreviews::LinkPreviews(Workspace* workspace)
                   PageSnapshotJpeg done) {
     photograph_page(address, folder, item, context, std::move(done));
   };
+  fetch = [this](std::string address, QObject* context,
+                 std::function<void(Result<metadata::LinkMetadata>)> done) {
+    fetches_->start(std::move(address), context, std::move(done));
+  };
 }
 
 LinkPreviews::~LinkPreviews() = default;
@@ -28,15 +32,16 @@ LinkPreviews::~LinkPreviews() = default;
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids) {
   if (ids.empty() || metadata::offline_mode()) return;
   for (const Id& id : ids) {
-    if (ws.enrichment().metadata_in_flight().contains(id)) continue;
     const Item* item = ws.library().item(id);
     if (!item) continue;
-    ws.enrichment().start_metadata(id);
+    // A fetch of an older address does not stand in for this one: its result will be dropped.
+    if (ws.enrichment().metadata_in_flight(id, item->url)) continue;
+    ws.enrichment().start_metadata(id, item->url);
     Workspace* target = &ws;
-    ws.link_previews().fetches().start(item->url, &ws,
-                                       [target, id](Result<metadata::LinkMetadata> fetched) {
-                                         apply_fetched_metadata(*target, id, std::move(fetched));
-                                       });
+    ws.link_previews().fetch(item->url, &ws,
+                             [target, id, address = item->url](Result<metadata::LinkMetadata> got) {
+                               apply_fetched_metadata(*target, id, address, std::move(got));
+                             });
   }
   // The cards of these links show them loading.
   ws.notify();
@@ -52,11 +57,19 @@ bool is_fetching_metadata(const Workspace& ws, const Id& id) {
   return ws.enrichment().metadata_in_flight().contains(id);
 }
 
-void apply_fetched_metadata(Workspace& ws, const Id& id, Result<metadata::LinkMetadata> fetched) {
-  ws.enrichment().end_metadata(id);
+void apply_fetched_metadata(Workspace& ws, const Id& id, const std::string& address,
+                            Result<metadata::LinkMetadata> fetched) {
+  ws.enrichment().end_metadata(id, address);
   if (!fetched) {
     log::info(kLog, "metadata for {}: {}", id.str(), fetched.error().message());
     ws.notify();  // the card stops showing the link as loading
+    return;
+  }
+  // The link was edited while its old address was fetched: that page's title, description and
+  // picture are not this link's. The new address has a fetch of its own.
+  const Item* item = ws.library().item(id);
+  if (item && item->url != address) {
+    ws.notify();
     return;
   }
   metadata::store_link_metadata(ws.library(), id, *fetched);

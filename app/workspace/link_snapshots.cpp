@@ -31,7 +31,8 @@ std::optional<Id> next_snapshot(Workspace& ws) {
 
 void queue_page_snapshot(Workspace& ws, const Id& id) {
   if (metadata::offline_mode()) return;
-  if (!ws.enrichment().queue_snapshot_once(id)) return;
+  const Item* item = ws.library().item(id);
+  if (!ws.enrichment().queue_snapshot_once(id, item ? item->url : std::string())) return;
   run_page_snapshot(ws);
 }
 
@@ -48,22 +49,29 @@ void run_page_snapshot(Workspace& ws) {
   std::optional<Id> id = next_snapshot(ws);
   if (!id) return;
   const Item* item = ws.library().item(*id);
-  const QString address = QString::fromStdString(item->url);
+  const std::string address = item->url;
   ws.enrichment().set_snapshot_running(true);
-  ws.enrichment().start_metadata(*id);
+  ws.enrichment().start_metadata(*id, address);
   Workspace* target = &ws;
-  ws.link_previews().photograph(address, qpath(ws.cache_dir() / "snapshots"), *id, &ws,
-                                [target, id = *id](std::optional<QByteArray> jpeg) {
-                                  apply_page_snapshot(*target, id, std::move(jpeg));
+  ws.link_previews().photograph(QString::fromStdString(address),
+                                qpath(ws.cache_dir() / "snapshots"), *id, &ws,
+                                [target, id = *id, address](std::optional<QByteArray> jpeg) {
+                                  apply_page_snapshot(*target, id, address, std::move(jpeg));
                                 });
   ws.notify();  // the card shows the link loading
 }
 
-void apply_page_snapshot(Workspace& ws, const Id& id, std::optional<QByteArray> jpeg) {
+void apply_page_snapshot(Workspace& ws, const Id& id, const std::string& address,
+                         std::optional<QByteArray> jpeg) {
   ws.enrichment().set_snapshot_running(false);
-  ws.enrichment().end_metadata(id);
+  ws.enrichment().end_metadata(id, address);
   const bool requested = ws.enrichment().take_snapshot_request(id);
-  if (!jpeg) {
+  const Item* item = ws.library().item(id);
+  if (item && item->url != address) {
+    // The link was edited while its old page was photographed: that picture is not this link's.
+    // The new address gets its own fetch, and its own screenshot when it has no picture.
+    ws.notify();
+  } else if (!jpeg) {
     log::info(kLog, "no page picture for {}", id.str());
     if (requested) ws.enrichment().note_snapshot_failed();
     ws.notify();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include "drawing_fixture.hpp"
@@ -15,6 +16,7 @@
 #include "store/app_dirs.hpp"
 #include "store/library_location.hpp"
 #include "support/local_http_server.hpp"
+#include "tessarine/detail/detail_edits.hpp"
 #include "tessarine/library/store/open.hpp"
 #include "tessarine/library/store/paths.hpp"
 
@@ -67,6 +69,44 @@ struct FakeCamera {
     std::optional<QByteArray> jpeg;
     if (with_picture) jpeg = QByteArray::fromStdString(encoded("JPEG", Qt::green));
     shot.done(std::move(jpeg));
+  }
+};
+
+// Metadata fetches the test answers itself, in the order it chooses.
+struct FakeFetcher {
+  struct Fetch {
+    std::string address;
+    std::function<void(Result<metadata::LinkMetadata>)> done;
+  };
+  std::vector<Fetch> fetches;
+
+  void install(Workspace& ws) {
+    ws.link_previews().fetch = [this](std::string address, QObject*,
+                                      std::function<void(Result<metadata::LinkMetadata>)> done) {
+      fetches.push_back({std::move(address), std::move(done)});
+    };
+  }
+  std::vector<std::string> addresses() const {
+    std::vector<std::string> all;
+    for (const Fetch& f : fetches) all.push_back(f.address);
+    return all;
+  }
+  // Answers the fetch of `address` with a page of that title, with a picture or without.
+  void answer(const std::string& address, const std::string& title, bool with_picture) {
+    auto at = std::find_if(fetches.begin(), fetches.end(),
+                           [&](const Fetch& f) { return f.address == address; });
+    ASSERT_NE(at, fetches.end()) << address;
+    Fetch fetch = std::move(*at);
+    fetches.erase(at);
+    metadata::LinkMetadata found;
+    found.url = address;
+    found.title = title;
+    found.description = title + " described";
+    if (with_picture) {
+      const std::string bytes = encoded("PNG", Qt::blue);
+      found.image = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    fetch.done(std::move(found));
   }
 };
 
@@ -252,6 +292,92 @@ TEST_F(LinkTest, AFailedRequestedScreenshotShowsItsNoticeOnceAnAutomaticOneNone)
   EXPECT_FALSE(item(requested).asset);
   EXPECT_FALSE(item(automatic).asset);
   EXPECT_TRUE(ws->enrichment().metadata_in_flight().empty());
+}
+
+// A link edited while its old address is still being fetched or photographed: the new address
+// is fetched at once, and whatever the old one brings back later is dropped, in either order of
+// arrival.
+TEST_F(LinkTest, ALinkEditedWhileItsOldAddressIsFetchedTakesOnlyTheNewAddresssResult) {
+  struct Case {
+    const char* name;
+    bool old_answers_first;
+    bool old_has_picture;
+  };
+  for (const Case c : {Case{"old first, with picture", true, true},
+                       Case{"old first, without picture", true, false},
+                       Case{"old last, with picture", false, true},
+                       Case{"old last, without picture", false, false}}) {
+    SCOPED_TRACE(c.name);
+    FakeFetcher fetcher;
+    fetcher.install(*ws);
+    FakeCamera camera;
+    camera.install(*ws);
+    const std::string old_address = "http://127.0.0.1:9/old";
+    const std::string new_address = "http://127.0.0.1:9/new";
+    Id id = link(old_address);
+    emit ws->metadata_wanted({id});
+    ASSERT_EQ(fetcher.addresses(), std::vector<std::string>{old_address});
+
+    detail::DetailEdits edits = detail::item_texts(item(id));
+    edits.link = new_address;
+    ASSERT_TRUE(ws->save_item_edits(edits));
+    ASSERT_EQ(fetcher.addresses(), (std::vector<std::string>{old_address, new_address}))
+        << "the changed link is fetched while the old address still is";
+    emit ws->metadata_wanted({id});
+    EXPECT_EQ(fetcher.fetches.size(), 2u) << "one fetch per address";
+
+    if (c.old_answers_first) {
+      fetcher.answer(old_address, "Old page", c.old_has_picture);
+      EXPECT_TRUE(is_fetching_metadata(*ws, id)) << "the new address is still on its way";
+      EXPECT_TRUE(item(id).title.empty());
+      EXPECT_FALSE(item(id).asset);
+      EXPECT_TRUE(camera.taken.empty()) << "the old page is not photographed either";
+    }
+    fetcher.answer(new_address, "New page", false);
+    if (!c.old_answers_first) fetcher.answer(old_address, "Old page", c.old_has_picture);
+
+    EXPECT_EQ(item(id).url, new_address);
+    EXPECT_EQ(item(id).title, "New page");
+    EXPECT_EQ(item(id).brief, "New page described");
+    EXPECT_FALSE(item(id).asset);
+    EXPECT_EQ(camera.taken, std::vector<std::string>{new_address})
+        << "only the new address, which has no picture, is photographed";
+    EXPECT_TRUE(is_fetching_metadata(*ws, id)) << "while it is photographed";
+    camera.finish();
+    ASSERT_TRUE(item(id).asset);
+    EXPECT_TRUE(item(id).asset->screenshot);
+    EXPECT_FALSE(is_fetching_metadata(*ws, id));
+    EXPECT_TRUE(fetcher.fetches.empty());
+  }
+}
+
+TEST_F(LinkTest, AScreenshotOfALinksOldAddressIsDroppedAndTheNewAddressIsPhotographed) {
+  FakeFetcher fetcher;
+  fetcher.install(*ws);
+  FakeCamera camera;
+  camera.install(*ws);
+  const std::string old_address = "http://127.0.0.1:9/old";
+  const std::string new_address = "http://127.0.0.1:9/new";
+  Id id = link(old_address, "titled");
+  queue_page_snapshot(*ws, id);
+  ASSERT_EQ(camera.taken, std::vector<std::string>{old_address});
+
+  detail::DetailEdits edits = detail::item_texts(item(id));
+  edits.link = new_address;
+  ASSERT_TRUE(ws->save_item_edits(edits));
+  ASSERT_EQ(fetcher.addresses(), std::vector<std::string>{new_address})
+      << "fetched although the old address is being photographed";
+  fetcher.answer(new_address, "ignored: the link has its title", false);
+  EXPECT_EQ(camera.shots.size(), 1u) << "one screenshot at a time";
+
+  camera.finish();  // the old page's picture
+  EXPECT_FALSE(item(id).asset);
+  EXPECT_EQ(camera.taken, (std::vector<std::string>{old_address, new_address}))
+      << "the new address is queued although the link was photographed once before";
+  camera.finish();
+  ASSERT_TRUE(item(id).asset);
+  EXPECT_TRUE(item(id).asset->screenshot);
+  EXPECT_FALSE(is_fetching_metadata(*ws, id));
 }
 
 TEST_F(LinkTest, AFailedFetchIsLoggedAndChangesNothing) {
