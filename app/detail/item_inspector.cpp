@@ -10,7 +10,6 @@
 #include "board/board_dialogs.hpp"
 #include "board/header/header_button.hpp"
 #include "detail/detail_style.hpp"
-#include "detail/flow_row.hpp"
 #include "detail/inspector_info.hpp"
 #include "detail/inspector_parts.hpp"
 #include "i18n/i18n.hpp"
@@ -18,6 +17,7 @@
 #include "items/item_menu.hpp"
 #include "tessarine/base/clock.hpp"
 #include "toasts/toast.hpp"
+#include "ui/flow_layout.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/workspace.hpp"
@@ -61,7 +61,10 @@ ItemInspector::ItemInspector(Workspace& workspace, const Item& item, QWidget* pa
 QWidget* ItemInspector::build_tags() {
   chip_row_ = new QWidget(this);
   chip_row_->setObjectName(QStringLiteral("detail-tags"));
-  chips_ = new FlowRow(chip_row_, px(st::kChipRowGapRem));
+  // The column has a width of its own: the tags wrap within it, the new-tag button beside the
+  // last chip at the top of its line.
+  chips_ = new FlowLayout(chip_row_, px(st::kChipRowGapRem),
+                          {.top_aligned = true, .widest_item_hint = true});
   new_tag_ = button("detail-new-tag", "plus", TextId::TagLabel, chip_row_);
   connect(new_tag_, &QAbstractButton::clicked, this, [this] {
     if (ws_)

@@ -16,7 +16,7 @@ class QAbstractButton;
 
 namespace tessarine::app {
 
-class FlowRow;
+class FlowLayout;
 class InfoBlock;
 class Workspace;
 
@@ -48,7 +48,7 @@ class ItemInspector : public QWidget {
   bool chips_built_ = false;
 
   QWidget* chip_row_ = nullptr;
-  FlowRow* chips_ = nullptr;
+  FlowLayout* chips_ = nullptr;
   QAbstractButton* new_tag_ = nullptr;
   QWidget* colour_field_ = nullptr;
   QWidget* swatch_row_ = nullptr;

@@ -1,4 +1,4 @@
-#include "board/header/flow_layout.hpp"
+#include "ui/flow_layout.hpp"
 
 #include <QWidget>
 #include <algorithm>
@@ -6,7 +6,8 @@
 
 namespace tessarine::app {
 
-FlowLayout::FlowLayout(QWidget* parent, int gap) : QLayout(parent), gap_(gap) {
+FlowLayout::FlowLayout(QWidget* parent, int gap, FlowStyle style)
+    : QLayout(parent), gap_(gap), style_(style) {
   setContentsMargins(0, 0, 0, 0);
 }
 
@@ -36,6 +37,7 @@ void FlowLayout::move_item(int from, int to) {
 int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize FlowLayout::sizeHint() const {
+  if (style_.widest_item_hint) return minimumSize();
   // One line of everything: the width the row would like; the height follows the width given.
   int width = 0, height = 0, shown = 0;
   for (QLayoutItem* item : items_) {
@@ -49,10 +51,16 @@ QSize FlowLayout::sizeHint() const {
 }
 
 QSize FlowLayout::minimumSize() const {
+  const QMargins m = contentsMargins();
+  if (style_.widest_item_hint) {
+    QSize widest;
+    for (QLayoutItem* item : items_)
+      if (!item->isEmpty()) widest = widest.expandedTo(item->minimumSize());
+    return widest + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
   int height = 0;
   for (QLayoutItem* item : items_)
     if (!item->isEmpty()) height = std::max(height, item->sizeHint().height());
-  const QMargins m = contentsMargins();
   return {m.left() + m.right(), height + m.top() + m.bottom()};
 }
 
@@ -76,7 +84,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   auto finish_line = [&] {
     if (apply) {
       for (const Placed& p : line)
-        p.item->setGeometry(QRect(QPoint(p.x, y + (line_height - p.size.height()) / 2), p.size));
+        p.item->setGeometry(QRect(
+            QPoint(p.x, style_.top_aligned ? y : y + (line_height - p.size.height()) / 2), p.size));
     }
     line.clear();
   };
