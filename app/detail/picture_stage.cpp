@@ -26,6 +26,8 @@ constexpr int kLoaderIconSize = 16;
 // Qt reports a wheel's notch as 120 eighths of a degree; a notch is one line.
 constexpr float kAngleUnitsPerLine = 120;
 constexpr std::string_view kLog = "Tessarine::ui::detail";
+// Long enough for the next step of a wheel or a pinch to arrive, short beside a look.
+constexpr int kScaleSettleMs = 60;
 
 Point point_of(QPointF p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 
@@ -43,6 +45,9 @@ PictureStage::PictureStage(QString path, std::optional<Size> picture, QWidget* p
   setObjectName(QStringLiteral("image-stage"));
   if (picture_ && !detail::picture_size_known(*picture_)) picture_.reset();
   setAttribute(Qt::WA_AcceptTouchEvents, false);
+  scale_settle_.setSingleShot(true);
+  scale_settle_.setInterval(kScaleSettleMs);
+  connect(&scale_settle_, &QTimer::timeout, this, &PictureStage::make_scaled_view);
 }
 
 Size PictureStage::stage_size() const {
@@ -157,8 +162,16 @@ void PictureStage::paintEvent(QPaintEvent*) {
     paint_loader(p);
     return;
   }
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   const qreal ratio = devicePixelRatioF();
+  if (const std::optional<ScaledPlacement> placed = placement()) {
+    want_scaled_view(*placed);
+    if (scaled_.draw(p, *placed, ratio)) return;
+  } else if (!scaled_.empty()) {
+    // Back at fit: nothing moves, and the view's memory goes.
+    scaled_.clear();
+    last_scale_ = {};
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   QRectF target;
   if (zoomable()) {
     const Bounds b = detail::placed_picture(zoom_, stage_size(), *picture_);
@@ -179,6 +192,58 @@ void PictureStage::paintEvent(QPaintEvent*) {
   const QRectF source((shown.x() - target.x()) * sx, (shown.y() - target.y()) * sy,
                       shown.width() * sx, shown.height() * sy);
   p.drawImage(shown, image, source);
+}
+
+std::optional<ScaledPlacement> PictureStage::placement() const {
+  // A fitted picture cannot move, and is drawn from a decode of its own size already.
+  if (!zoomable() || !detail::zoomed_in(zoom_) || fitted_state_ != Decode::Ready) return {};
+  const qreal ratio = devicePixelRatioF();
+  const Bounds b = detail::placed_picture(zoom_, stage_size(), *picture_);
+  const QRectF target(b.x * ratio, b.y * ratio, b.width * ratio, b.height * ratio);
+  const QImage& image = image_for(static_cast<float>(std::max(target.width(), target.height())));
+  return ScaledPlacement{image.cacheKey(), image.size(), target,
+                         QSize(qRound(width() * ratio), qRound(height() * ratio))};
+}
+
+bool PictureStage::scaled_view_ready() const {
+  const std::optional<ScaledPlacement> placed = placement();
+  return placed && !scaled_.wants_new(*placed);
+}
+
+void PictureStage::want_scaled_view(const ScaledPlacement& placement) {
+  if (!same_scale(placement, last_scale_)) {
+    // A view of another scale serves no frame again: its memory goes now. A zoom in progress
+    // makes its next step before long, so the new scale waits for the zoom to rest.
+    last_scale_ = placement;
+    if (!scaled_.holds_scale_of(placement)) scaled_.clear();
+    scale_settle_.start();
+  } else if (scaled_.wants_new(placement) && !scaling_ && !scale_settle_.isActive()) {
+    // The picture is being moved towards the edge of what is kept: the next part, at once.
+    make_scaled_view();
+  }
+}
+
+void PictureStage::make_scaled_view() {
+  const std::optional<ScaledPlacement> placed = placement();
+  if (!placed || !scaled_.wants_new(*placed)) return;
+  if (scaling_) return;  // the one under way looks again when it ends
+  scaling_ = true;
+  const QRect region = scaled_view_region(*placed);
+  const QImage source =
+      image_for(static_cast<float>(std::max(placed->target.width(), placed->target.height())));
+  run_in_background<QImage>(
+      this,
+      [source, made_for = *placed, region] { return ScaledView::make(source, made_for, region); },
+      [this, made_for = *placed, region](QImage pixels) {
+        scaling_ = false;
+        const std::optional<ScaledPlacement> now = placement();
+        if (now && same_scale(*now, made_for) && !pixels.isNull()) {
+          scaled_.keep(made_for, region, std::move(pixels));
+          update();
+        }
+        // The picture moved on (or the zoom changed) while this part was made.
+        if (now && scaled_.wants_new(*now) && !scale_settle_.isActive()) scale_settle_.start();
+      });
 }
 
 void PictureStage::paint_message(QPainter& p, const QString& text) {

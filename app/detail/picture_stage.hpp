@@ -7,15 +7,19 @@
 // Memory stays bounded whatever the zoom: the picture is decoded off the main thread at the
 // size the fitted picture takes on the screen, and once more at full resolution only when the
 // zoom draws it larger than that; nothing else is ever decoded, so a picture holds at most these
-// two. A frame draws only the part of the decode that the stage shows.
+// two. A frame draws only the part of the decode that the stage shows. Once a zoomed picture's
+// scale has settled, the shown part and its surroundings are kept resampled at that scale, so
+// that moving the picture copies pixels rather than resampling the decode each frame.
 
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 
+#include "detail/scaled_view.hpp"
 #include "tessarine/base/geometry.hpp"
 #include "tessarine/detail/image_zoom.hpp"
 
@@ -47,6 +51,9 @@ class PictureStage : public QWidget {
   Decode full_decode() const { return full_state_; }
   QSize fitted_decode_size() const { return fitted_.size(); }
   qint64 decoded_bytes() const { return fitted_.sizeInBytes() + full_.sizeInBytes(); }
+  // The zoomed picture resampled at the scale it is shown, for moving it by copies.
+  bool scaled_view_ready() const;
+  qint64 scaled_view_bytes() const { return scaled_.bytes(); }
 
  signals:
   // The zoom, the pan or the stage's size changed: the header's controls follow.
@@ -73,6 +80,10 @@ class PictureStage : public QWidget {
   void paint_message(QPainter& p, const QString& text);
   void paint_loader(QPainter& p);
   const QImage& image_for(float drawn_side) const;
+  // Where the picture is drawn and from which decode; none while it cannot be zoomed.
+  std::optional<ScaledPlacement> placement() const;
+  void want_scaled_view(const ScaledPlacement& placement);
+  void make_scaled_view();
 
   QString path_;
   std::optional<Size> picture_;
@@ -83,6 +94,12 @@ class PictureStage : public QWidget {
   Decode fitted_state_ = Decode::None;
   Decode full_state_ = Decode::None;
   float logged_zoom_ = 1;
+  ScaledView scaled_;
+  // The scale of the latest frame that could use a scaled view.
+  ScaledPlacement last_scale_;
+  // A new scale is resampled once the zoom has rested this long.
+  QTimer scale_settle_;
+  bool scaling_ = false;
 };
 
 }  // namespace tessarine::app

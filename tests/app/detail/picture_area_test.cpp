@@ -1,6 +1,7 @@
 // The opened picture: its stage decodes at the fitted size first and at full resolution only
 // once the zoom asks for more, the header's zoom controls and keys, dragging, the states of a
-// missing or unreadable file, and notes typed on a picture that is trashed at once.
+// missing or unreadable file, a zoomed picture moved by copies of a view at its scale, and notes
+// typed on a picture that is trashed at once.
 
 #include "detail/picture_stage.hpp"
 #include "detail_view_fixture.hpp"
@@ -116,6 +117,88 @@ TEST_F(PictureAreaTest, DraggingMovesOnlyAZoomedPicture) {
   QTest::mouseDClick(s, Qt::LeftButton, {}, centre);
   EXPECT_EQ(s->zoom().zoom, 1);
   EXPECT_EQ(s->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A zoomed picture that has rested is moved by copying a view resampled at its scale: the frames
+// show what resampling the full decode shows, the view holds at most four stages of pixels, and
+// a view of another scale (or of a picture back at fit) is let go at the first frame after.
+TEST_F(PictureAreaTest, AMovedZoomedPictureIsCopiedFromAViewAtItsScale) {
+  build_with_detail();
+  const Id p = picture(4000, 3000);
+  // Squares of many colours, so that a view placed or scaled wrongly shows in any direction.
+  QImage pattern(4000, 3000, QImage::Format_RGB32);
+  {
+    QPainter painter(&pattern);
+    for (int y = 0; y < 3000; y += 500)
+      for (int x = 0; x < 4000; x += 500)
+        painter.fillRect(x, y, 500, 500,
+                         QColor::fromHsv((x / 500 * 47 + y / 500 * 83) % 360, 200,
+                                         120 + (x / 500 + y / 500) % 4 * 40));
+  }
+  const QString file = QString::fromStdString(store::asset_path(lib(), item(p))->string());
+  ASSERT_TRUE(pattern.save(file, "JPEG", 95));
+  const QImage full = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(opened(p));
+  PictureStage* s = stage();
+  ASSERT_TRUE(decoded(PictureStage::Decode::Ready));
+  EXPECT_FALSE(s->scaled_view_ready()) << "a fitted picture needs no view of its own";
+
+  s->zoom_by(2.25f);
+  ASSERT_TRUE(decoded(PictureStage::Decode::Ready, true));
+  ASSERT_TRUE(testing_support::eventually([&] { return s->scaled_view_ready(); }));
+  const double ratio = s->devicePixelRatioF();
+  const qint64 stage_pixels =
+      qint64(std::lround(s->width() * ratio)) * std::lround(s->height() * ratio);
+  EXPECT_GT(s->scaled_view_bytes(), 0);
+  EXPECT_LE(s->scaled_view_bytes(), 4 * stage_pixels * 4);
+
+  // What resampling the full decode for the whole stage shows at the picture's place.
+  auto resampled = [&] {
+    const Bounds b = detail::placed_picture(s->zoom(), s->stage_size(), {4000, 3000});
+    QImage frame(s->size() * ratio, QImage::Format_RGB32);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(b.x, b.y, b.width, b.height), full);
+    return frame;
+  };
+  // The mean difference of the colour channels: a half-pixel shift touches only the squares'
+  // edges, a few pixels' shift whole columns of them.
+  auto differing = [](const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q));
+      }
+    return sum / (3.0 * a.width() * a.height());
+  };
+  for (const QPoint by : {QPoint(0, 0), QPoint(-37, 23), QPoint(90, -61)}) {
+    SCOPED_TRACE(by.x());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(s->rect().center()),
+                      s->mapToGlobal(QPointF(s->rect().center())), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(s, &press);
+    const QPointF to = QPointF(s->rect().center() + by);
+    QMouseEvent move(QEvent::MouseMove, to, s->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to.toPoint());
+    const QImage shown = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(s->scaled_view_ready()) << "a small move stays within the view";
+    EXPECT_LT(differing(shown, resampled()), 0.6);
+  }
+
+  s->zoom_by(1.5f);
+  (void)s->grab();
+  EXPECT_EQ(s->scaled_view_bytes(), 0) << "the view of the old scale is let go";
+  ASSERT_TRUE(testing_support::eventually([&] { return s->scaled_view_ready(); }));
+  EXPECT_LT(differing(s->grab().toImage().convertToFormat(QImage::Format_RGB32), resampled()), 0.6);
+
+  s->fit();
+  (void)s->grab();
+  EXPECT_EQ(s->scaled_view_bytes(), 0) << "a fitted picture keeps no view";
 }
 
 TEST_F(PictureAreaTest, MissingOrUnreadableFilesSayWhy) {
