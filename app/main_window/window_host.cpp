@@ -6,6 +6,7 @@
 #include "store/prefs.hpp"
 #include "tessarine/library/edits/item_moves.hpp"
 #include "tessarine/library/store/asset_files.hpp"
+#include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine::app {
@@ -42,7 +43,7 @@ const CanvasViewMap& WindowHost::canvas_views() const { return ws_.prefs().canva
 const enrich::EnrichBook& WindowHost::enrich_book() const { return ws_.enrichment().enrich(); }
 
 bool WindowHost::is_fetching_metadata(const Id& item) const {
-  return ws_.enrichment().metadata_in_flight().contains(item);
+  return tessarine::app::is_fetching_metadata(ws_, item);
 }
 
 std::vector<std::filesystem::path> WindowHost::files_of_items(const std::vector<Id>& ids) const {

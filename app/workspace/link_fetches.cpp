@@ -54,7 +54,10 @@ void refresh_metadata(Workspace& ws, const Id& id) {
 }
 
 bool is_fetching_metadata(const Workspace& ws, const Id& id) {
-  return ws.enrichment().metadata_in_flight().contains(id);
+  // A fetch of an address the link no longer has changes nothing the link shows.
+  const Item* item = ws.library().item(id);
+  if (!item) return ws.enrichment().metadata_in_flight().contains(id);
+  return ws.enrichment().metadata_in_flight(id, item->url);
 }
 
 void apply_fetched_metadata(Workspace& ws, const Id& id, const std::string& address,

@@ -55,7 +55,7 @@ class LinkPreviews final : public QObject {
 void fetch_metadata(Workspace& ws, const std::vector<Id>& ids);
 // The user's request to look for the link's preview picture again.
 void refresh_metadata(Workspace& ws, const Id& id);
-// A fetch or a screenshot of the item is running.
+// A fetch or a screenshot of the item's present address is running.
 bool is_fetching_metadata(const Workspace& ws, const Id& id);
 // Stores what a fetch of `address` found: title and description only where empty, the picture
 // as the item's asset, otherwise a page screenshot queued. Nothing is stored when the item's

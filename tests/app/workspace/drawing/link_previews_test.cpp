@@ -334,19 +334,26 @@ TEST_F(LinkTest, ALinkEditedWhileItsOldAddressIsFetchedTakesOnlyTheNewAddresssRe
       EXPECT_TRUE(camera.taken.empty()) << "the old page is not photographed either";
     }
     fetcher.answer(new_address, "New page", false);
-    if (!c.old_answers_first) fetcher.answer(old_address, "Old page", c.old_has_picture);
-
     EXPECT_EQ(item(id).url, new_address);
     EXPECT_EQ(item(id).title, "New page");
     EXPECT_EQ(item(id).brief, "New page described");
     EXPECT_FALSE(item(id).asset);
     EXPECT_EQ(camera.taken, std::vector<std::string>{new_address})
-        << "only the new address, which has no picture, is photographed";
+        << "the new address, which has no picture, is photographed";
     EXPECT_TRUE(is_fetching_metadata(*ws, id)) << "while it is photographed";
     camera.finish();
     ASSERT_TRUE(item(id).asset);
     EXPECT_TRUE(item(id).asset->screenshot);
-    EXPECT_FALSE(is_fetching_metadata(*ws, id));
+    EXPECT_FALSE(is_fetching_metadata(*ws, id))
+        << "a fetch of the old address still under way is not the link's";
+
+    if (!c.old_answers_first) fetcher.answer(old_address, "Old page", c.old_has_picture);
+    EXPECT_EQ(item(id).title, "New page");
+    EXPECT_EQ(item(id).brief, "New page described");
+    ASSERT_TRUE(item(id).asset);
+    EXPECT_TRUE(item(id).asset->screenshot) << "the old page's picture did not replace it";
+    EXPECT_EQ(camera.taken, std::vector<std::string>{new_address});
+    EXPECT_TRUE(ws->enrichment().metadata_in_flight().empty());
     EXPECT_TRUE(fetcher.fetches.empty());
   }
 }
