@@ -88,7 +88,7 @@ CardImage card_image_source(EnrichBook& book, const Item& item,
   if (picture.job) {
     EnrichJob& job = *picture.job;
     if (job.want_thumbnail) book.thumbs_in_flight.insert(job.thumb_name);
-    if (job.want_palette) book.palettes_requested.insert(job.thumb_name);
+    if (job.want_palette) book.ask_palette(job.thumb_name, job.item_id);
     book.queue.push_back(std::move(job));
   }
   return picture.image;
@@ -99,44 +99,24 @@ CardImage card_image_now(const EnrichBook& book, const Item& item,
   return card_picture(book, item, source).image;
 }
 
-namespace {
-
-// The shown items first, then every candidate `each_candidate` visits (calling its argument with
-// an item): the pictures still wanting a palette are counted and the first 24 picked.
-template <typename EachCandidate>
-BacklogScan scan_backlog(const EnrichBook& book, const Library& library,
-                         const std::vector<Id>& shown, EachCandidate each_candidate) {
+BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
+                                const std::vector<Id>& shown) {
   BacklogScan scan;
   auto wants = [&](const Item* item) {
     return item && !item->in_trash() && needs_palette(book, *item);
   };
   std::unordered_set<Id, IdHash> picked;
   for (const Id& id : shown) {
-    if (scan.picks.size() >= 24) break;
+    if (scan.picks.size() >= ColourBacklog::kPicks) break;
     if (wants(library.item(id)) && picked.insert(id).second) scan.picks.push_back(id);
   }
-  each_candidate([&](const Item* item) {
-    if (!wants(item)) return;
+  for (const auto& [id, item] : library.items) {
+    if (!wants(&*item)) continue;
     ++scan.count;
-    if (scan.picks.size() < 24 && picked.insert(item->id).second) scan.picks.push_back(item->id);
-  });
+    if (scan.picks.size() < ColourBacklog::kPicks && picked.insert(id).second)
+      scan.picks.push_back(id);
+  }
   return scan;
-}
-
-}  // namespace
-
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const std::vector<Id>& shown) {
-  return scan_backlog(book, library, shown, [&](auto visit) {
-    for (const auto& [id, item] : library.items) visit(&*item);
-  });
-}
-
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const query::ItemIndex& index, const std::vector<Id>& shown) {
-  return scan_backlog(book, library, shown, [&](auto visit) {
-    for (query::ItemSlot slot : index.uncoloured()) visit(index.facts(slot).item);
-  });
 }
 
 std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,

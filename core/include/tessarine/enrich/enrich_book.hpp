@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "tessarine/enrich/colour_backlog.hpp"
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/query/item_index.hpp"
 
@@ -53,6 +54,13 @@ struct EnrichBook {
   std::unordered_set<std::string> thumbs_in_flight;
   std::unordered_set<std::string> thumbs_failed;
   std::unordered_set<std::string> palettes_requested;
+  ColourBacklog backlog;  // follows the window's item index
+
+  // Notes that the palette of `item`, whose file is named `name`, was asked for.
+  void ask_palette(const std::string& name, const Id& item) {
+    palettes_requested.insert(name);
+    backlog.asked(item);
+  }
 
   std::filesystem::path thumb_path(const std::string& name) const {
     return thumbs_dir / (name + ".jpg");
@@ -75,17 +83,9 @@ CardImage card_image_now(const EnrichBook& book, const Item& item,
                          const std::optional<std::filesystem::path>& source);
 
 // Items whose palette was never asked for, in the order of `shown` first, then the library's:
-// at most 24 picks and the total count.
-struct BacklogScan {
-  std::vector<Id> picks;
-  uint64_t count = 0;
-};
+// at most 24 picks and the total count, looking at every item.
 BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
                                 const std::vector<Id>& shown);
-// The same, looking past the shown items only at the index's uncoloured items (which every item
-// the backlog wants is among): a library whose palettes are read costs the scan nothing.
-BacklogScan scan_colour_backlog(const EnrichBook& book, const Library& library,
-                                const query::ItemIndex& index, const std::vector<Id>& shown);
 
 // What one render's enrichment step decided: a run of `threads` over `jobs`, or nothing.
 struct EnrichRunStart {
@@ -98,7 +98,8 @@ template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
                                                uint64_t revision, const std::vector<Id>& shown,
                                                AssetPathFn asset_path);
-// The same with the backlog scan over `index` (synced with `library`).
+// The same with the book's backlog following `index` (synced with `library`): the scan costs
+// what changed since the last one, not the library.
 template <typename AssetPathFn>
 std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
                                                const query::ItemIndex& index, uint64_t revision,
@@ -123,20 +124,11 @@ std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
 bool apply_enrich_update(Item& item, const EnrichUpdate& update);
 
 // ---- template implementation ----
-template <typename AssetPathFn>
-std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
-                                               uint64_t revision, const std::vector<Id>& shown,
-                                               AssetPathFn asset_path) {
-  query::ItemIndex index;
-  index.sync(library);
-  return start_enrich_run(book, library, index, revision, shown, asset_path);
-}
-
-template <typename AssetPathFn>
-std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
-                                               const query::ItemIndex& index, uint64_t revision,
-                                               const std::vector<Id>& shown,
-                                               AssetPathFn asset_path) {
+namespace detail {
+template <typename ScanFn, typename AssetPathFn>
+std::optional<EnrichRunStart> start_enrich_run_with(EnrichBook& book, const Library& library,
+                                                    uint64_t revision, ScanFn scan_backlog,
+                                                    AssetPathFn asset_path) {
   auto take_queue = [&](int threads) {
     EnrichRunStart start{std::move(book.queue), threads};
     book.queue.clear();
@@ -148,7 +140,7 @@ std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& 
     return std::nullopt;
   }
   if (book.scanned_rev == revision) return std::nullopt;
-  BacklogScan scan = scan_colour_backlog(book, library, index, shown);
+  BacklogScan scan = scan_backlog();
   book.colour_backlog = scan.count;
   if (scan.picks.empty()) {
     book.scanned_rev = revision;
@@ -160,10 +152,30 @@ std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& 
     card_image_source(book, *item, asset_path(*item));
     // A picture whose thumbnail failed gets no job; counting it as asked for lets it leave the
     // backlog instead of being picked (and keeping the scan busy) on every repaint.
-    if (auto name = thumb_name(*item)) book.palettes_requested.insert(*name);
+    if (auto name = thumb_name(*item)) book.ask_palette(*name, item->id);
   }
   if (!book.queue.empty()) return take_queue(2);
   return std::nullopt;
+}
+}  // namespace detail
+
+template <typename AssetPathFn>
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               uint64_t revision, const std::vector<Id>& shown,
+                                               AssetPathFn asset_path) {
+  return detail::start_enrich_run_with(
+      book, library, revision, [&] { return scan_colour_backlog(book, library, shown); },
+      asset_path);
+}
+
+template <typename AssetPathFn>
+std::optional<EnrichRunStart> start_enrich_run(EnrichBook& book, const Library& library,
+                                               const query::ItemIndex& index, uint64_t revision,
+                                               const std::vector<Id>& shown,
+                                               AssetPathFn asset_path) {
+  return detail::start_enrich_run_with(
+      book, library, revision,
+      [&] { return book.backlog.scan(book.palettes_requested, index, shown); }, asset_path);
 }
 
 }  // namespace tessarine::enrich

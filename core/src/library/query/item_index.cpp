@@ -18,7 +18,6 @@ constexpr size_t kMaxKeyThreads = 8;
 // The log is dropped once it holds more slots than this share of the index (at least
 // kMinLog): a list that far behind is made again as cheaply as it is mended.
 constexpr size_t kMinLog = 4096;
-constexpr uint32_t kNowhere = UINT32_MAX;
 
 // Text whose lower-casing changes nothing without looking at it closer: ASCII without capitals.
 bool plainly_lower(std::string_view s) {

@@ -1,7 +1,8 @@
 // The index and the lists kept from it against the full recomputation from every item, after
 // random sequences of the changes a library goes through: edits, undo and redo, files changed
 // or deleted by another program, imports of many records, boards into and out of the trash,
-// tags renamed and deleted, and the filters and the search changing in between.
+// tags renamed and deleted, palettes asked for and their results stored, and the filters and
+// the search changing in between.
 
 #include "tessarine/library/query/live_query.hpp"
 
@@ -100,6 +101,7 @@ struct Scene {
   Walk walk;
   std::vector<undo::UndoEntry> undo, redo;
   TimeMs clock = 1700000000000;
+  enrich::EnrichBook book;  // the palettes asked for, and the backlog kept from them
 
   explicit Scene(uint32_t seed) : walk(seed) {}
 
@@ -272,9 +274,37 @@ struct Scene {
         const Board* b = d.lib.board(d.lib.item(some.front())->board);
         if (b && !b->tags.empty()) (void)edits::toggle_tag(d.lib, some, walk.pick(b->tags).id);
       });
+    } else if (what < 98) {
+      palettes_arrive();
     } else {
       edits::purge_item(d.lib, item);  // gone for good: no step
     }
+  }
+
+  // Results of palettes asked for are stored on their items, without an undo step.
+  void palettes_arrive() {
+    for (const Id& id : item_ids()) {
+      const Item* item = d.lib.item(id);
+      auto name = enrich::thumb_name(*item);
+      if (!name || !item->asset->colors.empty() || !book.palettes_requested.count(*name) ||
+          walk.chance(0.5))
+        continue;
+      edit_item(id, [&](Item& i) { i.asset->colors = {walk.pick(kColours)}; });
+    }
+  }
+
+  // A scan of the kept backlog, its picks asked for as a run asks for them.
+  void scan_backlog(const query::ItemIndex& index, const std::vector<Id>& shown) {
+    const enrich::BacklogScan full = enrich::scan_colour_backlog(book, d.lib, shown);
+    const enrich::BacklogScan kept = book.backlog.scan(book.palettes_requested, index, shown);
+    EXPECT_EQ(kept.count, full.count);
+    EXPECT_EQ(kept.picks.size(), full.picks.size());
+    for (const Id& id : kept.picks) {
+      const Item* item = d.lib.item(id);
+      ASSERT_TRUE(item && !item->in_trash() && enrich::needs_palette(book, *item));
+    }
+    for (const Id& id : kept.picks)
+      if (walk.chance(0.8)) book.ask_palette(*enrich::thumb_name(*d.lib.item(id)), id);
   }
 
   // Another query: mostly a search typed on, taken back or replaced, sometimes other filters.
@@ -322,14 +352,6 @@ void expect_same(query::ItemIndex& index, query::LiveQuery& live, const Library&
   }
   EXPECT_EQ(index.trash_count(),
             query::trashed_boards(lib).size() + query::trashed_items(lib).size());
-  // The colour backlog, with every other picture's palette already asked for.
-  enrich::EnrichBook book;
-  bool every_other = false;
-  for (const auto& [id, item] : lib.items)
-    if (auto name = enrich::thumb_name(*item); name && (every_other = !every_other))
-      book.palettes_requested.insert(*name);
-  EXPECT_EQ(enrich::scan_colour_backlog(book, lib, index, {}).count,
-            enrich::scan_colour_backlog(book, lib, {}).count);
 }
 
 }  // namespace
@@ -352,6 +374,10 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
       index.sync(scene.d.lib);
       if (scene.walk.chance(0.2)) index.sync(scene.d.lib);  // a sync with nothing new
       expect_same(index, live, scene.d.lib, query, step);
+      if (scene.walk.chance(0.5)) {
+        SCOPED_TRACE("backlog at step " + std::to_string(step));
+        scene.scan_backlog(index, ids_of(index, live.update(index, query)));
+      }
       if (step % 37 == 0) {
         seldom_query = scene.random_query(seldom_query);
         EXPECT_EQ(ids_of(index, seldom.update(index, seldom_query)),
@@ -362,6 +388,8 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
     Library reopened = *Library::open(scene.d.lib.root);
     index.sync(reopened);
     expect_same(index, live, reopened, query, 250);
+    scene.d.lib = std::move(reopened);
+    scene.scan_backlog(index, ids_of(index, live.update(index, query)));
   }
 }
 

@@ -82,8 +82,10 @@ class ItemIndex {
   // The items not deleted whose asset has a file and no colours yet, in no order: the only ones
   // whose palette can still be asked for.
   std::span<const ItemSlot> uncoloured() const { return uncoloured_; }
+  bool is_uncoloured(ItemSlot slot) const { return uncoloured_at_[slot] != kNowhere; }
 
  private:
+  static constexpr uint32_t kNowhere = UINT32_MAX;
   using Counts = std::array<size_t, kColorFamilyCount>;
   struct BoardFacts {
     bool exists = false;
