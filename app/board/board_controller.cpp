@@ -18,12 +18,7 @@ void BoardController::sync_layout(float content_width) {
   inputs.sort = src_.sort();
   inputs.colour = src_.colour_filter();
   inputs.content_width = content_width;
-  if (layout_ && layout_->key == board::layout_key(inputs)) return;
-  // A list handed out is never changed: a new one replaces it.
-  std::optional<board::JustifiedLayout> next;
-  board::refresh_layout_cache(next, row_sizes_, src_.item_index(), shown_, inputs);
-  layout_ = std::make_shared<const board::JustifiedLayout>(std::move(*next));
-  emit laid_out(layout_);
+  if (shown_.sync(src_.item_index(), inputs)) emit laid_out(shown_.layout());
 }
 
 void BoardController::measure_grid(const Bounds& bounds, float offset) {

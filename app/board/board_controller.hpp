@@ -23,6 +23,7 @@
 #include "board/board_edits.hpp"
 #include "board/board_intents.hpp"
 #include "board/board_source.hpp"
+#include "tessarine/board/kept_layout.hpp"
 #include "tessarine/board/layout_cache.hpp"
 #include "tessarine/board/pointer_state.hpp"
 
@@ -49,8 +50,8 @@ class BoardController : public QObject {
   // again.
   void sync_layout(float content_width);
   // The list of the last sync (none before the first).
-  const board::JustifiedLayout* layout() const { return layout_.get(); }
-  const board::RowSizes& row_sizes() const { return row_sizes_; }
+  const board::JustifiedLayout* layout() const { return shown_.layout().get(); }
+  const board::RowSizes& row_sizes() const { return shown_.row_sizes(); }
   const ScrollHandle& grid_scroll() const { return grid_scroll_; }
   const ScrollHandle& canvas_scroll() const { return canvas_scroll_; }
   // Where the rows view was painted and its scroll offset.
@@ -164,9 +165,7 @@ class BoardController : public QObject {
   BoardIntents& intents_;
   BoardEdits& edits_;
 
-  query::LiveQuery shown_;  // the items of the body's list, mended from each change
-  std::shared_ptr<const board::JustifiedLayout> layout_;
-  board::RowSizes row_sizes_;
+  board::KeptLayout shown_;     // the body's list, mended from each change
   ScrollHandle grid_scroll_;    // the rows: bounds as last measured and offset
   ScrollHandle canvas_scroll_;  // the free canvas's viewport as last measured, in window px
 

@@ -28,7 +28,7 @@ std::optional<board::View> board_view(const BoardSource& source, const Id& board
 }
 
 std::vector<std::pair<Id, CanvasRect>> BoardController::canvas_rects() const {
-  return tessarine::board::canvas_rects(src_.library(), layout_.get());
+  return tessarine::board::canvas_rects(src_.library(), shown_.layout().get());
 }
 
 void BoardController::zoom_canvas(std::optional<Point> anchor, float factor) {

@@ -11,7 +11,7 @@ namespace tessarine::app {
 void BoardController::on_grid_card_click(const Id& item, int click_count,
                                          board::PointerModifiers mods, bool from_mouse) {
   intents_.focus_content();
-  const board::JustifiedLayout* layout = layout_.get();
+  const board::JustifiedLayout* layout = shown_.layout().get();
   std::vector<Id> selection = src_.selection();
   std::optional<Id> anchor = src_.selection_anchor();
   const board::GridClickResult result = board::grid_card_click(

@@ -24,7 +24,7 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
     }
     return rects;
   }
-  const board::JustifiedLayout* layout = layout_.get();
+  const board::JustifiedLayout* layout = shown_.layout().get();
   if (!layout) return rects;
   const ScrollHandle& scroll = grid_scroll_;
   const RowsGeometry geometry(layout->rows);

@@ -31,6 +31,24 @@ LayoutKey layout_key(const LayoutInputs& in) {
   return key;
 }
 
+query::ItemQuery list_query(const LayoutInputs& inputs) {
+  query::ItemQuery query;
+  query.search = std::string(inputs.search);
+  query.board = inputs.view.board_id();
+  if (inputs.tag_filter.kind == TagFilter::Kind::Tag) query.tag = inputs.tag_filter.tag;
+  query.untagged = inputs.tag_filter.kind == TagFilter::Kind::Untagged;
+  query.sort = inputs.sort;
+  query.color = inputs.colour;
+  return query;
+}
+
+RowSizes row_sizes_of(const std::vector<layout::LayoutRow>& rows, float width) {
+  auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
+  sizes->reserve(rows.size());
+  for (const layout::LayoutRow& row : rows) sizes->emplace_back(width, row.height + kGridGap);
+  return sizes;
+}
+
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs) {
   if (cache && cache->key == layout_key(inputs)) return false;
@@ -47,16 +65,9 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
   if (cache && cache->key == key) return false;
 
   JustifiedLayout layout;
-  std::vector<float> aspects;
+  std::vector<float>& aspects = layout.aspects;
   if (inputs.view.shows_items()) {
-    query::ItemQuery query;
-    query.search = std::string(inputs.search);
-    query.board = inputs.view.board_id();
-    if (inputs.tag_filter.kind == TagFilter::Kind::Tag) query.tag = inputs.tag_filter.tag;
-    query.untagged = inputs.tag_filter.kind == TagFilter::Kind::Untagged;
-    query.sort = inputs.sort;
-    query.color = inputs.colour;
-    const std::vector<query::ItemSlot>& slots = live.update(index, query);
+    const std::vector<query::ItemSlot>& slots = live.update(index, list_query(inputs));
     aspects.reserve(slots.size());
     layout.ids.reserve(slots.size());
     for (query::ItemSlot slot : slots) {
@@ -70,11 +81,7 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
   layout.key = std::move(key);
   layout.rows = layout::justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
 
-  auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
-  sizes->reserve(layout.rows.size());
-  for (const layout::LayoutRow& row : layout.rows)
-    sizes->emplace_back(width, row.height + kGridGap);
-  row_sizes = std::move(sizes);
+  row_sizes = row_sizes_of(layout.rows, width);
   cache = std::move(layout);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 using namespace tessarine;
 
@@ -115,6 +116,36 @@ TEST(JustifiedRows, EveryIndexOnceInOrderAndFullRowsEndAtTheWidth) {
     }
   }
   EXPECT_EQ(next, aspects.size());
+}
+
+// A list changed in one stretch (aspects changed, items put in or taken out, at the start, the
+// middle or the end) re-laid from the old rows equals the list laid out whole.
+TEST(RelaidRows, EqualLayingTheChangedListOutWhole) {
+  std::mt19937 rng(23);
+  auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto aspect = [&] { return 0.2f + static_cast<float>(below(40)) * 0.1f; };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<float> before(below(120));
+    for (float& a : before) a = aspect();
+    const float width = 300 + static_cast<float>(below(1200));
+    const float target = 100 + static_cast<float>(below(200));
+    const auto old_rows = layout::justified_rows(before, width, target, 10);
+
+    // Replace before[from, from + taken) by `put` new aspects: a stretch of the same size
+    // changes aspects only, and now and then to the very same ones.
+    const size_t from = below(before.size() + 1);
+    const size_t taken = below(std::min<size_t>(before.size() - from, 6) + 1);
+    const size_t put = round % 3 == 0 ? taken : below(6);
+    std::vector<float> after(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(from));
+    for (size_t i = 0; i < put; ++i)
+      after.push_back(round % 9 == 0 && put == taken ? before[from + i] : aspect());
+    after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(from + taken),
+                 before.end());
+    const size_t tail = before.size() - from - taken;
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(layout::relaid_rows(old_rows, before.size(), after, from, tail, width, target, 10),
+              layout::justified_rows(after, width, target, 10));
+  }
 }
 
 TEST(LayoutRow, EmptyRangeAndUnjustifiedRow) {

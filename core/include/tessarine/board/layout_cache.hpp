@@ -32,7 +32,8 @@ struct LayoutKey {
 
 struct JustifiedLayout {
   LayoutKey key;
-  std::vector<Id> ids;  // the items of the list, in list order
+  std::vector<Id> ids;         // the items of the list, in list order
+  std::vector<float> aspects;  // theirs, as laid out
   std::vector<layout::LayoutRow> rows;
 };
 
@@ -59,6 +60,10 @@ float layout_width(float content_width);
 uint32_t saturating_u32(float value);
 
 LayoutKey layout_key(const LayoutInputs& inputs);
+// The query of the list the inputs show (for views that show items).
+query::ItemQuery list_query(const LayoutInputs& inputs);
+// The row sizes of `rows` laid out `width` wide.
+RowSizes row_sizes_of(const std::vector<layout::LayoutRow>& rows, float width);
 
 // The grid zoom the rows are laid out with. The zoom steps keep the preference within 0.6 to
 // 2.0; a value from a preferences file edited by hand is brought into that range (one not above

@@ -36,6 +36,14 @@ float clamp_layout_aspect(float aspect);
 std::vector<LayoutRow> justified_rows(std::span<const float> aspects, float available_width,
                                       float target_height, float gap);
 
+// The rows of `aspects` from `old_rows`, laid by justified_rows (with the same width, height and
+// gap) over a list of `old_count` items that had the same first `first` and last `tail` aspects:
+// equal to justified_rows(aspects, ...), but only the rows from the one holding the first change
+// to the first that starts, past the last change, where an old row started are laid anew.
+std::vector<LayoutRow> relaid_rows(std::span<const LayoutRow> old_rows, size_t old_count,
+                                   std::span<const float> aspects, size_t first, size_t tail,
+                                   float available_width, float target_height, float gap);
+
 // Places aspects[first..=last] at `height`; with `justify` the last item ends exactly at
 // `available_width` (at least 1 wide). An empty range (first > last) gives a row without items.
 LayoutRow layout_row(std::span<const float> aspects, uint64_t first, uint64_t last, bool justify,

@@ -121,6 +121,36 @@ void LiveQuery::mend(const ItemIndex& index, std::vector<ItemSlot>& list,
   std::inplace_merge(list.begin(), list.begin() + middle, list.end(), order);
 }
 
+void LiveQuery::place_base() {
+  base_at_.assign(index_->slot_count(), kNowhere);
+  for (size_t i = 0; i < base_.size(); ++i) base_at_[base_[i]] = static_cast<uint32_t>(i);
+}
+
+bool LiveQuery::kept_in_place(const ItemIndex& index, std::span<const ItemSlot> changed) {
+  base_at_.resize(index.slot_count(), kNowhere);
+  // Membership first: an order is only asked of slots that still hold items.
+  for (ItemSlot s : changed)
+    if ((base_at_[s] != kNowhere) != passes_filters(index, s)) return false;
+  // The list is in order when each pair of neighbours is, and only pairs with a changed slot
+  // can have come out of order.
+  const SlotOrder order{index, filters_.sort};
+  std::vector<size_t>& places = change_.places;
+  places.clear();
+  for (ItemSlot s : changed) {
+    const uint32_t at = base_at_[s];
+    if (at == kNowhere) continue;
+    if ((at > 0 && !order(base_[at - 1], s)) ||
+        (at + 1 < base_.size() && !order(s, base_[at + 1]))) {
+      places.clear();
+      return false;
+    }
+    places.push_back(at);
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return true;
+}
+
 std::vector<ItemSlot> LiveQuery::search(const ItemIndex& index,
                                         const std::vector<ItemSlot>& from) const {
   std::vector<char> keep(from.size(), 0);
@@ -151,23 +181,34 @@ const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery
   std::optional<std::span<const ItemSlot>> changed;
   if (index_ == &index) changed = index.changed_since(generation_);
   const bool rebuilt = !changed || filters != filters_;
+  const bool returned_base = terms_.empty();
   index_ = &index;
   generation_ = index.generation();
   filters_ = filters;
   board_slot_ = filters_.board ? index.board_slot(*filters_.board) : std::nullopt;
   if (filters_.sort == SortOrder::Title) index.prepare_title_keys();
 
+  change_.in_place = false;
+  change_.places.clear();
+  bool base_in_place = false;
   if (rebuilt) {
     rebuild_base(index);
+    place_base();
+  } else if (kept_in_place(index, *changed)) {
+    base_in_place = true;
   } else {
     mend(index, base_, *changed, [&](ItemSlot s) { return passes_filters(index, s); });
+    place_base();
   }
 
   if (terms.empty()) {
+    change_.in_place = base_in_place && returned_base;
+    if (!change_.in_place) change_.places.clear();
     terms_.clear();
     result_.clear();
     return base_;
   }
+  change_.places.clear();
   index.prepare_search();
   const bool same_terms = terms == terms_;
   const bool narrower = !terms_.empty() && narrows(terms_, terms);
@@ -176,6 +217,7 @@ const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery
   for (const std::string& term : terms_) term_tags_.push_back(index.tags_containing(term));
 
   if (!rebuilt && same_terms) {
+    change_.in_place = changed->empty();
     mend(index, result_, *changed,
          [&](ItemSlot s) { return passes_filters(index, s) && matches_terms(index, s); });
   } else if (!rebuilt && narrower && changed->empty()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/disk_library.hpp"
+#include "tessarine/board/kept_layout.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/edits/item_moves.hpp"
@@ -354,6 +355,34 @@ void expect_same(query::ItemIndex& index, query::LiveQuery& live, const Library&
             query::trashed_boards(lib).size() + query::trashed_items(lib).size());
 }
 
+// The window's inputs for the list of `q` (a board's or All Items).
+board::LayoutInputs layout_inputs(const query::ItemQuery& q, uint64_t revision, float width) {
+  board::LayoutInputs in;
+  in.search = q.search;
+  in.revision = revision;
+  in.view = q.board ? board::MainView::board_view(*q.board) : board::MainView::all_items();
+  in.tag_filter = q.tag        ? board::TagFilter::tag_filter(*q.tag)
+                  : q.untagged ? board::TagFilter::untagged()
+                               : board::TagFilter::all();
+  in.sort = q.sort;
+  in.colour = q.color;
+  in.content_width = width;
+  return in;
+}
+
+// The kept layout against the list laid out whole from the library.
+void expect_same_layout(query::ItemIndex& index, board::KeptLayout& kept, const Library& lib,
+                        const board::LayoutInputs& inputs) {
+  kept.sync(index, inputs);
+  std::optional<board::JustifiedLayout> whole;
+  board::RowSizes sizes;
+  board::refresh_layout_cache(whole, sizes, lib, inputs);
+  EXPECT_EQ(kept.layout()->ids, whole->ids);
+  EXPECT_EQ(kept.layout()->aspects, whole->aspects);
+  EXPECT_EQ(kept.layout()->rows, whole->rows);
+  EXPECT_EQ(*kept.row_sizes(), *sizes);
+}
+
 }  // namespace
 
 TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
@@ -367,6 +396,10 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
     query::LiveQuery live;    // follows every step
     query::LiveQuery seldom;  // catches up over many steps at once
     query::ItemQuery query, seldom_query;
+    // The body's laid-out list, narrow so that rows are short: of the query, and of All Items
+    // without search (which most changes leave in place).
+    board::KeptLayout kept, kept_all;
+    float width = 400;
     for (size_t step = 0; step < 250 && !HasFailure(); ++step) {
       // Several changes may come between two frames, and frames without any change.
       for (size_t n = scene.walk.below(3); n > 0; --n) scene.change();
@@ -374,6 +407,14 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
       index.sync(scene.d.lib);
       if (scene.walk.chance(0.2)) index.sync(scene.d.lib);  // a sync with nothing new
       expect_same(index, live, scene.d.lib, query, step);
+      if (scene.walk.chance(0.05)) width = 300 + float(scene.walk.below(900));
+      {
+        SCOPED_TRACE("layout at step " + std::to_string(step));
+        expect_same_layout(index, kept, scene.d.lib,
+                           layout_inputs(query, index.generation(), width));
+        expect_same_layout(index, kept_all, scene.d.lib,
+                           layout_inputs({.sort = query.sort}, index.generation(), width));
+      }
       if (scene.walk.chance(0.5)) {
         SCOPED_TRACE("backlog at step " + std::to_string(step));
         scene.scan_backlog(index, ids_of(index, live.update(index, query)));

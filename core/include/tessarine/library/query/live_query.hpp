@@ -20,6 +20,15 @@ class LiveQuery {
   // The items of `query` over the index as last synced, in the query's order.
   const std::vector<ItemSlot>& update(ItemIndex& index, const ItemQuery& query);
 
+  // What the last update did to the list it returned, when it returned the same query's list
+  // as the update before: `in_place` when every changed slot kept its place in it (or stayed
+  // out of it), with those places; otherwise the list may differ anywhere.
+  struct ListChange {
+    bool in_place = false;
+    std::vector<size_t> places;  // of the changed slots in the list, each once
+  };
+  const ListChange& last_change() const { return change_; }
+
  private:
   struct Filters {
     std::optional<Id> board;
@@ -38,17 +47,25 @@ class LiveQuery {
   void mend(const ItemIndex& index, std::vector<ItemSlot>& list, std::span<const ItemSlot> changed,
             Keep keep);
   std::vector<ItemSlot> search(const ItemIndex& index, const std::vector<ItemSlot>& from) const;
+  // When every changed slot keeps its place in base_ (or stays out of it), notes their places
+  // in change_ and returns true; base_ is then already the mended list.
+  bool kept_in_place(const ItemIndex& index, std::span<const ItemSlot> changed);
+  void place_base();
 
   const ItemIndex* index_ = nullptr;
   uint64_t generation_ = 0;
   Filters filters_;
   std::optional<uint32_t> board_slot_;  // of filters_.board, when the index knows it
   std::vector<ItemSlot> base_;          // the filters' items, in order
+  std::vector<uint32_t> base_at_;       // each slot's place in base_, or kNowhere
   std::vector<std::string> terms_;      // of result_
   // Per term, the tags (board slot, id) whose titles contain it.
   std::vector<std::vector<std::pair<uint32_t, Id>>> term_tags_;
   std::vector<ItemSlot> result_;  // base_ searched for terms_
   std::vector<char> touched_;     // scratch of mend, all 0 between calls
+  ListChange change_;
+
+  static constexpr uint32_t kNowhere = UINT32_MAX;
 };
 
 }  // namespace tessarine::query
