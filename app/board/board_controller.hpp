@@ -52,6 +52,8 @@ class BoardController : public QObject {
   // The list of the last sync (none before the first).
   const board::JustifiedLayout* layout() const { return shown_.layout().get(); }
   const board::RowSizes& row_sizes() const { return shown_.row_sizes(); }
+  // What the list of the last sync shows: its inputs then (the library's revision among them).
+  const board::LayoutKey& layout_key() const { return shown_.key(); }
   const ScrollHandle& grid_scroll() const { return grid_scroll_; }
   const ScrollHandle& canvas_scroll() const { return canvas_scroll_; }
   // Where the rows view was painted and its scroll offset.

@@ -75,9 +75,9 @@ const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
   if (!layout) {
     rects_.clear();
     rects_key_.reset();
-  } else if (rects_key_ != layout->key) {
+  } else if (rects_key_ != ctl_.layout_key()) {
     rects_ = ctl_.canvas_rects();
-    rects_key_ = layout->key;
+    rects_key_ = ctl_.layout_key();
   }
   return rects_;
 }

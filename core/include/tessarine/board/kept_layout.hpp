@@ -25,6 +25,8 @@ class KeptLayout {
   // when nothing it shows changed since.
   const std::shared_ptr<const JustifiedLayout>& layout() const { return layout_; }
   const RowSizes& row_sizes() const { return row_sizes_; }
+  // The key of the last sync: what the list shows now (its own key tells when it was laid out).
+  const LayoutKey& key() const { return key_; }
 
  private:
   // The kept list brought to what `slots` holds now, by the same query as the last sync.
