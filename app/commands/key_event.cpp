@@ -55,7 +55,12 @@ std::optional<std::string> key_name(int key, const QString& text) {
   for (const auto& [qt_key, name] : kNamedKeys) {
     if (key == qt_key) return std::string(name);
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return "f" + std::to_string(key - Qt::Key_F1 + 1);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+    // Appended, not "f" + the number: GCC 12 warns falsely of overlapping copies there.
+    std::string name = "f";
+    name += std::to_string(key - Qt::Key_F1 + 1);
+    return name;
+  }
   // Printable keys carry their Unicode value (upper case for letters).
   if (key > 0x20 && key < 0x110000 && !(key >= 0xd800 && key < 0xe000)) {
     char32_t code = static_cast<char32_t>(key);

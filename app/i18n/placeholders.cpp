@@ -20,7 +20,11 @@ std::string fill_placeholders(std::string_view text, std::span<const Placeholder
   std::string out(text);
   std::string key;
   for (const auto& [name, value] : pairs) {
-    key.assign("{").append(name).append("}");
+    // Char by char: assigning "{" here makes GCC 12 warn falsely of overlapping copies.
+    key.clear();
+    key += '{';
+    key.append(name);
+    key += '}';
     out = replace_all(out, key, value);
   }
   return out;

@@ -315,8 +315,13 @@ std::string Platform::diagnostics_json() const {
       all_hidden = false;
     }
   }
-  std::string cursor =
-      cursor_style_ ? "\"" + std::string(cursor_style_name(*cursor_style_)) + "\"" : "null";
+  // Appended, not joined with +: GCC 12 warns falsely of overlapping copies there.
+  std::string cursor = "null";
+  if (cursor_style_) {
+    cursor = '"';
+    cursor += cursor_style_name(*cursor_style_);
+    cursor += '"';
+  }
   QMainWindow* main = window_stack().empty() ? nullptr : window_stack().front();
   return "{\"current_cursor_style\":" + cursor + ",\"app_is_active\":" +
          flag(QGuiApplication::applicationState() == Qt::ApplicationActive) +

@@ -480,7 +480,11 @@ std::string Url::href() const {
       out += '@';
     }
     out += *host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port) {
+      // Not ":" + the number: GCC 12 warns falsely of overlapping copies there.
+      out += ':';
+      out += std::to_string(*port);
+    }
   } else if (!opaque_path && path.size() > 1 && path[0].empty()) {
     out += "/.";
   }

@@ -93,7 +93,14 @@ Result<std::optional<Stamp>> write_atomic_stamped(const fs::path& target, std::s
     fs::create_directories(parent, ec);
     if (ec) return Error::from_errno(ec.value()).context(strfmt("creating {}", parent));
   }
-  fs::path tmp = parent / ("." + utf8_lossy(split->name) + "." + Id::random().str() + ".tmp");
+  // Appended piece by piece: joined with +, GCC 12 warns falsely of overlapping copies in
+  // optimised builds.
+  std::string tmp_name = ".";
+  tmp_name += utf8_lossy(split->name);
+  tmp_name += '.';
+  tmp_name += Id::random().str();
+  tmp_name += ".tmp";
+  fs::path tmp = parent / tmp_name;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Error::from_errno(errno).context(strfmt("creating {}", tmp));
 
