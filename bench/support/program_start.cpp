@@ -65,7 +65,11 @@ XServer::XServer(const char* screen) {
   char buffer[32] = {};
   ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
   ::close(fds[0]);
-  if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+  if (n > 0) {
+    // Appended, not ":" + the number: GCC 12 warns falsely of overlapping copies there.
+    display_ = ':';
+    display_.append(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+  }
 }
 
 XServer::~XServer() {
