@@ -7,6 +7,7 @@
 //   a click that changes the selection                <= 8 ms p95
 //   one undoable edit (rename) to the painted frame   <= 16 ms p95
 //   a search keystroke                                <= 50 ms p95
+//   the rows ordered by title (title-ordered query)   <= 50 ms
 //   a frame of scrolling the rows, thumbnails arriving <= 16 ms p95
 //   start from the snapshot to the first frame        <= 1 s
 //   resident memory after the start                   <= 500 MB
@@ -180,9 +181,9 @@ struct Sampler {
   }
 };
 
-// Profiles one step alone: with TESSARINE_PROFILE_STEP set to "click", "edit", "search" or
-// "scroll" and TESSARINE_PROFILE_CTL naming the control fifo of `perf record -D -1 --control
-// fifo:<ctl>`, the profiler records only while that step runs.
+// Profiles one step alone: with TESSARINE_PROFILE_STEP set to "click", "edit", "search",
+// "title" or "scroll" and TESSARINE_PROFILE_CTL naming the control fifo of `perf record -D -1
+// --control fifo:<ctl>`, the profiler records only while that step runs.
 class ProfiledStep {
  public:
   explicit ProfiledStep(const char* step) {
@@ -403,6 +404,25 @@ void measure_window(const Home& home) {
       ws->focus_content();
     }
     print_figure("search keystroke", s.samples);
+  }
+  watch.settle(1000, 30000);
+
+  // The rows ordered by title and back to the manual order, as the sort menu does: the
+  // title-ordered query with its layout and frame. The first switch also makes the title keys.
+  {
+    Sampler s{12, kBudget};
+    ProfiledStep profiled("title");
+    auto set_sort = [&](query::SortOrder order) {
+      ws->open_library().change_prefs([order](Prefs& prefs) { prefs.sort = order; });
+      ws->notify();
+    };
+    while (s.more()) {
+      s.add(watch.step([&] { set_sort(query::SortOrder::Title); }));
+      (void)watch.step([&] { set_sort(query::SortOrder::Custom); });
+    }
+    if (!s.samples.empty())
+      std::printf("  %-44s %8.1f ms\n", "first sort by title to painted frame", s.samples.front());
+    print_figure("sort by title to painted frame", s.samples);
   }
   watch.settle(1000, 30000);
 

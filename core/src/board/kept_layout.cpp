@@ -6,10 +6,12 @@ namespace tessarine::board {
 
 bool KeptLayout::sync(query::ItemIndex& index, const LayoutInputs& inputs) {
   LayoutKey key = layout_key(inputs);
-  if (layout_ && key == key_) return false;
+  // A list that holds only the first rows of a search's answer is laid out whole next time.
+  const bool complete = layout_ && layout_->complete;
+  if (complete && key == key_) return false;
   LayoutKey same_but_revision = key;
   same_but_revision.revision = key_.revision;
-  if (layout_ && same_but_revision == key_ && inputs.view.shows_items())
+  if (complete && same_but_revision == key_ && inputs.view.shows_items())
     return mend(index, live_.update(index, list_query(inputs)), inputs, std::move(key));
 
   std::optional<JustifiedLayout> next;

@@ -51,35 +51,53 @@ RowSizes row_sizes_of(const std::vector<layout::LayoutRow>& rows, float width) {
 
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           const Library& library, const LayoutInputs& inputs) {
-  if (cache && cache->key == layout_key(inputs)) return false;
+  if (cache && cache->key == layout_key(inputs) && cache->complete) return false;
   query::ItemIndex index;
   index.sync(library);
   query::LiveQuery live;
-  return refresh_layout_cache(cache, row_sizes, index, live, inputs);
+  LayoutInputs whole = inputs;
+  whole.first_items = SIZE_MAX;
+  return refresh_layout_cache(cache, row_sizes, index, live, whole);
 }
 
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,
                           query::ItemIndex& index, query::LiveQuery& live,
                           const LayoutInputs& inputs) {
   LayoutKey key = layout_key(inputs);
-  if (cache && cache->key == key) return false;
+  if (cache && cache->key == key && cache->complete) return false;
 
   JustifiedLayout layout;
-  std::vector<float>& aspects = layout.aspects;
-  if (inputs.view.shows_items()) {
-    const std::vector<query::ItemSlot>& slots = live.update(index, list_query(inputs));
-    aspects.reserve(slots.size());
-    layout.ids.reserve(slots.size());
-    for (query::ItemSlot slot : slots) {
-      const query::ItemFacts& facts = index.facts(slot);
-      aspects.push_back(facts.aspect);
-      layout.ids.push_back(facts.item->id);
-    }
-  }
-
   const float width = layout_width(inputs.content_width);
+  const query::ItemQuery query = list_query(inputs);
+  // The list the live query gives now, laid out; a second turn finishes an answer whose start
+  // fills less than two rows.
+  for (int turn = 0; turn < 2; ++turn) {
+    layout.ids.clear();
+    layout.aspects.clear();
+    if (inputs.view.shows_items()) {
+      const std::vector<query::ItemSlot>& slots = live.update(index, query, inputs.first_items);
+      layout.complete = live.complete();
+      layout.aspects.reserve(slots.size());
+      layout.ids.reserve(slots.size());
+      for (query::ItemSlot slot : slots) {
+        const query::ItemFacts& facts = index.facts(slot);
+        layout.aspects.push_back(facts.aspect);
+        layout.ids.push_back(facts.id);
+      }
+    }
+    layout.rows =
+        layout::justified_rows(layout.aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
+    if (layout.complete || layout.rows.size() > 1) break;
+  }
+  if (!layout.complete) {
+    // The last row of the answer's start may take more items once the rest is known: only the
+    // rows before it are sure to be the whole answer's.
+    const size_t shown = layout.rows.back().items.front().index;
+    layout.ids.resize(shown);
+    layout.aspects.resize(shown);
+    layout.rows.pop_back();
+  }
   layout.key = std::move(key);
-  layout.rows = layout::justified_rows(aspects, width, grid_row_height(inputs.grid_zoom), kGridGap);
 
   row_sizes = row_sizes_of(layout.rows, width);
   cache = std::move(layout);

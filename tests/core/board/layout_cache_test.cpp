@@ -107,6 +107,44 @@ TEST_F(LayoutCacheTest, ListsOnlyTheShownItems) {
   }
 }
 
+TEST_F(LayoutCacheTest, ALongSearchShowsItsFirstFullRowsFirstAndTheWholeAnswerNext) {
+  const Id b = board();
+  std::vector<Id> cats;  // four pictures fill a row
+  for (int i = 0; i < 80; ++i) {
+    const Id id = item(b, ItemKind::Image, i, std::nullopt, 1500, 1000);
+    edit(id).title = i % 2 ? "dog" : "cat";
+    if (i % 2 == 0) cats.push_back(id);
+  }
+  query::ItemIndex index;
+  index.sync(lib);
+  query::LiveQuery live(0);  // any list counts as long
+  board::LayoutInputs in = inputs(b);
+  in.search = "cat";
+  in.first_items = 10;
+
+  // Ten found: two full rows; the third, of two, might take more items and is held back.
+  ASSERT_TRUE(board::refresh_layout_cache(cache, sizes, index, live, in));
+  EXPECT_FALSE(cache->complete);
+  EXPECT_EQ(cache->ids, std::vector<Id>(cats.begin(), cats.begin() + 8));
+  ASSERT_EQ(cache->rows.size(), 2u);
+  const std::vector<layout::LayoutRow> first_rows = cache->rows;
+
+  // The same key again: the whole answer, whose first rows are the ones shown.
+  ASSERT_TRUE(board::refresh_layout_cache(cache, sizes, index, live, in));
+  EXPECT_TRUE(cache->complete);
+  EXPECT_EQ(cache->ids, cats);
+  ASSERT_EQ(cache->rows.size(), 10u);
+  for (size_t r = 0; r < first_rows.size(); ++r) {
+    ASSERT_EQ(cache->rows[r].items.size(), first_rows[r].items.size());
+    EXPECT_EQ(cache->rows[r].height, first_rows[r].height);
+    for (size_t i = 0; i < first_rows[r].items.size(); ++i) {
+      EXPECT_EQ(cache->rows[r].items[i].index, first_rows[r].items[i].index);
+      EXPECT_EQ(cache->rows[r].items[i].width, first_rows[r].items[i].width);
+    }
+  }
+  EXPECT_FALSE(board::refresh_layout_cache(cache, sizes, index, live, in));
+}
+
 TEST(LayoutKey, WidthAndZoomAreSaturatingWholeNumbers) {
   EXPECT_EQ(board::layout_width(100), 200);
   EXPECT_EQ(board::layout_width(1076), 1000);

@@ -17,6 +17,11 @@ namespace tessarine::board {
 
 class KeptLayout {
  public:
+  // Searches of lists at least `first_answer_from` long may show their first rows first (see
+  // LayoutInputs::first_items).
+  explicit KeptLayout(size_t first_answer_from = query::LiveQuery::kLongList)
+      : live_(first_answer_from) {}
+
   // Brings the list up to date with the frame's inputs over `index` (synced by the caller);
   // true when layout() is another list than before.
   bool sync(query::ItemIndex& index, const LayoutInputs& inputs);

@@ -4,6 +4,7 @@
 // grid zoom, the filters, the view, the sort or the layout width. Zoom and width enter as
 // whole numbers, so sub-pixel changes of the window keep the layout.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ struct JustifiedLayout {
   std::vector<Id> ids;         // the items of the list, in list order
   std::vector<float> aspects;  // theirs, as laid out
   std::vector<layout::LayoutRow> rows;
+  // False while the list holds only the first rows of a search's answer: the rows it has are
+  // those of the whole answer, and the rest follow in a later frame.
+  bool complete = true;
 };
 
 // One (width, height) per row of the rows list: the layout width and the row's height + 10.
@@ -50,6 +54,9 @@ struct LayoutInputs {
   query::SortOrder sort = query::SortOrder::Custom;
   std::optional<query::ColorFamily> colour;
   float content_width = 0;
+  // A search that would look at every item one by one may first give the rows of this many
+  // items found from the top (more than any window shows), and the rest in a later frame.
+  size_t first_items = SIZE_MAX;
 };
 
 // The width the rows are laid out in: the content width less the list's padding and its
@@ -74,7 +81,8 @@ float usable_grid_zoom(float grid_zoom);
 inline float grid_row_height(float grid_zoom) { return 210.0f * grid_zoom; }
 inline constexpr float kGridGap = 10;
 
-// Keeps `cache` for the frame: unchanged when its key equals the frame's, else rebuilt from the
+// Keeps `cache` for the frame: unchanged when its key equals the frame's and it is complete,
+// else rebuilt from the
 // list `live` keeps over `index` (synced by the caller), so that a rebuild after a change costs
 // what the change touched plus the rows (`row_sizes` replaced with it). True when it was rebuilt.
 bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_sizes,

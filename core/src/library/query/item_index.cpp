@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "slot_order.hpp"
 #include "tessarine/base/parallel.hpp"
 #include "tessarine/layout/display_aspect.hpp"
 #include "tessarine/library/model/titles.hpp"
@@ -123,6 +124,7 @@ void ItemIndex::derive(ItemSlot slot, const Item* item) {
   const BoardFacts& b = board_facts_[board];
   ItemFacts& f = facts_[slot];
   f.item = item;
+  f.id = item->id;
   f.board = board;
   f.visible = !item->deletedAt && b.exists && !b.deleted;
   f.in_trash = item->deletedAt && (!b.exists || !b.deleted);
@@ -290,6 +292,26 @@ void ItemIndex::prepare_title_keys() {
         title_keys_[slot] = text::lower(display_title(*item));
     }
   });
+}
+
+const std::vector<ItemSlot>& ItemIndex::ordered(SortOrder sort) {
+  if (sort == SortOrder::Title) prepare_title_keys();
+  KeptOrder& kept = orders_[static_cast<size_t>(sort)];
+  std::optional<std::span<const ItemSlot>> changed;
+  if (kept.made) changed = changed_since(kept.generation);
+  if (changed) {
+    mend_slots(*this, sort, kept.list, *changed, mend_scratch_,
+               [this](ItemSlot s) { return facts_[s].item != nullptr; });
+  } else {
+    kept.list.clear();
+    kept.list.reserve(slot_of_.size());
+    for (ItemSlot s = 0; s < facts_.size(); ++s)
+      if (facts_[s].item) kept.list.push_back(s);
+    sort_slots(*this, sort, kept.list);
+  }
+  kept.made = true;
+  kept.generation = generation_;
+  return kept.list;
 }
 
 bool ItemIndex::text_contains(ItemSlot slot, std::string_view term) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "sort_keys.hpp"
+#include "slot_order.hpp"
 #include "tessarine/base/parallel.hpp"
 #include "tessarine/text/unicode.hpp"
 
@@ -15,49 +15,18 @@ namespace {
 constexpr size_t kItemsPerSearchThread = 8192;
 constexpr size_t kMaxSearchThreads = 8;
 
-// The order of the query's result: the sort order's key, then the id.
-struct SlotOrder {
-  const ItemIndex& index;
-  SortOrder sort;
-  bool operator()(ItemSlot a, ItemSlot b) const {
-    const Item& x = *index.facts(a).item;
-    const Item& y = *index.facts(b).item;
-    if (sort == SortOrder::Title) {
-      const int c = index.title_key(a).compare(index.title_key(b));
-      if (c != 0) return c < 0;
-    } else {
-      const auto kx = sort_keys::numeric(x, sort);
-      const auto ky = sort_keys::numeric(y, sort);
-      if (kx != ky) return kx < ky;
-    }
-    return x.id < y.id;
-  }
-};
+// Kept answers of earlier searches: enough for a word typed and taken back.
+constexpr size_t kKeptAnswers = 8;
+// A search that may give the start of its answer first looks for it in this many items of the
+// list.
+constexpr size_t kFirstLook = 16384;
 
-void sort_slots(const ItemIndex& index, SortOrder sort, std::vector<ItemSlot>& slots) {
-  if (sort == SortOrder::Title) {
-    std::sort(slots.begin(), slots.end(), SlotOrder{index, sort});
-    return;
-  }
-  // The keys side by side, so that the sort does not chase every record.
-  struct Keyed {
-    std::pair<int64_t, uint64_t> key;
-    Id id;
-    ItemSlot slot;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(slots.size());
-  for (ItemSlot s : slots) {
-    const Item& item = *index.facts(s).item;
-    keyed.push_back({sort_keys::numeric(item, sort), item.id, s});
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return a.key != b.key ? a.key < b.key : a.id < b.id;
-  });
-  for (size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
-}
-
-// Every old term lies within one of the new ones: whatever matches the new terms matched the old.
+// Whether whatever the new terms match was matched by the old ones, so that the new answer is
+// the old one filtered: so it is when every old term lies within one of the new ones. A term
+// matches where it occurs within an item's lower-cased texts or within the lower-cased title of
+// one of its tags, and a text holding the longer term holds each part of it. Terms are compared
+// lower-cased, as they are matched: a letter whose lower case depends on what follows it (a
+// final sigma) makes the two differ, and the search starts again from the whole list.
 bool narrows(const std::vector<std::string>& old_terms, const std::vector<std::string>& terms) {
   return std::all_of(old_terms.begin(), old_terms.end(), [&](const std::string& o) {
     return std::any_of(terms.begin(), terms.end(),
@@ -79,16 +48,28 @@ bool LiveQuery::passes_filters(const ItemIndex& index, ItemSlot slot) const {
   return true;
 }
 
-bool LiveQuery::matches_terms(const ItemIndex& index, ItemSlot slot) const {
-  for (size_t t = 0; t < terms_.size(); ++t) {
-    if (index.text_contains(slot, terms_[t])) continue;
-    const auto& tagged = term_tags_[t];
-    if (tagged.empty()) return false;
+LiveQuery::Terms LiveQuery::terms_for(const ItemIndex& index, std::vector<std::string> words) {
+  Terms terms{std::move(words), {}};
+  for (const std::string& word : terms.words) {
+    std::vector<std::vector<Id>>& by_board = terms.tags.emplace_back();
+    for (const auto& [board, id] : index.tags_containing(word)) {
+      if (board >= by_board.size()) by_board.resize(board + 1);
+      by_board[board].push_back(id);
+    }
+  }
+  return terms;
+}
+
+bool LiveQuery::matches(const ItemIndex& index, ItemSlot slot, const Terms& terms) {
+  for (size_t t = 0; t < terms.words.size(); ++t) {
+    if (index.text_contains(slot, terms.words[t])) continue;
     const ItemFacts& f = index.facts(slot);
-    const bool by_tag =
-        std::any_of(f.item->tagIds.begin(), f.item->tagIds.end(), [&](const Id& id) {
-          return std::find(tagged.begin(), tagged.end(), std::pair(f.board, id)) != tagged.end();
-        });
+    const auto& by_board = terms.tags[t];
+    if (f.board >= by_board.size() || by_board[f.board].empty()) return false;
+    const std::vector<Id>& tagged = by_board[f.board];
+    const bool by_tag = std::any_of(
+        f.item->tagIds.begin(), f.item->tagIds.end(),
+        [&](const Id& id) { return std::find(tagged.begin(), tagged.end(), id) != tagged.end(); });
     if (!by_tag) return false;
   }
   return true;
@@ -96,29 +77,14 @@ bool LiveQuery::matches_terms(const ItemIndex& index, ItemSlot slot) const {
 
 void LiveQuery::rebuild_base(ItemIndex& index) {
   base_.clear();
-  for (ItemSlot s = 0; s < index.slot_count(); ++s)
+  for (ItemSlot s : index.ordered(filters_.sort))
     if (passes_filters(index, s)) base_.push_back(s);
-  sort_slots(index, filters_.sort, base_);
 }
 
 template <typename Keep>
 void LiveQuery::mend(const ItemIndex& index, std::vector<ItemSlot>& list,
                      std::span<const ItemSlot> changed, Keep keep) {
-  if (changed.empty()) return;
-  touched_.resize(index.slot_count(), 0);
-  std::vector<ItemSlot> back;
-  for (ItemSlot s : changed) {
-    if (touched_[s]) continue;
-    touched_[s] = 1;
-    if (keep(s)) back.push_back(s);
-  }
-  std::erase_if(list, [&](ItemSlot s) { return touched_[s] != 0; });
-  for (ItemSlot s : changed) touched_[s] = 0;
-  const SlotOrder order{index, filters_.sort};
-  std::sort(back.begin(), back.end(), order);
-  const auto middle = static_cast<std::ptrdiff_t>(list.size());
-  list.insert(list.end(), back.begin(), back.end());
-  std::inplace_merge(list.begin(), list.begin() + middle, list.end(), order);
+  mend_slots(index, filters_.sort, list, changed, touched_, keep);
 }
 
 void LiveQuery::place_base() {
@@ -152,10 +118,10 @@ bool LiveQuery::kept_in_place(const ItemIndex& index, std::span<const ItemSlot> 
 }
 
 std::vector<ItemSlot> LiveQuery::search(const ItemIndex& index,
-                                        const std::vector<ItemSlot>& from) const {
+                                        std::span<const ItemSlot> from) const {
   std::vector<char> keep(from.size(), 0);
   auto match_range = [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) keep[i] = matches_terms(index, from[i]);
+    for (size_t i = begin; i < end; ++i) keep[i] = matches(index, from[i], terms_);
   };
   const size_t parts = std::clamp<size_t>(
       std::min(usable_cpus(), from.size() / kItemsPerSearchThread), 1, kMaxSearchThreads);
@@ -173,7 +139,31 @@ std::vector<ItemSlot> LiveQuery::search(const ItemIndex& index,
   return out;
 }
 
-const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery& query) {
+std::vector<ItemSlot> LiveQuery::search_first(const ItemIndex& index,
+                                              std::span<const ItemSlot> from, size_t enough) {
+  complete_ = true;
+  rest_.clear();
+  if (enough == SIZE_MAX || from.size() < first_answer_from_) return search(index, from);
+  // The list's start on this thread alone: a term that most items hold fills the first rows
+  // from a few hundred of them.
+  std::vector<ItemSlot> out;
+  const size_t look = std::min(from.size(), kFirstLook);
+  size_t i = 0;
+  for (; i < look && out.size() < enough; ++i)
+    if (matches(index, from[i], terms_)) out.push_back(from[i]);
+  if (out.size() >= enough) {
+    complete_ = false;
+    rest_.assign(from.begin() + static_cast<std::ptrdiff_t>(i), from.end());
+    return out;
+  }
+  // Few items at the start hold it: the rest at once, on several threads.
+  const std::vector<ItemSlot> more = search(index, from.subspan(i));
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery& query,
+                                               size_t enough) {
   const Filters filters{query.board, query.tag, query.untagged, query.color, query.sort};
   std::vector<std::string> terms;
   for (auto piece : text::split_white_space(query.search)) terms.push_back(text::lower(piece));
@@ -181,8 +171,9 @@ const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery
   std::optional<std::span<const ItemSlot>> changed;
   if (index_ == &index) changed = index.changed_since(generation_);
   const bool rebuilt = !changed || filters != filters_;
-  const bool returned_base = terms_.empty();
+  const bool returned_base = terms_.words.empty();
   index_ = &index;
+  const uint64_t last_generation = generation_;  // of result_
   generation_ = index.generation();
   filters_ = filters;
   board_slot_ = filters_.board ? index.board_slot(*filters_.board) : std::nullopt;
@@ -201,31 +192,92 @@ const std::vector<ItemSlot>& LiveQuery::update(ItemIndex& index, const ItemQuery
     place_base();
   }
 
-  if (terms.empty()) {
-    change_.in_place = base_in_place && returned_base;
+  if (rebuilt) earlier_.clear();
+  if (terms.empty() && returned_base) {
+    change_.in_place = base_in_place;
     if (!change_.in_place) change_.places.clear();
-    terms_.clear();
-    result_.clear();
     return base_;
   }
+  // A searched list may differ anywhere, except when nothing changed at all.
   change_.places.clear();
-  index.prepare_search();
-  const bool same_terms = terms == terms_;
-  const bool narrower = !terms_.empty() && narrows(terms_, terms);
-  terms_ = std::move(terms);
-  term_tags_.clear();
-  for (const std::string& term : terms_) term_tags_.push_back(index.tags_containing(term));
-
-  if (!rebuilt && same_terms) {
-    change_.in_place = changed->empty();
-    mend(index, result_, *changed,
-         [&](ItemSlot s) { return passes_filters(index, s) && matches_terms(index, s); });
-  } else if (!rebuilt && narrower && changed->empty()) {
-    result_ = search(index, result_);
-  } else {
-    result_ = search(index, base_);
+  if (terms == terms_.words && !complete_) {
+    // The start of the answer was given last time: the rest of the same list follows, or after
+    // a change the whole answer (the start given cannot be mended).
+    index.prepare_search();
+    terms_ = terms_for(index, std::move(terms));
+    if (!rebuilt && changed->empty()) {
+      const std::vector<ItemSlot> more = search(index, rest_);
+      result_.insert(result_.end(), more.begin(), more.end());
+    } else {
+      result_ = search(index, base_);
+    }
+    complete_ = true;
+    std::vector<ItemSlot>().swap(rest_);
+    return result_;
   }
+  if (terms == terms_.words) {
+    change_.in_place = !rebuilt && changed->empty();
+    if (rebuilt) {
+      index.prepare_search();
+      terms_ = terms_for(index, std::move(terms));
+      result_ = search(index, base_);
+    } else if (!changed->empty()) {
+      terms_ = terms_for(index, std::move(terms));
+      mend(index, result_, *changed,
+           [&](ItemSlot s) { return passes_filters(index, s) && matches(index, s, terms_); });
+    }
+    return result_;
+  }
+
+  // Another search: the answer so far is kept for later, as of the generation it was made at.
+  if (!rebuilt && complete_ && !terms_.words.empty()) {
+    if (earlier_.size() == kKeptAnswers) earlier_.erase(earlier_.begin());
+    earlier_.push_back({std::move(terms_.words), std::move(result_), last_generation});
+  }
+  result_.clear();
+  complete_ = true;
+  std::vector<ItemSlot>().swap(rest_);
+  if (terms.empty()) {
+    terms_ = {};
+    return base_;
+  }
+  index.prepare_search();
+  terms_ = terms_for(index, std::move(terms));
+  result_ = answer(index, enough);
   return result_;
+}
+
+std::vector<ItemSlot> LiveQuery::answer(const ItemIndex& index, size_t enough) {
+  for (auto it = earlier_.begin(); it != earlier_.end(); ++it) {
+    if (it->terms != terms_.words) continue;
+    Answer same = std::move(*it);
+    earlier_.erase(it);
+    if (catch_up(index, same)) return std::move(same.list);
+    break;
+  }
+  while (true) {
+    auto from = earlier_.end();
+    for (auto it = earlier_.begin(); it != earlier_.end(); ++it) {
+      if ((from == earlier_.end() || it->list.size() < from->list.size()) &&
+          narrows(it->terms, terms_.words))
+        from = it;
+    }
+    if (from == earlier_.end()) return search_first(index, base_, enough);
+    if (catch_up(index, *from)) return search_first(index, from->list, enough);
+    earlier_.erase(from);
+  }
+}
+
+bool LiveQuery::catch_up(const ItemIndex& index, Answer& answer) {
+  const auto changed = index.changed_since(answer.generation);
+  if (!changed) return false;
+  if (!changed->empty()) {
+    const Terms terms = terms_for(index, answer.terms);
+    mend(index, answer.list, *changed,
+         [&](ItemSlot s) { return passes_filters(index, s) && matches(index, s, terms); });
+  }
+  answer.generation = index.generation();
+  return true;
 }
 
 }  // namespace tessarine::query

@@ -2,7 +2,7 @@
 // random sequences of the changes a library goes through: edits, undo and redo, files changed
 // or deleted by another program, imports of many records, boards into and out of the trash,
 // tags renamed and deleted, palettes asked for and their results stored, and the filters and
-// the search changing in between.
+// the search changing in between (words typed and taken back key by key among them).
 
 #include "tessarine/library/query/live_query.hpp"
 
@@ -393,12 +393,14 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
     scene.undo.clear();
 
     query::ItemIndex index;
-    query::LiveQuery live;    // follows every step
-    query::LiveQuery seldom;  // catches up over many steps at once
+    query::LiveQuery live;      // follows every step
+    query::LiveQuery seldom;    // catches up over many steps at once
+    query::LiveQuery first(0);  // gives the start of a search's answer first, whatever its length
     query::ItemQuery query, seldom_query;
     // The body's laid-out list, narrow so that rows are short: of the query, and of All Items
     // without search (which most changes leave in place).
     board::KeptLayout kept, kept_all;
+    board::KeptLayout kept_first(0);  // shows the first rows of any search's answer first
     float width = 400;
     for (size_t step = 0; step < 250 && !HasFailure(); ++step) {
       // Several changes may come between two frames, and frames without any change.
@@ -414,10 +416,69 @@ TEST(LiveQuery, EqualsTheFullQueryAndCountsAfterRandomChangesAndFilters) {
                            layout_inputs(query, index.generation(), width));
         expect_same_layout(index, kept_all, scene.d.lib,
                            layout_inputs({.sort = query.sort}, index.generation(), width));
+        board::LayoutInputs in = layout_inputs(query, index.generation(), width);
+        in.first_items = 1 + scene.walk.below(8);
+        kept_first.sync(index, in);
+        if (!kept_first.layout()->complete) {
+          // The rows shown first are the first rows of the whole list; the next frame shows
+          // that list.
+          std::optional<board::JustifiedLayout> whole;
+          board::RowSizes sizes;
+          board::refresh_layout_cache(whole, sizes, scene.d.lib, in);
+          const board::JustifiedLayout& shown = *kept_first.layout();
+          ASSERT_LE(shown.rows.size(), whole->rows.size());
+          EXPECT_TRUE(std::equal(shown.ids.begin(), shown.ids.end(), whole->ids.begin()));
+          EXPECT_TRUE(std::equal(shown.rows.begin(), shown.rows.end(), whole->rows.begin()));
+        }
+        expect_same_layout(index, kept_first, scene.d.lib, in);
+        EXPECT_TRUE(kept_first.layout()->complete);
       }
       if (scene.walk.chance(0.5)) {
         SCOPED_TRACE("backlog at step " + std::to_string(step));
         scene.scan_backlog(index, ids_of(index, live.update(index, query)));
+      }
+      {
+        // The start of an answer is the start of the whole one; the next update of the same
+        // query gives the whole, also after a change.
+        const std::vector<Id> whole = ids_of(query::query_items(scene.d.lib, query));
+        const std::vector<Id> got =
+            ids_of(index, first.update(index, query, 1 + scene.walk.below(4)));
+        if (first.complete()) {
+          EXPECT_EQ(got, whole) << "step " << step;
+        } else {
+          ASSERT_LT(got.size(), whole.size() + 1) << "step " << step;
+          EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin())) << "step " << step;
+          if (scene.walk.chance(0.3)) scene.change();
+          index.sync(scene.d.lib);
+          EXPECT_EQ(ids_of(index, first.update(index, query, 1 + scene.walk.below(4))),
+                    ids_of(query::query_items(scene.d.lib, query)))
+              << "step " << step;
+          EXPECT_TRUE(first.complete());
+        }
+      }
+      if (scene.walk.chance(0.08)) {
+        // A word typed key by key and taken back, now and then with a change between two keys:
+        // the answers come from those of the keys before.
+        const std::string typed = query.search;
+        const std::string word = (typed.empty() ? "" : " ") + scene.walk.any_word();
+        std::vector<std::string> keys;
+        for (size_t n = 1; n <= word.size(); ++n) keys.push_back(typed + word.substr(0, n));
+        for (size_t n = word.size(); n-- > 0;) keys.push_back(typed + word.substr(0, n));
+        for (const std::string& search : keys) {
+          if (scene.walk.chance(0.15)) scene.change();
+          if (scene.walk.chance(0.15)) {
+            // An item that comes to match the word, or no longer does, while it is typed.
+            const Id id = scene.walk.pick(scene.item_ids());
+            scene.recorded([&] {
+              scene.edit_item(id, [&](Item& i) { i.title = scene.walk.chance(0.5) ? word : ""; });
+            });
+          }
+          index.sync(scene.d.lib);
+          query.search = search;
+          SCOPED_TRACE("step " + std::to_string(step) + ", typed \"" + search + "\"");
+          EXPECT_EQ(ids_of(index, live.update(index, query)),
+                    ids_of(query::query_items(scene.d.lib, query)));
+        }
       }
       if (step % 37 == 0) {
         seldom_query = scene.random_query(seldom_query);

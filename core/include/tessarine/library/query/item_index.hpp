@@ -33,6 +33,7 @@ using ItemSlot = uint32_t;
 // One item's derived values as of the last sync.
 struct ItemFacts {
   const Item* item = nullptr;  // none: a free slot
+  Id id{};                     // the item's, kept beside the facts so lists read no record
   uint32_t board = 0;          // the slot of the item's board (which may not exist)
   bool visible = false;        // item_visible
   bool in_trash = false;       // item_in_trash
@@ -71,6 +72,12 @@ class ItemIndex {
   // The lower-cased display title of every item, made on first need.
   void prepare_title_keys();
   const std::string& title_key(ItemSlot slot) const { return title_keys_[slot]; }
+
+  // ---- orders ----
+  // The slot of every item in `sort`'s order (its key, then the id), kept from one use to the
+  // next and mended from the slots changed since: a list in that order is this one filtered,
+  // not sorted again. The first use of an order sorts every item.
+  const std::vector<ItemSlot>& ordered(SortOrder sort);
 
   // ---- counts ----
   // color_family_counts over the visible items of one board or of all.
@@ -125,6 +132,13 @@ class ItemIndex {
   std::vector<std::string> search_texts_;  // title, text, brief, url, each + "\n", lowered
   bool titles_ready_ = false;
   std::vector<std::string> title_keys_;
+  struct KeptOrder {
+    bool made = false;
+    uint64_t generation = 0;  // the index's generation the list is mended up to
+    std::vector<ItemSlot> list;
+  };
+  std::array<KeptOrder, 5> orders_;  // by SortOrder
+  std::vector<char> mend_scratch_;
 
   uint64_t generation_ = 0;
   uint64_t log_start_ = 0;  // the generation the log starts after
