@@ -27,7 +27,7 @@ std::vector<std::pair<Id, Bounds>> BoardController::item_screen_rects() const {
   const board::JustifiedLayout* layout = shown_.layout().get();
   if (!layout) return rects;
   const ScrollHandle& scroll = grid_scroll_;
-  const RowsGeometry geometry(layout->rows);
+  const RowsGeometry geometry(*layout);
   const float top = scroll.offset - 400;
   const float bottom = scroll.offset + scroll.bounds.height + 400;
   for (size_t r = geometry.first_row_at(top); r < layout->rows.size(); ++r) {

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-#include "tessarine/board/layout_cache.hpp"
-
 namespace tessarine::app {
 
-RowsGeometry::RowsGeometry(std::span<const layout::LayoutRow> rows) {
-  tops_.reserve(rows.size() + 1);
-  float y = 0;
-  tops_.push_back(y);
-  for (const layout::LayoutRow& row : rows) {
-    y += row.height + board::kGridGap;
-    tops_.push_back(y);
-  }
-}
+namespace {
+const float kNoRows[] = {0};
+}  // namespace
+
+// A layout never placed (no tops at all) has no rows.
+RowsGeometry::RowsGeometry(const board::JustifiedLayout& layout)
+    : tops_(layout.row_tops.empty() ? std::span<const float>(kNoRows) : layout.row_tops) {}
 
 size_t RowsGeometry::first_row_at(float y) const {
   // tops_[r + 1] is the bottom of row r.

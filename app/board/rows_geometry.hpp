@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "tessarine/layout/justified_rows.hpp"
+#include "tessarine/board/layout_cache.hpp"
 
 namespace tessarine::app {
 
@@ -13,7 +13,8 @@ inline constexpr float kRowsPadding = 32;
 
 class RowsGeometry {
  public:
-  explicit RowsGeometry(std::span<const layout::LayoutRow> rows);
+  // Reads the row tops the layout keeps, which must outlive this.
+  explicit RowsGeometry(const board::JustifiedLayout& layout);
 
   size_t row_count() const { return tops_.size() - 1; }
   // The top of row r within the list; row_top(row_count()) is the end of the last row.
@@ -24,7 +25,7 @@ class RowsGeometry {
   size_t first_row_at(float y) const;
 
  private:
-  std::vector<float> tops_;
+  std::span<const float> tops_;
 };
 
 }  // namespace tessarine::app

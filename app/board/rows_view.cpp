@@ -45,7 +45,7 @@ RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidg
 
 void RowsView::sync() {
   const board::JustifiedLayout* layout = ctl_.layout();
-  const float content = layout ? RowsGeometry(layout->rows).content_height() : 0;
+  const float content = layout ? RowsGeometry(*layout).content_height() : 0;
   QScrollBar* bar = verticalScrollBar();
   const int page = viewport()->height();
   bar->setPageStep(std::max(page, 1));
@@ -92,7 +92,7 @@ void RowsView::paintEvent(QPaintEvent* event) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const Library& lib = src_.library();
-  const RowsGeometry geometry(layout->rows);
+  const RowsGeometry geometry(*layout);
   const float top = scroll.offset;
   const float bottom = top + float(vp->height());
   const bool accepts = ctl_.grid_accepts_drop();
@@ -130,7 +130,7 @@ void RowsView::prefetch() {
   if (!layout || layout->rows.empty()) return;
   const Library& lib = src_.library();
   const qreal dpr = viewport()->devicePixelRatioF();
-  const RowsGeometry geometry(layout->rows);
+  const RowsGeometry geometry(*layout);
   const float height = float(viewport()->height());
   // A screen below the visible rows and half a screen above them, nearest first.
   std::vector<size_t> rows;

@@ -69,7 +69,7 @@ bool KeptLayout::mend(const query::ItemIndex& index, const std::vector<query::It
   next.rows = layout::relaid_rows(old.rows, old.ids.size(), next.aspects, first, tail, width,
                                   grid_row_height(inputs.grid_zoom), kGridGap);
   next.key = key;
-  row_sizes_ = row_sizes_of(next.rows, width);
+  row_sizes_ = place_rows(next, width);
   key_ = std::move(key);
   layout_ = std::make_shared<const JustifiedLayout>(std::move(next));
   return true;

@@ -42,10 +42,18 @@ query::ItemQuery list_query(const LayoutInputs& inputs) {
   return query;
 }
 
-RowSizes row_sizes_of(const std::vector<layout::LayoutRow>& rows, float width) {
+RowSizes place_rows(JustifiedLayout& layout, float width) {
   auto sizes = std::make_shared<std::vector<std::pair<float, float>>>();
-  sizes->reserve(rows.size());
-  for (const layout::LayoutRow& row : rows) sizes->emplace_back(width, row.height + kGridGap);
+  sizes->reserve(layout.rows.size());
+  layout.row_tops.clear();
+  layout.row_tops.reserve(layout.rows.size() + 1);
+  float y = 0;
+  layout.row_tops.push_back(y);
+  for (const layout::LayoutRow& row : layout.rows) {
+    sizes->emplace_back(width, row.height + kGridGap);
+    y += row.height + kGridGap;
+    layout.row_tops.push_back(y);
+  }
   return sizes;
 }
 
@@ -99,7 +107,7 @@ bool refresh_layout_cache(std::optional<JustifiedLayout>& cache, RowSizes& row_s
   }
   layout.key = std::move(key);
 
-  row_sizes = row_sizes_of(layout.rows, width);
+  row_sizes = place_rows(layout, width);
   cache = std::move(layout);
   return true;
 }

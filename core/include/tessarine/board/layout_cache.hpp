@@ -39,6 +39,9 @@ struct JustifiedLayout {
   // False while the list holds only the first rows of a search's answer: the rows it has are
   // those of the whole answer, and the rest follow in a later frame.
   bool complete = true;
+  // The top of each row within the list (each row is its height + kGridGap tall), then the
+  // bottom of the last: kept with the rows so that a paint need not add them up.
+  std::vector<float> row_tops;
 };
 
 // One (width, height) per row of the rows list: the layout width and the row's height + 10.
@@ -69,8 +72,8 @@ uint32_t saturating_u32(float value);
 LayoutKey layout_key(const LayoutInputs& inputs);
 // The query of the list the inputs show (for views that show items).
 query::ItemQuery list_query(const LayoutInputs& inputs);
-// The row sizes of `rows` laid out `width` wide.
-RowSizes row_sizes_of(const std::vector<layout::LayoutRow>& rows, float width);
+// Sets the row tops of `layout` from its rows and gives their sizes, laid out `width` wide.
+RowSizes place_rows(JustifiedLayout& layout, float width);
 
 // The grid zoom the rows are laid out with. The zoom steps keep the preference within 0.6 to
 // 2.0; a value from a preferences file edited by hand is brought into that range (one not above

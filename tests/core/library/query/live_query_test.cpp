@@ -380,6 +380,7 @@ void expect_same_layout(query::ItemIndex& index, board::KeptLayout& kept, const 
   EXPECT_EQ(kept.layout()->ids, whole->ids);
   EXPECT_EQ(kept.layout()->aspects, whole->aspects);
   EXPECT_EQ(kept.layout()->rows, whole->rows);
+  EXPECT_EQ(kept.layout()->row_tops, whole->row_tops);
   EXPECT_EQ(*kept.row_sizes(), *sizes);
 }
 
