@@ -11,6 +11,7 @@
 #include "tessarine/library/store/open.hpp"
 #include "tessarine/metadata/link_store.hpp"
 #include "ui/background.hpp"
+#include "ui/free_memory.hpp"
 #include "workspace/workspace.hpp"
 
 namespace tessarine::app {
@@ -59,6 +60,11 @@ void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at
   replace_library(std::move(reopened).value(), stamps_at_start);
   purge_expired_trash();
   library_changed();
+  // What the start read and the reopen replaced (the snapshot's text, records and stamps) is
+  // free once the reopen's result and its copy of the library at the start are gone, after this
+  // turn of the event loop; its pages then go back without a pause of the window.
+  QMetaObject::invokeMethod(
+      this, [] { start_in_background([] { release_free_memory(); }); }, Qt::QueuedConnection);
 }
 
 void Workspace::replace_library(Library replacement, const StampMap& stamps_at_start) {

@@ -8,6 +8,7 @@
 #include "tessarine/base/log.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "ui/background.hpp"
+#include "ui/free_memory.hpp"
 
 namespace tessarine::app {
 
@@ -38,6 +39,11 @@ struct SnapshotWriter::Queue {
       }
       snapshot::write_snapshot(job->library, job->cache_dir);
       log::debug(kLog, "snapshot written");
+      // The copy may hold the last handles of records the window has replaced since (the
+      // snapshot's own after the reopen at start): once they and the file's text are gone,
+      // their pages go back to the system.
+      job.reset();
+      release_free_memory();
     }
   }
 };
