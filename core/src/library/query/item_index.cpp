@@ -19,6 +19,8 @@ constexpr size_t kMaxKeyThreads = 8;
 // The log is dropped once it holds more slots than this share of the index (at least
 // kMinLog): a list that far behind is made again as cheaply as it is mended.
 constexpr size_t kMinLog = 4096;
+// From this many items on, the first sync derives them on several threads.
+constexpr size_t kFillItems = 2 * kKeysPerThread;
 
 // Text whose lower-casing changes nothing without looking at it closer: ASCII without capitals.
 bool plainly_lower(std::string_view s) {
@@ -120,7 +122,16 @@ void ItemIndex::count(ItemSlot slot, int sign) {
 }
 
 void ItemIndex::derive(ItemSlot slot, const Item* item) {
-  const uint32_t board = board_slot_for(item->board);
+  derive_facts(slot, item, board_slot_for(item->board));
+  make_keys(slot);
+  set_uncoloured(slot, lacks_colours(*item));
+}
+
+bool ItemIndex::lacks_colours(const Item& item) {
+  return !item.deletedAt && item.asset && !item.asset->file.empty() && item.asset->colors.empty();
+}
+
+void ItemIndex::derive_facts(ItemSlot slot, const Item* item, uint32_t board) {
   const BoardFacts& b = board_facts_[board];
   ItemFacts& f = facts_[slot];
   f.item = item;
@@ -130,9 +141,38 @@ void ItemIndex::derive(ItemSlot slot, const Item* item) {
   f.in_trash = item->deletedAt && (!b.exists || !b.deleted);
   f.families = family_bits(*item);
   f.aspect = layout::display_aspect(*item);
-  make_keys(slot);
-  set_uncoloured(slot, !item->deletedAt && item->asset && !item->asset->file.empty() &&
-                           item->asset->colors.empty());
+}
+
+void ItemIndex::fill(const ItemMap& items) {
+  std::vector<const ItemMap::value_type*> entries;
+  entries.reserve(items.size());
+  for (const auto& entry : items) entries.push_back(&entry);
+  const size_t n = entries.size();
+  // Slots in the order the one-by-one sync gives them, and every board an item names known
+  // before the threads look boards up.
+  std::vector<uint32_t> boards(n);
+  slot_of_.reserve(n);
+  for (size_t slot = 0; slot < n; ++slot) {
+    slot_of_.emplace(entries[slot]->first, static_cast<ItemSlot>(slot));
+    boards[slot] = board_slot_for(entries[slot]->second->board);
+  }
+  facts_.resize(n);
+  search_kind_.resize(n, SearchText::Unknown);
+  search_texts_.resize(n);
+  title_keys_.resize(n);
+  uncoloured_at_.resize(n, kNowhere);
+  // Each thread writes only the slots of its range.
+  split_range(n, [&](size_t from, size_t to) {
+    for (size_t slot = from; slot < to; ++slot) {
+      derive_facts(static_cast<ItemSlot>(slot), &*entries[slot]->second, boards[slot]);
+      make_keys(static_cast<ItemSlot>(slot));
+    }
+  });
+  for (size_t slot = 0; slot < n; ++slot) {
+    set_uncoloured(static_cast<ItemSlot>(slot), lacks_colours(*facts_[slot].item));
+    count(static_cast<ItemSlot>(slot), +1);
+    log(static_cast<ItemSlot>(slot));
+  }
 }
 
 void ItemIndex::set_uncoloured(ItemSlot slot, bool uncoloured) {
@@ -220,15 +260,22 @@ void ItemIndex::sync(const Library& library) {
     if (!library.boards.contains(entry.first)) update_board(nullptr, entry.first, moved, retitled);
   });
 
-  library.items.for_each_unshared(old_items, [&](const auto& entry) {
-    auto old = old_items.find(entry.first);
-    if (old != old_items.end() && old->second.same(entry.second)) return;
-    const ItemSlot slot = slot_for(entry.first);
-    count(slot, -1);
-    derive(slot, &*entry.second);
-    count(slot, +1);
-    log(slot);
-  });
+  // A large library met for the first time is derived on several threads, after its boards,
+  // so none of its items has to be derived again for a board that came.
+  const bool filled = facts_.empty() && old_items.empty() && library.items.size() >= kFillItems;
+  if (filled) {
+    fill(library.items);
+  } else {
+    library.items.for_each_unshared(old_items, [&](const auto& entry) {
+      auto old = old_items.find(entry.first);
+      if (old != old_items.end() && old->second.same(entry.second)) return;
+      const ItemSlot slot = slot_for(entry.first);
+      count(slot, -1);
+      derive(slot, &*entry.second);
+      count(slot, +1);
+      log(slot);
+    });
+  }
   old_items.for_each_unshared(library.items, [&](const auto& entry) {
     if (library.items.contains(entry.first)) return;
     auto it = slot_of_.find(entry.first);
@@ -245,7 +292,7 @@ void ItemIndex::sync(const Library& library) {
 
   // Items of a board that came, went, or went into or out of the trash are seen anew; those
   // of a board whose tag titles changed may match other searches.
-  if (!moved.empty() || !retitled.empty()) {
+  if (!filled && (!moved.empty() || !retitled.empty())) {
     std::vector<char> is_moved(board_facts_.size(), 0), is_retitled(board_facts_.size(), 0);
     for (uint32_t b : moved) is_moved[b] = 1;
     for (uint32_t b : retitled) is_retitled[b] = 1;

@@ -513,3 +513,37 @@ TEST(LiveQuery, ASearchFollowsATagRenamedOnTheItemsBoard) {
   index.sync(d.lib);
   EXPECT_TRUE(live.update(index, query).empty());
 }
+
+TEST(LiveQuery, ALargeLibraryMetAtOnceEqualsTheFullQueryAndFollowsChanges) {
+  // Enough items that the first sync derives them on several threads; boards in the trash,
+  // items of a board that is gone and items deleted on their own among them.
+  Scene scene(99);
+  for (int i = 0; i < 6; ++i) scene.import_batch();
+  std::vector<Id> boards = scene.board_ids();
+  ASSERT_TRUE(edits::trash_board(scene.d.lib, boards[1], scene.clock));
+  const Id gone = Id::random();
+  for (size_t n = 0; n < 20000; ++n) {
+    const bool orphan = n % 97 == 0;
+    Item item = scene.random_item(orphan ? gone : scene.walk.pick(boards));
+    if (n % 13 == 0) item.deletedAt = scene.clock;
+    scene.d.lib.items.insert_or_assign(item.id, Cow<Item>(std::move(item)));
+  }
+  query::ItemIndex index;
+  query::LiveQuery live;
+  query::ItemQuery query;
+  index.sync(scene.d.lib);
+  expect_same(index, live, scene.d.lib, query, 0);
+  for (size_t step = 1; step < 40 && !HasFailure(); ++step) {
+    if (scene.walk.chance(0.7)) {
+      const Id id = scene.walk.pick(scene.item_ids());
+      Item copy = *scene.d.lib.items.at(id);
+      scene.randomise(copy);
+      scene.d.lib.items.insert_or_assign(id, Cow<Item>(std::move(copy)));
+    } else {
+      scene.d.lib.items.erase(scene.walk.pick(scene.item_ids()));
+    }
+    query = scene.random_query(query);
+    index.sync(scene.d.lib);
+    expect_same(index, live, scene.d.lib, query, step);
+  }
+}

@@ -108,6 +108,12 @@ class ItemIndex {
   ItemSlot slot_for(const Id& id);
   void count(ItemSlot slot, int sign);
   void derive(ItemSlot slot, const Item* item);
+  // The facts of one slot alone, from the board slot given: safe on several threads at once.
+  void derive_facts(ItemSlot slot, const Item* item, uint32_t board);
+  // Whether the item is one of those uncoloured() lists.
+  static bool lacks_colours(const Item& item);
+  // The first sync of an empty index: every item derived, the work split over threads.
+  void fill(const ItemMap& items);
   void make_keys(ItemSlot slot);
   void update_board(const Board* board, const Id& id, std::vector<uint32_t>& moved,
                     std::vector<uint32_t>& retitled);
