@@ -128,3 +128,28 @@ TEST(CowMap, CopiesShareUntilChangedAndTellWhatMayHaveChanged) {
   EXPECT_EQ(copy.size(), 5000u);
   EXPECT_TRUE(copy.at(ids[30]).same(static_cast<const Map&>(map).at(ids[30])));
 }
+
+// Filling at once on several threads gives what inserting one by one gives, iteration order
+// included, and leaves a copy taken before untouched.
+TEST(CowMap, FillingAtOnceEqualsInsertingOneByOne) {
+  std::mt19937 rng(3);
+  std::vector<Id> ids;
+  for (int i = 0; i < 3000; ++i) ids.push_back(Id::random());
+  Map start;
+  for (int i = 0; i < 500; ++i) start.insert_or_assign(ids[rng() % ids.size()], Rec{-i});
+  std::vector<Map::value_type> entries;
+  for (int i = 0; i < 20000; ++i)  // ids repeat: the last value wins
+    entries.emplace_back(ids[rng() % ids.size()], Cow<Rec>(Rec{i}));
+  for (size_t threads : {1u, 3u, 8u}) {
+    Map one_by_one = start, at_once = start;
+    const Map before = start;
+    for (const auto& [id, rec] : entries) one_by_one.insert_or_assign(id, rec);
+    at_once.insert_or_assign_all(entries, threads);
+    EXPECT_EQ(contents(at_once), contents(one_by_one));
+    std::vector<Id> order_a, order_b;
+    for (const auto& entry : at_once) order_a.push_back(entry.first);
+    for (const auto& entry : one_by_one) order_b.push_back(entry.first);
+    EXPECT_EQ(order_a, order_b);
+    EXPECT_EQ(contents(before), contents(start));
+  }
+}

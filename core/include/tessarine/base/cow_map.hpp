@@ -10,6 +10,7 @@
 // through `at`, `find`, `operator[]`, `insert_or_assign` or `erase`), so that a read-only loop
 // over a non-const map never unshares anything. Iteration order is unspecified.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -23,6 +24,7 @@
 
 #include "tessarine/base/cow.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/base/parallel.hpp"
 
 namespace tessarine {
 
@@ -285,6 +287,44 @@ class CowMap {
       }
     }
     return n;
+  }
+
+  // Inserts or assigns every entry as insert_or_assign would, one after the other, with the
+  // shards filled on up to `threads` threads at once: for a large map made in one go.
+  void insert_or_assign_all(std::vector<value_type> entries, size_t threads) {
+    const size_t n = entries.size();
+    std::vector<uint64_t> hashes(n);
+    // The entries of each shard, in their order, through a counting sort.
+    std::vector<size_t> begin(kShards + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = hash(entries[i].first);
+      ++begin[shard_of(hashes[i]) + 1];
+    }
+    for (size_t s = 0; s < kShards; ++s) begin[s + 1] += begin[s];
+    std::vector<size_t> order(n);
+    std::vector<size_t> next(begin.begin(), begin.end() - 1);
+    for (size_t i = 0; i < n; ++i) order[next[shard_of(hashes[i])]++] = i;
+    threads = std::clamp<size_t>(threads, 1, kShards);
+    std::vector<size_t> added(threads, 0);
+    // Each thread owns whole shards: no two threads touch one.
+    parallel_for(threads, [&](size_t t) {
+      for (size_t s = t; s < kShards; s += threads) {
+        if (begin[s] == begin[s + 1]) continue;
+        Shard& shard = writable(s);
+        for (size_t k = begin[s]; k < begin[s + 1]; ++k) {
+          value_type& entry = entries[order[k]];
+          const uint64_t h = hashes[order[k]];
+          const size_t e = shard.find(entry.first, h);
+          if (e != npos) {
+            shard.entries[e].second = std::move(entry.second);
+          } else {
+            shard.insert(entry.first, h, std::move(entry.second));
+            ++added[t];
+          }
+        }
+      }
+    });
+    for (size_t a : added) size_ += a;
   }
 
   // Calls `f` with the entries of each non-empty shard as one contiguous span, for loops that

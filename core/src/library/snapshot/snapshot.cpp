@@ -36,6 +36,8 @@ constexpr const char* kLog = "Tessarine::store";
 // Some 4,000 bytes a record at worst, for millions of records: a larger file is no snapshot of
 // ours and is not read.
 constexpr uint64_t kMaxSnapshotBytes = uint64_t{8} << 30;
+// A file is read on several threads from parts of at least this size.
+constexpr size_t kReadPart = size_t{16} << 20;
 
 // ---- writing --------------------------------------------------------------------------------
 
@@ -88,13 +90,30 @@ class FileText {
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     }
+    // In parts on several threads: copying the pages and faulting in the buffer's are most
+    // of the time a large snapshot takes to read.
+    const size_t parts = std::clamp<size_t>(size / kReadPart, 1, 8);
+    std::vector<size_t> got(parts, 0);
+    std::vector<char> failed(parts, 0);
+    parallel_for(parts, [&](size_t part) {
+      const size_t from = size * part / parts;
+      const size_t to = size * (part + 1) / parts;
+      size_t& len = got[part];
+      while (from + len < to) {
+        ssize_t n = ::pread(fd.get(), out.bytes_.get() + from + len, to - from - len,
+                            static_cast<off_t>(from + len));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed[part] = 1;
+        if (n <= 0) break;
+        len += static_cast<size_t>(n);
+      }
+    });
+    // A file that shrank meanwhile is read up to its first missing byte, as one read would.
     size_t len = 0;
-    while (len < size) {
-      ssize_t n = ::read(fd.get(), out.bytes_.get() + len, size - len);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::nullopt;
-      if (n == 0) break;
-      len += static_cast<size_t>(n);
+    for (size_t part = 0; part < parts; ++part) {
+      if (failed[part]) return std::nullopt;
+      len += got[part];
+      if (size * part / parts + got[part] < size * (part + 1) / parts) break;
     }
     out.size_ = len;
     return out;
@@ -225,6 +244,7 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
   PreparedSnapshot prepared;
   Library& library = prepared.library;
   library.root = std::move(snapshot.root);
+  const size_t threads = std::clamp<size_t>(usable_cpus(), 1, 8);
   // A record is taken only when its path is the one the program writes for it: a record that
   // names one file and holds another record is never believed.
   std::vector<char> board_taken(snapshot.boards.size());
@@ -233,39 +253,41 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
     board_taken[r] = is_board_rel_path(record.path, record.board->id);
   }
   std::vector<std::optional<Id>> item_board(snapshot.items.size());
-  for (size_t r = 0; r < snapshot.items.size(); ++r) {
-    const SnapshotItem& record = snapshot.items[r];
-    auto board = board_of_item_rel_path(record.path);
-    if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
+  const size_t items = snapshot.items.size();
+  const size_t parts = std::clamp<size_t>(items / kRecordsPerThread, 1, threads);
+  parallel_for(parts, [&](size_t part) {
+    for (size_t r = items * part / parts; r < items * (part + 1) / parts; ++r) {
+      const SnapshotItem& record = snapshot.items[r];
+      auto board = board_of_item_rel_path(record.path);
+      if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
+    }
+  });
+  // The maps are filled in one go each, their shards on several threads.
+  std::vector<BoardMap::value_type> boards;
+  std::vector<ItemMap::value_type> records;
+  std::vector<std::pair<std::string, Stamp>> stamps;
+  boards.reserve(snapshot.boards.size());
+  records.reserve(items);
+  stamps.reserve(snapshot.boards.size() + items);
+  for (size_t r = 0; r < snapshot.boards.size(); ++r) {
+    if (!board_taken[r]) continue;
+    SnapshotBoard& record = snapshot.boards[r];
+    stamps.emplace_back(std::move(record.path), record.stamp);
+    const Id id = record.board->id;
+    boards.emplace_back(id, std::move(record.board));
   }
-  // The stamps and the records fill maps of their own, each on its own thread.
-  auto fill_stamps = [&] {
-    library.stamps.reserve(snapshot.boards.size() + snapshot.items.size());
-    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
-      SnapshotBoard& record = snapshot.boards[r];
-      if (board_taken[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
-    }
-    for (size_t r = 0; r < snapshot.items.size(); ++r) {
-      SnapshotItem& record = snapshot.items[r];
-      if (item_board[r]) library.stamps.insert_or_assign(std::move(record.path), record.stamp);
-    }
-  };
-  auto fill_records = [&] {
-    for (size_t r = 0; r < snapshot.boards.size(); ++r) {
-      if (!board_taken[r]) continue;
-      Cow<Board>& board = snapshot.boards[r].board;
-      const Id id = board->id;
-      library.boards.insert_or_assign(id, std::move(board));
-    }
-    for (size_t r = 0; r < snapshot.items.size(); ++r) {
-      if (!item_board[r]) continue;
-      Cow<Item>& item = snapshot.items[r].item;
-      if (item->board != *item_board[r]) item.mut().board = *item_board[r];
-      const Id id = item->id;
-      library.items.insert_or_assign(id, std::move(item));
-    }
-  };
-  parallel_for(2, [&](size_t share) { share == 0 ? fill_records() : fill_stamps(); });
+  for (size_t r = 0; r < items; ++r) {
+    if (!item_board[r]) continue;
+    SnapshotItem& record = snapshot.items[r];
+    stamps.emplace_back(std::move(record.path), record.stamp);
+    Cow<Item>& item = record.item;
+    if (item->board != *item_board[r]) item.mut().board = *item_board[r];
+    const Id id = item->id;
+    records.emplace_back(id, std::move(item));
+  }
+  library.boards.insert_or_assign_all(std::move(boards), threads);
+  library.items.insert_or_assign_all(std::move(records), threads);
+  library.stamps.insert_or_assign_all(std::move(stamps), threads);
   return prepared;
 }
 

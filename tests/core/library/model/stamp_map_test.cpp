@@ -82,3 +82,24 @@ TEST(StampMap, EraseIfAndEquality) {
   EXPECT_THROW((void)c.at("missing"), std::out_of_range);
   EXPECT_EQ(b.erase("missing"), 0u);
 }
+
+// Filling at once on several threads gives what inserting one by one gives, and leaves a copy
+// taken before untouched.
+TEST(StampMap, FillingAtOnceEqualsInsertingOneByOne) {
+  std::mt19937 rng(5);
+  StampMap start;
+  for (int i = 0; i < 300; ++i) start.insert_or_assign("k" + std::to_string(rng() % 2000), {1});
+  std::vector<std::pair<std::string, Stamp>> entries;
+  for (uint64_t i = 0; i < 10000; ++i)  // keys repeat: the last stamp wins
+    entries.emplace_back("k" + std::to_string(rng() % 2000), Stamp{i, i});
+  for (size_t threads : {1u, 4u}) {
+    StampMap one_by_one = start, at_once = start;
+    const StampMap before = start;
+    const auto copy = contents(start);
+    for (const auto& [key, stamp] : entries) one_by_one.insert_or_assign(key, stamp);
+    at_once.insert_or_assign_all(entries, threads);
+    EXPECT_EQ(contents(at_once), contents(one_by_one));
+    EXPECT_TRUE(at_once == one_by_one);
+    EXPECT_EQ(contents(before), copy);
+  }
+}

@@ -9,6 +9,7 @@
 // and its order unspecified; write through `operator[]`, `insert_or_assign`, `erase` and
 // `erase_if`.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "tessarine/base/parallel.hpp"
 
 namespace tessarine {
 
@@ -169,6 +173,39 @@ class StampMap {
     }
     map.size_ -= erased;
     return erased;
+  }
+
+  // Inserts or assigns every entry as insert_or_assign would, one after the other, with the
+  // shards filled on up to `threads` threads at once: for a large map made in one go.
+  void insert_or_assign_all(std::vector<std::pair<std::string, Stamp>> entries, size_t threads) {
+    const size_t n = entries.size();
+    threads = std::clamp<size_t>(threads, 1, kShards);
+    // Hashing the keys is most of the work: it is split too.
+    std::vector<uint8_t> shard(n);
+    parallel_for(threads, [&](size_t t) {
+      for (size_t i = n * t / threads; i < n * (t + 1) / threads; ++i)
+        shard[i] = static_cast<uint8_t>(shard_of(entries[i].first));
+    });
+    std::vector<size_t> begin(kShards + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++begin[shard[i] + 1];
+    for (size_t s = 0; s < kShards; ++s) begin[s + 1] += begin[s];
+    std::vector<size_t> order(n);
+    std::vector<size_t> next(begin.begin(), begin.end() - 1);
+    for (size_t i = 0; i < n; ++i) order[next[shard[i]]++] = i;
+    std::vector<size_t> added(threads, 0);
+    // Each thread owns whole shards: no two threads touch one.
+    parallel_for(threads, [&](size_t t) {
+      for (size_t s = t; s < kShards; s += threads) {
+        if (begin[s] == begin[s + 1]) continue;
+        Shard& into = own(s);
+        into.reserve(into.size() + (begin[s + 1] - begin[s]));
+        for (size_t k = begin[s]; k < begin[s + 1]; ++k) {
+          auto& [key, stamp] = entries[order[k]];
+          if (into.insert_or_assign(std::move(key), stamp).second) ++added[t];
+        }
+      }
+    });
+    for (size_t a : added) size_ += a;
   }
 
   friend bool operator==(const StampMap& a, const StampMap& b) {
