@@ -1,7 +1,5 @@
 #include "enrich/picture_decode.hpp"
 
-#include <libheif/heif.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "enrich/heif_library.hpp"
 #include "tessarine/base/format.hpp"
 
 namespace tessarine::app {
@@ -92,43 +91,48 @@ Result<DecodedPicture> decode_pdf(const QString& path, int max_side) {
 
 // Owns what one HEIF decode holds on to.
 struct HeifDecode {
-  heif_context* ctx = heif_context_alloc();
+  explicit HeifDecode(const HeifLibrary& library) : heif(library) {}
+  HeifDecode(const HeifDecode&) = delete;
+  HeifDecode& operator=(const HeifDecode&) = delete;
+  const HeifLibrary& heif;
+  heif_context* ctx = heif.context_alloc();
   heif_image_handle* primary = nullptr;
   heif_image_handle* thumbnail = nullptr;
   heif_image* image = nullptr;
   ~HeifDecode() {
-    if (image) heif_image_release(image);
-    if (thumbnail) heif_image_handle_release(thumbnail);
-    if (primary) heif_image_handle_release(primary);
-    heif_context_free(ctx);
+    if (image) heif.image_release(image);
+    if (thumbnail) heif.image_handle_release(thumbnail);
+    if (primary) heif.image_handle_release(primary);
+    heif.context_free(ctx);
   }
 };
 
 // The smallest thumbnail stored in the file that is at least `max_side` on its long side and
 // shows the whole picture (its shape that of the primary image), or none. Phones store one
 // beside every photo; decoding it instead of the full picture is many times faster.
-heif_image_handle* thumbnail_at_least(heif_image_handle* primary, int max_side) {
-  const int w = heif_image_handle_get_width(primary), h = heif_image_handle_get_height(primary);
-  const int count = heif_image_handle_get_number_of_thumbnails(primary);
+heif_image_handle* thumbnail_at_least(const HeifLibrary& heif, heif_image_handle* primary,
+                                      int max_side) {
+  const int w = heif.image_handle_get_width(primary), h = heif.image_handle_get_height(primary);
+  const int count = heif.image_handle_get_number_of_thumbnails(primary);
   if (max_side <= 0 || count <= 0 || count > 16) return nullptr;
   std::vector<heif_item_id> ids(static_cast<size_t>(count));
-  heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+  heif.image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
   heif_image_handle* best = nullptr;
   int best_side = 0;
   for (heif_item_id id : ids) {
     heif_image_handle* thumb = nullptr;
-    if (heif_image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok) continue;
-    const int tw = heif_image_handle_get_width(thumb), th = heif_image_handle_get_height(thumb);
+    if (heif.image_handle_get_thumbnail(primary, id, &thumb).code != heif_error_Ok) continue;
+    const int tw = heif.image_handle_get_width(thumb), th = heif.image_handle_get_height(thumb);
     const int side = std::max(tw, th);
     // Within a pixel of the primary's shape at the thumbnail's size.
     const bool same_shape =
         tw > 0 && th > 0 && std::abs(qint64(tw) * h - qint64(th) * w) <= qint64(std::max(w, h));
     if (same_shape && side >= max_side && side < std::max(w, h) && (!best || side < best_side)) {
-      if (best) heif_image_handle_release(best);
+      if (best) heif.image_handle_release(best);
       best = thumb;
       best_side = side;
     } else {
-      heif_image_handle_release(thumb);
+      heif.image_handle_release(thumb);
     }
   }
   return best;
@@ -138,28 +142,31 @@ Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return decode_error(path, f.errorString().toStdString());
   if (f.size() > kMaxHeifBytes) return decode_error(path, "file too large");
+  const HeifLibrary* library = heif_library();
+  if (!library) return decode_error(path, "HEIF pictures cannot be read: libheif is missing");
+  const HeifLibrary& heif = *library;
   QByteArray bytes = f.readAll();
-  HeifDecode d;
+  HeifDecode d(heif);
   // A picture stored in tiles decodes them in parallel.
-  heif_context_set_max_decoding_threads(d.ctx, std::clamp(QThread::idealThreadCount(), 1, 4));
-  heif_error err = heif_context_read_from_memory_without_copy(d.ctx, bytes.constData(),
+  heif.context_set_max_decoding_threads(d.ctx, std::clamp(QThread::idealThreadCount(), 1, 4));
+  heif_error err = heif.context_read_from_memory_without_copy(d.ctx, bytes.constData(),
                                                               size_t(bytes.size()), nullptr);
-  if (err.code == heif_error_Ok) err = heif_context_get_primary_image_handle(d.ctx, &d.primary);
+  if (err.code == heif_error_Ok) err = heif.context_get_primary_image_handle(d.ctx, &d.primary);
   if (err.code != heif_error_Ok)
     return decode_error(path, err.message ? err.message : "cannot read HEIF");
-  const int w = heif_image_handle_get_width(d.primary), h = heif_image_handle_get_height(d.primary);
+  const int w = heif.image_handle_get_width(d.primary), h = heif.image_handle_get_height(d.primary);
   if (w <= 0 || h <= 0 || qint64(w) * h > kMaxDecodePixels)
     return decode_error(path, "picture too large");
-  d.thumbnail = thumbnail_at_least(d.primary, max_side);
+  d.thumbnail = thumbnail_at_least(heif, d.primary, max_side);
   heif_image_handle* shown = d.thumbnail ? d.thumbnail : d.primary;
   err =
-      heif_decode_image(shown, &d.image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr);
+      heif.decode_image(shown, &d.image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr);
   if (err.code != heif_error_Ok)
     return decode_error(path, err.message ? err.message : "cannot decode HEIF");
   int stride = 0;
-  const uint8_t* data = heif_image_get_plane_readonly(d.image, heif_channel_interleaved, &stride);
-  const int iw = heif_image_get_width(d.image, heif_channel_interleaved);
-  const int ih = heif_image_get_height(d.image, heif_channel_interleaved);
+  const uint8_t* data = heif.image_get_plane_readonly(d.image, heif_channel_interleaved, &stride);
+  const int iw = heif.image_get_width(d.image, heif_channel_interleaved);
+  const int ih = heif.image_get_height(d.image, heif_channel_interleaved);
   if (!data || iw <= 0 || ih <= 0) return decode_error(path, "cannot decode HEIF");
   // Read in place: scaling makes a picture of its own, so only an unscaled one is copied.
   const QImage decoded(data, iw, ih, stride, QImage::Format_RGB888);
