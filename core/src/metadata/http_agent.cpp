@@ -1,23 +1,16 @@
 #include "tessarine/metadata/http_agent.hpp"
 
-#include <curl/curl.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
+#include "curl_library.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/net/url.hpp"
 
 namespace tessarine::metadata {
 
 namespace {
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -47,31 +40,33 @@ bool is_visible_ascii(std::string_view s) {
 // A proxy address curl can use: a host, and a scheme it speaks to proxies (http by default).
 bool is_usable_proxy(const char* value) {
   if (!value || !*value) return false;
-  CURLU* u = curl_url();
+  const CurlLibrary* curl = curl_library();
+  if (!curl) return false;
+  CURLU* u = curl->url();
   if (!u) return false;
   bool ok = false;
-  if (curl_url_set(u, CURLUPART_URL, value, CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) ==
+  if (curl->url_set(u, CURLUPART_URL, value, CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) ==
       CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
+    if (curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl->url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
       static constexpr std::array<std::string_view, 6> kSchemes{"http",    "https",  "socks4",
                                                                 "socks4a", "socks5", "socks5h"};
       for (auto s : kSchemes) ok = ok || s == scheme;
     }
-    curl_free(scheme);
-    curl_free(host);
+    curl->free(scheme);
+    curl->free(host);
   }
-  curl_url_cleanup(u);
+  curl->url_cleanup(u);
   return ok;
 }
 
 struct EasyDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { curl_library()->easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl_library()->slist_free_all(l); }
 };
 
 // The state of one transfer, shared with curl's callbacks.
@@ -211,52 +206,53 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
     return failure(Error("not an http or https address"), false);
   }
   const std::string address = url->href();
-  init_curl_once();
+  const CurlLibrary* curl = curl_library();
+  if (!curl) return failure(Error("cannot load libcurl"), false);
   // Everything curl points at is declared before the handle, so it outlives the handle.
   std::string accept = "Accept: " + request.accept;
-  std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, accept.c_str()));
+  std::unique_ptr<curl_slist, SlistDeleter> headers(curl->slist_append(nullptr, accept.c_str()));
   std::string user_agent(kUserAgent);
   char error_text[CURL_ERROR_SIZE] = {0};
   Transfer t(request, settings_);
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
   if (!easy || !headers) return failure(Error("cannot create an HTTP request"), false);
   CURL* c = easy.get();
 
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, settings_.max_redirects);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, settings_.timeout_ms);
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  curl->easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl->easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl->easy_setopt(c, CURLOPT_MAXREDIRS, settings_.max_redirects);
+  curl->easy_setopt(c, CURLOPT_TIMEOUT_MS, settings_.timeout_ms);
+  curl->easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl->easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
+  curl->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl->easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  curl->easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
   // Set explicitly, also when empty, so that curl's own reading of the environment (in
   // another order) never applies.
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy_.proxy.c_str());
-  curl_easy_setopt(c, CURLOPT_NOPROXY, proxy_.no_proxy.c_str());
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, settings_.buffer_bytes);
-  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, settings_.buffer_bytes);
-  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl->easy_setopt(c, CURLOPT_PROXY, proxy_.proxy.c_str());
+  curl->easy_setopt(c, CURLOPT_NOPROXY, proxy_.no_proxy.c_str());
+  curl->easy_setopt(c, CURLOPT_BUFFERSIZE, settings_.buffer_bytes);
+  curl->easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, settings_.buffer_bytes);
+  curl->easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+  curl->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl->easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+  curl->easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  curl->easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+  curl->easy_setopt(c, CURLOPT_WRITEDATA, &t);
   if (settings_.stop) {
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl->easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   }
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = curl->easy_perform(c);
 
   switch (t.stop) {
     case Transfer::Stop::HeadersTooLarge:
@@ -271,14 +267,14 @@ HttpOutcome HttpAgent::get(const HttpRequest& request) const {
       break;
   }
   if (code != CURLE_OK && t.stop != Transfer::Stop::BodyNotWanted) {
-    std::string text = error_text[0] ? error_text : curl_easy_strerror(code);
+    std::string text = error_text[0] ? error_text : curl->easy_strerror(code);
     bool in_body = t.in_body && code != CURLE_HTTP_RETURNED_ERROR;
     return failure(Error(std::move(text)), in_body);
   }
 
   HttpResponse r;
   char* effective = nullptr;
-  curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+  curl->easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
   r.final_url = effective ? effective : address;
   r.status = t.status;
   r.content_type = std::move(t.content_type);
