@@ -148,13 +148,21 @@ void ItemIndex::fill(const ItemMap& items) {
   entries.reserve(items.size());
   for (const auto& entry : items) entries.push_back(&entry);
   const size_t n = entries.size();
-  // Slots in the order the one-by-one sync gives them, and every board an item names known
-  // before the threads look boards up.
-  std::vector<uint32_t> boards(n);
+  // Slots, and slots of boards met first through an item, in the order the one-by-one sync
+  // gives them; the boards are known before the threads derive.
   slot_of_.reserve(n);
-  for (size_t slot = 0; slot < n; ++slot) {
+  for (size_t slot = 0; slot < n; ++slot)
     slot_of_.emplace(entries[slot]->first, static_cast<ItemSlot>(slot));
-    boards[slot] = board_slot_for(entries[slot]->second->board);
+  std::vector<uint32_t> boards(n, kNowhere);
+  split_range(n, [&](size_t from, size_t to) {
+    for (size_t slot = from; slot < to; ++slot) {
+      auto known = board_slot_of_.find(entries[slot]->second->board);
+      if (known != board_slot_of_.end()) boards[slot] = known->second;
+    }
+  });
+  // Boards that items name and the library lacks get their slots in the items' order.
+  for (size_t slot = 0; slot < n; ++slot) {
+    if (boards[slot] == kNowhere) boards[slot] = board_slot_for(entries[slot]->second->board);
   }
   facts_.resize(n);
   search_kind_.resize(n, SearchText::Unknown);
