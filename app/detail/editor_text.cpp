@@ -16,12 +16,14 @@ QString exact_qstring(std::string_view utf8) {
   return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
-std::string editor_text(const QPlainTextEdit& editor) {
+QString editor_qtext(const QPlainTextEdit& editor) {
   // The raw text separates blocks with U+2029 and keeps every other character as typed.
   QString raw = editor.document()->toRawText();
   raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return raw.toStdString();
+  return raw;
 }
+
+std::string editor_text(const QPlainTextEdit& editor) { return editor_qtext(editor).toStdString(); }
 
 void set_editor_text(QPlainTextEdit& editor, std::string_view text) {
   editor.setPlainText(exact_qstring(text));

@@ -17,6 +17,8 @@ namespace tessarine::app {
 
 // The text of a plain text editor exactly as its document holds it, in UTF-8.
 std::string editor_text(const QPlainTextEdit& editor);
+// The same text as the editor counts it (UTF-16, lines ended by a line feed).
+QString editor_qtext(const QPlainTextEdit& editor);
 // Replaces the editor's whole text (a leading U+FEFF kept).
 void set_editor_text(QPlainTextEdit& editor, std::string_view text);
 

@@ -3,8 +3,11 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "detail/editor_text.hpp"
+#include "tessarine/markdown/edit_pieces.hpp"
 #include "tessarine/markdown/editor_edit.hpp"
 
 namespace tessarine::app {
@@ -13,6 +16,10 @@ namespace {
 using C = Command;
 using K = markdown::FormatKind;
 using T = TextId;
+
+// A command over more lines than this is applied as one change: the whole editor is redrawn
+// then anyway, as the lines it changes are mostly out of view and not laid out yet.
+constexpr size_t kMaxEditPieces = 64;
 
 constexpr std::array<NoteFormat, 14> kFormats{{
     {C::FormatBold, K::Bold, 0, T::Bold, "bold", "cmd-b"},
@@ -42,17 +49,31 @@ std::optional<NoteFormat> note_format(Command command) {
 }
 
 void format_editor(QPlainTextEdit& editor, markdown::FormatKind kind, uint8_t level) {
-  const std::string text = editor_text(editor);
+  const QString now_text = editor_qtext(editor);
   const QTextCursor now = editor.textCursor();
-  const markdown::EditorEdit edit = markdown::format_in_editor(
-      text, static_cast<size_t>(now.anchor()), static_cast<size_t>(now.position()), kind, level);
+  const markdown::EditorEdit edit =
+      markdown::format_in_editor(now_text.toStdString(), static_cast<size_t>(now.anchor()),
+                                 static_cast<size_t>(now.position()), kind, level);
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(now_text.utf16()),
+                                 static_cast<size_t>(now_text.size()));
+  // Applied piece by piece, each within its line where it can be: a change that spans more than
+  // its line makes the editor redraw every line shown. The pieces still make one step of the
+  // editor's undo history.
+  const std::vector<markdown::EditPiece> pieces = markdown::edit_pieces(
+      text.substr(edit.start, edit.end - edit.start), edit.replacement, kMaxEditPieces);
   QTextCursor cursor(editor.document());
-  cursor.beginEditBlock();
-  cursor.setPosition(static_cast<int>(edit.start));
-  cursor.setPosition(static_cast<int>(edit.end), QTextCursor::KeepAnchor);
-  cursor.insertText(
-      QString::fromUtf16(edit.replacement.data(), static_cast<qsizetype>(edit.replacement.size())));
-  cursor.endEditBlock();
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    if (piece == pieces.rbegin()) {
+      cursor.beginEditBlock();
+    } else {
+      cursor.joinPreviousEditBlock();
+    }
+    cursor.setPosition(static_cast<int>(edit.start + piece->start));
+    cursor.setPosition(static_cast<int>(edit.start + piece->end), QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromUtf16(piece->replacement.data(),
+                                         static_cast<qsizetype>(piece->replacement.size())));
+    cursor.endEditBlock();
+  }
   cursor.setPosition(static_cast<int>(edit.selection_start));
   cursor.setPosition(static_cast<int>(edit.selection_end), QTextCursor::KeepAnchor);
   editor.setTextCursor(cursor);

@@ -2,11 +2,14 @@
 // opening an item of a library of 100,000 items (closing the one open before, building the
 // view, placing it over the board views, its first render and paint; target under 30 ms), and,
 // in a note of 100 KB, one typed keystroke and one formatting command with the repaint that
-// follows each (target under 4 ms).
+// follows each (target under 4 ms). The window is let settle before the keys: the thumbnails
+// and colours of a library just opened come back to the main thread for a while, and their
+// refreshes are not what a keystroke costs (each iteration counts the refreshes that ran in it).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "detail/editor_text.hpp"
 #include "detail/item_detail_view.hpp"
 #include "detail/open_item_editor.hpp"
+#include "ui/entity.hpp"
 #include "window_scene.hpp"
 
 using namespace tessarine;
@@ -26,8 +30,10 @@ namespace {
 struct Scene : bench::WindowScene {
   Keymap keymap;
   std::unique_ptr<Dispatcher> dispatcher;
+  size_t refreshes = 0;
 
   explicit Scene(size_t items) : WindowScene(items) {
+    QObject::connect(ws, &Entity::refreshed, ws, [this] { ++refreshes; });
     keymap.add(input_key_bindings());
     keymap.add(app_key_bindings());
     dispatcher = std::make_unique<Dispatcher>(keymap);
@@ -57,7 +63,20 @@ struct Scene : bench::WindowScene {
     view->edit_note();
     view->note_input()->moveCursor(QTextCursor::End);
     QApplication::processEvents();
+    settle();
     return view;
+  }
+
+  // Until the window has not refreshed for half a second (at most 30 s).
+  void settle() {
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    QObject guard;
+    QObject::connect(ws, &Entity::refreshed, &guard, [&quiet] { quiet.restart(); });
+    while (quiet.elapsed() < 500 && total.elapsed() < 30'000)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
 };
 
@@ -93,8 +112,11 @@ void BM_KeystrokeInLongNote(benchmark::State& state) {
   ItemDetailView* view = scene.open_long_note();
   QWidget* editor = view->note_input();
   editor->setFocus();
+  scene.refreshes = 0;
   for (auto _ : state) type_key(editor, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   state.counters["note_bytes"] = double(view->note_input()->document()->characterCount());
+  state.counters["refreshes"] =
+      benchmark::Counter(double(scene.refreshes), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FormatInLongNote(benchmark::State& state) {
@@ -108,7 +130,10 @@ void BM_FormatInLongNote(benchmark::State& state) {
   cursor.movePosition(QTextCursor::PreviousBlock);
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   view->note_input()->setTextCursor(cursor);
+  scene.refreshes = 0;
   for (auto _ : state) type_key(editor, Qt::Key_B, Qt::ControlModifier, QString());
+  state.counters["refreshes"] =
+      benchmark::Counter(double(scene.refreshes), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ TEST_F(DetailViewTest, FormattingChangesTheEditorAndSavesAfterThePause) {
   // The editor takes the command back as one step of its own.
   v->note_input()->undo();
   EXPECT_EQ(editor_text(*v->note_input()), "**hello**");
+  // Marks put at both ends of the text are one step too.
+  v->note_input()->undo();
+  EXPECT_EQ(editor_text(*v->note_input()), "hello");
+  v->note_input()->redo();
+  EXPECT_EQ(editor_text(*v->note_input()), "**hello**");
   pause();
   EXPECT_EQ(item(n).text, "**hello**");
 
