@@ -43,21 +43,9 @@ void commit_composition(QWidget* input, const QString& composing) {
   QCoreApplication::sendEvent(input, &commit);
 }
 
-DetailLineEdit::DetailLineEdit(QWidget* parent) : QLineEdit(parent) {
+DetailLineEdit::DetailLineEdit(QWidget* parent) : ComposingInput<QLineEdit>(parent) {
   // Links imported as data: addresses run far past the default cap.
   setMaxLength(std::numeric_limits<int>::max());
-}
-
-void DetailLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  composing_ = event->preeditString();
-  QLineEdit::inputMethodEvent(event);
-}
-
-DetailTextEdit::DetailTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
-
-void DetailTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-  composing_ = event->preeditString();
-  QPlainTextEdit::inputMethodEvent(event);
 }
 
 }  // namespace tessarine::app

@@ -5,13 +5,12 @@
 // closed must not change, so every input is read and set through here. Each input also keeps
 // the text an input method is still composing, so that a command or a save can commit it first.
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>
 #include <string_view>
-
-class QInputMethodEvent;
 
 namespace tessarine::app {
 
@@ -33,30 +32,33 @@ QString exact_qstring(std::string_view utf8);
 // as the input method would. `composing` is the input's own record, which the commit clears.
 void commit_composition(QWidget* input, const QString& composing);
 
-class DetailLineEdit : public QLineEdit {
+// An input of the view over `Base` (a line edit or a plain text editor) that keeps the text an
+// input method is still composing in it.
+template <typename Base>
+class ComposingInput : public Base {
  public:
-  explicit DetailLineEdit(QWidget* parent = nullptr);
+  using Base::Base;
   const QString& composing() const { return composing_; }
   void commit_composition() { tessarine::app::commit_composition(this, composing_); }
 
  protected:
-  void inputMethodEvent(QInputMethodEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    composing_ = event->preeditString();
+    Base::inputMethodEvent(event);
+  }
 
  private:
   QString composing_;
 };
 
-class DetailTextEdit : public QPlainTextEdit {
+class DetailLineEdit : public ComposingInput<QLineEdit> {
  public:
-  explicit DetailTextEdit(QWidget* parent = nullptr);
-  const QString& composing() const { return composing_; }
-  void commit_composition() { tessarine::app::commit_composition(this, composing_); }
+  explicit DetailLineEdit(QWidget* parent = nullptr);
+};
 
- protected:
-  void inputMethodEvent(QInputMethodEvent* event) override;
-
- private:
-  QString composing_;
+class DetailTextEdit : public ComposingInput<QPlainTextEdit> {
+ public:
+  using ComposingInput<QPlainTextEdit>::ComposingInput;
 };
 
 }  // namespace tessarine::app
