@@ -88,18 +88,13 @@ void BoardsHome::sync() {
 void BoardsHome::rebuild() {
   synced_revision_ = src_.revision();
   synced_search_ = src_.search_text();
-  home::BoardFactsMap facts = home::board_card_facts(src_.library());
   sections_.clear();
   for (home::HomeSection& hs : home::home_sections(src_.library(), src_.search_text())) {
     Section section{hs.kind, section_title(hs.kind), {}};
     section.cards.reserve(hs.boards.size());
     for (const Board* board : hs.boards) {
-      Card card{*board, 0, std::nullopt};
-      if (auto it = facts.find(board->id); it != facts.end()) {
-        card.live_items = it->second.live_items;
-        card.preview = it->second.preview;
-      }
-      section.cards.push_back(std::move(card));
+      home::BoardCardFacts facts = src_.board_card(board->id);
+      section.cards.push_back(Card{*board, facts.live_items, std::move(facts.preview)});
     }
     sections_.push_back(std::move(section));
   }

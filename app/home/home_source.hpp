@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/home/home_model.hpp"
 #include "tessarine/library/model/model.hpp"
 
 namespace tessarine::app {
@@ -21,6 +22,8 @@ class HomeSource {
   virtual const Library& library() const = 0;
   virtual uint64_t revision() const = 0;
   virtual const std::string& search_text() const = 0;
+  // A board's live items and the item its card shows, kept from change to change.
+  virtual home::BoardCardFacts board_card(const Id& board) const = 0;
 
   // ---- services ----
   virtual ImageLru& image_lru() const = 0;

@@ -11,6 +11,7 @@
 #include "tessarine/library/edits/board_card_edits.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/edits/trash_edits.hpp"
+#include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 #include "trash/trash_page.hpp"
 #include "workspace/workspace.hpp"
@@ -29,6 +30,13 @@ void PagesHost::attach(TrashPage& trash) {
 
 const Library& PagesHost::library() const { return ws_.library(); }
 uint64_t PagesHost::revision() const { return ws_.revision(); }
+
+home::BoardCardFacts PagesHost::board_card(const Id& board) const {
+  const query::ItemIndex::BoardCard card = ws_.item_index().board_card(board);
+  home::BoardCardFacts facts{card.live_items, std::nullopt};
+  if (card.preview) facts.preview = *card.preview;
+  return facts;
+}
 const std::string& PagesHost::search_text() const { return ws_.view_state().search_text(); }
 ImageLru& PagesHost::image_lru() const { return ws_.enrichment().image_lru(); }
 

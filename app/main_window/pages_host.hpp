@@ -25,6 +25,7 @@ class PagesHost : public HomeSource, public HomeIntents, public TrashSource, pub
   // ---- what the pages show ----
   const Library& library() const override;
   uint64_t revision() const override;
+  home::BoardCardFacts board_card(const Id& board) const override;
   const std::string& search_text() const override;
   ImageLru& image_lru() const override;
   enrich::CardImage card_image(const Item& item) const override;

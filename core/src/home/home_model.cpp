@@ -39,13 +39,13 @@ BoardColumns board_columns(float content_width) {
 
 float board_picture_height(float card_width) { return std::floor((card_width - 16.0f) * 0.68f); }
 
-namespace {
-
-// Manual order: `order` ascending, ties newer first.
-bool comes_before(const Item& a, const Item& b) {
+bool preview_comes_before(const Item& a, const Item& b) {
   if (a.order != b.order) return a.order < b.order;
-  return a.createdAt > b.createdAt;
+  if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
+  return a.id < b.id;
 }
+
+namespace {
 
 struct Candidates {
   size_t live = 0;
@@ -63,8 +63,9 @@ BoardFactsMap board_card_facts(const Library& library) {
     Candidates& c = found[item.board];
     ++c.live;
     if (!item.asset) continue;
-    if (!c.any || comes_before(item, *c.any)) c.any = &item;
-    if (item.kind == ItemKind::Image && (!c.image || comes_before(item, *c.image))) c.image = &item;
+    if (!c.any || preview_comes_before(item, *c.any)) c.any = &item;
+    if (item.kind == ItemKind::Image && (!c.image || preview_comes_before(item, *c.image)))
+      c.image = &item;
   }
   BoardFactsMap facts;
   for (const auto& [board, c] : found) {

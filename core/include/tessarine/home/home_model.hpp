@@ -40,6 +40,10 @@ struct BoardCardFacts {
 };
 using BoardFactsMap = std::unordered_map<Id, BoardCardFacts, IdHash>;
 
+// Whether `a` comes before `b` in the order a board card's preview is chosen by: manual order
+// (order ascending), then newer first, then by id.
+bool preview_comes_before(const Item& a, const Item& b);
+
 // One pass over the items: each board's live items, and its preview item: in manual order (order
 // ascending, then newer first), the first image with an asset, else the first item of any kind
 // with an asset.

@@ -5,6 +5,7 @@
 
 #include "slot_order.hpp"
 #include "tessarine/base/parallel.hpp"
+#include "tessarine/home/home_model.hpp"
 #include "tessarine/layout/display_aspect.hpp"
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/text/unicode.hpp"
@@ -117,8 +118,55 @@ void ItemIndex::count(ItemSlot slot, int sign) {
         if (--it->second == 0) board.tag_counts.erase(it);
       }
     }
+    add(board.live_items);
+    if (f.item->asset) {
+      if (sign > 0) {
+        offer_preview(board, slot);
+      } else if (slot == board.first_any || slot == board.first_image) {
+        board.preview_stale = true;
+        previews_stale_ = true;
+      }
+    }
   }
   if (f.in_trash) add(trashed_items_);
+}
+
+void ItemIndex::offer_preview(BoardFacts& board, ItemSlot slot) {
+  if (board.preview_stale) return;
+  const Item& item = *facts_[slot].item;
+  auto leads = [&](ItemSlot current) {
+    return current == kNowhere || home::preview_comes_before(item, *facts_[current].item);
+  };
+  if (leads(board.first_any)) board.first_any = slot;
+  if (item.kind == ItemKind::Image && leads(board.first_image)) board.first_image = slot;
+}
+
+void ItemIndex::settle_previews() {
+  if (!previews_stale_) return;
+  // The stale boards choose again from all their items; the others keep their candidates.
+  std::vector<char> open(board_facts_.size());
+  for (size_t b = 0; b < board_facts_.size(); ++b) {
+    BoardFacts& board = board_facts_[b];
+    if (!board.preview_stale) continue;
+    board.first_any = board.first_image = kNowhere;
+    board.preview_stale = false;
+    open[b] = 1;
+  }
+  for (ItemSlot slot = 0; slot < facts_.size(); ++slot) {
+    const ItemFacts& f = facts_[slot];
+    if (f.item && open[f.board] && f.item->asset && !f.item->deletedAt)
+      offer_preview(board_facts_[f.board], slot);
+  }
+  previews_stale_ = false;
+}
+
+ItemIndex::BoardCard ItemIndex::board_card(const Id& board) {
+  const std::optional<uint32_t> slot = board_slot(board);
+  if (!slot) return {};
+  settle_previews();
+  const BoardFacts& b = board_facts_[*slot];
+  const ItemSlot shown = b.first_image != kNowhere ? b.first_image : b.first_any;
+  return {b.live_items, shown == kNowhere ? nullptr : facts_[shown].item};
 }
 
 void ItemIndex::derive(ItemSlot slot, const Item* item) {

@@ -18,6 +18,7 @@
 #include "support/disk_library.hpp"
 #include "tessarine/board/kept_layout.hpp"
 #include "tessarine/enrich/enrich_book.hpp"
+#include "tessarine/home/home_model.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/edits/item_moves.hpp"
 #include "tessarine/library/edits/tag_edits.hpp"
@@ -353,6 +354,18 @@ void expect_same(query::ItemIndex& index, query::LiveQuery& live, const Library&
   }
   EXPECT_EQ(index.trash_count(),
             query::trashed_boards(lib).size() + query::trashed_items(lib).size());
+  // The boards home's cards.
+  const home::BoardFactsMap cards = home::board_card_facts(lib);
+  for (const auto& [id, board] : lib.boards) {
+    const query::ItemIndex::BoardCard card = index.board_card(id);
+    auto full = cards.find(id);
+    EXPECT_EQ(card.live_items, full == cards.end() ? 0 : full->second.live_items);
+    const bool has_preview = full != cards.end() && full->second.preview;
+    ASSERT_EQ(card.preview != nullptr, has_preview) << "board " << id.str();
+    if (has_preview) {
+      EXPECT_EQ(card.preview->id, full->second.preview->id);
+    }
+  }
 }
 
 // The window's inputs for the list of `q` (a board's or All Items).

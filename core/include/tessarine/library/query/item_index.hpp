@@ -91,6 +91,16 @@ class ItemIndex {
   std::span<const ItemSlot> uncoloured() const { return uncoloured_; }
   bool is_uncoloured(ItemSlot slot) const { return uncoloured_at_[slot] != kNowhere; }
 
+  // ---- the boards home ----
+  // A board's items not deleted, and the item its card shows (home::board_card_facts's rule), a
+  // record valid until the next sync, or none. A preview that left its place is found again
+  // with one walk over the items, at the next ask.
+  struct BoardCard {
+    size_t live_items = 0;
+    const Item* preview = nullptr;
+  };
+  BoardCard board_card(const Id& board);
+
  private:
   static constexpr uint32_t kNowhere = UINT32_MAX;
   using Counts = std::array<size_t, kColorFamilyCount>;
@@ -101,6 +111,12 @@ class ItemIndex {
     std::vector<std::pair<Id, std::string>> tags;
     Counts colours{};
     std::unordered_map<Id, size_t, IdHash> tag_counts;
+    size_t live_items = 0;
+    // The preview candidates, both in the manual order's lead: any item with an asset, and a
+    // picture with an asset. Stale once one of them changed or left.
+    ItemSlot first_any = kNowhere;
+    ItemSlot first_image = kNowhere;
+    bool preview_stale = false;
   };
   enum class SearchText : uint8_t { Unknown, FieldsAreLower, Lowered };
 
@@ -119,6 +135,8 @@ class ItemIndex {
                     std::vector<uint32_t>& retitled);
   void log(ItemSlot slot);
   void set_uncoloured(ItemSlot slot, bool uncoloured);
+  void offer_preview(BoardFacts& board, ItemSlot slot);
+  void settle_previews();
 
   BoardMap boards_;  // the library's maps as of the last sync
   ItemMap items_;
@@ -132,6 +150,7 @@ class ItemIndex {
   std::vector<uint32_t> uncoloured_at_;  // each slot's place in uncoloured_, or kNowhere
   size_t trashed_boards_ = 0;
   size_t trashed_items_ = 0;
+  bool previews_stale_ = false;
 
   bool search_ready_ = false;
   std::vector<SearchText> search_kind_;
