@@ -324,7 +324,10 @@ void measure_window(const Home& home) {
           [&] { return ws->revision() != revision && background_pool().activeThreadCount() == 0; },
           120000))
     std::printf("  (the background reopen did not end within 120 s)\n");
-  // The longest turn of the event loop while the snapshot is written: the write's pause.
+  // The longest turn of the event loop until the snapshot is handed to its writer, which
+  // writes it on a thread of its own: the hand-over itself costs microseconds, so what this
+  // shows is whatever else the main thread does meanwhile (the reopen's result taking the
+  // library's place, enrichment results stored with a flush to disk each).
   double snapshot_pause = 0;
   QElapsedTimer waited;
   waited.start();
@@ -334,7 +337,7 @@ void measure_window(const Home& home) {
     snapshot_pause = std::max(snapshot_pause, ms_since(turn));
   }
   run_for(300);
-  std::printf("  %-44s %8.1f ms\n", "main thread's pause writing the snapshot", snapshot_pause);
+  std::printf("  %-44s %8.1f ms\n", "longest main-thread turn until the snapshot", snapshot_pause);
   std::printf("  %-44s %8.1f MB\n", "resident memory, started and settled",
               static_cast<double>(resident_bytes("/proc/self/status")) / 1e6);
 
