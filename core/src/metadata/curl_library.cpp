@@ -1,8 +1,8 @@
 #include "curl_library.hpp"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "tessarine/base/shared_library.hpp"
 
 namespace tessarine::metadata {
 
@@ -11,35 +11,24 @@ namespace {
 // The name every libcurl since 7.16 carries.
 constexpr const char* kSoname = "libcurl.so.4";
 
-template <typename F>
-bool find(void* handle, const char* name, F& into) {
-  into = reinterpret_cast<F>(::dlsym(handle, name));
-  return into != nullptr;
-}
-
 std::optional<CurlLibrary> load() {
-  void* handle = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return std::nullopt;
+  SharedLibrary so(kSoname);
+  if (!so.loaded()) return std::nullopt;
   CurlLibrary lib{};
   decltype(&::curl_global_init) global_init = nullptr;
-  const bool all = find(handle, "curl_global_init", global_init) &&
-                   find(handle, "curl_easy_init", lib.easy_init) &&
-                   find(handle, "curl_easy_setopt", lib.easy_setopt) &&
-                   find(handle, "curl_easy_perform", lib.easy_perform) &&
-                   find(handle, "curl_easy_getinfo", lib.easy_getinfo) &&
-                   find(handle, "curl_easy_strerror", lib.easy_strerror) &&
-                   find(handle, "curl_easy_cleanup", lib.easy_cleanup) &&
-                   find(handle, "curl_slist_append", lib.slist_append) &&
-                   find(handle, "curl_slist_free_all", lib.slist_free_all) &&
-                   find(handle, "curl_url", lib.url) && find(handle, "curl_url_set", lib.url_set) &&
-                   find(handle, "curl_url_get", lib.url_get) &&
-                   find(handle, "curl_url_cleanup", lib.url_cleanup) &&
-                   find(handle, "curl_free", lib.free);
-  if (!all || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    ::dlclose(handle);
-    return std::nullopt;
-  }
-  // Kept loaded for the life of the process.
+  const bool all =
+      so.find("curl_global_init", global_init) && so.find("curl_easy_init", lib.easy_init) &&
+      so.find("curl_easy_setopt", lib.easy_setopt) &&
+      so.find("curl_easy_perform", lib.easy_perform) &&
+      so.find("curl_easy_getinfo", lib.easy_getinfo) &&
+      so.find("curl_easy_strerror", lib.easy_strerror) &&
+      so.find("curl_easy_cleanup", lib.easy_cleanup) &&
+      so.find("curl_slist_append", lib.slist_append) &&
+      so.find("curl_slist_free_all", lib.slist_free_all) && so.find("curl_url", lib.url) &&
+      so.find("curl_url_set", lib.url_set) && so.find("curl_url_get", lib.url_get) &&
+      so.find("curl_url_cleanup", lib.url_cleanup) && so.find("curl_free", lib.free);
+  if (!all || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+  so.keep();
   return lib;
 }
 
