@@ -1,7 +1,6 @@
 // Thumbnail throughput against vipsthumbnail on the same pictures (one thread and one process
 // each for a round of pictures), and the peak memory of a 4-thread enrichment run over 40 large
 // JPEGs.
-#include <libheif/heif.h>
 #include <sys/resource.h>
 
 #include <QDir>
@@ -12,10 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
 
 #include "enrich/enrich_worker.hpp"
 #include "enrich/thumbnail.hpp"
+#include "heic_file.hpp"
 
 using namespace tessarine;
 using namespace tessarine::app;
@@ -35,38 +34,6 @@ QImage photo_like(int w, int h, int seed) {
     }
   }
   return image;
-}
-
-// A HEIC file of the picture as a phone writes one: HEVC, with a small embedded thumbnail
-// (`thumb_side` 0 for none).
-bool write_heic(const QImage& picture, const QString& path, int thumb_side) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  heif_image* image = nullptr;
-  heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
-                    &image);
-  heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-  int stride = 0;
-  uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(plane + size_t(y) * size_t(stride), rgb.constScanLine(y), size_t(rgb.width()) * 3);
-  heif_context* ctx = heif_context_alloc();
-  heif_encoder* encoder = nullptr;
-  heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
-  heif_encoder_set_lossy_quality(encoder, 60);
-  heif_image_handle* handle = nullptr;
-  heif_error err = heif_context_encode_image(ctx, image, encoder, nullptr, &handle);
-  if (err.code == heif_error_Ok && thumb_side > 0) {
-    heif_image_handle* thumb = nullptr;
-    err = heif_context_encode_thumbnail(ctx, image, handle, encoder, nullptr, thumb_side, &thumb);
-    if (thumb) heif_image_handle_release(thumb);
-  }
-  if (err.code == heif_error_Ok)
-    err = heif_context_write_to_file(ctx, path.toLocal8Bit().constData());
-  if (handle) heif_image_handle_release(handle);
-  heif_encoder_release(encoder);
-  heif_context_free(ctx);
-  heif_image_release(image);
-  return err.code == heif_error_Ok;
 }
 
 double median(std::vector<double> v) {
@@ -107,10 +74,12 @@ int main(int argc, char** argv) {
   std::printf("generating pictures in %s ...\n", qPrintable(dir.path()));
   QStringList jpegs, pngs, heics, heic_thumbs;
   for (int i = 0; i < 2; ++i) {
+    const QImage phone = photo_like(4032, 3024, i + 20);
     heics << dir.filePath(QStringLiteral("phone%1.heic").arg(i));
-    write_heic(photo_like(4032, 3024, i + 20), heics.back(), 320);
+    sample::write_heic(heics.back(), phone, phone, 320, 60);
+    const QImage large_thumb = photo_like(4032, 3024, i + 30);
     heic_thumbs << dir.filePath(QStringLiteral("large-thumb%1.heic").arg(i));
-    write_heic(photo_like(4032, 3024, i + 30), heic_thumbs.back(), 1024);
+    sample::write_heic(heic_thumbs.back(), large_thumb, large_thumb, 1024, 60);
   }
   for (int i = 0; i < 4; ++i) {
     jpegs << dir.filePath(QStringLiteral("big%1.jpg").arg(i));

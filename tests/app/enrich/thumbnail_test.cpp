@@ -1,7 +1,6 @@
 #include "enrich/thumbnail.hpp"
 
 #include <gtest/gtest.h>
-#include <libheif/heif.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <cstring>
 
 #include "enrich/enrich_worker.hpp"
 #include "enrich/palette_file.hpp"
 #include "enrich/picture_decode.hpp"
+#include "heic_file.hpp"
 
 using namespace tessarine;
 using namespace tessarine::app;
@@ -41,42 +40,6 @@ class Thumbnails : public ::testing::Test {
   }
   static QSize size_of(const QString& file) { return QImageReader(file).size(); }
 };
-
-heif_image* to_heif(const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  heif_image* image = nullptr;
-  heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
-                    &image);
-  heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-  int stride = 0;
-  uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(plane + size_t(y) * size_t(stride), rgb.constScanLine(y), size_t(rgb.width()) * 3);
-  return image;
-}
-
-// A HEIC file of `primary` that stores `thumbnail` made at most `side` large as its thumbnail.
-// Told apart by their colours, the test sees which of the two was decoded.
-bool write_heic(const QString& path, const QImage& primary, const QImage& thumbnail, int side) {
-  heif_context* ctx = heif_context_alloc();
-  heif_encoder* encoder = nullptr;
-  heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
-  heif_image* images[] = {to_heif(primary), to_heif(thumbnail)};
-  heif_image_handle* handles[2] = {};
-  heif_error err = heif_context_encode_image(ctx, images[0], encoder, nullptr, &handles[0]);
-  if (err.code == heif_error_Ok)
-    err = heif_context_encode_thumbnail(ctx, images[1], handles[0], encoder, nullptr, side,
-                                        &handles[1]);
-  if (err.code == heif_error_Ok)
-    err = heif_context_write_to_file(ctx, path.toLocal8Bit().constData());
-  for (int i = 0; i < 2; ++i) {
-    if (handles[i]) heif_image_handle_release(handles[i]);
-    heif_image_release(images[i]);
-  }
-  heif_encoder_release(encoder);
-  heif_context_free(ctx);
-  return err.code == heif_error_Ok;
-}
 
 TEST_F(Thumbnails, FitsTheLongerSideAndNeverEnlarges) {
   struct Case {
@@ -111,8 +74,8 @@ TEST_F(Thumbnails, HeicUsesItsOwnThumbnailWhenLargeEnough) {
   };
   for (const Case& c : cases) {
     const QString file = path(QStringLiteral("photo.heic"));
-    ASSERT_TRUE(write_heic(file, filled(1600, 1200, Qt::red), filled(1600, c.thumb_h, Qt::blue),
-                           c.thumb_side));
+    ASSERT_TRUE(sample::write_heic(file, filled(1600, 1200, Qt::red),
+                                   filled(1600, c.thumb_h, Qt::blue), c.thumb_side));
     auto decoded = decode_picture(file, c.side);
     ASSERT_TRUE(decoded) << c.what << ": " << decoded.error().message();
     EXPECT_EQ(decoded->source_size, QSize(1600, 1200)) << c.what;
