@@ -8,20 +8,17 @@
 #include <unistd.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "detail_program.hpp"
 #include "support/desktop_tools.hpp"
 #include "support/running_tessarine.hpp"
-#include "tessarine/base/clock.hpp"
-#include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/open.hpp"
 #include "tessarine/library/store/paths.hpp"
@@ -44,31 +41,16 @@ std::string bytes(const fs::path& path) {
   return all.str();
 }
 
-// The program started with its window in the corner and the keyboard's focus, on a fresh
-// library or on one board holding the notes given (title, text), shown at start-up.
-class DetailEndToEnd : public ::testing::Test {
+// The program on a fresh library or on one board holding the notes given (title, text).
+class DetailEndToEnd : public DetailProgramTest {
  protected:
   void start(const std::vector<std::pair<std::string, std::string>>& notes = {}) {
-    root = fs::path(home.path().toStdString()) / "data" / "Tessarine Library";
     if (!notes.empty()) write_library(notes);
-    app = std::make_unique<RunningTessarine>(TESSARINE_EXE, home.path());
-    ASSERT_TRUE(app->started());
-    ASSERT_TRUE(wait_until([&] { return app->log().contains("first frame in"); }, 30000)) << log();
-    window = wait_window(app->pid());
-    ASSERT_FALSE(window.isEmpty()) << log();
-    // No window manager: the window is put in the corner and given the keyboard here.
-    xdotool({"windowmove", "--sync", window, "0", "0"});
-    xdotool({"windowfocus", "--sync", window});
-    QThread::msleep(300);
+    DetailProgramTest::start();
   }
 
   void write_library(const std::vector<std::pair<std::string, std::string>>& notes) {
-    Library lib;
-    lib.root = root;
-    lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
-    fs::create_directories(root);
-    ASSERT_TRUE(store::write_manifest(store::manifest_path(root), lib.manifest));
-    board = *edits::add_board(lib, Board::create("Notes"));
+    make_library("Notes");
     for (const auto& [title, text] : notes) {
       Item note = Item::create(board, ItemKind::Note);
       note.title = title;
@@ -76,21 +58,8 @@ class DetailEndToEnd : public ::testing::Test {
       ASSERT_TRUE(store::save_item(lib, note));
       ids.push_back(note.id);
     }
-    std::ofstream(fs::path(home.path().toStdString()) / "data" / "prefs.json")
-        << R"({"lastBoard": ")" << board.str() << R"(", "appearance": "light"})"
-        << "\n";
   }
 
-  // Presses the keys until the log holds `line` once more than before (a key pressed while the
-  // window is still settling can be lost on a loaded machine).
-  bool press_until(const QString& keys, const QString& line) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const int before = app->log().count(line);
-      xdotool({"key", "--clearmodifiers", keys});
-      if (wait_until([&] { return app->log().count(line) > before; }, 4000)) return true;
-    }
-    return false;
-  }
   void type(const QString& text) { xdotool({"type", "--delay", "30", text}); }
 
   // The file of the library's one item (a new note's), once there is one.
@@ -119,14 +88,7 @@ class DetailEndToEnd : public ::testing::Test {
         ms);
   }
 
-  std::string log() const { return app ? app->log().toStdString() : std::string(); }
-
-  QTemporaryDir home;
-  fs::path root;
-  Id board;
   std::vector<Id> ids;
-  std::unique_ptr<RunningTessarine> app;
-  QString window;
 };
 
 TEST_F(DetailEndToEnd, ANewNoteIsTypedFormattedAndUndoneAsOneStep) {

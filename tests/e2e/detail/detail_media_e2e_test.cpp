@@ -9,19 +9,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
+#include "detail_program.hpp"
 #include "support/desktop_tools.hpp"
 #include "support/local_http_server.hpp"
 #include "support/running_tessarine.hpp"
-#include "tessarine/base/clock.hpp"
-#include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/open.hpp"
@@ -38,19 +33,9 @@ namespace {
 constexpr int kFieldFromRight = 150;
 constexpr int kLinkFieldY = 203;
 
-class DetailMediaEndToEnd : public ::testing::Test {
+class DetailMediaEndToEnd : public DetailProgramTest {
  protected:
-  void SetUp() override {
-    root = fs::path(home.path().toStdString()) / "data" / "Tessarine Library";
-    lib.root = root;
-    lib.manifest = LibraryManifest{2, Id::random(), now_ms()};
-    fs::create_directories(root);
-    ASSERT_TRUE(store::write_manifest(store::manifest_path(root), lib.manifest));
-    board = *edits::add_board(lib, Board::create("Media"));
-    std::ofstream(fs::path(home.path().toStdString()) / "data" / "prefs.json")
-        << R"({"lastBoard": ")" << board.str() << R"(", "appearance": "light"})"
-        << "\n";
-  }
+  void SetUp() override { make_library("Media"); }
 
   // An item of `kind` whose asset is the file at `source`, the first of the board's order.
   Id add(ItemKind kind, const QString& source, uint32_t w, uint32_t h, uint32_t pages) {
@@ -76,38 +61,6 @@ class DetailMediaEndToEnd : public ::testing::Test {
     return path;
   }
 
-  // `online`: links are fetched (from the test's own server only: the test has no others).
-  void start(bool online = false) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSARINE_HOME", home.path());
-    if (online) {
-      for (const char* proxy :
-           {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"})
-        env.remove(QString::fromLatin1(proxy));
-    } else {
-      env.insert("TESSARINE_OFFLINE", "1");
-    }
-    env.insert("TESSARINE_DEBUG", "1");
-    env.insert("TESSARINE_LANG", "en");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    app = std::make_unique<RunningTessarine>(TESSARINE_EXE, QStringList{}, env, home.path());
-    ASSERT_TRUE(wait_until([&] { return app->log().contains("first frame in"); }, 30000)) << log();
-    window = wait_window(app->pid());
-    ASSERT_FALSE(window.isEmpty()) << log();
-    xdotool({"windowmove", "--sync", window, "0", "0"});
-    xdotool({"windowfocus", "--sync", window});
-    QThread::msleep(300);
-  }
-
-  bool press_until(const QString& keys, const QString& line) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const int before = app->log().count(line);
-      xdotool({"key", "--clearmodifiers", keys});
-      if (wait_until([&] { return app->log().count(line) > before; }, 4000)) return true;
-    }
-    return false;
-  }
-
   static QString opened(const Id& id) {
     return QStringLiteral("opened item ") + QString::fromStdString(id.str());
   }
@@ -120,15 +73,7 @@ class DetailMediaEndToEnd : public ::testing::Test {
     return 0;
   }
 
-  std::string log() const { return app ? app->log().toStdString() : std::string(); }
-
-  QTemporaryDir home;
-  fs::path root;
-  Library lib;
-  Id board;
   int added = 0;
-  std::unique_ptr<RunningTessarine> app;
-  QString window;
 };
 
 TEST_F(DetailMediaEndToEnd, APictureZoomsPansAndStepsAway) {
