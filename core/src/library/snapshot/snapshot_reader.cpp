@@ -9,12 +9,14 @@
 #include "tessarine/base/parallel.hpp"
 #include "tessarine/library/format/json_reader.hpp"
 #include "tessarine/library/format/record_reader.hpp"
+#include "tessarine/library/snapshot/record_split.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 
-// Reading "library-snapshot.json". A large file is cut at its records by a quick scan of its
-// structure; the records are read in parallel, each strictly on its own, and the rest of the
-// file (with a stand-in for each record) is read last. A file is accepted only when every piece
-// is, so the result is the same as reading the whole text in one go.
+// Reading "library-snapshot.json". A large file is cut at its records by a scan of its
+// structure that runs on several threads too (record_split.hpp); the records are read in parallel,
+// each strictly on its own, and the rest of the file (with a stand-in for each record) is read
+// last. A file is accepted only when every piece is, so the result is the same as reading the whole
+// text in one go.
 
 namespace tessarine::snapshot {
 
@@ -355,97 +357,9 @@ class SnapshotEvents final : public format::JsonEvents {
   int64_t next_parsed_ = 0;
 };
 
-// ---- cutting the file at its records -------------------------------------------------------
-
-struct Span {
-  size_t begin;
-  size_t end;
-  bool item;
-};
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Where the string whose text starts at `from` ends: its closing quote, or the end of `t`. Most
-// of the file is the text of strings, so the quotes are looked for in bulk; a quote after an
-// odd number of backslashes belongs to the text.
-size_t string_end(std::string_view t, size_t from) {
-  size_t at = from;
-  while (at < t.size()) {
-    const void* quote = std::memchr(t.data() + at, '"', t.size() - at);
-    if (!quote) break;
-    const size_t q = static_cast<size_t>(static_cast<const char*>(quote) - t.data());
-    size_t slashes = 0;
-    while (q - slashes > from && t[q - slashes - 1] == '\\') ++slashes;
-    if (slashes % 2 == 0) return q;
-    at = q + 1;
-  }
-  return t.size();
-}
-
-// Finds the elements of the two lists of records. Strings (with their escapes) are stepped
-// over; only the structure outside them counts. Keys are recognised as written; a list whose
-// key is spelled otherwise is not cut, and is read with the rest.
-std::vector<Span> find_records(std::string_view t) {
-  std::vector<Span> spans;
-  constexpr size_t kNone = std::string_view::npos;
-  int depth = 0;
-  bool top_object = false;
-  int top_index = 0;          // element number in the top-level array form
-  std::string_view last_key;  // the last string met at depth 1
-  std::string_view field;     // the key whose value is being read at depth 1
-  int list = -1;              // 0 boards, 1 items, while inside that list
-  size_t open = kNone;
-  auto close_span = [&](size_t at) {
-    if (open == kNone) return;
-    size_t end = at;
-    while (end > open && is_space(t[end - 1])) --end;
-    spans.push_back({open, end, list == 1});
-    open = kNone;
-  };
-  auto list_of = [&]() -> int {
-    if (top_object) return field == "boards" ? 0 : field == "items" ? 1 : -1;
-    return top_index == 1 ? 0 : top_index == 2 ? 1 : -1;
-  };
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (is_space(c)) continue;
-    if (depth == 2 && list >= 0 && open == kNone && c != ',' && c != ']') open = i;
-    switch (c) {
-      case '"': {
-        const size_t start = i + 1;
-        i = string_end(t, start);
-        if (depth == 1) last_key = t.substr(start, i - start);
-        break;
-      }
-      case ':':
-        if (depth == 1) field = last_key;
-        break;
-      case '{':
-      case '[':
-        if (depth == 0) top_object = c == '{';
-        if (depth == 1 && c == '[') list = list_of();
-        ++depth;
-        break;
-      case '}':
-      case ']':
-        if (depth == 2 && list >= 0) {
-          close_span(i);
-          list = -1;
-        }
-        --depth;
-        break;
-      case ',':
-        if (depth == 2 && list >= 0) close_span(i);
-        if (depth == 1 && !top_object) ++top_index;
-        break;
-      default:
-        break;
-    }
-  }
-  return spans;
-}
-
 constexpr size_t kRecordsPerThread = 4096;
+// A smaller text is read in one go; a larger one is cut in ranges of at least this size.
+constexpr size_t kSplitBytes = size_t{1} << 20;
 constexpr size_t kRecordDepth = format::kMaxJsonDepth - 2;  // the file's object and list hold them
 
 bool parse_record(std::string_view text, bool item, ParsedRecord& out) {
@@ -461,7 +375,7 @@ bool parse_record(std::string_view text, bool item, ParsedRecord& out) {
 }
 
 // Reads the records of `spans` on up to eight threads; false when one of them is refused.
-bool parse_records(std::string_view text, const std::vector<Span>& spans,
+bool parse_records(std::string_view text, const std::vector<RecordSpan>& spans,
                    std::vector<ParsedRecord>& parsed) {
   parsed.resize(spans.size());
   size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -470,7 +384,7 @@ bool parse_records(std::string_view text, const std::vector<Span>& spans,
   auto work = [&](size_t part) {
     size_t from = spans.size() * part / threads, to = spans.size() * (part + 1) / threads;
     for (size_t r = from; r < to; ++r) {
-      const Span& s = spans[r];
+      const RecordSpan& s = spans[r];
       if (!parse_record(text.substr(s.begin, s.end - s.begin), s.item, parsed[r])) {
         ok[part] = 0;
         return;
@@ -484,8 +398,11 @@ bool parse_records(std::string_view text, const std::vector<Span>& spans,
 }  // namespace
 
 Result<Snapshot> parse_snapshot(std::string_view text) {
-  std::vector<Span> spans;
-  if (text.size() > (size_t{1} << 20)) spans = find_records(text);
+  std::vector<RecordSpan> spans;
+  if (text.size() > kSplitBytes) {
+    const size_t parts = std::min({usable_cpus(), size_t{8}, text.size() / kSplitBytes});
+    spans = find_records(text, parts);
+  }
   std::vector<ParsedRecord> parsed;
   if (!spans.empty() && !parse_records(text, spans, parsed)) return Error("invalid record");
 
@@ -506,7 +423,7 @@ Result<Snapshot> parse_snapshot(std::string_view text) {
   SnapshotEvents events;
   events.parsed = &parsed;
   const size_t items = static_cast<size_t>(
-      std::count_if(spans.begin(), spans.end(), [](const Span& s) { return s.item; }));
+      std::count_if(spans.begin(), spans.end(), [](const RecordSpan& s) { return s.item; }));
   events.snapshot.items.reserve(items);
   events.snapshot.boards.reserve(spans.size() - items);
   if (Status read = format::parse_json_unplaced(rest, events); !read)
