@@ -1,6 +1,8 @@
 #include "assets/icon_assets.hpp"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -61,11 +63,16 @@ QPixmap render_svg(const SvgElement& element, QSize size, const QColor& color, q
 }
 
 QPixmap application_picture() {
-  QPixmap pixmap;
-  if (auto bytes = Assets::load("brand/icon.png"); bytes.ok()) {
-    pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "PNG");
-  }
-  return pixmap;
+  auto bytes = Assets::load("brand/icon.png");
+  if (!bytes.ok()) return QPixmap();
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                            static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  // Read as the PNG it is: a reader left to find the format asks every picture plugin first,
+  // which loads them all with their codecs.
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
 
 }  // namespace tessarine::app

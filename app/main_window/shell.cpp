@@ -114,8 +114,7 @@ void Shell::open_main_window() {
         Workspace* workspace =
             build_main_window(main_window_, &platform_, launch_, dispatcher_.get(), snapshot_);
         workspace_ = workspace;
-        // The first picture read loads the toolkit's picture plugins: the window's
-        // icon waits for the first frame, which needs none.
+        // The window's icon is decoded after the first frame, which does not show it.
         if (auto* view = qobject_cast<WorkspaceView*>(main_window_->centralWidget())) {
           view->after_first_frame([] { QApplication::setWindowIcon(application_picture()); });
         } else {

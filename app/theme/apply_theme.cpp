@@ -4,8 +4,9 @@
 #include <QFont>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
+
+#include "theme/app_style.hpp"
 
 namespace tessarine::app {
 
@@ -61,9 +62,7 @@ void apply_theme(AppearanceChoice appearance, platform::WindowAppearance system)
   theme.font_size = 13;
 
   // Fusion draws every control from the palette, so the kit's colours reach Qt's own widgets.
-  if (QApplication::style()->name() != QStringLiteral("fusion")) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  }
+  if (!qobject_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
   QApplication::setPalette(qt_palette(theme));
   QPalette menus = qt_palette(theme);
   menus.setColor(QPalette::Window, to_qcolor(theme.popover));
