@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPdfDocument>
 #include <QThread>
 #include <QThreadPool>
 #include <condition_variable>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "enrich/palette_file.hpp"
+#include "enrich/pdf_reader.hpp"
 #include "enrich/thumbnail.hpp"
 #include "tessarine/base/log.hpp"
 #include "tessarine/base/parallel.hpp"
@@ -31,9 +31,8 @@ bool has_extension(const std::filesystem::path& p, const char* ext) {
 }
 
 uint32_t pdf_pages(const QString& path) {
-  QPdfDocument doc;
-  if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1) return 1;
-  return uint32_t(doc.pageCount());
+  Result<int> pages = pdf_page_count(path);
+  return pages ? uint32_t(*pages) : 1;
 }
 
 std::optional<std::vector<std::string>> nonempty(Result<std::vector<std::string>> r) {

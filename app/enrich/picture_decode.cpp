@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QSvgRenderer>
 #include <QThread>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "enrich/heif_library.hpp"
+#include "enrich/pdf_reader.hpp"
 #include "tessarine/base/format.hpp"
 
 namespace tessarine::app {
@@ -71,22 +71,12 @@ Result<DecodedPicture> decode_svg(const QString& path, int max_side) {
 }
 
 Result<DecodedPicture> decode_pdf(const QString& path, int max_side) {
-  QPdfDocument doc;
-  if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
-    return decode_error(path, "not a readable PDF document");
-  QSizeF points = doc.pagePointSize(0);
-  QSize source(std::max(1, int(std::lround(points.width()))),
-               std::max(1, int(std::lround(points.height()))));
-  // Render the page at the wanted size even when that is larger than its size in points.
-  QSize target = source.scaled(
-      QSize(max_side > 0 ? max_side : 2400, max_side > 0 ? max_side : 2400), Qt::KeepAspectRatio);
-  target = target.expandedTo(QSize(1, 1));
-  QImage page = doc.render(0, target);
-  if (page.isNull()) return decode_error(path, "cannot render the first page");
-  QImage flat(page.size(), QImage::Format_RGB32);
+  Result<PdfFirstPage> first = pdf_first_page(path, max_side);
+  if (!first) return std::move(first).error().context(strfmt("decoding {}", path.toStdString()));
+  QImage flat(first->page.size(), QImage::Format_RGB32);
   flat.fill(Qt::white);
-  QPainter(&flat).drawImage(0, 0, page);
-  return DecodedPicture{flat, source};
+  QPainter(&flat).drawImage(0, 0, first->page);
+  return DecodedPicture{flat, first->points};
 }
 
 // Owns what one HEIF decode holds on to.

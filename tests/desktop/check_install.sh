@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop finds there: the program
-# and its page screenshot helper beside it, a desktop entry that desktop-file-validate accepts
-# and whose Exec and Icon resolve, the icons at every hicolor size, and the board file type.
+# and its page screenshot helper beside it, its modules in its library folder, a desktop entry
+# that desktop-file-validate accepts and whose Exec and Icon resolve, the icons at every hicolor
+# size, and the board file type.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -13,6 +14,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/app.tessarine.Tessarine.desktop
 [ -x "$prefix/bin/tessarine" ] || fail "no program in bin"
 [ -x "$prefix/bin/tessarine-page-snapshot" ] || fail "no page screenshot helper beside the program"
+# The program looks for its modules in the library folder's "tessarine" beside bin.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+[ -f "$prefix/${libdir:-lib}/tessarine/tessarine-pdf.so" ] ||
+  fail "no PDF module where the program looks"
 [ -f "$entry" ] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejected the entry"
 grep -qx 'Exec=tessarine %U' "$entry" || fail "Exec does not take the opened files"
