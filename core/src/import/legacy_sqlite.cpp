@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "sqlite_library.hpp"
 #include "tessarine/base/format.hpp"
 #include "tessarine/import/text_util.hpp"
 
@@ -11,24 +12,28 @@ namespace tessarine::import {
 
 namespace {
 
+// Only a connection that opened calls it: opening loads the library first.
+const SqliteLibrary& sqlite() { return *sqlite_library(); }
+
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
+  ~Statement() { sqlite().finalize(stmt); }
 };
 
 Error sqlite_error(sqlite3* db, int rc) {
-  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return Error(strfmt("{} (code {})", msg ? msg : sqlite3_errstr(rc), rc));
+  const char* msg = db ? sqlite().errmsg(db) : sqlite().errstr(rc);
+  return Error(strfmt("{} (code {})", msg ? msg : sqlite().errstr(rc), rc));
 }
 
 void harden(sqlite3* db) {
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-  sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-  sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;", nullptr, nullptr, nullptr);
+  sqlite().db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite().db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite().db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite().db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite().db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite().limit(db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite().exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;", nullptr, nullptr,
+                nullptr);
 }
 
 std::string quoted_identifier(std::string_view name) {
@@ -61,56 +66,57 @@ LegacyConnection& LegacyConnection::operator=(LegacyConnection&& o) noexcept {
 }
 
 void LegacyConnection::close() {
-  if (db_) sqlite3_close_v2(db_);
+  if (db_) sqlite().close_v2(db_);
   db_ = nullptr;
 }
 
 Error LegacyConnection::last_error() const {
-  return sqlite_error(db_, sqlite3_extended_errcode(db_));
+  return sqlite_error(db_, sqlite().extended_errcode(db_));
 }
 
 Result<LegacyConnection> LegacyConnection::open(const std::filesystem::path& path, int flags) {
   const std::string& name = path.native();
   if (name.find('\0') != std::string::npos) return Error("the path holds a zero byte");
+  if (!sqlite_library()) return Error("SQLite (libsqlite3.so.0) cannot be loaded");
   LegacyConnection conn;
-  int rc = sqlite3_open_v2(name.c_str(), &conn.db_, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  int rc = sqlite().open_v2(name.c_str(), &conn.db_, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   if (rc != SQLITE_OK) {
     Error e = sqlite_error(conn.db_, rc);
     conn.close();
     return e;
   }
-  sqlite3_busy_timeout(conn.db_, 5000);
+  sqlite().busy_timeout(conn.db_, 5000);
   harden(conn.db_);
   return conn;
 }
 
 Status LegacyConnection::probe() {
   Statement s;
-  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) !=
+  if (sqlite().prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) !=
       SQLITE_OK) {
     return last_error();
   }
-  int rc = sqlite3_step(s.stmt);
+  int rc = sqlite().step(s.stmt);
   if (rc != SQLITE_ROW) {
     if (rc == SQLITE_DONE) return Error("the probe query returned no row");
     return last_error();
   }
-  if (sqlite3_column_type(s.stmt, 0) != SQLITE_INTEGER)
+  if (sqlite().column_type(s.stmt, 0) != SQLITE_INTEGER)
     return Error("the probe query gave no integer");
   return {};
 }
 
 Result<std::set<std::string>> LegacyConnection::table_names() {
   Statement s;
-  if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s.stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite().prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s.stmt,
+                          nullptr) != SQLITE_OK) {
     return last_error();
   }
   std::set<std::string> names;
-  while (sqlite3_step(s.stmt) == SQLITE_ROW) {
-    if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT) continue;
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-    int n = sqlite3_column_bytes(s.stmt, 0);
+  while (sqlite().step(s.stmt) == SQLITE_ROW) {
+    if (sqlite().column_type(s.stmt, 0) != SQLITE_TEXT) continue;
+    const auto* p = reinterpret_cast<const char*>(sqlite().column_text(s.stmt, 0));
+    int n = sqlite().column_bytes(s.stmt, 0);
     if (p) names.insert(utf8_lossy(std::string_view(p, static_cast<size_t>(n))));
   }
   return names;
@@ -124,11 +130,11 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
   {
     Statement all;
     std::string sql = "SELECT * FROM " + quoted_identifier(table);
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &all.stmt, nullptr) != SQLITE_OK)
+    if (sqlite().prepare_v2(db_, sql.c_str(), -1, &all.stmt, nullptr) != SQLITE_OK)
       return last_error();
-    const int columns = sqlite3_column_count(all.stmt);
+    const int columns = sqlite().column_count(all.stmt);
     for (int c = 0; c < columns; ++c) {
-      const char* n = sqlite3_column_name(all.stmt, c);
+      const char* n = sqlite().column_name(all.stmt, c);
       if (!n) continue;
       std::string name = utf8_lossy(n);
       if (is_legacy_column(name) && std::find(names.begin(), names.end(), name) == names.end())
@@ -142,13 +148,13 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
   for (const std::string& name : names) sql += ", " + quoted_identifier(name);
   sql += " FROM " + quoted_identifier(table);
   Statement s;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) return last_error();
-  if (sqlite3_bind_parameter_count(s.stmt) != 0) return Error("the statement takes parameters");
+  if (sqlite().prepare_v2(db_, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) return last_error();
+  if (sqlite().bind_parameter_count(s.stmt) != 0) return Error("the statement takes parameters");
 
   std::vector<LegacyRow> rows;
   size_t row_number = 0;
   while (true) {
-    int rc = sqlite3_step(s.stmt);
+    int rc = sqlite().step(s.stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return last_error();
     LegacyRow row = nlohmann::json::object();
@@ -156,18 +162,18 @@ Result<std::vector<LegacyRow>> LegacyConnection::read_table_rows(const std::stri
       const int c = static_cast<int>(i) + 1;
       nlohmann::json value;
       size_t cost = kLegacyCellCost;
-      switch (sqlite3_column_type(s.stmt, c)) {
+      switch (sqlite().column_type(s.stmt, c)) {
         case SQLITE_INTEGER:
-          value = static_cast<int64_t>(sqlite3_column_int64(s.stmt, c));
+          value = static_cast<int64_t>(sqlite().column_int64(s.stmt, c));
           break;
         case SQLITE_FLOAT: {
-          double d = sqlite3_column_double(s.stmt, c);
+          double d = sqlite().column_double(s.stmt, c);
           if (std::isfinite(d)) value = d;
           break;
         }
         case SQLITE_TEXT: {
-          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c));
-          size_t n = static_cast<size_t>(sqlite3_column_bytes(s.stmt, c));
+          const auto* p = reinterpret_cast<const char*>(sqlite().column_text(s.stmt, c));
+          size_t n = static_cast<size_t>(sqlite().column_bytes(s.stmt, c));
           if (n > kMaxLegacyCellBytes) {
             if (notes) {
               notes->push_back(
