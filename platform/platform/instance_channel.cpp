@@ -1,14 +1,22 @@
 #include "platform/instance_channel.hpp"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QUrl>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace tessarine::platform {
 
@@ -24,7 +32,10 @@ InstanceChannel::InstanceChannel(const QString& key, QObject* parent)
     : QObject(parent), path_(socket_path(key)) {}
 
 InstanceChannel::~InstanceChannel() {
-  if (server_) server_->close();
+  // The socket goes with the instance that listened on it.
+  if (listening_ < 0) return;
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(listening_);
 }
 
 QString InstanceChannel::socket_path(const QString& key) {
@@ -63,6 +74,72 @@ InstanceRequest InstanceChannel::decode(const QByteArray& data) {
   return out;
 }
 
+namespace {
+
+// A stream socket to the running instance's path; -1 when none answers within the time.
+int connect_to(const QByteArray& path) {
+  sockaddr_un address{};
+  if (path.size() >= qsizetype(sizeof address.sun_path)) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    // A server whose queue is full lets the connection wait.
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t size = sizeof error;
+    if ((errno != EAGAIN && errno != EINPROGRESS) || ::poll(&p, 1, kConnectMs) != 1 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+void write_all(int fd, const QByteArray& data) {
+  qsizetype done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
+    if (n > 0) {
+      done += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    pollfd p{fd, POLLOUT, 0};
+    if (n < 0 && errno == EAGAIN && ::poll(&p, 1, kWriteMs) == 1) continue;
+    return;
+  }
+}
+
+// A listening socket at `path` that only this user can reach: bound in a private folder beside
+// it, made private there and moved into place, so it is never reachable by others, not even
+// for a moment. A socket left behind by an instance that crashed is replaced.
+int listen_at(const QString& path) {
+  const QByteArray final_path = QFile::encodeName(path);
+  QByteArray folder = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+  if (!::mkdtemp(folder.data())) return -1;
+  const QByteArray temporary = folder + "/s";
+  sockaddr_un address{};
+  int fd = -1;
+  if (temporary.size() < qsizetype(sizeof address.sun_path)) {
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, temporary.constData(), size_t(temporary.size()));
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  }
+  const bool ok = fd >= 0 &&
+                  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  ::chmod(temporary.constData(), S_IRWXU) == 0 && ::listen(fd, 50) == 0 &&
+                  ::rename(temporary.constData(), final_path.constData()) == 0;
+  ::unlink(temporary.constData());
+  ::rmdir(folder.constData());
+  if (!ok && fd >= 0) ::close(fd);
+  return ok ? fd : -1;
+}
+
+}  // namespace
+
 bool InstanceChannel::forward_or_listen(const InstanceRequest& request,
                                         std::function<void(InstanceRequest)> deliver) {
   // Two instances started together must not both become the first one.
@@ -70,40 +147,49 @@ bool InstanceChannel::forward_or_listen(const InstanceRequest& request,
   lock.setStaleLockTime(0);
   lock.tryLock(5000);
 
-  QLocalSocket socket;
-  socket.connectToServer(path_);
-  if (socket.waitForConnected(kConnectMs)) {
-    socket.write(encode(request));
-    socket.flush();
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteMs)) {
-    }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWriteMs);
+  // Plain sockets rather than Qt's local sockets: Qt Network and what it links (Kerberos,
+  // proxies) would be loaded by every start for this alone. The bytes are the same.
+  if (const int running = connect_to(QFile::encodeName(path_)); running >= 0) {
+    write_all(running, encode(request));
+    ::close(running);
     return true;
   }
 
   deliver_ = std::move(deliver);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(path_);  // a socket left behind by an instance that crashed
-  if (!server_->listen(path_)) return false;
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* client = server_->nextPendingConnection()) {
-      auto* buffer = new QByteArray;
-      connect(client, &QLocalSocket::readyRead, client,
-              [client, buffer] { *buffer += client->readAll(); });
-      connect(client, &QLocalSocket::disconnected, this, [this, client, buffer] {
-        *buffer += client->readAll();
-        InstanceRequest request = decode(*buffer);
-        delete buffer;
-        client->deleteLater();
-        if ((request.activate || !request.urls.isEmpty()) && deliver_) {
-          deliver_(std::move(request));
-        }
-      });
+  listening_ = listen_at(path_);
+  if (listening_ < 0) return false;
+  auto* incoming = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
+  connect(incoming, &QSocketNotifier::activated, this, [this] {
+    while (true) {
+      const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (client < 0) break;
+      read_request(client);
     }
   });
   return false;
+}
+
+void InstanceChannel::read_request(int client) {
+  auto* readable = new QSocketNotifier(client, QSocketNotifier::Read, this);
+  auto buffer = std::make_shared<QByteArray>();
+  connect(readable, &QSocketNotifier::activated, this, [this, readable, buffer, client] {
+    char chunk[4096];
+    while (true) {
+      const ssize_t n = ::read(client, chunk, sizeof chunk);
+      if (n > 0) {
+        buffer->append(chunk, n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      break;  // the sender is done (or gone)
+    }
+    readable->setEnabled(false);
+    readable->deleteLater();
+    ::close(client);
+    InstanceRequest request = decode(*buffer);
+    if ((request.activate || !request.urls.isEmpty()) && deliver_) deliver_(std::move(request));
+  });
 }
 
 QStringList command_line_urls(const QStringList& arguments, const QString& cwd) {

@@ -1,14 +1,13 @@
 #pragma once
 // One running instance per set of application data: a second start hands the files it was given
 // and its launcher's activation token to the running instance over a local socket and ends; the
-// running one brings its window forward.
+// running one brings its window forward. The socket is a plain Unix stream socket at a path
+// only the user can reach.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QLocalServer;
 
 namespace tessarine::platform {
 
@@ -40,8 +39,10 @@ class InstanceChannel : public QObject {
   static QString socket_path(const QString& key);
 
  private:
+  void read_request(int client);
+
   QString path_;
-  QLocalServer* server_ = nullptr;
+  int listening_ = -1;
   std::function<void(InstanceRequest)> deliver_;
 };
 
