@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pdf_module/pdf_module_abi.hpp"
+#include "tessarine/base/log.hpp"
 #include "tessarine/base/program_module.hpp"
 #include "tessarine/base/shared_library.hpp"
 
@@ -39,7 +40,11 @@ Loaded load() {
 }
 
 const Loaded& loaded() {
-  static const Loaded once = load();
+  static const Loaded once = [] {
+    Loaded l = load();
+    if (!l.module) log::warn("Tessarine::enrich", "PDFs cannot be read: {}", l.error);
+    return l;
+  }();
   return once;
 }
 
