@@ -5,6 +5,7 @@
 
 #include "enrich/picture_decode.hpp"
 #include "main_window/allocator.hpp"
+#include "main_window/font_config_warmup.hpp"
 #include "main_window/qt_messages.hpp"
 #include "main_window/shell.hpp"
 #include "platform/platform.hpp"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   log::install_process_logger();
   route_qt_messages();
   const auto launch = std::chrono::steady_clock::now();
+  FontConfigWarmup fonts;
 
   // The library's snapshot is read while the toolkit starts and the window opens.
   SnapshotPrefetch snapshot(app_dirs().cache);
