@@ -1,6 +1,8 @@
 #include "platform/instance_channel.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,8 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -21,6 +23,7 @@
 namespace tessarine::platform {
 
 namespace {
+constexpr int kLockMs = 5000;
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 3000;
 const QByteArray kActivateLine = QByteArrayLiteral(
@@ -75,6 +78,33 @@ InstanceRequest InstanceChannel::decode(const QByteArray& data) {
 }
 
 namespace {
+
+// Holds an exclusive lock on the file at `path` while it lives, waiting up to `wait_ms` for it.
+// A plain advisory lock, which the system releases when its holder ends, also by a crash:
+// nothing is written (a lock file that records its holder is flushed to the disk, which costs a
+// start milliseconds on a busy disk). A lock that cannot be had (a file of another user) is not
+// held, and the start goes on as it would without one.
+class StartLock {
+ public:
+  StartLock(const QByteArray& path, int wait_ms)
+      : fd_(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (fd_ < 0) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= wait_ms) return;
+      ::usleep(10'000);
+    }
+  }
+  ~StartLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // A stream socket to the running instance's path; -1 when none answers within the time.
 int connect_to(const QByteArray& path) {
@@ -143,9 +173,7 @@ int listen_at(const QString& path) {
 bool InstanceChannel::forward_or_listen(const InstanceRequest& request,
                                         std::function<void(InstanceRequest)> deliver) {
   // Two instances started together must not both become the first one.
-  QLockFile lock(path_ + QStringLiteral(".lock"));
-  lock.setStaleLockTime(0);
-  lock.tryLock(5000);
+  StartLock lock(QFile::encodeName(path_ + QStringLiteral(".lock")), kLockMs);
 
   // Plain sockets rather than Qt's local sockets: Qt Network and what it links (Kerberos,
   // proxies) would be loaded by every start for this alone. The bytes are the same.
