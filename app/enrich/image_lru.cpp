@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "enrich/picture_decode.hpp"
+#include "enrich/picture_handover.hpp"
 #include "ui/background.hpp"
 
 namespace tessarine::app {
@@ -71,7 +72,13 @@ std::optional<Result<QImage>> ImageLru::load(const QString& path, int max_side) 
   const int side = size_bucket(max_side);
   Decoder decoder = decoder_;
   run_in_background<Result<QImage>>(
-      this, [decoder, path, side] { return decoder(path, side); },
+      this,
+      [decoder, path, side]() -> Result<QImage> {
+        Result<QImage> decoded = decoder(path, side);
+        if (!decoded) return decoded;
+        // Kept until evicted, long after the decode: in pages of its own, not the worker's heap.
+        return in_own_pages(*decoded);
+      },
       [this, key](Result<QImage> result) { finish(key, std::move(result)); }, &pool_);
   return std::nullopt;
 }

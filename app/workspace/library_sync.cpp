@@ -51,6 +51,8 @@ void Workspace::rescan_library() {
 }
 
 void Workspace::apply_rescan(Result<Library> reopened, const StampMap& stamps_at_start) {
+  // The start's reopen is the last of its work on several threads.
+  keep_little_free_memory();
   if (!reopened) {
     log::error(kLog, "rescan: {}", reopened.error().message());
     return;

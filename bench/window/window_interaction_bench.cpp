@@ -10,7 +10,8 @@
 //   the rows ordered by title (title-ordered query)   <= 50 ms
 //   a frame of scrolling the rows, thumbnails arriving <= 16 ms p95
 //   start from the snapshot to the first frame        <= 1 s
-//   resident memory after the start                   <= 500 MB
+//   resident memory after the start, with All Items    <= 500 MB
+//   shown and after paging through it
 //
 // The library is written to disk with its start-up snapshot, and every JPEG picture is a real
 // picture, so the cards scrolled into view have their thumbnails made meanwhile. The start is
@@ -91,6 +92,11 @@ size_t resident_bytes(const std::string& status_path) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
   }
   return 0;
+}
+
+void print_resident(const char* what) {
+  std::printf("  %-44s %8.1f MB\n", what,
+              static_cast<double>(resident_bytes("/proc/self/status")) / 1e6);
 }
 
 // A photo-like picture, so that making its thumbnail costs what a real one does.
@@ -338,8 +344,7 @@ void measure_window(const Home& home) {
   }
   run_for(300);
   std::printf("  %-44s %8.1f ms\n", "longest main-thread turn until the snapshot", snapshot_pause);
-  std::printf("  %-44s %8.1f MB\n", "resident memory, started and settled",
-              static_cast<double>(resident_bytes("/proc/self/status")) / 1e6);
+  print_resident("resident memory, started and settled");
 
   ws->set_view(board::MainView::all_items());
   run_for(300);
@@ -353,6 +358,7 @@ void measure_window(const Home& home) {
   // The first screen's thumbnails are made before the clicks, edits and keys: only the
   // scrolling is measured while thumbnails arrive.
   watch.settle(1500, 60000);
+  print_resident("resident memory, All Items shown");
   constexpr double kBudget = 40000;  // ms a step may run
 
   // Clicks on one card after another of the first screen: each changes the selection.
@@ -453,6 +459,23 @@ void measure_window(const Home& home) {
       if (Clock::now() > due) due = Clock::now();
     }
     print_figure("rows scroll frame, thumbnails arriving", s.samples);
+  }
+  watch.settle(1000, 30000);
+
+  // Page after page of All Items, each waited on until its thumbnails are made and drawn, as
+  // someone looking through the library does: what the pictures made on the way leave behind.
+  {
+    const auto start = Clock::now();
+    QScrollBar* bar = rows->verticalScrollBar();
+    int pages = 0;
+    constexpr int kPages = 100;
+    while (pages < kPages && ms_since(start) < 90000 && bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + bar->pageStep());
+      watch.settle(400, 10000);
+      ++pages;
+    }
+    print_resident("resident memory after paging through All Items");
+    std::printf("  %-44s %8d pages in %.1f s\n", "(paged through)", pages, ms_since(start) / 1000);
   }
   // The work still running in the background ends before the library goes away.
   ws->clear_history();
