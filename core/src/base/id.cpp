@@ -16,8 +16,10 @@ constexpr std::array<int8_t, 256> kHexValues = [] {
   std::array<int8_t, 256> values{};
   values.fill(-1);
   for (int c = '0'; c <= '9'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c)
+    values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
   return values;
 }();
 
@@ -93,16 +95,27 @@ std::optional<Id> Id::parse(std::string_view text) {
   }
 }
 
-std::string Id::str() const {
+void Id::write(char (&out)[36]) const {
   static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
+  size_t n = 0;
   for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 0xF];
+    if (i == 4 || i == 6 || i == 8 || i == 10) out[n++] = '-';
+    out[n++] = digits[bytes[i] >> 4];
+    out[n++] = digits[bytes[i] & 0xF];
   }
-  return out;
+}
+
+std::string Id::str() const {
+  char out[36];
+  write(out);
+  return std::string(out, 36);
+}
+
+std::optional<Id> Id::parse_written(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  for (char c : text)
+    if (c >= 'A' && c <= 'F') return std::nullopt;
+  return parse_hyphenated(text);
 }
 
 bool Id::is_nil() const {

@@ -16,6 +16,8 @@ TEST(Id, AcceptsTheFourFormsInEitherCase) {
     auto id = Id::parse(text);
     ASSERT_TRUE(id) << text;
     EXPECT_EQ(id->str(), canonical) << text;
+    // Only the form `str` writes reads back as written.
+    EXPECT_EQ(Id::parse_written(text).has_value(), text == canonical) << text;
   }
 }
 

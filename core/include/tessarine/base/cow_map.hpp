@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -23,8 +22,9 @@
 #include <vector>
 
 #include "tessarine/base/cow.hpp"
+#include "tessarine/base/cow_shards.hpp"
+#include "tessarine/base/flat_table.hpp"
 #include "tessarine/base/id.hpp"
-#include "tessarine/base/parallel.hpp"
 
 namespace tessarine {
 
@@ -38,65 +38,9 @@ class CowMap {
   static constexpr size_t kShards = 256;
 
  private:
-  // Entries in a dense vector, found through an open-addressing table of entry numbers + 1.
-  struct Shard {
-    std::vector<value_type> entries;
-    std::vector<uint32_t> table;  // size a power of two, or empty; 0 marks a free slot
-
-    size_t mask() const { return table.size() - 1; }
-
-    size_t find(const Id& id, uint64_t h) const {
-      if (table.empty()) return npos;
-      for (size_t s = h & mask();; s = (s + 1) & mask()) {
-        uint32_t e = table[s];
-        if (e == 0) return npos;
-        if (entries[e - 1].first == id) return e - 1;
-      }
-    }
-    size_t slot_of_entry(size_t entry) const {
-      for (size_t s = hash(entries[entry].first) & mask();; s = (s + 1) & mask())
-        if (table[s] == entry + 1) return s;
-    }
-    void place(size_t entry, uint64_t h) {
-      size_t s = h & mask();
-      while (table[s] != 0) s = (s + 1) & mask();
-      table[s] = static_cast<uint32_t>(entry + 1);
-    }
-    void grow_for(size_t count) {
-      if (count * 2 <= table.size()) return;
-      size_t n = 8;
-      while (n < count * 2) n *= 2;
-      table.assign(n, 0);
-      for (size_t e = 0; e < entries.size(); ++e) place(e, hash(entries[e].first));
-    }
-    size_t insert(const Id& id, uint64_t h, Cow<T> value) {
-      grow_for(entries.size() + 1);
-      entries.emplace_back(id, std::move(value));
-      place(entries.size() - 1, h);
-      return entries.size() - 1;
-    }
-    // Linear probing without tombstones: later members of the probe run shift back.
-    void erase(size_t entry) {
-      size_t hole = slot_of_entry(entry);
-      for (size_t j = (hole + 1) & mask(); table[j] != 0; j = (j + 1) & mask()) {
-        size_t home = hash(entries[table[j] - 1].first) & mask();
-        bool stays = hole < j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (stays) continue;
-        table[hole] = table[j];
-        hole = j;
-      }
-      table[hole] = 0;
-      size_t last = entries.size() - 1;
-      if (entry != last) {
-        table[slot_of_entry(last)] = static_cast<uint32_t>(entry + 1);
-        entries[entry] = std::move(entries[last]);
-      }
-      entries.pop_back();
-    }
-  };
-
-  static constexpr size_t npos = static_cast<size_t>(-1);
   static uint64_t hash(const Id& id) { return IdHash{}(id); }
+  using Shard = FlatTable<Id, Cow<T>, IdHash>;
+  static constexpr size_t npos = Shard::npos;
   static size_t shard_of(uint64_t h) { return static_cast<size_t>(h >> 56) & (kShards - 1); }
 
  public:
@@ -111,7 +55,7 @@ class CowMap {
     using reference = const value_type&;
 
     const_iterator() = default;
-    reference operator*() const { return map_->shards_[shard_]->entries[entry_]; }
+    reference operator*() const { return map_->shards_.get(shard_)->entries[entry_]; }
     pointer operator->() const { return &**this; }
     const_iterator& operator++() {
       ++entry_;
@@ -136,7 +80,7 @@ class CowMap {
     // Moves past the end of a shard (and past empty shards) to the next entry or the end.
     void settle() {
       while (shard_ < kShards) {
-        const auto& s = map_->shards_[shard_];
+        const Shard* s = map_->shards_.get(shard_);
         if (s && entry_ < s->entries.size()) return;
         ++shard_;
         entry_ = 0;
@@ -158,7 +102,7 @@ class CowMap {
     using reference = value_type&;
 
     iterator() = default;
-    reference operator*() const { return map_->shards_[shard_]->entries[entry_]; }
+    reference operator*() const { return map_->shards_.owned(shard_)->entries[entry_]; }
     pointer operator->() const { return &**this; }
     operator const_iterator() const { return const_iterator(map_, shard_, entry_); }
     friend bool operator==(const iterator& a, const iterator& b) {
@@ -179,7 +123,7 @@ class CowMap {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() {
-    for (auto& s : shards_) s.reset();
+    shards_.clear();
     size_ = 0;
   }
   // Shards grow on their own; kept for the interface of the standard maps.
@@ -193,15 +137,16 @@ class CowMap {
   const_iterator find(const Id& id) const {
     uint64_t h = hash(id);
     size_t s = shard_of(h);
-    if (!shards_[s]) return end();
-    size_t e = shards_[s]->find(id, h);
+    const Shard* shard = shards_.get(s);
+    if (!shard) return end();
+    size_t e = shard->find(id, h);
     return e == npos ? end() : const_iterator(this, s, e);
   }
   iterator find(const Id& id) {
     uint64_t h = hash(id);
     size_t s = shard_of(h);
-    if (!shards_[s] || shards_[s]->find(id, h) == npos) return iterator(this, kShards, 0);
-    Shard& shard = writable(s);
+    if (!shards_.get(s) || shards_.get(s)->find(id, h) == npos) return iterator(this, kShards, 0);
+    Shard& shard = shards_.own(s);
     return iterator(this, s, shard.find(id, h));
   }
 
@@ -225,7 +170,7 @@ class CowMap {
   std::pair<iterator, bool> try_emplace(const Id& id, Args&&... args) {
     uint64_t h = hash(id);
     size_t s = shard_of(h);
-    Shard& shard = writable(s);
+    Shard& shard = shards_.own(s);
     size_t e = shard.find(id, h);
     if (e != npos) return {iterator(this, s, e), false};
     e = shard.insert(id, h, Cow<T>(T(std::forward<Args>(args)...)));
@@ -236,7 +181,7 @@ class CowMap {
   std::pair<iterator, bool> emplace(const Id& id, V&& value) {
     uint64_t h = hash(id);
     size_t s = shard_of(h);
-    Shard& shard = writable(s);
+    Shard& shard = shards_.own(s);
     size_t e = shard.find(id, h);
     if (e != npos) return {iterator(this, s, e), false};
     e = shard.insert(id, h, Cow<T>(std::forward<V>(value)));
@@ -250,7 +195,7 @@ class CowMap {
   std::pair<iterator, bool> insert_or_assign(const Id& id, V&& value) {
     uint64_t h = hash(id);
     size_t s = shard_of(h);
-    Shard& shard = writable(s);
+    Shard& shard = shards_.own(s);
     size_t e = shard.find(id, h);
     if (e != npos) {
       shard.entries[e].second = Cow<T>(std::forward<V>(value));
@@ -270,7 +215,7 @@ class CowMap {
   // The iterator to the entry that follows; erasing while iterating visits every other entry
   // once.
   const_iterator erase(const_iterator pos) {
-    Shard& shard = writable(pos.shard_);
+    Shard& shard = shards_.own(pos.shard_);
     shard.erase(pos.entry_);
     --size_;
     return const_iterator(this, pos.shard_, pos.entry_);
@@ -292,38 +237,23 @@ class CowMap {
   // Inserts or assigns every entry as insert_or_assign would, one after the other, with the
   // shards filled on up to `threads` threads at once: for a large map made in one go.
   void insert_or_assign_all(std::vector<value_type> entries, size_t threads) {
-    const size_t n = entries.size();
-    std::vector<uint64_t> hashes(n);
-    // The entries of each shard, in their order, through a counting sort.
-    std::vector<size_t> begin(kShards + 1, 0);
-    for (size_t i = 0; i < n; ++i) {
-      hashes[i] = hash(entries[i].first);
-      ++begin[shard_of(hashes[i]) + 1];
-    }
-    for (size_t s = 0; s < kShards; ++s) begin[s + 1] += begin[s];
-    std::vector<size_t> order(n);
-    std::vector<size_t> next(begin.begin(), begin.end() - 1);
-    for (size_t i = 0; i < n; ++i) order[next[shard_of(hashes[i])]++] = i;
-    threads = std::clamp<size_t>(threads, 1, kShards);
-    std::vector<size_t> added(threads, 0);
-    // Each thread owns whole shards: no two threads touch one.
-    parallel_for(threads, [&](size_t t) {
-      for (size_t s = t; s < kShards; s += threads) {
-        if (begin[s] == begin[s + 1]) continue;
-        Shard& shard = writable(s);
-        for (size_t k = begin[s]; k < begin[s + 1]; ++k) {
-          value_type& entry = entries[order[k]];
-          const uint64_t h = hashes[order[k]];
-          const size_t e = shard.find(entry.first, h);
-          if (e != npos) {
-            shard.entries[e].second = std::move(entry.second);
-          } else {
-            shard.insert(entry.first, h, std::move(entry.second));
-            ++added[t];
+    std::vector<uint64_t> hashes(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) hashes[i] = hash(entries[i].first);
+    std::vector<size_t> added(std::clamp<size_t>(threads, 1, kShards), 0);
+    shards_.fill_on_threads(
+        entries.size(), [&](size_t i) { return shard_of(hashes[i]); },
+        [&](size_t t, Shard& shard, std::span<const size_t> indices) {
+          for (size_t i : indices) {
+            const size_t e = shard.find(entries[i].first, hashes[i]);
+            if (e != npos) {
+              shard.entries[e].second = std::move(entries[i].second);
+            } else {
+              shard.insert(entries[i].first, hashes[i], std::move(entries[i].second));
+              ++added[t];
+            }
           }
-        }
-      }
-    });
+        },
+        threads);
     for (size_t a : added) size_ += a;
   }
 
@@ -331,8 +261,10 @@ class CowMap {
   // look ahead (to prefetch) while they read.
   template <typename F>
   void for_each_shard(F&& f) const {
-    for (const auto& shard : shards_)
+    for (size_t s = 0; s < kShards; ++s) {
+      const Shard* shard = shards_.get(s);
       if (shard && !shard->entries.empty()) f(std::span<const value_type>(shard->entries));
+    }
   }
 
   // Calls `f` with every entry of this map that lies in a shard it does not share with
@@ -340,26 +272,13 @@ class CowMap {
   template <typename F>
   void for_each_unshared(const CowMap& other, F&& f) const {
     for (size_t s = 0; s < kShards; ++s) {
-      if (!shards_[s] || shards_[s] == other.shards_[s]) continue;
-      for (const value_type& entry : shards_[s]->entries) f(entry);
+      if (!shards_.get(s) || shards_.same(s, other.shards_)) continue;
+      for (const value_type& entry : shards_.get(s)->entries) f(entry);
     }
   }
 
  private:
-  Shard& writable(size_t s) {
-    std::shared_ptr<Shard>& p = shards_[s];
-    if (!p) {
-      p = std::make_shared<Shard>();
-    } else if (p.use_count() != 1) {
-      p = std::make_shared<Shard>(*p);
-    } else {
-      // Pairs with the release of the last other owner, whose reads are then complete.
-      std::atomic_thread_fence(std::memory_order_acquire);
-    }
-    return *p;
-  }
-
-  std::array<std::shared_ptr<Shard>, kShards> shards_{};
+  CowShards<Shard, kShards> shards_;
   size_t size_ = 0;
 };
 

@@ -23,6 +23,11 @@ struct Id {
 
   // The written form: hyphenated lower case, 36 characters.
   std::string str() const;
+  // The written form into `out`, without allocating.
+  void write(char (&out)[36]) const;
+  // Only the written form, byte for byte what `str` gives: ids taken from paths that must be
+  // made again exactly as they were.
+  static std::optional<Id> parse_written(std::string_view text);
   bool is_nil() const;
 
   friend bool operator==(const Id&, const Id&) = default;

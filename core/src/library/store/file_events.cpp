@@ -273,13 +273,7 @@ std::vector<std::string> stamp_differences(const fs::path& root, const StampMap&
   std::string base = root_text(root);
   if (base.back() != '/') base += '/';
   std::vector<std::string> out;
-  for (const auto& [rel, stamp] : after) {
-    auto old = before.find(rel);
-    if (old == before.end() || !(old->second == stamp)) out.push_back(base + rel);
-  }
-  for (const auto& [rel, stamp] : before) {
-    if (!after.contains(rel)) out.push_back(base + rel);
-  }
+  for_each_difference(before, after, [&](const std::string& rel) { out.push_back(base + rel); });
   return out;
 }
 
