@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QStyleFactory>
 #include <cmath>
+#include <memory>
 
+#include "theme/app_style.hpp"
 #include "theme/apply_theme.hpp"
 #include "theme/color.hpp"
 #include "theme/kit_theme.hpp"
@@ -124,5 +128,26 @@ TEST(HexColor, ParsesLenientlyAndFallsBackToGrey) {
     Hsla color = parse_hex_color(c.text);
     EXPECT_EQ(rgb_of(color), c.rgb) << c.text;
     EXPECT_FLOAT_EQ(color.a, 1.0f) << c.text;
+  }
+}
+
+TEST(AppStyle, IconsReadWhenFirstDrawnLookAsFusionsDo) {
+  AppStyle style;
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  for (QStyle::StandardPixmap which :
+       {QStyle::SP_LineEditClearButton, QStyle::SP_ToolBarHorizontalExtensionButton,
+        QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton}) {
+    const QIcon icon = style.standardIcon(which);
+    const QIcon expected = fusion->standardIcon(which);
+    EXPECT_EQ(icon.isNull(), expected.isNull()) << which;
+    for (int side : {16, 24, 64}) {
+      EXPECT_EQ(icon.actualSize(QSize(side, side)), expected.actualSize(QSize(side, side)))
+          << which << " at " << side;
+      EXPECT_EQ(icon.pixmap(side).toImage(), expected.pixmap(side).toImage())
+          << which << " at " << side;
+      EXPECT_EQ(icon.pixmap(QSize(side, side), 2.0).toImage(),
+                expected.pixmap(QSize(side, side), 2.0).toImage())
+          << which << " at " << side << " on a display of twice the density";
+    }
   }
 }
