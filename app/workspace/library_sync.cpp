@@ -9,6 +9,7 @@
 #include "tessarine/library/query/trash_expiry.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/open.hpp"
+#include "tessarine/library/store/share_unchanged.hpp"
 #include "tessarine/metadata/link_store.hpp"
 #include "ui/background.hpp"
 #include "ui/free_memory.hpp"
@@ -33,7 +34,8 @@ void Workspace::watch_library() {
 
 void Workspace::rescan_library() {
   // The copy shares every record and stamp with the shown library. The snapshot the reopen
-  // reuses is made from it on the reopen's own thread.
+  // reuses is made from it on the reopen's own thread, and the reopened library shares with it
+  // whatever did not change, so that taking its place costs the window what changed.
   auto at_start = std::make_shared<const Library>(library());
   LibraryOpener open =
       reopen_ ? reopen_ : [](const std::filesystem::path& root, const Snapshot* s) {
@@ -43,7 +45,9 @@ void Workspace::rescan_library() {
       this,
       [open, at_start] {
         const Snapshot snapshot = snapshot::build_snapshot(*at_start);
-        return open(at_start->root, &snapshot);
+        Result<Library> reopened = open(at_start->root, &snapshot);
+        if (reopened) store::share_unchanged(*reopened, *at_start);
+        return reopened;
       },
       [this, at_start](Result<Library> reopened) {
         apply_rescan(std::move(reopened), at_start->stamps);

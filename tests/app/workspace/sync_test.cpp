@@ -5,11 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <set>
 
 #include "support/eventually.hpp"
 #include "support/workspace_fixture.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/library/format/record_json.hpp"
+#include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/query/trash_expiry.hpp"
 #include "tessarine/library/store/open.hpp"
 
@@ -96,6 +98,46 @@ TEST_F(ReopenTest, ReopenedLibraryReplacesTheShownOneAndPurges) {
   EXPECT_EQ(lib().item(n2), nullptr) << "expired trash is purged after the reopen";
   EXPECT_TRUE(ws->changes().snapshot_dirty());
   EXPECT_FALSE(ws->history().undo_stack().empty()) << "the undo history is kept";
+}
+
+TEST_F(ReopenTest, OutsideChangesArePickedUpAndUnchangedRecordsStayTheVeryOnesShown) {
+  const Id n3 = note(b, "three");
+  for (int i = 0; i < 60; ++i) note(b, "unchanged " + std::to_string(i));
+  // Files changed, added and removed while the program was closed.
+  Item outside = *lib().item(n1);
+  outside.title = "changed on disk";
+  const fs::path changed = store::item_path(root(), b, n1);
+  fixture::write_file(changed, format::item_json(outside));
+  age_file(changed);
+  Item added = Item::create(b, ItemKind::Note);
+  added.title = "added on disk";
+  fixture::write_file(store::item_path(root(), b, added.id), format::item_json(added));
+  fs::remove(store::item_path(root(), b, n2));
+
+  const Cow<Item> unchanged = lib().items.at(n3);
+  const Library before = lib();
+  query::ItemIndex& index = ws->item_index();
+  const uint64_t generation = index.generation();
+  const query::ItemSlot changed_slot = *index.slot_of(n1), removed_slot = *index.slot_of(n2);
+  const uint64_t revision = ws->revision();
+  ws->rescan_library();
+  wait_applied(revision);
+
+  EXPECT_EQ(lib().item(n1)->title, "changed on disk");
+  ASSERT_NE(lib().item(added.id), nullptr);
+  EXPECT_EQ(lib().item(added.id)->title, "added on disk");
+  EXPECT_EQ(lib().item(n2), nullptr);
+  EXPECT_TRUE(lib().items.at(n3).same(unchanged)) << "the unchanged record is kept, not read again";
+  // The maps share with the shown library's all but the few parts that hold what changed, so
+  // the window's index looks at what changed only.
+  size_t unshared = 0;
+  lib().items.for_each_unshared(before.items, [&](const auto&) { ++unshared; });
+  EXPECT_LT(unshared, 10u) << "of " << lib().items.size() << " items";
+  const auto changed_since = ws->item_index().changed_since(generation);
+  ASSERT_TRUE(changed_since);
+  const std::set<query::ItemSlot> logged(changed_since->begin(), changed_since->end());
+  EXPECT_EQ(logged, (std::set<query::ItemSlot>{changed_slot, removed_slot,
+                                               *ws->item_index().slot_of(added.id)}));
 }
 
 TEST_F(ReopenTest, FailedReopenKeepsTheShownLibrary) {

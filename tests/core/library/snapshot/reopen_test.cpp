@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "support/disk_library.hpp"
+#include "tessarine/library/format/record_json.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
+#include "tessarine/library/store/paths.hpp"
+#include "tessarine/library/store/share_unchanged.hpp"
 
 using namespace tessarine;
 using fixture::DiskLibrary;
@@ -61,4 +64,39 @@ TEST(SnapshotReopen, TheReopenDropsRecordsOfFilesThatAreGone) {
   EXPECT_TRUE(reopened->items.count(kept));
   EXPECT_FALSE(reopened->items.count(gone));
   EXPECT_FALSE(reopened->stamps.count(store::item_rel_path(a, gone)));
+}
+
+TEST(SnapshotReopen, AReopenSharingWhatDidNotChangeHoldsWhatTheFolderHolds) {
+  DiskLibrary d;
+  const Id a = d.board("A").id;
+  Board renamed = d.board("B");
+  std::vector<Id> items;
+  for (int i = 0; i < 40; ++i) items.push_back(d.item(i % 2 ? a : renamed.id).id);
+  const Library shown = d.lib;
+  // Outside changes: a board and an item rewritten (their sizes change), an item added, an item
+  // removed.
+  renamed.title = "renamed on disk";
+  fixture::write_file(store::board_json_path(d.lib.root, renamed.id), format::board_json(renamed));
+  Item changed = *shown.item(items[0]);
+  changed.title = "changed on disk";
+  fixture::write_file(store::item_path(d.lib.root, changed.board, changed.id),
+                      format::item_json(changed));
+  Item added = Item::create(a, ItemKind::Note);
+  fixture::write_file(store::item_path(d.lib.root, a, added.id), format::item_json(added));
+  const Item& removed = *shown.item(items[1]);
+  fs::remove(store::item_path(d.lib.root, removed.board, removed.id));
+
+  const Snapshot reusable = snapshot::build_snapshot(shown);
+  auto reopened = Library::open(d.lib.root, &reusable);
+  ASSERT_TRUE(reopened);
+  store::share_unchanged(*reopened, shown);
+
+  auto from_disk = Library::open(d.lib.root);
+  ASSERT_TRUE(from_disk);
+  expect_same_records(*reopened, *from_disk);
+  EXPECT_EQ(reopened->board(renamed.id)->title, "renamed on disk");
+  EXPECT_EQ(reopened->item(items[0])->title, "changed on disk");
+  for (size_t i = 2; i < items.size(); ++i)
+    EXPECT_TRUE(reopened->items.at(items[i]).same(shown.items.at(items[i]))) << i;
+  EXPECT_TRUE(reopened->boards.at(a).same(shown.boards.at(a)));
 }

@@ -331,6 +331,16 @@ TEST(StampDifferences, NamesChangedAddedAndRemovedFiles) {
   std::vector<std::string> diff = store::stamp_differences(root, before, after);
   store::sort_unique_paths(diff);
   EXPECT_EQ(diff, (std::vector<std::string>{"/lib/changed", "/lib/gone", "/lib/new"}));
+
+  // The same changes made to a copy, which shares the parts they do not touch.
+  StampMap copied = before;
+  copied["changed"] = {3, 9};
+  copied.erase("gone");
+  copied.insert_or_assign("new", {5, 5});
+  diff = store::stamp_differences(root, before, copied);
+  store::sort_unique_paths(diff);
+  EXPECT_EQ(diff, (std::vector<std::string>{"/lib/changed", "/lib/gone", "/lib/new"}));
+  EXPECT_TRUE(store::stamp_differences(root, before, StampMap(before)).empty());
 }
 
 }  // namespace
