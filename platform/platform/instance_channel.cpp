@@ -106,7 +106,8 @@ class StartLock {
   int fd_;
 };
 
-// A stream socket to the running instance's path; -1 when none answers within the time.
+// A stream socket to the running instance's path; -1 when none of this user's answers within
+// the time.
 int connect_to(const QByteArray& path) {
   sockaddr_un address{};
   if (path.size() >= qsizetype(sizeof address.sun_path)) return -1;
@@ -124,6 +125,14 @@ int connect_to(const QByteArray& path) {
       ::close(fd);
       return -1;
     }
+  }
+  // Only an instance of this user is handed the request: where the path is in a shared
+  // temporary folder, a socket another user put there first is not the program's.
+  ucred peer{};
+  socklen_t peer_size = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_size) != 0 || peer.uid != ::getuid()) {
+    ::close(fd);
+    return -1;
   }
   return fd;
 }

@@ -2,8 +2,11 @@
 // bring the window forward with the launcher's token) and how it gets there.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -141,4 +144,42 @@ TEST_F(InstanceChannels, ASocketLeftByAnInstanceThatCrashedIsTakenOver) {
   EXPECT_TRUE(second.forward_or_listen({{QStringLiteral("file:///x")}, false, {}}, nullptr));
   ASSERT_TRUE(wait_for([&] { return got.has_value(); }));
   EXPECT_EQ(got->urls, QStringList({QStringLiteral("file:///x")}));
+}
+
+TEST_F(InstanceChannels, ASocketOfAnotherUserIsNotHandedTheRequest) {
+  if (::getuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  const QString key = QStringLiteral("/data/shared-tmp");
+  const QByteArray path = QFile::encodeName(platform::InstanceChannel::socket_path(key));
+  // A shared temporary folder, as /tmp is where there is no runtime folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(runtime_.path()).constData(), 01777), 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // Another user listening at the program's path, accepting whoever comes.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::setuid(65534) != 0 || fd < 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0)
+      ::_exit(1);
+    const char one = 1;
+    if (::write(ready[1], &one, 1) != 1) ::_exit(1);
+    while (true) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool listening = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+
+  platform::InstanceChannel start(key);
+  const bool forwarded = start.forward_or_listen({{QStringLiteral("file:///private")}, true, {}},
+                                                 [](platform::InstanceRequest) {});
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ASSERT_TRUE(listening);
+  EXPECT_FALSE(forwarded) << "the request went to another user's socket";
 }
