@@ -3,7 +3,8 @@
 // program's size started on the same server (target: the program within 2x the minimal
 // window's time; and within 300 ms). Each repetition is one fresh start; the median is the
 // figure to read. The counters give the peak resident memory at the first frame and the ratio
-// to the minimal window's median.
+// to a start of the minimal window made right before it, so that both meet the same load on a
+// shared machine.
 
 #include <benchmark/benchmark.h>
 
@@ -33,29 +34,16 @@ bench::ProgramStart start(const char* program, const QString& home) {
   return bench::start_to_first_frame(options);
 }
 
-// The minimal window's median start, measured once, for the ratio.
-double minimal_window_ms() {
-  static const double median = [] {
-    std::vector<double> runs;
-    QTemporaryDir home;
-    for (int i = 0; i < 7; ++i) {
-      bench::ProgramStart s = start(TESSARINE_MINIMAL_WINDOW, home.path());
-      if (s.painted) runs.push_back(s.ms);
-    }
-    if (runs.empty()) return 0.0;
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-  }();
-  return median;
-}
-
-void run(benchmark::State& state, const char* program) {
+// `paired`: each start follows one of the minimal window, for the ratio.
+void run(benchmark::State& state, const char* program, bool paired) {
   if (server().display().empty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  const double reference = minimal_window_ms();
   for (auto _ : state) {
+    QTemporaryDir reference_home;
+    bench::ProgramStart reference;
+    if (paired) reference = start(TESSARINE_MINIMAL_WINDOW, reference_home.path());
     QTemporaryDir home;
     bench::ProgramStart s = start(program, home.path());
     if (!s.painted) {
@@ -64,13 +52,13 @@ void run(benchmark::State& state, const char* program) {
     }
     state.SetIterationTime(s.ms / 1000);
     state.counters["peak_MB"] = s.peak_mb;
-    if (reference > 0) state.counters["x_minimal_qt"] = s.ms / reference;
+    if (reference.painted && reference.ms > 0) state.counters["x_minimal_qt"] = s.ms / reference.ms;
   }
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) { run(state, TESSARINE_EXE); }
+void BM_StartToFirstFrame(benchmark::State& state) { run(state, TESSARINE_EXE, true); }
 void BM_MinimalQtWindowToFirstFrame(benchmark::State& state) {
-  run(state, TESSARINE_MINIMAL_WINDOW);
+  run(state, TESSARINE_MINIMAL_WINDOW, false);
 }
 
 double min_of(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -57,8 +57,10 @@ XServer::XServer(const char* screen) {
   if (pid_ == 0) {
     ::close(fds[0]);
     std::string fd = std::to_string(fds[1]);
+    // -noreset: a server resets when its last client leaves, and a program started in the
+    // middle of that reset cannot connect; every start here is the server's only client.
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
