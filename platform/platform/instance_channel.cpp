@@ -181,8 +181,10 @@ int listen_at(const QString& path) {
 
 bool InstanceChannel::forward_or_listen(const InstanceRequest& request,
                                         std::function<void(InstanceRequest)> deliver) {
-  // Two instances started together must not both become the first one.
-  StartLock lock(QFile::encodeName(path_ + QStringLiteral(".lock")), kLockMs);
+  // Two instances started together must not both become the first one. The lock has a name of
+  // its own: earlier versions kept a lock file of another kind at "<socket>.lock", and would
+  // wait out their time on the empty file this one leaves.
+  StartLock lock(QFile::encodeName(path_ + QStringLiteral(".start-lock")), kLockMs);
 
   // Plain sockets rather than Qt's local sockets: Qt Network and what it links (Kerberos,
   // proxies) would be loaded by every start for this alone. The bytes are the same.
