@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 namespace tessarine {
 
 class SharedLibrary {
@@ -30,5 +32,18 @@ class SharedLibrary {
   void* handle_;
   bool kept_ = false;
 };
+
+// The table of functions `Functions` of the library `soname`, filled in by
+// `find_all(library, functions)`, which says whether it found them all; the library then stays
+// loaded. Nothing when the library or one of its functions is missing.
+template <typename Functions, typename FindAll>
+std::optional<Functions> load_functions(const char* soname, FindAll&& find_all) {
+  SharedLibrary so(soname);
+  Functions functions{};
+  if (!so.loaded() || !find_all(static_cast<const SharedLibrary&>(so), functions))
+    return std::nullopt;
+  so.keep();
+  return functions;
+}
 
 }  // namespace tessarine
