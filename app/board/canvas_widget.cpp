@@ -53,7 +53,9 @@ CanvasView::CanvasView(BoardController& controller, ItemDragController& drags, Q
       ctl_(controller),
       src_(controller.source()),
       drags_(drags),
-      renderer_(src_.image_lru()) {
+      // The cards in view and those painted ahead in half a screen around it (prefetch), four
+      // screens in all, with room for cards that overlap or were drawn while still loading.
+      renderer_(src_.image_lru(), 6) {
   setObjectName(QStringLiteral("canvas"));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -83,6 +85,7 @@ const std::vector<std::pair<Id, CanvasRect>>& CanvasView::drawn_rects() {
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {
+  renderer_.fit_to_view(size(), devicePixelRatioF());
   ctl_.measure_canvas(bounds_in_window());
   hits_.clear();
   auto board = canvas_board(src_);

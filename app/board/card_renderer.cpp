@@ -1,6 +1,8 @@
 #include "board/card_renderer.hpp"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "board/board_style.hpp"
@@ -12,8 +14,11 @@ namespace tessarine::app {
 
 namespace {
 
-// The cache holds about 96 MB of card pictures (its cost is in kilobytes).
-constexpr int kCacheKilobytes = 96 * 1024;
+// The bounds of the kept card pictures, whatever the view (the cache's cost is in kilobytes):
+// a small window still keeps enough for quick scrolling, and a view on a large screen at a high
+// pixel ratio no more than before the bound followed the view.
+constexpr qint64 kMinCacheKilobytes = 16 * 1024;
+constexpr qint64 kMaxCacheKilobytes = 96 * 1024;
 
 struct Hasher {
   quint64 h = 1469598103934665603ull;
@@ -44,8 +49,16 @@ void draw_card(QPainter& p, const QPoint& at, const QPixmap& pm, qreal radius) {
 
 }  // namespace
 
-CardRenderer::CardRenderer(ImageLru& images) : images_(images), painter_(images) {
-  cache_.setMaxCost(kCacheKilobytes);
+CardRenderer::CardRenderer(ImageLru& images, int screens_kept)
+    : images_(images), painter_(images), screens_kept_(std::max(1, screens_kept)) {
+  cache_.setMaxCost(int(kMinCacheKilobytes));
+}
+
+void CardRenderer::fit_to_view(QSize view, qreal dpr) {
+  const qint64 screen =
+      qint64(std::ceil(view.width() * dpr)) * qint64(std::ceil(view.height() * dpr)) * 4 / 1024;
+  const qint64 kept = std::clamp(screen * screens_kept_, kMinCacheKilobytes, kMaxCacheKilobytes);
+  if (kept != cache_.maxCost()) cache_.setMaxCost(int(kept));
 }
 
 CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius, const Item& item,
@@ -91,9 +104,9 @@ CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius
 template <typename Paint>
 const QPixmap* CardRenderer::ensure(qreal dpr, QSize size, quint64 key, Paint&& paint) {
   if (QPixmap* cached = cache_.object(key)) return cached;
-  // Cards far larger than the screen (deep zoom) are painted directly, clipped by the view.
+  // Cards larger than the screen (deep zoom) are painted directly, clipped by the view.
   const qint64 kilobytes = qint64(size.width() * dpr) * qint64(size.height() * dpr) * 4 / 1024;
-  if (kilobytes > cache_.maxCost() / 8) return nullptr;
+  if (kilobytes > cache_.maxCost() / screens_kept_) return nullptr;
   auto* pm = new QPixmap(size * dpr);
   pm->setDevicePixelRatio(dpr);
   pm->fill(Qt::transparent);

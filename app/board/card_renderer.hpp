@@ -3,6 +3,10 @@
 // once into a picture of the card's size and kept while nothing they show changes (the item's
 // texts and picture, the selection and hover marks, the size, the appearance); a frame then
 // costs one copy per card. Pictures still decoding and zoom gestures simply make new entries.
+// The pictures kept are bounded by the view they are drawn in: a few screens of it, enough for
+// the cards in view, those painted ahead of the scrolling and those just scrolled past. A bound
+// on the number alone would keep hundreds of megabytes of cards after someone pages through a
+// large library, whose cards are never all on a screen at once.
 
 #include <QCache>
 #include <QPixmap>
@@ -15,7 +19,16 @@ namespace tessarine::app {
 
 class CardRenderer {
  public:
-  explicit CardRenderer(ImageLru& images);
+  // Keeps about `screens_kept` screens' worth of card pictures.
+  CardRenderer(ImageLru& images, int screens_kept);
+
+  // Sizes the kept pictures to the view the cards are drawn in (its size in device-independent
+  // pixels and its pixel ratio); pictures beyond the new bound go, the least recently drawn
+  // first. A card larger than the view is drawn directly, never kept.
+  void fit_to_view(QSize view, qreal dpr);
+  // The pictures kept and their bound, in kilobytes.
+  qint64 kept_kilobytes() const { return cache_.totalCost(); }
+  qint64 max_kept_kilobytes() const { return cache_.maxCost(); }
 
   // A card of the rows view: radius 10, shadow and check mark when selected, a drop mark.
   void grid_card(QPainter& p, const QRect& rect, const Item& item, const enrich::CardImage& picture,
@@ -55,6 +68,7 @@ class CardRenderer {
 
   ImageLru& images_;
   CardPainter painter_;
+  int screens_kept_;
   QCache<quint64, QPixmap> cache_;
 };
 

@@ -27,7 +27,9 @@ RowsView::RowsView(BoardController& controller, ItemDragController& drags, QWidg
       ctl_(controller),
       src_(controller.source()),
       drags_(drags),
-      renderer_(src_.image_lru()) {
+      // The cards in view, those painted ahead up to two screens below and half a screen above
+      // (prefetch), and a screen of those just scrolled past or drawn while still loading.
+      renderer_(src_.image_lru(), 5) {
   setObjectName(QStringLiteral("grid"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
@@ -80,6 +82,7 @@ void RowsView::scrollContentsBy(int, int) {
 void RowsView::paintEvent(QPaintEvent* event) {
   src_.image_lru().bump_epoch();
   QWidget* vp = viewport();
+  renderer_.fit_to_view(vp->size(), vp->devicePixelRatioF());
   const Point origin = window_point(vp, QPointF(0, 0));
   ctl_.measure_grid({origin.x, origin.y, float(vp->width()), float(vp->height())},
                     float(verticalScrollBar()->value()));
