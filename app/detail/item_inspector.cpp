@@ -130,7 +130,7 @@ void ItemInspector::rebuild_chips(const Item& item, const Board* board) {
 
 void ItemInspector::rebuild_swatches(const Item& item) {
   const std::vector<std::string> colours =
-      item.asset ? item.asset->colors : std::vector<std::string>{};
+      item.asset ? item.asset->colors.texts() : std::vector<std::string>{};
   colour_field_->setVisible(!colours.empty());
   if (colours == colours_shown_) return;
   colours_shown_ = colours;

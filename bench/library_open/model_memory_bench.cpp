@@ -53,9 +53,12 @@ size_t heap_of(const std::vector<T>& v) {
   return chunk(v.capacity() * sizeof(T));
 }
 
-size_t colour_heap(const std::vector<std::string>& colours) {
-  size_t n = heap_of(colours);
-  for (const std::string& c : colours) n += heap_of(c);
+size_t colour_heap(const ColorList& colours) {
+  if (colours.is_packed()) return 0;
+  // The list's texts: their vector, its block and each long text's block.
+  const std::vector<std::string> texts = colours.texts();
+  size_t n = chunk(sizeof texts) + heap_of(texts);
+  for (const std::string& c : texts) n += heap_of(c);
   return n;
 }
 

@@ -44,7 +44,7 @@ void write_asset_object(JsonWriter& w, const Asset& a) {
   w.key("bytes").u64(a.bytes);
   if (!a.colors.empty()) {
     w.key("colors").begin_array();
-    for (const auto& c : a.colors) w.string(c);
+    for (size_t i = 0; i < a.colors.size(); ++i) w.string(a.colors[i]);
     w.end_array();
   }
   if (a.pages != 0) w.key("pages").u64(a.pages);

@@ -474,7 +474,7 @@ bool RecordEvents::scalar(const Scalar& v) {
       std::string c;
       std::string e = to_string_field(v, c);
       if (!e.empty()) return fail(std::move(e));
-      item.asset->colors.push_back(std::move(c));
+      item.asset->colors.push_back(c);
       return true;
     }
     default:

@@ -69,6 +69,12 @@ std::optional<uint32_t> parse_palette_color(std::string_view s) {
   return v;
 }
 
+// A packed colour is six hex digits: its value is what reading its text would give.
+std::optional<uint32_t> palette_color(const ColorList& colors, size_t i) {
+  if (auto rgb = colors.packed(i)) return rgb;
+  return parse_palette_color(colors[i]);
+}
+
 ColorFamily family_of(uint32_t rgb) {
   const float r = static_cast<float>((rgb >> 16) & 255) / 255.0f;
   const float g = static_cast<float>((rgb >> 8) & 255) / 255.0f;
@@ -109,7 +115,7 @@ bool has_family(const Item& item, ColorFamily family) {
   if (!item.asset) return false;
   const auto& colors = item.asset->colors;
   for (size_t i = 0; i < colors.size() && i < 4; ++i)
-    if (auto rgb = parse_palette_color(colors[i]); rgb && family_of(*rgb) == family) return true;
+    if (auto rgb = palette_color(colors, i); rgb && family_of(*rgb) == family) return true;
   return false;
 }
 
@@ -239,7 +245,7 @@ std::vector<ColorFamily> color_families(const Item& item) {
   if (!item.asset) return out;
   const auto& colors = item.asset->colors;
   for (size_t i = 0; i < colors.size() && i < 4; ++i) {
-    auto rgb = parse_palette_color(colors[i]);
+    auto rgb = palette_color(colors, i);
     if (!rgb) continue;
     ColorFamily f = family_of(*rgb);
     if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);

@@ -131,7 +131,7 @@ TEST(ConflictCopy, AssetFilesAreCopiedUnderTheNewId) {
     ASSERT_TRUE(it->asset.has_value()) << c.file;
     EXPECT_EQ(it->asset->file, it->id.str() + c.new_extension);
     EXPECT_EQ(it->asset->width, 10u);
-    EXPECT_EQ(it->asset->colors, std::vector<std::string>{"FF0000"});
+    EXPECT_EQ(it->asset->colors.texts(), std::vector<std::string>{"FF0000"});
     EXPECT_EQ(read_file(f.assets() / it->asset->file), "picture bytes");
     EXPECT_EQ(read_file(f.assets() / c.file), "picture bytes");  // the original keeps its file
   }

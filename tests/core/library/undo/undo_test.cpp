@@ -120,7 +120,7 @@ TEST(UndoImages, UndoKeepsWhatBackgroundWorkFoundSince) {
 
   EXPECT_TRUE(undo::apply_change(d.lib, entry, undo::UndoDirection::Undo));
   EXPECT_EQ(item(d, id).title, "old");
-  EXPECT_EQ(item(d, id).asset->colors, std::vector<std::string>{"FF0000"});
+  EXPECT_EQ(item(d, id).asset->colors.texts(), std::vector<std::string>{"FF0000"});
   EXPECT_EQ(item(d, id).asset->width, 640u);
   EXPECT_EQ(item(d, id).text, "typed later");
   EXPECT_TRUE(on_disk(d, item(d, id)).title == "old");

@@ -13,6 +13,7 @@
 #include "tessarine/base/cow_map.hpp"
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/library/model/color_list.hpp"
 #include "tessarine/library/model/stamp_map.hpp"
 
 namespace tessarine {
@@ -38,7 +39,7 @@ struct Asset {
   uint32_t width = 0;
   uint32_t height = 0;
   uint64_t bytes = 0;
-  std::vector<std::string> colors;
+  ColorList colors;  // the palette, as texts
   uint32_t pages = 0;
   bool screenshot = false;
 };
