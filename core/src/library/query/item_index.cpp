@@ -57,9 +57,9 @@ std::optional<std::span<const ItemSlot>> ItemIndex::changed_since(uint64_t gener
 }
 
 std::optional<ItemSlot> ItemIndex::slot_of(const Id& id) const {
-  auto it = slot_of_.find(id);
-  if (it == slot_of_.end()) return std::nullopt;
-  return it->second;
+  const size_t e = slot_of_.find(id, IdHash{}(id));
+  if (e == SlotTable::npos) return std::nullopt;
+  return slot_of_.entries[e].second;
 }
 
 std::optional<uint32_t> ItemIndex::board_slot(const Id& board) const {
@@ -75,8 +75,9 @@ uint32_t ItemIndex::board_slot_for(const Id& board) {
 }
 
 ItemSlot ItemIndex::slot_for(const Id& id) {
-  auto it = slot_of_.find(id);
-  if (it != slot_of_.end()) return it->second;
+  const uint64_t h = IdHash{}(id);
+  const size_t e = slot_of_.find(id, h);
+  if (e != SlotTable::npos) return slot_of_.entries[e].second;
   ItemSlot slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -85,11 +86,11 @@ ItemSlot ItemIndex::slot_for(const Id& id) {
     slot = static_cast<ItemSlot>(facts_.size());
     facts_.emplace_back();
     search_kind_.push_back(SearchText::Unknown);
-    search_texts_.emplace_back();
-    title_keys_.emplace_back();
+    if (search_ready_) search_texts_.emplace_back();
+    if (titles_ready_) title_keys_.emplace_back();
     uncoloured_at_.push_back(kNowhere);
   }
-  slot_of_.emplace(id, slot);
+  slot_of_.insert(id, h, slot);
   return slot;
 }
 
@@ -199,8 +200,10 @@ void ItemIndex::fill(const ItemMap& items) {
   // Slots, and slots of boards met first through an item, in the order the one-by-one sync
   // gives them; the boards are known before the threads derive.
   slot_of_.reserve(n);
-  for (size_t slot = 0; slot < n; ++slot)
-    slot_of_.emplace(entries[slot]->first, static_cast<ItemSlot>(slot));
+  for (size_t slot = 0; slot < n; ++slot) {
+    const Id& id = entries[slot]->first;
+    slot_of_.insert(id, IdHash{}(id), static_cast<ItemSlot>(slot));
+  }
   std::vector<uint32_t> boards(n, kNowhere);
   split_range(n, [&](size_t from, size_t to) {
     for (size_t slot = from; slot < to; ++slot) {
@@ -214,8 +217,8 @@ void ItemIndex::fill(const ItemMap& items) {
   }
   facts_.resize(n);
   search_kind_.resize(n, SearchText::Unknown);
-  search_texts_.resize(n);
-  title_keys_.resize(n);
+  if (search_ready_) search_texts_.resize(n);
+  if (titles_ready_) title_keys_.resize(n);
   uncoloured_at_.resize(n, kNowhere);
   // Each thread writes only the slots of its range.
   split_range(n, [&](size_t from, size_t to) {
@@ -248,12 +251,13 @@ void ItemIndex::set_uncoloured(ItemSlot slot, bool uncoloured) {
 
 void ItemIndex::make_keys(ItemSlot slot) {
   const Item* item = facts_[slot].item;
-  if (!item || !search_ready_) {
-    search_kind_[slot] = SearchText::Unknown;
-    std::string().swap(search_texts_[slot]);
+  // The texts and keys exist only once asked for: until then no slot holds even an empty one.
+  search_kind_[slot] = SearchText::Unknown;
+  if (!item) {
+    if (search_ready_) std::string().swap(search_texts_[slot]);
+    if (titles_ready_) std::string().swap(title_keys_[slot]);
+    return;
   }
-  if (!item || !titles_ready_) std::string().swap(title_keys_[slot]);
-  if (!item) return;
   if (search_ready_) {
     std::string& out = search_texts_[slot];
     out.clear();
@@ -334,14 +338,14 @@ void ItemIndex::sync(const Library& library) {
   }
   old_items.for_each_unshared(library.items, [&](const auto& entry) {
     if (library.items.contains(entry.first)) return;
-    auto it = slot_of_.find(entry.first);
-    if (it == slot_of_.end()) return;
-    const ItemSlot slot = it->second;
+    const size_t e = slot_of_.find(entry.first, IdHash{}(entry.first));
+    if (e == SlotTable::npos) return;
+    const ItemSlot slot = slot_of_.entries[e].second;
     count(slot, -1);
     facts_[slot] = ItemFacts{};
     make_keys(slot);
     set_uncoloured(slot, false);
-    slot_of_.erase(it);
+    slot_of_.erase(e);
     free_.push_back(slot);
     log(slot);
   });
@@ -381,6 +385,7 @@ void ItemIndex::sync(const Library& library) {
 void ItemIndex::prepare_search() {
   if (search_ready_) return;
   search_ready_ = true;
+  search_texts_.resize(facts_.size());
   split_range(facts_.size(), [this](size_t from, size_t to) {
     for (size_t slot = from; slot < to; ++slot) make_keys(static_cast<ItemSlot>(slot));
   });
@@ -389,6 +394,7 @@ void ItemIndex::prepare_search() {
 void ItemIndex::prepare_title_keys() {
   if (titles_ready_) return;
   titles_ready_ = true;
+  title_keys_.resize(facts_.size());
   split_range(facts_.size(), [this](size_t from, size_t to) {
     for (size_t slot = from; slot < to; ++slot) {
       if (const Item* item = facts_[slot].item)
@@ -407,7 +413,7 @@ const std::vector<ItemSlot>& ItemIndex::ordered(SortOrder sort) {
                [this](ItemSlot s) { return facts_[s].item != nullptr; });
   } else {
     kept.list.clear();
-    kept.list.reserve(slot_of_.size());
+    kept.list.reserve(item_count());
     for (ItemSlot s = 0; s < facts_.size(); ++s)
       if (facts_[s].item) kept.list.push_back(s);
     sort_slots(*this, sort, kept.list);

@@ -546,6 +546,16 @@ TEST(LiveQuery, ALargeLibraryMetAtOnceEqualsTheFullQueryAndFollowsChanges) {
   query::ItemQuery query;
   index.sync(scene.d.lib);
   expect_same(index, live, scene.d.lib, query, 0);
+  {
+    // Search texts and title keys asked for before the first sync are made for every item then.
+    query::ItemIndex asked_first;
+    asked_first.prepare_search();
+    asked_first.prepare_title_keys();
+    asked_first.sync(scene.d.lib);
+    query::LiveQuery asked_live;
+    expect_same(asked_first, asked_live, scene.d.lib,
+                {.search = scene.walk.any_word(), .sort = query::SortOrder::Title}, 0);
+  }
   for (size_t step = 1; step < 40 && !HasFailure(); ++step) {
     if (scene.walk.chance(0.7)) {
       const Id id = scene.walk.pick(scene.item_ids());

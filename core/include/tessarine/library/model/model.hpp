@@ -65,9 +65,11 @@ struct Board {
   bool in_trash() const { return deletedAt.has_value(); }
 };
 
+// The fields are ordered for a compact record: the small ones share the word after the id.
 struct Item {
   Id id;
   ItemKind kind = ItemKind::Note;
+  bool trashedWithBoard = false;
   std::string title;
   std::string text;
   std::string brief;
@@ -78,7 +80,6 @@ struct Item {
   TimeMs createdAt = 0;
   TimeMs updatedAt = 0;
   std::optional<TimeMs> deletedAt;
-  bool trashedWithBoard = false;
   std::optional<CanvasRect> canvas;
   Id board;  // in memory only: the board whose folder holds the item's file
 

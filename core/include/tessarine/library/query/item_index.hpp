@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessarine/base/flat_table.hpp"
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/query/query.hpp"
 
@@ -53,7 +54,7 @@ class ItemIndex {
   std::optional<std::span<const ItemSlot>> changed_since(uint64_t generation) const;
 
   size_t slot_count() const { return facts_.size(); }
-  size_t item_count() const { return slot_of_.size(); }
+  size_t item_count() const { return slot_of_.entries.size(); }
   const ItemFacts& facts(ItemSlot slot) const { return facts_[slot]; }
   std::optional<ItemSlot> slot_of(const Id& id) const;
   // The slot of a board id met so far (boards and the boards items name).
@@ -142,7 +143,8 @@ class ItemIndex {
   ItemMap items_;
   std::vector<ItemFacts> facts_;
   std::vector<ItemSlot> free_;
-  std::unordered_map<Id, ItemSlot, IdHash> slot_of_;
+  using SlotTable = FlatTable<Id, ItemSlot, IdHash>;
+  SlotTable slot_of_;  // no heap node per item
   std::vector<BoardFacts> board_facts_;
   std::unordered_map<Id, uint32_t, IdHash> board_slot_of_;
   Counts colours_{};
@@ -154,6 +156,7 @@ class ItemIndex {
 
   bool search_ready_ = false;
   std::vector<SearchText> search_kind_;
+  // Sized only once asked for (prepare_search, prepare_title_keys).
   std::vector<std::string> search_texts_;  // title, text, brief, url, each + "\n", lowered
   bool titles_ready_ = false;
   std::vector<std::string> title_keys_;
