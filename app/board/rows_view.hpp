@@ -27,6 +27,8 @@ class RowsView : public QAbstractScrollArea, public ItemDropTarget {
   // Paints again only the cards whose selected look changed since the last sync.
   void sync_selection();
   const HitMap& hit_map() const { return hits_; }
+  // The painted cards kept between frames.
+  const CardRenderer& renderer() const { return renderer_; }
   const BoardSource& source() const { return src_; }
 
   bool item_drag_over(const board::ItemDrag& drag, QPoint global) override;

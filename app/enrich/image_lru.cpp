@@ -47,6 +47,14 @@ ImageLru::~ImageLru() {
 
 void ImageLru::wait_for_loads() { pool_.waitForDone(); }
 
+size_t ImageLru::picture_bytes() const {
+  size_t bytes = 0;
+  for (const Entry& e : entries_) {
+    if (e.state && *e.state) bytes += size_t(e.state->value().sizeInBytes());
+  }
+  return bytes;
+}
+
 void ImageLru::evict_for_miss() {
   while (size_t(entries_.size()) >= capacity_) {
     auto victim = entries_.end();

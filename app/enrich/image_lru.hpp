@@ -32,6 +32,8 @@ class ImageLru : public QObject {
   void bump_epoch() { ++epoch_; }
 
   size_t size() const { return size_t(entries_.size()); }
+  // The bytes of the decoded pictures held now.
+  size_t picture_bytes() const;
   size_t capacity() const { return capacity_; }
   uint64_t epoch() const { return epoch_; }
   // Waits for all decodes in flight (tests, shutdown).

@@ -54,6 +54,7 @@
 #include "commands/dispatcher.hpp"
 #include "commands/keymap.hpp"
 #include "enrich/enrich_worker.hpp"
+#include "enrich/image_lru.hpp"
 #include "library_generator.hpp"
 #include "main_window/allocator.hpp"
 #include "main_window/build_main_window.hpp"
@@ -111,6 +112,35 @@ void print_resident(const char* what) {
   std::printf("  %-44s %8.1f MB   heap in use %8.1f MB\n", what,
               static_cast<double>(resident_bytes("/proc/self/status")) / 1e6,
               static_cast<double>(heap_in_use_bytes()) / 1e6);
+}
+
+// A field of /proc/self/smaps_rollup in bytes.
+size_t rollup_bytes(const std::string& field) {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) * 1024;
+  }
+  return 0;
+}
+
+// Where the resident memory lies: the heap's blocks in use (among them the card pictures the
+// rows keep), the decoded pictures of the picture cache (in pages of their own), the rest of the
+// anonymous memory (free pages the heaps keep, thread stacks, the window's back buffer) and the
+// mapped files (the program, its libraries, fonts, data).
+void print_where_the_bytes_go(const RowsView& rows, const ImageLru& pictures) {
+  const double mb = 1e6;
+  const size_t in_use = heap_in_use_bytes();
+  const size_t decoded = pictures.picture_bytes();
+  const size_t anonymous = rollup_bytes("Anonymous:");
+  const size_t resident = rollup_bytes("Rss:");
+  std::printf(
+      "  %-44s heap in use %.1f MB (card pictures kept %.1f MB), decoded pictures %.1f MB"
+      " (%zu),\n  %-44s other anonymous %.1f MB, mapped files %.1f MB\n",
+      "  where the bytes go:", double(in_use) / mb,
+      double(rows.renderer().kept_kilobytes()) * 1024 / mb, double(decoded) / mb, pictures.size(),
+      "", double(anonymous - std::min(anonymous, in_use + decoded)) / mb,
+      double(resident - std::min(resident, anonymous)) / mb);
 }
 
 // A photo-like picture, so that making its thumbnail costs what a real one does.
@@ -506,6 +536,7 @@ void measure_window(const Home& home) {
       ++pages;
     }
     print_resident("resident memory after paging through All Items");
+    print_where_the_bytes_go(*rows, ws->enrichment().image_lru());
     std::printf("  %-44s %8d pages in %.1f s\n", "(paged through)", pages, ms_since(start) / 1000);
   }
   // The work still running in the background ends before the library goes away.
