@@ -104,9 +104,10 @@ CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius
 template <typename Paint>
 const QPixmap* CardRenderer::ensure(qreal dpr, QSize size, quint64 key, Paint&& paint) {
   if (QPixmap* cached = cache_.object(key)) return cached;
-  // Cards larger than the screen (deep zoom) are painted directly, clipped by the view.
+  // Cards far larger than the screen (deep zoom) are painted directly, clipped by the view; one
+  // a little larger is kept, so that panning over it copies it, though it pushes others out.
   const qint64 kilobytes = qint64(size.width() * dpr) * qint64(size.height() * dpr) * 4 / 1024;
-  if (kilobytes > cache_.maxCost() / screens_kept_) return nullptr;
+  if (kilobytes > cache_.maxCost() / 3) return nullptr;
   auto* pm = new QPixmap(size * dpr);
   pm->setDevicePixelRatio(dpr);
   pm->fill(Qt::transparent);

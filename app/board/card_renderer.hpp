@@ -24,7 +24,8 @@ class CardRenderer {
 
   // Sizes the kept pictures to the view the cards are drawn in (its size in device-independent
   // pixels and its pixel ratio); pictures beyond the new bound go, the least recently drawn
-  // first. A card larger than the view is drawn directly, never kept.
+  // first. A card larger than a third of the bound (far larger than the view) is drawn
+  // directly, never kept.
   void fit_to_view(QSize view, qreal dpr);
   // The pictures kept and their bound, in kilobytes.
   qint64 kept_kilobytes() const { return cache_.totalCost(); }

@@ -75,8 +75,8 @@ TEST_F(CardRendererTest, ManyCardsStayWithinTheBound) {
   EXPECT_LE(renderer.kept_kilobytes(), 16 * 1024);
 }
 
-// A card as large as the view is kept, so that scrolling copies it; one larger than the view
-// (deep zoom) is drawn directly each time.
+// A card as large as the view is kept, so that scrolling copies it; one far larger than the
+// view (deep zoom) is drawn directly each time.
 TEST_F(CardRendererTest, CardsUpToAScreenAreKept) {
   CardRenderer renderer(lru, 5);
   renderer.fit_to_view({1600, 1200}, 1);
