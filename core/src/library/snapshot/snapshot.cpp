@@ -227,20 +227,21 @@ void write_snapshot(const Library& library, const fs::path& cache_dir) {
     log::warn(kLog, "saving snapshot: {}", written.error().message());
 }
 
-std::optional<Snapshot> load_snapshot(const fs::path& cache_dir) {
+std::optional<Snapshot> load_snapshot(const fs::path& cache_dir, Leftovers* leftovers) {
   auto file = FileText::open(cache_dir / kSnapshotFile);
   if (!file) return std::nullopt;
   // The snapshot only saves time: one that cannot be held is no snapshot.
   try {
     auto snapshot = parse_snapshot(file->text());
     if (!snapshot) return std::nullopt;
+    if (leftovers) leftovers->keep(std::move(*file));
     return std::move(*snapshot);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
-PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
+PreparedSnapshot prepare_snapshot(Snapshot snapshot, Leftovers* leftovers) {
   PreparedSnapshot prepared;
   Library& library = prepared.library;
   library.root = std::move(snapshot.root);
@@ -252,42 +253,49 @@ PreparedSnapshot prepare_snapshot(Snapshot snapshot) {
     const SnapshotBoard& record = snapshot.boards[r];
     board_taken[r] = is_board_rel_path(record.path, record.board->id);
   }
+  // What the lists below need of each item is noted while its record is at hand here, so that
+  // the one pass that fills them in order reads no record.
   std::vector<std::optional<Id>> item_board(snapshot.items.size());
+  std::vector<Id> item_id(snapshot.items.size());
+  std::vector<char> item_moved(snapshot.items.size());
   const size_t items = snapshot.items.size();
   const size_t parts = std::clamp<size_t>(items / kRecordsPerThread, 1, threads);
   parallel_for(parts, [&](size_t part) {
     for (size_t r = items * part / parts; r < items * (part + 1) / parts; ++r) {
       const SnapshotItem& record = snapshot.items[r];
       auto board = board_of_item_rel_path(record.path);
-      if (board && is_item_rel_path(record.path, *board, record.item->id)) item_board[r] = board;
+      if (!board || !is_item_rel_path(record.path, *board, record.item->id)) continue;
+      item_board[r] = board;
+      item_id[r] = record.item->id;
+      item_moved[r] = record.item->board != *board;
     }
   });
-  // The maps are filled in one go each, their shards on several threads.
+  // The maps are filled in one go each, their shards on several threads. The stamps go in by
+  // the ids the paths were just checked to name: the paths themselves are not needed again.
   std::vector<BoardMap::value_type> boards;
   std::vector<ItemMap::value_type> records;
-  std::vector<std::pair<std::string, Stamp>> stamps;
+  std::vector<StampMap::FileStamp> stamps;
   boards.reserve(snapshot.boards.size());
   records.reserve(items);
   stamps.reserve(snapshot.boards.size() + items);
   for (size_t r = 0; r < snapshot.boards.size(); ++r) {
     if (!board_taken[r]) continue;
     SnapshotBoard& record = snapshot.boards[r];
-    stamps.emplace_back(std::move(record.path), record.stamp);
     const Id id = record.board->id;
+    stamps.push_back({id, std::nullopt, record.stamp});
     boards.emplace_back(id, std::move(record.board));
   }
   for (size_t r = 0; r < items; ++r) {
     if (!item_board[r]) continue;
     SnapshotItem& record = snapshot.items[r];
-    stamps.emplace_back(std::move(record.path), record.stamp);
-    Cow<Item>& item = record.item;
-    if (item->board != *item_board[r]) item.mut().board = *item_board[r];
-    const Id id = item->id;
-    records.emplace_back(id, std::move(item));
+    if (item_moved[r]) record.item.mut().board = *item_board[r];
+    stamps.push_back({*item_board[r], item_id[r], record.stamp});
+    records.emplace_back(item_id[r], std::move(record.item));
   }
   library.boards.insert_or_assign_all(std::move(boards), threads);
   library.items.insert_or_assign_all(std::move(records), threads);
-  library.stamps.insert_or_assign_all(std::move(stamps), threads);
+  library.stamps.insert_or_assign_files(stamps, threads);
+  if (leftovers) leftovers->keep(std::move(snapshot));
   return prepared;
 }
 

@@ -22,12 +22,13 @@ std::map<std::string, uint64_t> contents(const StampMap& m) {
   return out;
 }
 
-std::string id_text(uint32_t n) {
+Id id_of(uint32_t n) {
   Id id;
   for (size_t i = 0; i < 4; ++i) id.bytes[12 + i] = uint8_t(n >> (8 * i));
   id.bytes[0] = 0xab;
-  return id.str();
+  return id;
 }
+std::string id_text(uint32_t n) { return id_of(n).str(); }
 
 // Paths of every kind the map keeps apart: board and item files as the library writes them,
 // and others (conflict copies, names in another form, anything a folder may hold).
@@ -172,21 +173,28 @@ TEST(StampMap, EraseIfAndEquality) {
   EXPECT_EQ(b.erase("missing"), 0u);
 }
 
-// Filling at once on several threads gives what inserting one by one gives, and leaves a copy
-// taken before untouched.
-TEST(StampMap, FillingAtOnceEqualsInsertingOneByOne) {
+// Filling with the files' ids at once on several threads gives what inserting their paths one
+// by one gives (beside paths of every other kind already held), and leaves a copy taken before
+// untouched.
+TEST(StampMap, FillingFilesAtOnceEqualsInsertingPathsOneByOne) {
   std::mt19937 rng(5);
   StampMap start;
   for (int i = 0; i < 300; ++i) start.insert_or_assign(some_path(rng), {1});
-  std::vector<std::pair<std::string, Stamp>> entries;
-  for (uint64_t i = 0; i < 10000; ++i)  // keys repeat: the last stamp wins
-    entries.emplace_back(some_path(rng), Stamp{i, i});
+  std::vector<StampMap::FileStamp> files;
+  std::vector<std::string> paths;
+  for (uint64_t i = 0; i < 10000; ++i) {  // files repeat: the last stamp wins
+    const uint32_t board = rng() % 4, item = rng() % 1500;
+    const bool is_item = rng() % 8 != 0;
+    files.push_back({id_of(board), is_item ? std::optional(id_of(item)) : std::nullopt, {i, i}});
+    paths.push_back("boards/" + id_text(board) +
+                    (is_item ? "/items/" + id_text(item) + ".json" : "/board.json"));
+  }
   for (size_t threads : {1u, 4u}) {
     StampMap one_by_one = start, at_once = start;
     const StampMap before = start;
     const auto copy = contents(start);
-    for (const auto& [key, stamp] : entries) one_by_one.insert_or_assign(key, stamp);
-    at_once.insert_or_assign_all(entries, threads);
+    for (size_t i = 0; i < files.size(); ++i) one_by_one.insert_or_assign(paths[i], files[i].stamp);
+    at_once.insert_or_assign_files(files, threads);
     EXPECT_EQ(contents(at_once), contents(one_by_one));
     EXPECT_TRUE(at_once == one_by_one);
     EXPECT_EQ(contents(before), copy);

@@ -313,44 +313,33 @@ class StampMap {
     return erased;
   }
 
-  // Inserts or assigns every entry as insert_or_assign would, one after the other, with the
-  // paths read and the shards filled on up to `threads` threads at once: for a large map made
-  // in one go.
-  void insert_or_assign_all(std::vector<std::pair<std::string, Stamp>> entries, size_t threads) {
-    const size_t n = entries.size();
-    threads = std::clamp<size_t>(threads, 1, kShards);
-    // Reading the paths is most of the work: it is split too.
-    std::vector<std::optional<FileKey>> keys(n);
-    std::vector<uint64_t> hashes(n);
-    parallel_for(threads, [&](size_t t) {
-      for (size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
-        keys[i] = file_key(entries[i].first);
-        if (keys[i]) hashes[i] = FileKeyHash{}(*keys[i]);
-      }
-    });
-    std::vector<size_t> files;
-    files.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      if (keys[i]) {
-        files.push_back(i);
-      } else {
-        // Other paths are few (conflict copies, names in no form the program writes): one by
-        // one, in their order among themselves.
-        if (others_.own(0).insert_or_assign(std::move(entries[i].first), entries[i].second).second)
-          ++size_;
-      }
-    }
-    std::vector<size_t> added(threads, 0);
+  // The stamp of a board's file ("boards/{board}/board.json", no item) or of an item's file
+  // ("boards/{board}/items/{item}.json"), by the ids its path names.
+  struct FileStamp {
+    Id board;
+    std::optional<Id> item;
+    Stamp stamp;
+  };
+  // Inserts or assigns every file's stamp as insert_or_assign would with its path, one after the
+  // other, with the shards filled on up to `threads` threads at once: for a large map made in
+  // one go by a caller that knows the ids, so no path is made, read or freed.
+  void insert_or_assign_files(const std::vector<FileStamp>& files, size_t threads) {
+    auto key_of = [&files](size_t i) {
+      const FileStamp& f = files[i];
+      return FileKey{f.board, f.item.value_or(Id{}), f.item.has_value()};
+    };
+    std::vector<size_t> added(std::clamp<size_t>(threads, 1, kShards), 0);
     shards_.fill_on_threads(
-        files.size(), [&](size_t f) { return shard_of(hashes[files[f]]); },
+        files.size(), [&](size_t i) { return shard_of(FileKeyHash{}(key_of(i))); },
         [&](size_t t, Shard& shard, std::span<const size_t> picked) {
           shard.reserve(shard.entries.size() + picked.size());
-          for (size_t f : picked) {
-            const size_t i = files[f];
-            if (const size_t e = shard.find(*keys[i], hashes[i]); e != npos) {
-              shard.entries[e].second = Packed(entries[i].second);
+          for (size_t i : picked) {
+            const FileKey key = key_of(i);
+            const uint64_t h = FileKeyHash{}(key);
+            if (const size_t e = shard.find(key, h); e != npos) {
+              shard.entries[e].second = Packed(files[i].stamp);
             } else {
-              shard.insert(*keys[i], hashes[i], Packed(entries[i].second));
+              shard.insert(key, h, Packed(files[i].stamp));
               ++added[t];
             }
           }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tessarine/base/error.hpp"
+#include "tessarine/base/leftovers.hpp"
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/model/snapshot_records.hpp"
 
@@ -27,7 +28,9 @@ void write_snapshot(const Library& library, const std::filesystem::path& cache_d
 // The file's text read strictly; any fault anywhere is an error.
 Result<Snapshot> parse_snapshot(std::string_view text);
 // The snapshot of the cache folder; none when it is missing or unusable. Nothing is logged.
-std::optional<Snapshot> load_snapshot(const std::filesystem::path& cache_dir);
+// With `leftovers`, the file's text read is put there instead of being freed here.
+std::optional<Snapshot> load_snapshot(const std::filesystem::path& cache_dir,
+                                      Leftovers* leftovers = nullptr);
 
 // The library as the snapshot knew it, when the snapshot belongs to `folder` and the folder's
 // "library.json" reads with a format this program understands. Only "library.json" is read.
@@ -43,7 +46,9 @@ std::optional<Library> library_from_snapshot(Snapshot snapshot,
 struct PreparedSnapshot {
   Library library;
 };
-PreparedSnapshot prepare_snapshot(Snapshot snapshot);
+// With `leftovers`, what remains of the snapshot given (its paths, its emptied lists) is put
+// there instead of being freed here.
+PreparedSnapshot prepare_snapshot(Snapshot snapshot, Leftovers* leftovers = nullptr);
 std::optional<Library> library_from_snapshot(PreparedSnapshot prepared,
                                              const std::filesystem::path& folder);
 
