@@ -95,6 +95,13 @@ ItemSlot ItemIndex::slot_for(const Id& id) {
 }
 
 void ItemIndex::count(ItemSlot slot, int sign) {
+  Totals totals{colours_, trashed_items_};
+  count(slot, sign, totals);
+  colours_ = totals.colours;
+  trashed_items_ = totals.trashed_items;
+}
+
+void ItemIndex::count(ItemSlot slot, int sign, Totals& totals) {
   const ItemFacts& f = facts_[slot];
   if (!f.item) return;
   BoardFacts& board = board_facts_[f.board];
@@ -102,7 +109,7 @@ void ItemIndex::count(ItemSlot slot, int sign) {
   if (f.visible) {
     for (int family = 0; family < kColorFamilyCount; ++family) {
       if (!(f.families & (1u << family))) continue;
-      add(colours_[family]);
+      add(totals.colours[family]);
       add(board.colours[family]);
     }
   }
@@ -129,7 +136,7 @@ void ItemIndex::count(ItemSlot slot, int sign) {
       }
     }
   }
-  if (f.in_trash) add(trashed_items_);
+  if (f.in_trash) add(totals.trashed_items);
 }
 
 void ItemIndex::offer_preview(BoardFacts& board, ItemSlot slot) {
@@ -197,13 +204,25 @@ void ItemIndex::fill(const ItemMap& items) {
   entries.reserve(items.size());
   for (const auto& entry : items) entries.push_back(&entry);
   const size_t n = entries.size();
-  // Slots, and slots of boards met first through an item, in the order the one-by-one sync
-  // gives them; the boards are known before the threads derive.
-  slot_of_.reserve(n);
-  for (size_t slot = 0; slot < n; ++slot) {
-    const Id& id = entries[slot]->first;
-    slot_of_.insert(id, IdHash{}(id), static_cast<ItemSlot>(slot));
-  }
+  // The table from ids to slots is filled on a thread of its own while the facts are derived:
+  // nothing below looks an item up by its id.
+  parallel_for(2, [&](size_t share) {
+    if (share == 1) {
+      slot_of_.reserve(n);
+      for (size_t slot = 0; slot < n; ++slot) {
+        const Id& id = entries[slot]->first;
+        slot_of_.insert(id, IdHash{}(id), static_cast<ItemSlot>(slot));
+      }
+      return;
+    }
+    fill_facts(entries);
+  });
+}
+
+void ItemIndex::fill_facts(const std::vector<const ItemMap::value_type*>& entries) {
+  const size_t n = entries.size();
+  // Slots of boards met first through an item, in the order the one-by-one sync gives them;
+  // the boards are known before the threads derive.
   std::vector<uint32_t> boards(n, kNowhere);
   split_range(n, [&](size_t from, size_t to) {
     for (size_t slot = from; slot < to; ++slot) {
@@ -220,16 +239,33 @@ void ItemIndex::fill(const ItemMap& items) {
   if (search_ready_) search_texts_.resize(n);
   if (titles_ready_) title_keys_.resize(n);
   uncoloured_at_.resize(n, kNowhere);
+  std::vector<char> uncoloured(n);
   // Each thread writes only the slots of its range.
   split_range(n, [&](size_t from, size_t to) {
     for (size_t slot = from; slot < to; ++slot) {
       derive_facts(static_cast<ItemSlot>(slot), &*entries[slot]->second, boards[slot]);
       make_keys(static_cast<ItemSlot>(slot));
+      uncoloured[slot] = lacks_colours(*entries[slot]->second);
     }
   });
+  // The counts: each thread takes every board whose number falls to it, whole, and visits its
+  // items in slot order as the one-by-one sync does; the library's totals are summed after.
+  const size_t parts =
+      std::clamp<size_t>(std::min(usable_cpus(), n / kKeysPerThread), 1, kMaxKeyThreads);
+  std::vector<Totals> totals(parts);
+  parallel_for(parts, [&](size_t part) {
+    for (size_t slot = 0; slot < n; ++slot) {
+      if (facts_[slot].board % parts == part) count(static_cast<ItemSlot>(slot), +1, totals[part]);
+    }
+  });
+  for (const Totals& t : totals) {
+    for (int family = 0; family < kColorFamilyCount; ++family)
+      colours_[family] += t.colours[family];
+    trashed_items_ += t.trashed_items;
+  }
+  log_.reserve(log_.size() + n);
   for (size_t slot = 0; slot < n; ++slot) {
-    set_uncoloured(static_cast<ItemSlot>(slot), lacks_colours(*facts_[slot].item));
-    count(static_cast<ItemSlot>(slot), +1);
+    if (uncoloured[slot]) set_uncoloured(static_cast<ItemSlot>(slot), true);
     log(static_cast<ItemSlot>(slot));
   }
 }

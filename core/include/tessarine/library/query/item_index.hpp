@@ -123,7 +123,14 @@ class ItemIndex {
 
   uint32_t board_slot_for(const Id& board);
   ItemSlot slot_for(const Id& id);
+  // What count() adds up over the whole library, beside each board's own counts.
+  struct Totals {
+    Counts colours{};
+    size_t trashed_items = 0;
+  };
   void count(ItemSlot slot, int sign);
+  // The same into `totals`: safe on several threads at once for items of different boards.
+  void count(ItemSlot slot, int sign, Totals& totals);
   void derive(ItemSlot slot, const Item* item);
   // The facts of one slot alone, from the board slot given: safe on several threads at once.
   void derive_facts(ItemSlot slot, const Item* item, uint32_t board);
@@ -131,6 +138,8 @@ class ItemIndex {
   static bool lacks_colours(const Item& item);
   // The first sync of an empty index: every item derived, the work split over threads.
   void fill(const ItemMap& items);
+  // All of `fill` but the table from ids to slots.
+  void fill_facts(const std::vector<const ItemMap::value_type*>& entries);
   void make_keys(ItemSlot slot);
   void update_board(const Board* board, const Id& id, std::vector<uint32_t>& moved,
                     std::vector<uint32_t>& retitled);
