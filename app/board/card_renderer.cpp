@@ -78,7 +78,7 @@ CardRenderer::Key CardRenderer::key(Frame frame, const QRect& rect, qreal radius
   h.add_text(item.text);
   h.add_text(item.url);
   if (item.asset) {
-    h.add_text(item.asset->file);
+    h.add_text(item.asset->file.str());
     h.add(quint64(item.asset->pages));
   }
   h.add(quint64(picture.kind));

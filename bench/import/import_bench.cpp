@@ -197,7 +197,7 @@ void BM_ReferenceCopyOfTheSameFiles(benchmark::State& state) {
     for (const auto& [id, item] : lib.items) {
       fs::path to = dest / item->board.str() / "assets";
       fs::create_directories(to);
-      fs::copy_file(*store::asset_path(lib, *item), to / item->asset->file);
+      fs::copy_file(*store::asset_path(lib, *item), to / item->asset->file.str());
     }
     int fd = ::open(dest.c_str(), O_RDONLY | O_DIRECTORY);
     ::syncfs(fd);

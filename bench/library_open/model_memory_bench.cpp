@@ -53,6 +53,14 @@ size_t heap_of(const std::vector<T>& v) {
   return chunk(v.capacity() * sizeof(T));
 }
 
+// A name or type held as text: its string's block and the block of a long text.
+size_t heap_of(const AssetFileName& name) {
+  return name.is_compact() || name.empty() ? 0 : chunk(sizeof(std::string)) + heap_of(name.str());
+}
+size_t heap_of(const MediaType& type) {
+  return type.is_known() ? 0 : chunk(sizeof(std::string)) + heap_of(type.str());
+}
+
 size_t colour_heap(const ColorList& colours) {
   if (colours.is_packed()) return 0;
   // The list's texts: their vector, its block and each long text's block.

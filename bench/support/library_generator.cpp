@@ -190,7 +190,7 @@ Library write_library(const fs::path& root, const GeneratorOptions& options) {
     write_plain(path, format::item_json(*item));
     lib.stamps[store::item_rel_path(item->board, id)] = *store::file_stamp(path);
     if (!item->asset) continue;
-    const fs::path asset = store::board_dir(root, item->board) / "assets" / item->asset->file;
+    const fs::path asset = store::board_dir(root, item->board) / "assets" / item->asset->file.str();
     if (!options.asset_picture.empty() && item->asset->mime == "image/jpeg") {
       // A file takes a limited number of links (65,000 on ext4): past it, a copy is the next
       // file linked to.

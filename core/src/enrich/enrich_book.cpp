@@ -57,7 +57,7 @@ CardPicture card_picture(const EnrichBook& book, const Item& item,
 
 std::optional<std::string> thumb_name(const Item& item) {
   if (!item.asset) return std::nullopt;
-  const std::string& file = item.asset->file;
+  const std::string file = item.asset->file.str();
   if (file.empty()) return std::nullopt;
   size_t dot = file.rfind('.');
   std::string stem = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);

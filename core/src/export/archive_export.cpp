@@ -90,7 +90,7 @@ Status export_board_folder(const Library& library, const Id& board_id, const fs:
     if (!source) continue;
     std::error_code ec;
     if (!fs::exists(*source, ec)) continue;
-    fs::copy_file(*source, folder / "assets" / item.asset->file,
+    fs::copy_file(*source, folder / "assets" / item.asset->file.str(),
                   fs::copy_options::overwrite_existing, ec);
     if (ec) return Error::from_errno(ec.value()).context(strfmt("copying {}", *source));
   }

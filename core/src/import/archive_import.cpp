@@ -73,7 +73,7 @@ Status import_items(Library& library, const fs::path& folder, const Board& board
     if (item.deletedAt) continue;
 
     std::optional<store::AssetSource> source;
-    if (item.asset) source = archived_asset(assets, item.asset->file, path, report);
+    if (item.asset) source = archived_asset(assets, item.asset->file.str(), path, report);
     item.id = Id::random();
     item.board = board.id;
     item.tagIds = map_tag_ids(item.tagIds, tag_map);

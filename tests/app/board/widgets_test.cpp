@@ -303,7 +303,7 @@ TEST_F(BodyTest, OddPicturesAndStoredGridZoomsStillLayOut) {
     it.asset->width = pic.w;
     it.asset->height = pic.h;
     if (std::string_view(pic.name) != "missing file") {
-      QFile f(QString::fromStdString((dir / it.asset->file).string()));
+      QFile f(QString::fromStdString((dir / it.asset->file.str()).string()));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(pic.bytes);
     }

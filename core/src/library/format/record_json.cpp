@@ -37,8 +37,8 @@ namespace {
 
 void write_asset_object(JsonWriter& w, const Asset& a) {
   w.begin_object();
-  w.key("file").string(a.file);
-  w.key("mime").string(a.mime);
+  w.key("file").string(a.file.str());
+  w.key("mime").string(a.mime.str());
   w.key("width").u64(a.width);
   w.key("height").u64(a.height);
   w.key("bytes").u64(a.bytes);

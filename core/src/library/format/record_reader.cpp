@@ -398,12 +398,18 @@ bool RecordEvents::assign(Level& level, const Scalar& v) {
     case Frame::Asset: {
       Asset& a = *item.asset;
       switch (f) {
-        case asset_f::file:
-          e = to_string_field(v, a.file);
+        case asset_f::file: {
+          std::string text;
+          e = to_string_field(v, text);
+          a.file = text;
           break;
-        case asset_f::mime:
-          e = to_string_field(v, a.mime);
+        }
+        case asset_f::mime: {
+          std::string text;
+          e = to_string_field(v, text);
+          a.mime = text;
           break;
+        }
         case asset_f::width:
           e = to_unsigned(v, a.width, "u32");
           break;

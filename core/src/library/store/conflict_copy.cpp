@@ -23,7 +23,7 @@ enum class AssetCopy { Copied, SourceMissing, Failed };
 // Copies the adopted item's asset file to a name of its own; the item the conflict copy was
 // made from keeps the original file.
 AssetCopy copy_asset(const fs::path& root, const Id& board, Item& item, fs::path& copied) {
-  const std::string& file = item.asset->file;
+  const std::string file = item.asset->file.str();
   // A name that is not one plain component never reaches a path: it counts as missing.
   if (!is_plain_file_name(file)) return AssetCopy::SourceMissing;
   size_t dot = file.rfind('.');

@@ -60,7 +60,7 @@ Status apply_item(Library& library, const Item& target) {
   const bool moving = present->board != target.board;
   const bool moves_asset = moving && present->asset.has_value();
   if (moves_asset) {
-    if (Status moved = store::move_asset_file(library.root, present->asset->file, present->board,
+    if (Status moved = store::move_asset_file(library.root, present->asset->file.str(), present->board,
                                               target.board);
         !moved) {
       log::warn(kLog, "undo: could not move the asset of {}: {}", target.id.str(),
@@ -71,7 +71,7 @@ Status apply_item(Library& library, const Item& target) {
   // The new file is written before the old one goes, so that a failed write loses nothing.
   if (Status saved = store::save_item(library, working); !saved) {
     if (moves_asset)
-      (void)store::move_asset_file(library.root, present->asset->file, target.board,
+      (void)store::move_asset_file(library.root, present->asset->file.str(), target.board,
                                    present->board);
     log::warn(kLog, "undo: could not write item {}: {}", target.id.str(), saved.error().message());
     return saved;

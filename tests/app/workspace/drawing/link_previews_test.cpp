@@ -264,7 +264,7 @@ TEST_F(LinkTest, AnAutomaticScreenshotNeverReplacesAPictureARequestedOneDoes) {
   Id id = link("http://127.0.0.1:9/p", "p");
   ASSERT_TRUE(edits::set_item_asset_file(
       lib(), id, store::AssetBytes{std::vector<uint8_t>(png().begin(), png().end()), "png"}));
-  const std::string first_file = item(id).asset->file;
+  const std::string first_file = item(id).asset->file.str();
   queue_page_snapshot(*ws, id);
   EXPECT_TRUE(camera.taken.empty()) << "a link with a picture is not photographed automatically";
   request_page_snapshot(*ws, id);

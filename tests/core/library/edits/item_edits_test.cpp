@@ -240,7 +240,7 @@ TEST_F(ItemEdits, ReplacingTheAssetKeepsOneFile) {
     std::string content = png(3 + i, 4);
     ASSERT_TRUE(edits::set_item_asset_file(
         lib, *id, store::AssetBytes{{content.begin(), content.end()}, ""}));
-    names[i] = edits::find_item(lib, *id)->asset->file;
+    names[i] = edits::find_item(lib, *id)->asset->file.str();
     EXPECT_EQ(list_dir(store::assets_dir(lib.root, board)), std::vector<std::string>{names[i]});
     EXPECT_EQ(edits::find_item(lib, *id)->asset->width, uint32_t(3 + i));
     EXPECT_EQ(item_on_disk(board, *id), *edits::find_item(lib, *id));

@@ -69,7 +69,7 @@ TEST_F(AssetFiles, ContentDecidesKindAndName) {
     write_file(source, c.content);
     auto asset = store::add_asset_file(root, board, item, source);
     ASSERT_TRUE(asset) << asset.error().message();
-    EXPECT_TRUE(is_asset_name(asset->file, item, c.ext)) << asset->file;
+    EXPECT_TRUE(is_asset_name(asset->file.str(), item, c.ext)) << asset->file.str();
     EXPECT_EQ(asset->mime, c.mime);
     EXPECT_EQ(asset->width, c.width);
     EXPECT_EQ(asset->height, c.height);
@@ -77,7 +77,7 @@ TEST_F(AssetFiles, ContentDecidesKindAndName) {
     EXPECT_TRUE(asset->colors.empty());
     EXPECT_EQ(asset->pages, 0u);
     EXPECT_FALSE(asset->screenshot);
-    EXPECT_EQ(read_file(dir() / asset->file), c.content);
+    EXPECT_EQ(read_file(dir() / asset->file.str()), c.content);
     EXPECT_EQ(read_file(source), c.content) << "the source stays";
   }
   // One file per call, each under a fresh name, and no temporary file left over.
@@ -88,14 +88,14 @@ TEST_F(AssetFiles, BytesUseTheHintForDetectionOnly) {
   auto asset = store::add_asset_file(root, board, item, bytes_of("opaque", "TIFF"));
   ASSERT_TRUE(asset) << asset.error().message();
   EXPECT_EQ(asset->mime, "image/tiff");
-  EXPECT_TRUE(is_asset_name(asset->file, item, "tiff")) << asset->file;
+  EXPECT_TRUE(is_asset_name(asset->file.str(), item, "tiff")) << asset->file.str();
   EXPECT_EQ(asset->bytes, 6u);
 
   auto measured = store::add_asset_file(root, board, item, bytes_of(png(5, 7), ""));
   ASSERT_TRUE(measured);
   EXPECT_EQ(measured->width, 5u);
   EXPECT_EQ(measured->height, 7u);
-  EXPECT_EQ(read_file(dir() / measured->file), png(5, 7));
+  EXPECT_EQ(read_file(dir() / measured->file.str()), png(5, 7));
   EXPECT_EQ(list_dir(dir()).size(), 2u);
 }
 

@@ -132,7 +132,7 @@ TEST(ConflictCopy, AssetFilesAreCopiedUnderTheNewId) {
     EXPECT_EQ(it->asset->file, it->id.str() + c.new_extension);
     EXPECT_EQ(it->asset->width, 10u);
     EXPECT_EQ(it->asset->colors.texts(), std::vector<std::string>{"FF0000"});
-    EXPECT_EQ(read_file(f.assets() / it->asset->file), "picture bytes");
+    EXPECT_EQ(read_file(f.assets() / it->asset->file.str()), "picture bytes");
     EXPECT_EQ(read_file(f.assets() / c.file), "picture bytes");  // the original keeps its file
   }
 }

@@ -13,7 +13,9 @@
 #include "tessarine/base/cow_map.hpp"
 #include "tessarine/base/error.hpp"
 #include "tessarine/base/id.hpp"
+#include "tessarine/library/model/asset_file_name.hpp"
 #include "tessarine/library/model/color_list.hpp"
+#include "tessarine/library/model/media_type.hpp"
 #include "tessarine/library/model/stamp_map.hpp"
 
 namespace tessarine {
@@ -34,8 +36,8 @@ struct Tag {
 };
 
 struct Asset {
-  std::string file;  // a name inside the board's assets folder (may be hostile when read)
-  std::string mime;
+  AssetFileName file;  // a name inside the board's assets folder (may be hostile when read)
+  MediaType mime;
   uint32_t width = 0;
   uint32_t height = 0;
   uint64_t bytes = 0;

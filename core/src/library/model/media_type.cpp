@@ -1,0 +1,60 @@
+#include "tessarine/library/model/media_type.hpp"
+
+#include <array>
+
+namespace tessarine {
+
+namespace {
+
+// The empty text first, then every type the program detects for a file it adds.
+const std::array<std::string, 11>& known() {
+  static const std::array<std::string, 11> table = {
+      "",          "image/jpeg", "image/png",  "image/gif",     "image/webp",     "image/tiff",
+      "image/bmp", "image/heic", "image/avif", "image/svg+xml", "application/pdf"};
+  return table;
+}
+
+}  // namespace
+
+MediaType::MediaType(std::string_view text) {
+  const auto& table = known();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i] == text) {
+      v_ = i * 2 + 1;
+      return;
+    }
+  }
+  v_ = own(std::string(text));
+}
+
+uintptr_t MediaType::own(const std::string& text) {
+  return reinterpret_cast<uintptr_t>(new std::string(text));
+}
+
+void MediaType::release() {
+  if (!is_known()) delete reinterpret_cast<std::string*>(v_);
+  v_ = kEmpty;
+}
+
+MediaType& MediaType::operator=(const MediaType& other) {
+  if (this == &other) return *this;
+  const uintptr_t v = other.is_known() ? other.v_ : own(other.str());
+  release();
+  v_ = v;
+  return *this;
+}
+
+MediaType& MediaType::operator=(MediaType&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  v_ = other.v_;
+  other.v_ = kEmpty;
+  return *this;
+}
+
+const std::string& MediaType::str() const {
+  if (is_known()) return known()[v_ >> 1];
+  return *reinterpret_cast<const std::string*>(v_);
+}
+
+}  // namespace tessarine
