@@ -168,8 +168,11 @@ std::string records_text(const std::vector<Record>& records, size_t from, size_t
     w.end_array();
   }
   w.end_array();
+  // The brackets come off in place: a copy would hold the part twice for a moment.
   std::string text = w.take();
-  return text.substr(1, text.size() - 2);
+  text.pop_back();
+  text.erase(0, 1);
+  return text;
 }
 
 // The same for a long list, written in parts on up to eight threads.
@@ -188,11 +191,13 @@ void append_records(std::string& out, const std::vector<Record>& records,
   size_t total = out.size();
   for (const auto& p : parts) total += p.size() + 1;
   out.reserve(total + 64);
+  // Each part goes as soon as it is copied, so that the whole text is not held twice.
   bool first = true;
-  for (const auto& p : parts) {
+  for (auto& p : parts) {
     if (p.empty()) continue;
     if (!first) out += ',';
     out += p;
+    std::string().swap(p);
     first = false;
   }
 }
