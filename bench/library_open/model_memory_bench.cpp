@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "library_generator.hpp"
+#include "process_memory.hpp"
 #include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/open.hpp"
@@ -27,19 +27,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-size_t heap_in_use() {
-  const struct mallinfo2 m = ::mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-size_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  return 0;
-}
 
 double mb(size_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
@@ -115,8 +102,8 @@ void measure(const char* what, Open open) {
   std::vector<double> times;
   for (int run = 0; run < 3; ++run) {
     ::malloc_trim(0);
-    const size_t heap0 = heap_in_use();
-    const size_t rss0 = resident_bytes();
+    const size_t heap0 = bench::heap_in_use_bytes();
+    const size_t rss0 = bench::resident_bytes();
     const auto start = Clock::now();
     std::optional<Library> lib = open();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -126,20 +113,20 @@ void measure(const char* what, Open open) {
     }
     if (run < 2) continue;
     ::malloc_trim(0);
-    const size_t heap = heap_in_use() - heap0;
+    const size_t heap = bench::heap_in_use_bytes() - heap0;
     std::sort(times.begin(), times.end());
     std::printf("  %-44s %8.1f ms (median of 3)\n", what, times[1]);
     std::printf("    %-42s %8.1f MB\n", "heap in use", mb(heap));
-    std::printf("    %-42s %8.1f MB\n", "resident", mb(resident_bytes() - rss0));
+    std::printf("    %-42s %8.1f MB\n", "resident", mb(bench::resident_bytes() - rss0));
     print_parts(*lib, heap);
     // What the views derive from the items, as the window keeps it after its first refresh.
     ::malloc_trim(0);
-    const size_t before_index = heap_in_use();
+    const size_t before_index = bench::heap_in_use_bytes();
     query::ItemIndex index;
     index.sync(*lib);
     ::malloc_trim(0);
     std::printf("    %-42s %8.1f MB\n", "the item index, first synced",
-                mb(heap_in_use() - before_index));
+                mb(bench::heap_in_use_bytes() - before_index));
   }
 }
 

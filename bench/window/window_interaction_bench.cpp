@@ -59,6 +59,7 @@
 #include "main_window/allocator.hpp"
 #include "main_window/build_main_window.hpp"
 #include "main_window/workspace_view.hpp"
+#include "process_memory.hpp"
 #include "program_start.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/files.hpp"
@@ -92,26 +93,10 @@ void print_figure(const char* step, const std::vector<double>& samples, const ch
               percentile(samples, 0.5), unit, percentile(samples, 0.95), unit, samples.size());
 }
 
-size_t resident_bytes(const std::string& status_path) {
-  std::ifstream status(status_path);
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
-}
-
-// The bytes the allocator has handed out and not had back, in every arena and in blocks
-// mapped of their own: what the program holds, whatever the heaps keep free beside it.
-size_t heap_in_use_bytes() {
-  const struct mallinfo2 info = ::mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
 void print_resident(const char* what) {
   std::printf("  %-44s %8.1f MB   heap in use %8.1f MB\n", what,
-              static_cast<double>(resident_bytes("/proc/self/status")) / 1e6,
-              static_cast<double>(heap_in_use_bytes()) / 1e6);
+              static_cast<double>(bench::resident_bytes()) / 1e6,
+              static_cast<double>(bench::heap_in_use_bytes()) / 1e6);
 }
 
 // A field of /proc/self/smaps_rollup in bytes.
@@ -130,7 +115,7 @@ size_t rollup_bytes(const std::string& field) {
 // mapped files (the program, its libraries, fonts, data).
 void print_where_the_bytes_go(const RowsView& rows, const ImageLru& pictures) {
   const double mb = 1e6;
-  const size_t in_use = heap_in_use_bytes();
+  const size_t in_use = bench::heap_in_use_bytes();
   const size_t decoded = pictures.picture_bytes();
   const size_t anonymous = rollup_bytes("Anonymous:");
   const size_t resident = rollup_bytes("Rss:");
