@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "snapshot_internal.hpp"
@@ -153,8 +152,12 @@ Snapshot build_snapshot(const Library& library) {
 namespace {
 
 constexpr size_t kRecordsPerThread = 4096;
+// The text is made and handed on in parts of this many records, so that little of it is held at
+// once (about half a megabyte a part).
+constexpr size_t kRecordsPerPart = 1024;
 
-// The records joined by commas, without the brackets of their list.
+// Records [from, to) as they follow the one before `from` in their list: joined by commas, with
+// a comma before them unless `from` is the first.
 template <typename Record, typename WriteObject>
 std::string records_text(const std::vector<Record>& records, size_t from, size_t to,
                          WriteObject write_object) {
@@ -168,68 +171,86 @@ std::string records_text(const std::vector<Record>& records, size_t from, size_t
     w.end_array();
   }
   w.end_array();
-  // The brackets come off in place: a copy would hold the part twice for a moment.
+  // The brackets come off in place, the opening one turned into the joining comma.
   std::string text = w.take();
   text.pop_back();
-  text.erase(0, 1);
+  if (from > 0)
+    text[0] = ',';
+  else
+    text.erase(0, 1);
   return text;
 }
 
-// The same for a long list, written in parts on up to eight threads.
+// The records of a list, made a round of parts at a time on up to eight threads and handed on in
+// order as each round ends.
 template <typename Record, typename WriteObject>
-void append_records(std::string& out, const std::vector<Record>& records,
-                    WriteObject write_object) {
-  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-  threads =
-      std::clamp<size_t>((records.size() + kRecordsPerThread - 1) / kRecordsPerThread, 1, threads);
+Status put_records(const store::PieceSink& put, const std::vector<Record>& records,
+                   WriteObject write_object) {
+  const size_t threads = std::clamp<size_t>(usable_cpus(), 1, 8);
   std::vector<std::string> parts(threads);
-  auto work = [&](size_t part) {
-    parts[part] = records_text(records, records.size() * part / threads,
-                               records.size() * (part + 1) / threads, write_object);
-  };
-  parallel_for(threads, work);
-  size_t total = out.size();
-  for (const auto& p : parts) total += p.size() + 1;
-  out.reserve(total + 64);
-  // Each part goes as soon as it is copied, so that the whole text is not held twice.
-  bool first = true;
-  for (auto& p : parts) {
-    if (p.empty()) continue;
-    if (!first) out += ',';
-    out += p;
-    std::string().swap(p);
-    first = false;
+  for (size_t round = 0; round < records.size(); round += threads * kRecordsPerPart) {
+    const size_t count =
+        std::min(threads, (records.size() - round + kRecordsPerPart - 1) / kRecordsPerPart);
+    parallel_for(count, [&](size_t part) {
+      const size_t from = round + part * kRecordsPerPart;
+      parts[part] = records_text(records, from, std::min(records.size(), from + kRecordsPerPart),
+                                 write_object);
+    });
+    for (size_t part = 0; part < count; ++part) {
+      if (Status sent = put(parts[part]); !sent) return sent;
+    }
   }
+  return {};
+}
+
+Status check_encodable(const Snapshot& snapshot) {
+  const std::string& root = snapshot.root.native();
+  if (!text::is_valid_utf8(root))
+    return Error(strfmt("path {} is not valid UTF-8", text::lossy_utf8(root)));
+  return {};
 }
 
 }  // namespace
 
+Status put_snapshot_json(const Snapshot& snapshot, const store::PieceSink& put) {
+  if (Status encodable = check_encodable(snapshot); !encodable) return encodable;
+  std::string head = "{\"root\":";
+  format::append_json_string(head, snapshot.root.native());
+  head += ",\"boards\":[";
+  if (Status sent = put(head); !sent) return sent;
+  Status sent =
+      put_records(put, snapshot.boards, [](format::JsonWriter& w, const SnapshotBoard& r) {
+        format::write_board_object(w, *r.board);
+      });
+  if (sent) sent = put("],\"items\":[");
+  if (sent)
+    sent = put_records(put, snapshot.items, [](format::JsonWriter& w, const SnapshotItem& r) {
+      format::write_item_object(w, *r.item);
+    });
+  if (sent) sent = put("]}");
+  return sent;
+}
+
 Result<std::string> snapshot_json(const Snapshot& snapshot) {
-  const std::string& root = snapshot.root.native();
-  if (!text::is_valid_utf8(root))
-    return Error(strfmt("path {} is not valid UTF-8", text::lossy_utf8(root)));
-  std::string out = "{\"root\":";
-  format::append_json_string(out, root);
-  out += ",\"boards\":[";
-  append_records(out, snapshot.boards, [](format::JsonWriter& w, const SnapshotBoard& r) {
-    format::write_board_object(w, *r.board);
+  std::string out;
+  Status made = put_snapshot_json(snapshot, [&out](std::string_view piece) {
+    out += piece;
+    return Status{};
   });
-  out += "],\"items\":[";
-  append_records(out, snapshot.items, [](format::JsonWriter& w, const SnapshotItem& r) {
-    format::write_item_object(w, *r.item);
-  });
-  out += "]}";
+  if (!made) return std::move(made).error();
   return out;
 }
 
 void write_snapshot(const Library& library, const fs::path& cache_dir) {
-  auto text = snapshot_json(build_snapshot(library));
-  if (!text) {
-    log::warn(kLog, "encoding snapshot: {}", text.error().message());
+  const Snapshot snapshot = build_snapshot(library);
+  if (Status encodable = check_encodable(snapshot); !encodable) {
+    log::warn(kLog, "encoding snapshot: {}", encodable.error().message());
     return;
   }
-  if (Status written = store::write_atomic(cache_dir / kSnapshotFile, *text); !written)
-    log::warn(kLog, "saving snapshot: {}", written.error().message());
+  auto written = store::write_atomic_pieces(
+      cache_dir / kSnapshotFile,
+      [&snapshot](const store::PieceSink& put) { return put_snapshot_json(snapshot, put); });
+  if (!written) log::warn(kLog, "saving snapshot: {}", written.error().message());
 }
 
 std::optional<Snapshot> load_snapshot(const fs::path& cache_dir, Leftovers* leftovers) {

@@ -84,7 +84,8 @@ Status write_all(int fd, std::string_view bytes) {
 
 bool flush_error_fails_write(int err) { return err == EIO || err == ENOSPC || err == EDQUOT; }
 
-Result<std::optional<Stamp>> write_atomic_stamped(const fs::path& target, std::string_view bytes) {
+Result<std::optional<Stamp>> write_atomic_pieces(
+    const fs::path& target, const std::function<Status(const PieceSink&)>& produce) {
   auto split = split_target(target);
   if (!split) return std::move(split).error();
   const fs::path& parent = split->parent;
@@ -104,7 +105,8 @@ Result<std::optional<Stamp>> write_atomic_stamped(const fs::path& target, std::s
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Error::from_errno(errno).context(strfmt("creating {}", tmp));
 
-  if (Status w = write_all(fd, bytes); !w) {
+  const PieceSink put = [fd](std::string_view piece) { return write_all(fd, piece); };
+  if (Status w = produce(put); !w) {
     ::close(fd);
     return std::move(w).error();
   }
@@ -126,6 +128,10 @@ Result<std::optional<Stamp>> write_atomic_stamped(const fs::path& target, std::s
     return Error::from_errno(errno).context(strfmt("renaming into {}", target));
   }
   return stamp;
+}
+
+Result<std::optional<Stamp>> write_atomic_stamped(const fs::path& target, std::string_view bytes) {
+  return write_atomic_pieces(target, [bytes](const PieceSink& put) { return put(bytes); });
 }
 
 Status write_atomic(const fs::path& target, std::string_view bytes) {

@@ -350,6 +350,29 @@ TEST(Snapshot, ALargeFileReadInPartsGivesEveryRecordInOrder) {
   EXPECT_EQ(again->items.size(), snap.items.size());
 }
 
+TEST(Snapshot, ALargeTextIsHandedOnInSmallPartsUntilOneFails) {
+  const Snapshot snap = large_snapshot();
+  std::string joined;
+  size_t largest = 0;
+  ASSERT_TRUE(snapshot::put_snapshot_json(snap, [&](std::string_view piece) {
+    joined += piece;
+    largest = std::max(largest, piece.size());
+    return Status{};
+  }));
+  EXPECT_LE(largest, joined.size() / 4) << "the whole text is never held at once";
+  auto back = snapshot::parse_snapshot(joined);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->items.size(), snap.items.size());
+
+  size_t calls = 0;
+  Status failed = snapshot::put_snapshot_json(snap, [&](std::string_view) {
+    return ++calls == 3 ? Status(Error("no space left")) : Status{};
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "no space left");
+  EXPECT_EQ(calls, 3u) << "nothing is handed on after a failure";
+}
+
 TEST(Snapshot, AFaultAnywhereInALargeFileMakesItUnusable) {
   const std::string text = *snapshot::snapshot_json(large_snapshot());
   const size_t middle = text.find("\"note 3000\"");

@@ -45,6 +45,32 @@ TEST(AtomicWrite, StampIsTheWrittenFilesStamp) {
   EXPECT_EQ(**stamp, *store::file_stamp(target));
 }
 
+TEST(AtomicWrite, ContentMadeInPieces) {
+  TempDir tmp;
+  const fs::path target = tmp.path() / "f";
+  auto written = store::write_atomic_pieces(target, [](const store::PieceSink& put) {
+    for (const char* piece : {"one ", "", "two ", "three"}) {
+      if (Status sent = put(piece); !sent) return sent;
+    }
+    return Status{};
+  });
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(read_file(target), "one two three");
+  EXPECT_EQ(**written, *store::file_stamp(target));
+
+  // A producer that fails part way leaves the target as it was and gives its error.
+  size_t after = 0;
+  auto failed = store::write_atomic_pieces(target, [&](const store::PieceSink& put) {
+    (void)put("half of it");
+    after = names_in(tmp.path()).size();
+    return Status(Error("ran out of records"));
+  });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), "ran out of records");
+  EXPECT_EQ(read_file(target), "one two three");
+  EXPECT_EQ(after, 2u) << "the pieces go to a temporary file beside the target";
+}
+
 TEST(AtomicWrite, FailedRenameLeavesTargetAndHiddenTemporary) {
   TempDir tmp;
   fs::path target = tmp.path() / "taken";

@@ -12,6 +12,7 @@
 #include "tessarine/base/leftovers.hpp"
 #include "tessarine/library/model/model.hpp"
 #include "tessarine/library/model/snapshot_records.hpp"
+#include "tessarine/library/store/atomic_write.hpp"
 
 namespace tessarine::snapshot {
 
@@ -21,7 +22,11 @@ Snapshot build_snapshot(const Library& library);
 
 // The compact text of "library-snapshot.json"; fails when the root is not valid UTF-8.
 Result<std::string> snapshot_json(const Snapshot& snapshot);
-// Builds, encodes and writes "library-snapshot.json" into the cache folder atomically.
+// The same text handed to `put` in parts of about a thousand records, so that the whole is never
+// held at once; the first error `put` returns ends it and is given back.
+Status put_snapshot_json(const Snapshot& snapshot, const store::PieceSink& put);
+// Builds, encodes and writes "library-snapshot.json" into the cache folder atomically, streamed
+// into the file as it is encoded.
 // Failures are logged as warnings ("encoding snapshot: ...", "saving snapshot: ...").
 void write_snapshot(const Library& library, const std::filesystem::path& cache_dir);
 

@@ -4,6 +4,7 @@
 // whole new one; a failed write leaves the target as it was.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,15 @@ Status write_atomic(const std::filesystem::path& target, std::string_view bytes)
 // None when that metadata could not be read.
 Result<std::optional<Stamp>> write_atomic_stamped(const std::filesystem::path& target,
                                                   std::string_view bytes);
+
+// Takes the pieces of a file's content in order; an error it returns ends the write.
+using PieceSink = std::function<Status(std::string_view piece)>;
+
+// The same for content made piece by piece, so that a large file is never held whole: `produce`
+// hands every piece to the sink it is given, in order, and returns an error (its own or the
+// sink's) to fail the write, which then leaves the target as it was.
+Result<std::optional<Stamp>> write_atomic_pieces(
+    const std::filesystem::path& target, const std::function<Status(const PieceSink&)>& produce);
 
 // Whether a flush that failed with `err` fails the write: a lost write or a full disk does; a
 // file system that cannot flush at all (EINVAL, ENOTSUP) still holds the bytes and does not.
