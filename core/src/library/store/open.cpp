@@ -32,6 +32,9 @@ namespace {
 
 constexpr std::string_view kLog = "tessarine_core::library";
 constexpr uint32_t kNewestSchema = 2;
+// Item files read in one batch when a library is opened: enough for every reading thread to have
+// many chunks, few enough that the batch's listings stay a few megabytes.
+constexpr size_t kItemsPerBatch = 16384;
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -278,7 +281,7 @@ Result<Library> open_library(const fs::path& root, const Snapshot* snapshot) {
   }
   lib.root = root;
 
-  // Boards in listing order, each with the listing of its items folder.
+  // Boards in listing order; their items folders are listed below.
   std::vector<BoardSlot> slots;
   {
     const fs::path boards = boards_dir(root);
@@ -302,30 +305,38 @@ Result<Library> open_library(const fs::path& root, const Snapshot* snapshot) {
       } else {
         slot.error = std::move(read).error();
       }
-      if (slot.board) slot.items = list_items(root, *id);
       slots.push_back(std::move(slot));
     }
   }
 
-  std::vector<ItemsListing*> listings;
-  size_t item_count = 0;
-  for (BoardSlot& s : slots) {
-    if (!s.board) continue;
-    listings.push_back(&s.items);
-    item_count += s.items.entries.size();
-  }
-  load_listings(listings, item_records);
-
-  lib.items.reserve(item_count);
-  lib.stamps.reserve(item_count + slots.size());
-  for (BoardSlot& s : slots) {
-    if (s.error) {
-      log::warn(kLog, "skipping unreadable board {}: {}", s.path, s.error->message());
-      continue;
+  // The snapshot's size is a good guess of the library's; without one the maps grow.
+  lib.items.reserve(item_records.size());
+  lib.stamps.reserve(item_records.size() + slots.size());
+  // The items folders are listed, read and put in place a batch of boards at a time: what a
+  // folder's listing holds per file is freed before the next batch, so that a large library's
+  // open never holds it for every file at once.
+  for (size_t next = 0; next < slots.size();) {
+    std::vector<ItemsListing*> listings;
+    size_t end = next;
+    for (size_t entries = 0; end < slots.size() && entries < kItemsPerBatch; ++end) {
+      BoardSlot& s = slots[end];
+      if (!s.board) continue;
+      s.items = list_items(root, s.id);
+      entries += s.items.entries.size();
+      listings.push_back(&s.items);
     }
-    lib.stamps[board_rel_path(s.id)] = s.stamp;
-    lib.boards.insert_or_assign(s.id, std::move(*s.board));
-    apply_listing(lib, s.items);
+    load_listings(listings, item_records);
+    for (; next < end; ++next) {
+      BoardSlot& s = slots[next];
+      if (s.error) {
+        log::warn(kLog, "skipping unreadable board {}: {}", s.path, s.error->message());
+        continue;
+      }
+      lib.stamps[board_rel_path(s.id)] = s.stamp;
+      lib.boards.insert_or_assign(s.id, std::move(*s.board));
+      apply_listing(lib, s.items);
+      s.items = {};
+    }
   }
   return lib;
 }

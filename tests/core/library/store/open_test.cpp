@@ -497,3 +497,54 @@ TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
   }
   EXPECT_EQ(warned, broken_in_order);
 }
+
+TEST(OpenLibrary, ALargeLibraryIsReadWholeAndInListingOrder) {
+  // More item files than one batch of reading holds, over many boards: every board and item is
+  // there, an unreadable board in between leaves out only its own items, and the warnings follow
+  // the folders' listing order.
+  Fixture f;
+  constexpr int kBoards = 40;
+  constexpr int kItemsPerBoard = 450;
+  std::vector<Board> boards;
+  for (int b = 0; b < kBoards; ++b) boards.push_back(f.add_board("board " + std::to_string(b)));
+  for (const Board& board : boards) {
+    for (int i = 0; i < kItemsPerBoard; ++i) {
+      Item it = Item::create(board.id, ItemKind::Note);
+      const fs::path path = store::item_path(f.root(), board.id, it.id);
+      write_file(path, i == 7 ? "{\"broken\": 1" : format::item_json(it));
+    }
+  }
+  const std::vector<fs::path> listed = [&] {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(store::boards_dir(f.root()))) out.push_back(e.path());
+    return out;
+  }();
+  const fs::path unreadable = listed[kBoards / 2] / "board.json";
+  write_file(unreadable, "{\"id\": 1}");
+  std::vector<std::string> expected;
+  for (const fs::path& board : listed) {
+    if (board / "board.json" == unreadable) {
+      expected.push_back("board " + unreadable.string());
+      continue;
+    }
+    for (auto& e : fs::directory_iterator(board / "items")) {
+      if (read_file(e.path()).rfind("{\"broken\"", 0) == 0)
+        expected.push_back("item " + e.path().string());
+    }
+  }
+
+  LogCapture logs;
+  auto lib = Library::open(f.root());
+  ASSERT_TRUE(lib.ok());
+  const size_t items = (kBoards - 1) * (kItemsPerBoard - 1);
+  EXPECT_EQ(lib->boards.size(), size_t{kBoards - 1});
+  EXPECT_EQ(lib->items.size(), items);
+  EXPECT_EQ(lib->stamps.size(), items + kBoards - 1);
+  std::vector<std::string> warned;
+  for (const auto& line : logs.lines()) {
+    const std::string prefix = "WARN tessarine_core::library: skipping unreadable ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    warned.push_back(line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size()));
+  }
+  EXPECT_EQ(warned, expected);
+}
