@@ -64,6 +64,7 @@
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "ui/background.hpp"
+#include "workspace/snapshot_writer.hpp"
 #include "workspace/workspace.hpp"
 
 using namespace tessarine;
@@ -360,12 +361,16 @@ void measure_window(const Home& home) {
   QMainWindow window;
   window.resize(1280, 840);
   window.show();
+  // The peak below is that of the window's own start, not of what ran in this process before.
+  const bool peak_kept = bench::reset_peak_resident();
+  bench::ResidentTrace trace;
   const auto launch = Clock::now();
   Workspace* ws = build_main_window(&window, nullptr, launch, &dispatcher);
   auto* root = static_cast<WorkspaceView*>(window.centralWidget());
   bool first_frame = false;
   root->after_first_frame([&] { first_frame = true; });
   run_until([&] { return first_frame; }, 30000);
+  const auto shown = Clock::now();
   std::printf("  %-44s %8.1f ms (in this process, no toolkit start)\n",
               "window from the snapshot to first frame", ms_since(launch));
 
@@ -376,6 +381,7 @@ void measure_window(const Home& home) {
           [&] { return ws->revision() != revision && background_pool().activeThreadCount() == 0; },
           120000))
     std::printf("  (the background reopen did not end within 120 s)\n");
+  const auto reopened = Clock::now();
   // The longest turn of the event loop until the snapshot is handed to its writer, which
   // writes it on a thread of its own: the hand-over itself costs microseconds, so what this
   // shows is whatever else the main thread does meanwhile (the reopen's result taking the
@@ -383,14 +389,43 @@ void measure_window(const Home& home) {
   double snapshot_pause = 0;
   QElapsedTimer waited;
   waited.start();
-  while (ws->changes().snapshot_dirty() && waited.elapsed() < 60000) {
+  // The generated pictures' colours are found in the background a few dozen at a time, for a
+  // minute or more at 250,000 items; the snapshot waits until the library has gone quiet.
+  while (ws->changes().snapshot_dirty() && waited.elapsed() < 180000) {
     const auto turn = Clock::now();
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     snapshot_pause = std::max(snapshot_pause, ms_since(turn));
   }
+  const auto handed = Clock::now();
+  ws->snapshot_writer().wait();
+  const auto written = Clock::now();
   run_for(300);
+  trace.stop();
   std::printf("  %-44s %8.1f ms\n", "longest main-thread turn until the snapshot", snapshot_pause);
   print_resident("resident memory, started and settled");
+  // The most the start held at any moment: the snapshot's read, the reopen beside the shown
+  // library, and the first snapshot written after it.
+  if (peak_kept)
+    std::printf("  %-44s %8.1f MB (%.1f s from the start)\n",
+                "peak resident memory, start to snapshot written",
+                static_cast<double>(bench::peak_resident_bytes()) / 1e6, ms_since(launch) / 1000);
+  const struct {
+    const char* what;
+    Clock::time_point from, to;
+  } phases[] = {{"to the first frame", launch, shown},
+                {"the reopen", shown, reopened},
+                {"until the snapshot is handed over", reopened, handed},
+                {"the snapshot written", handed, written}};
+  if (ws->changes().snapshot_dirty()) std::printf("  (no snapshot was written within 180 s)\n");
+  for (const auto& phase : phases) {
+    const auto peak = trace.peak_between(phase.from, phase.to);
+    if (peak.bytes == 0) continue;
+    std::printf("    %-42s %8.1f MB at %.1f s (%.1f-%.1f s)\n", phase.what,
+                static_cast<double>(peak.bytes) / 1e6,
+                std::chrono::duration<double>(peak.at - launch).count(),
+                std::chrono::duration<double>(phase.from - launch).count(),
+                std::chrono::duration<double>(phase.to - launch).count());
+  }
 
   ws->set_view(board::MainView::all_items());
   run_for(300);
