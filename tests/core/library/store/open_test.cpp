@@ -53,6 +53,22 @@ std::vector<std::string> titles_of(const Library& lib) {
   return out;
 }
 
+// The files the open's warnings say it skipped, in the order warned; any other line is named.
+std::vector<std::string> skipped_files(const LogCapture& logs) {
+  std::vector<std::string> out;
+  for (const auto& line : logs.lines()) {
+    std::string file = "other: " + line;
+    for (std::string prefix : {"board ", "item "}) {
+      prefix = "WARN tessarine_core::library: skipping unreadable " + prefix;
+      if (line.rfind(prefix, 0) != 0) continue;
+      file = line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size());
+      break;
+    }
+    out.push_back(std::move(file));
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(OpenLibrary, MissingFolderBecomesANewLibrary) {
@@ -489,13 +505,7 @@ TEST(OpenLibrary, LargeFoldersKeepListingOrder) {
   ASSERT_TRUE(lib.ok());
   EXPECT_EQ(lib->items.size(), 1500u - 15u);
   EXPECT_EQ(lib->stamps.size(), 1500u - 15u + 2u);
-  std::vector<std::string> warned;
-  for (const auto& line : logs.lines()) {
-    const std::string prefix = "WARN tessarine_core::library: skipping unreadable item ";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    warned.push_back(line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size()));
-  }
-  EXPECT_EQ(warned, broken_in_order);
+  EXPECT_EQ(skipped_files(logs), broken_in_order);
 }
 
 TEST(OpenLibrary, ALargeLibraryIsReadWholeAndInListingOrder) {
@@ -524,12 +534,11 @@ TEST(OpenLibrary, ALargeLibraryIsReadWholeAndInListingOrder) {
   std::vector<std::string> expected;
   for (const fs::path& board : listed) {
     if (board / "board.json" == unreadable) {
-      expected.push_back("board " + unreadable.string());
+      expected.push_back(unreadable.string());
       continue;
     }
     for (auto& e : fs::directory_iterator(board / "items")) {
-      if (read_file(e.path()).rfind("{\"broken\"", 0) == 0)
-        expected.push_back("item " + e.path().string());
+      if (read_file(e.path()).rfind("{\"broken\"", 0) == 0) expected.push_back(e.path().string());
     }
   }
 
@@ -540,11 +549,5 @@ TEST(OpenLibrary, ALargeLibraryIsReadWholeAndInListingOrder) {
   EXPECT_EQ(lib->boards.size(), size_t{kBoards - 1});
   EXPECT_EQ(lib->items.size(), items);
   EXPECT_EQ(lib->stamps.size(), items + kBoards - 1);
-  std::vector<std::string> warned;
-  for (const auto& line : logs.lines()) {
-    const std::string prefix = "WARN tessarine_core::library: skipping unreadable ";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    warned.push_back(line.substr(prefix.size(), line.find(": ", prefix.size()) - prefix.size()));
-  }
-  EXPECT_EQ(warned, expected);
+  EXPECT_EQ(skipped_files(logs), expected);
 }
