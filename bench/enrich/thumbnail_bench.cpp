@@ -15,9 +15,11 @@
 #include "enrich/enrich_worker.hpp"
 #include "enrich/thumbnail.hpp"
 #include "heic_file.hpp"
+#include "sample_stats.hpp"
 
 using namespace tessarine;
 using namespace tessarine::app;
+using bench::median;
 
 namespace {
 
@@ -34,11 +36,6 @@ QImage photo_like(int w, int h, int seed) {
     }
   }
   return image;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 long peak_rss_mb() {

@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "library_generator.hpp"
+#include "sample_stats.hpp"
 #include "tessarine/library/query/item_index.hpp"
 #include "tessarine/library/query/live_query.hpp"
 #include "tessarine/library/query/query.hpp"
 
 using namespace tessarine;
+using bench::percentile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -35,13 +37,6 @@ double time_ms(const std::function<void()>& step) {
   const auto t = Clock::now();
   step();
   return ms_since(t);
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[at];
 }
 
 void print_figure(const char* step, const std::vector<double>& samples) {

@@ -61,6 +61,7 @@
 #include "main_window/workspace_view.hpp"
 #include "process_memory.hpp"
 #include "program_start.hpp"
+#include "sample_stats.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "ui/background.hpp"
@@ -69,6 +70,7 @@
 
 using namespace tessarine;
 using namespace tessarine::app;
+using bench::percentile;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -76,13 +78,6 @@ namespace {
 
 double ms_since(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[at];
 }
 
 void print_figure(const char* step, const std::vector<double>& samples, const char* unit = "ms") {
@@ -593,6 +588,9 @@ int main(int argc, char** argv) {
     std::printf("== %zu items (All Items, 1280 x 840)\n", items);
     Home home;
     if (!make_home(home, items)) return 1;
+    // The library just written is still on its way to the disk: its writing would slow every
+    // flush of an edit below, which is not the program's doing.
+    ::sync();
     measure_program_start(home, runs);
     measure_window(home);
   }

@@ -38,9 +38,11 @@
 
 #include "library_generator.hpp"
 #include "program_start.hpp"
+#include "sample_stats.hpp"
 #include "tessarine/library/snapshot/snapshot.hpp"
 
 using namespace tessarine;
+using bench::median;
 
 namespace {
 
@@ -124,12 +126,6 @@ void BM_StartFromSnapshotToFirstFrame(benchmark::State& state) {
     state.counters["peak_MB"] = s.peak_mb;
     state.counters["load"] = load_average();
   }
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_StartPair(benchmark::State& state) {
