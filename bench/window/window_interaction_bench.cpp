@@ -356,7 +356,9 @@ void measure_window(const Home& home) {
   QMainWindow window;
   window.resize(1280, 840);
   window.show();
-  // The peak below is that of the window's own start, not of what ran in this process before.
+  // The peak below is that of the window's own start, not of what ran in this process before:
+  // neither the peak nor the free pages the windows of the sizes before left in the heaps.
+  ::malloc_trim(0);
   const bool peak_kept = bench::reset_peak_resident();
   bench::ResidentTrace trace;
   const auto launch = Clock::now();
