@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "library_generator.hpp"
+#include "process_memory.hpp"
 #include "tessarine/library/store/files.hpp"
 #include "tessarine/library/store/open.hpp"
 

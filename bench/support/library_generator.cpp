@@ -1,11 +1,9 @@
 #include "library_generator.hpp"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,21 +203,6 @@ Library write_library(const fs::path& root, const GeneratorOptions& options) {
     }
   }
   return lib;
-}
-
-size_t peak_rss_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
-}
-
-void reset_peak_rss() {
-  ::malloc_trim(0);  // freed memory kept by the allocator would count as the new peak
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
 }
 
 }  // namespace tessarine::bench

@@ -31,9 +31,4 @@ Library make_library(const std::filesystem::path& root, const GeneratorOptions& 
 // flush of the program's own writes, to keep large libraries quick to make.
 Library write_library(const std::filesystem::path& root, const GeneratorOptions& options);
 
-// Peak resident memory of the process in bytes, and a reset of that peak to the memory in use
-// now (Linux).
-size_t peak_rss_bytes();
-void reset_peak_rss();
-
 }  // namespace tessarine::bench

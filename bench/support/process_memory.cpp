@@ -10,26 +10,31 @@ namespace tessarine::bench {
 
 namespace {
 
-// A field of /proc/self/status given in kilobytes, in bytes.
-size_t status_bytes(std::string_view field) {
-  std::ifstream status("/proc/self/status");
+// A field given in kilobytes in one of the process's files under /proc/self, in bytes.
+size_t proc_field_bytes(const char* file, std::string_view field) {
+  std::ifstream in(file);
   std::string line;
-  while (std::getline(status, line))
+  while (std::getline(in, line))
     if (line.starts_with(field)) return std::stoull(line.substr(field.size())) * 1024;
   return 0;
 }
 
 }  // namespace
 
-size_t resident_bytes() { return status_bytes("VmRSS:"); }
+size_t resident_bytes() { return proc_field_bytes("/proc/self/status", "VmRSS:"); }
 
-size_t peak_resident_bytes() { return status_bytes("VmHWM:"); }
+size_t peak_rss_bytes() { return proc_field_bytes("/proc/self/status", "VmHWM:"); }
 
-bool reset_peak_resident() {
+bool reset_peak_rss() {
+  ::malloc_trim(0);
   std::ofstream refs("/proc/self/clear_refs");
   refs << "5";
   refs.flush();
   return refs.good();
+}
+
+size_t rollup_bytes(std::string_view field) {
+  return proc_field_bytes("/proc/self/smaps_rollup", field);
 }
 
 size_t heap_in_use_bytes() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,11 +14,15 @@ namespace tessarine::bench {
 // Resident memory ("VmRSS" of /proc/self/status); 0 when it cannot be read.
 size_t resident_bytes();
 
-// The most resident memory since the process began or since the last `reset_peak_resident`
+// The most resident memory since the process began or since the last `reset_peak_rss`
 // ("VmHWM"); 0 when it cannot be read.
-size_t peak_resident_bytes();
-// Starts the peak over from the memory resident now; false where the kernel cannot.
-bool reset_peak_resident();
+size_t peak_rss_bytes();
+// Starts the peak over from the memory in use now, after the allocator has handed back the free
+// pages it keeps (they would count as the new peak); false where the kernel cannot.
+bool reset_peak_rss();
+
+// A field of /proc/self/smaps_rollup ("Rss:", "Anonymous:") in bytes; 0 when it cannot be read.
+size_t rollup_bytes(std::string_view field);
 
 // The bytes the allocator has handed out and not had back, in every arena and in blocks mapped
 // of their own: what the program holds, whatever the heaps keep free beside it.

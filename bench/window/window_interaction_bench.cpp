@@ -22,7 +22,6 @@
 // this program, so that the memory figures hold only what the window keeps: the generator's
 // own leftovers (freed blocks its threads keep in their arenas) are not the program's.
 
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,16 +94,6 @@ void print_resident(const char* what) {
               static_cast<double>(bench::heap_in_use_bytes()) / 1e6);
 }
 
-// A field of /proc/self/smaps_rollup in bytes.
-size_t rollup_bytes(const std::string& field) {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) * 1024;
-  }
-  return 0;
-}
-
 // Where the resident memory lies: the heap's blocks in use (among them the card pictures the
 // rows keep), the decoded pictures of the picture cache (in pages of their own), the rest of the
 // anonymous memory (free pages the heaps keep, thread stacks, the window's back buffer) and the
@@ -113,8 +102,8 @@ void print_where_the_bytes_go(const RowsView& rows, const ImageLru& pictures) {
   const double mb = 1e6;
   const size_t in_use = bench::heap_in_use_bytes();
   const size_t decoded = pictures.picture_bytes();
-  const size_t anonymous = rollup_bytes("Anonymous:");
-  const size_t resident = rollup_bytes("Rss:");
+  const size_t anonymous = bench::rollup_bytes("Anonymous:");
+  const size_t resident = bench::rollup_bytes("Rss:");
   std::printf(
       "  %-44s heap in use %.1f MB (card pictures kept %.1f MB), decoded pictures %.1f MB"
       " (%zu),\n  %-44s other anonymous %.1f MB, mapped files %.1f MB\n",
@@ -358,8 +347,7 @@ void measure_window(const Home& home) {
   window.show();
   // The peak below is that of the window's own start, not of what ran in this process before:
   // neither the peak nor the free pages the windows of the sizes before left in the heaps.
-  ::malloc_trim(0);
-  const bool peak_kept = bench::reset_peak_resident();
+  const bool peak_kept = bench::reset_peak_rss();
   bench::ResidentTrace trace;
   const auto launch = Clock::now();
   Workspace* ws = build_main_window(&window, nullptr, launch, &dispatcher);
@@ -405,7 +393,7 @@ void measure_window(const Home& home) {
   if (peak_kept)
     std::printf("  %-44s %8.1f MB (%.1f s from the start)\n",
                 "peak resident memory, start to snapshot written",
-                static_cast<double>(bench::peak_resident_bytes()) / 1e6, ms_since(launch) / 1000);
+                static_cast<double>(bench::peak_rss_bytes()) / 1e6, ms_since(launch) / 1000);
   const struct {
     const char* what;
     Clock::time_point from, to;
