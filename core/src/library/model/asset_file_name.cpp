@@ -1,17 +1,13 @@
 #include "tessarine/library/model/asset_file_name.hpp"
 
-#include <array>
 #include <cstring>
 
 #include "tessarine/base/id.hpp"
+#include "tessarine/library/model/asset_kind.hpp"
 
 namespace tessarine {
 
 namespace {
-
-// The extensions the program gives the files it adds, numbered from 1.
-constexpr std::array<std::string_view, 10> kExtensions = {"jpg", "png",  "gif",  "webp", "tiff",
-                                                          "bmp", "heic", "avif", "svg",  "pdf"};
 
 int lower_hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,8 +36,8 @@ AssetFileName::AssetFileName(std::string_view text) : raw_{} {
   }
   size_t extension = 0;
   if (id && rest.size() > 1 && rest[0] == '.') {
-    for (size_t i = 0; i < kExtensions.size(); ++i)
-      if (rest.substr(1) == kExtensions[i]) extension = i + 1;
+    for (size_t i = 0; i < kAssetKinds.size(); ++i)
+      if (rest.substr(1) == kAssetKinds[i].extension) extension = i + 1;
   }
   if (!id || !extension) {
     hold(new std::string(text));
@@ -102,7 +98,7 @@ std::string AssetFileName::str() const {
   if (!is_compact()) return {};
   Id id;
   std::memcpy(id.bytes.data(), raw_, 16);
-  const std::string_view extension = kExtensions[raw_[19] - 1];
+  const std::string_view extension = kAssetKinds[raw_[19] - 1].extension;
   std::string out;
   out.reserve(36 + 7 + 1 + extension.size());
   char written[36];

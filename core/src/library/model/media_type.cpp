@@ -2,15 +2,19 @@
 
 #include <array>
 
+#include "tessarine/library/model/asset_kind.hpp"
+
 namespace tessarine {
 
 namespace {
 
-// The empty text first, then every type the program detects for a file it adds.
-const std::array<std::string, 11>& known() {
-  static const std::array<std::string, 11> table = {
-      "",          "image/jpeg", "image/png",  "image/gif",     "image/webp",     "image/tiff",
-      "image/bmp", "image/heic", "image/avif", "image/svg+xml", "application/pdf"};
+// The empty text first, then the type of every kind the program detects for a file it adds.
+const std::array<std::string, kAssetKinds.size() + 1>& known() {
+  static const auto table = [] {
+    std::array<std::string, kAssetKinds.size() + 1> t;
+    for (size_t i = 0; i < kAssetKinds.size(); ++i) t[i + 1] = kAssetKinds[i].mime;
+    return t;
+  }();
   return table;
 }
 

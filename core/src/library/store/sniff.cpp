@@ -7,18 +7,9 @@
 
 namespace tessarine::store {
 
-namespace {
+using namespace asset_kinds;
 
-constexpr AssetKind kJpeg{"image/jpeg", "jpg"};
-constexpr AssetKind kPng{"image/png", "png"};
-constexpr AssetKind kGif{"image/gif", "gif"};
-constexpr AssetKind kWebp{"image/webp", "webp"};
-constexpr AssetKind kTiff{"image/tiff", "tiff"};
-constexpr AssetKind kBmp{"image/bmp", "bmp"};
-constexpr AssetKind kHeic{"image/heic", "heic"};
-constexpr AssetKind kAvif{"image/avif", "avif"};
-constexpr AssetKind kSvg{"image/svg+xml", "svg"};
-constexpr AssetKind kPdf{"application/pdf", "pdf"};
+namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -7,14 +7,11 @@
 #include <span>
 #include <string_view>
 
+#include "tessarine/library/model/asset_kind.hpp"
+
 namespace tessarine::store {
 
-// A kind of stored content: its media type and the extension its asset files get.
-struct AssetKind {
-  std::string_view mime;
-  std::string_view extension;
-  friend bool operator==(const AssetKind&, const AssetKind&) = default;
-};
+using tessarine::AssetKind;
 
 // Picture signatures first (PNG, JPEG, GIF, WebP, TIFF, BMP, HEIC/AVIF, SVG), then the
 // extension table. `head` is the start of the content (512 bytes are enough).
