@@ -57,10 +57,9 @@ CardPicture card_picture(const EnrichBook& book, const Item& item,
 
 std::optional<std::string> thumb_name(const Item& item) {
   if (!item.asset) return std::nullopt;
-  const std::string file = item.asset->file.str();
-  if (file.empty()) return std::nullopt;
-  size_t dot = file.rfind('.');
-  std::string stem = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
+  std::string stem = item.asset->file.str();
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot != 0) stem.resize(dot);
   if (stem.empty()) return std::nullopt;
   return stem;
 }

@@ -89,8 +89,10 @@ fs::path assets_dir(const fs::path& root, const Id& board) {
 }
 
 std::optional<fs::path> asset_path(const Library& library, const Item& item) {
-  if (!item.asset || !is_plain_file_name(item.asset->file.str())) return std::nullopt;
-  return assets_dir(library.root, item.board) / item.asset->file.str();
+  if (!item.asset) return std::nullopt;
+  const std::string file = item.asset->file.str();
+  if (!is_plain_file_name(file)) return std::nullopt;
+  return assets_dir(library.root, item.board) / file;
 }
 
 Result<Asset> add_asset_file(const fs::path& root, const Id& board, const Id& item,

@@ -60,8 +60,8 @@ Status apply_item(Library& library, const Item& target) {
   const bool moving = present->board != target.board;
   const bool moves_asset = moving && present->asset.has_value();
   if (moves_asset) {
-    if (Status moved = store::move_asset_file(library.root, present->asset->file.str(), present->board,
-                                              target.board);
+    if (Status moved = store::move_asset_file(library.root, present->asset->file.str(),
+                                              present->board, target.board);
         !moved) {
       log::warn(kLog, "undo: could not move the asset of {}: {}", target.id.str(),
                 moved.error().message());
