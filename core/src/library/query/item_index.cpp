@@ -94,13 +94,6 @@ ItemSlot ItemIndex::slot_for(const Id& id) {
   return slot;
 }
 
-void ItemIndex::count(ItemSlot slot, int sign) {
-  Totals totals{colours_, trashed_items_};
-  count(slot, sign, totals);
-  colours_ = totals.colours;
-  trashed_items_ = totals.trashed_items;
-}
-
 void ItemIndex::count(ItemSlot slot, int sign, Totals& totals) {
   const ItemFacts& f = facts_[slot];
   if (!f.item) return;
@@ -260,8 +253,8 @@ void ItemIndex::fill_facts(const std::vector<const ItemMap::value_type*>& entrie
   });
   for (const Totals& t : totals) {
     for (int family = 0; family < kColorFamilyCount; ++family)
-      colours_[family] += t.colours[family];
-    trashed_items_ += t.trashed_items;
+      totals_.colours[family] += t.colours[family];
+    totals_.trashed_items += t.trashed_items;
   }
   log_.reserve(log_.size() + n);
   for (size_t slot = 0; slot < n; ++slot) {
@@ -478,7 +471,7 @@ std::vector<std::pair<uint32_t, Id>> ItemIndex::tags_containing(std::string_view
 
 std::vector<std::pair<ColorFamily, size_t>> ItemIndex::colour_counts(
     const std::optional<Id>& board) const {
-  const Counts* counts = &colours_;
+  const Counts* counts = &totals_.colours;
   if (board) {
     auto slot = board_slot(*board);
     if (!slot) return {};

@@ -86,7 +86,7 @@ class ItemIndex {
   // For each tag id, how many items of the board that are not deleted carry it.
   const std::unordered_map<Id, size_t, IdHash>& tag_counts(const Id& board) const;
   // The boards in the trash and the items of the item trash.
-  size_t trash_count() const { return trashed_boards_ + trashed_items_; }
+  size_t trash_count() const { return trashed_boards_ + totals_.trashed_items; }
   // The items not deleted whose asset has a file and no colours yet, in no order: the only ones
   // whose palette can still be asked for.
   std::span<const ItemSlot> uncoloured() const { return uncoloured_; }
@@ -128,7 +128,7 @@ class ItemIndex {
     Counts colours{};
     size_t trashed_items = 0;
   };
-  void count(ItemSlot slot, int sign);
+  void count(ItemSlot slot, int sign) { count(slot, sign, totals_); }
   // The same into `totals`: safe on several threads at once for items of different boards.
   void count(ItemSlot slot, int sign, Totals& totals);
   void derive(ItemSlot slot, const Item* item);
@@ -156,11 +156,10 @@ class ItemIndex {
   SlotTable slot_of_;  // no heap node per item
   std::vector<BoardFacts> board_facts_;
   std::unordered_map<Id, uint32_t, IdHash> board_slot_of_;
-  Counts colours_{};
+  Totals totals_;
   std::vector<ItemSlot> uncoloured_;
   std::vector<uint32_t> uncoloured_at_;  // each slot's place in uncoloured_, or kNowhere
   size_t trashed_boards_ = 0;
-  size_t trashed_items_ = 0;
   bool previews_stale_ = false;
 
   bool search_ready_ = false;
