@@ -3,62 +3,23 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <vector>
+#include <QScrollBar>
+#include <QThread>
 
-#include "detail/editor_text.hpp"
 #include "i18n/text_id.hpp"
 #include "items/item_commands.hpp"
+#include "ui/background.hpp"
 #include "ui/qt_text.hpp"
 
 namespace tessarine::app {
 
-QVariant InertDocument::loadResource(int, const QUrl& name) {
-  requested_.push_back(name);
-  return {};
-}
+namespace {
 
-void drop_images(QTextDocument& document) {
-  struct Image {
-    int position;
-    int length;
-    QString alt;
-  };
-  std::vector<Image> images;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.charFormat().isImageFormat()) continue;
-      images.push_back({fragment.position(), fragment.length(),
-                        fragment.charFormat().property(QTextFormat::ImageAltText).toString()});
-    }
-  }
-  QTextCursor cursor(&document);
-  // From the end, so that the earlier positions stay valid.
-  for (auto it = images.rbegin(); it != images.rend(); ++it) {
-    cursor.setPosition(it->position);
-    cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
-    cursor.insertText(it->alt, QTextCharFormat());
-  }
-}
+// Notes up to this many bytes are rendered at once; of a longer one, a first part of about this
+// size is, while its whole document is built on a worker. Either takes a few milliseconds.
+constexpr size_t kRenderedAtOnce = 8 * 1024;
 
-void style_markdown(QTextDocument& document) {
-  // Qt keeps a heading's size as an adjustment its layout does not apply: it is made explicit.
-  static constexpr double kHeadingScale[] = {1.6, 1.35, 1.15, 1.0, 0.9, 0.85};
-  const double base = document.defaultFont().pointSizeF();
-  if (base <= 0) return;
-  QTextCursor cursor(&document);
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const int level = block.blockFormat().headingLevel();
-    if (level < 1 || level > 6) continue;
-    QTextCharFormat heading;
-    heading.setFontPointSize(base * kHeadingScale[level - 1]);
-    cursor.setPosition(block.position());
-    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(heading);
-  }
-}
+}  // namespace
 
 NotePreview::NotePreview(QWidget* parent)
     : QTextBrowser(parent), document_(new InertDocument(this)) {
@@ -76,22 +37,41 @@ NotePreview::NotePreview(QWidget* parent)
 }
 
 void NotePreview::show_markdown(std::string_view markdown) {
-  if (has_shown_ && markdown == shown_) return;
-  shown_ = std::string(markdown);
-  has_shown_ = true;
+  if (shown_ && markdown == *shown_) return;
+  shown_ = std::make_shared<const std::string>(markdown);
+  const uint64_t generation = ++generation_;
   // Qt's image handler reads an image from its path itself when the document gives it nothing,
-  // as soon as a layout measures it: the Markdown is read into a document without a layout, its
-  // images become their alternative text, and only then is it shown.
-  auto* next = new InertDocument(this);
-  next->setDefaultFont(document_font());
-  next->setMarkdown(exact_qstring(markdown),
-                    QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                    QTextDocument::MarkdownNoHTML));
-  drop_images(*next);
-  style_markdown(*next);
+  // as soon as a layout measures it: the document is built without a layout, its images become
+  // their alternative text, and only then is it shown.
+  const size_t head = markdown_head(markdown, kRenderedAtOnce);
+  complete_ = head == markdown.size();
+  show_document(markdown_document(markdown.substr(0, head), document_font()));
+  if (complete_) return;
+  QThread* main = thread();
+  run_in_background<std::unique_ptr<InertDocument>>(
+      this,
+      [text = shown_, described = document_font().toString(), main] {
+        // A font of the worker's own: a copy would share its cache with the view's font.
+        QFont font;
+        font.fromString(described);
+        std::unique_ptr<InertDocument> whole = markdown_document(*text, font);
+        whole->moveToThread(main);
+        return whole;
+      },
+      [this, generation](std::unique_ptr<InertDocument> whole) {
+        if (generation != generation_) return;
+        complete_ = true;
+        show_document(std::move(whole));
+      });
+}
+
+void NotePreview::show_document(std::unique_ptr<InertDocument> next) {
+  const int scrolled = verticalScrollBar()->value();
   InertDocument* previous = document_;
-  document_ = next;
-  setDocument(next);
+  document_ = next.release();
+  document_->setParent(this);
+  setDocument(document_);
+  verticalScrollBar()->setValue(scrolled);
   delete previous;
 }
 

@@ -1,37 +1,20 @@
 #pragma once
-// The rendered view of a note's Markdown (GitHub dialect). A note may come from an imported
-// archive, so the preview is a viewer of untrusted text: its document loads no resource at all
-// (an image naming /dev/zero or a private file is neither read nor waited for: images show as
-// their alternative text), raw HTML is not
-// rendered, and a link opens only through the program's own rule for web and mail addresses.
-// A double click asks to edit the note; its context menu offers "Edit Note" and "Copy Text".
+// The rendered view of a note's Markdown (GitHub dialect), a viewer of untrusted text: its
+// document loads no resource and renders no raw HTML (markdown_document.hpp), and a link opens
+// only through the program's own rule for web and mail addresses. A long note shows its first
+// part at once and the whole note when a worker has built its document, so that no note holds
+// the window up however long it is. A double click asks to edit the note; its context menu
+// offers "Edit Note" and "Copy Text".
 
 #include <QTextBrowser>
-#include <QTextDocument>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "detail/markdown_document.hpp"
 
 namespace tessarine::app {
-
-// A document that never loads a resource: every image or style sheet it names stays empty.
-class InertDocument : public QTextDocument {
- public:
-  using QTextDocument::QTextDocument;
-  // What the document asked for, for tests.
-  const std::vector<QUrl>& requested() const { return requested_; }
-
- protected:
-  QVariant loadResource(int type, const QUrl& name) override;
-
- private:
-  std::vector<QUrl> requested_;
-};
-
-// Replaces every image of the document by its alternative text.
-void drop_images(QTextDocument& document);
-// Gives headings their sizes, from the document's default font (in points).
-void style_markdown(QTextDocument& document);
 
 class NotePreview : public QTextBrowser {
   Q_OBJECT
@@ -41,6 +24,8 @@ class NotePreview : public QTextBrowser {
   // Shows `markdown` rendered; the same text again changes nothing.
   void show_markdown(std::string_view markdown);
   InertDocument* inert_document() const { return document_; }
+  // Whether the document shown is that of the whole note (not yet while a long note's is built).
+  bool complete() const { return complete_; }
 
  signals:
   void edit_requested();
@@ -53,10 +38,15 @@ class NotePreview : public QTextBrowser {
 
  private:
   QFont document_font() const;
+  // Shows `next` in place of the document shown, at the same place of the view.
+  void show_document(std::unique_ptr<InertDocument> next);
 
   InertDocument* document_;
-  std::string shown_;
-  bool has_shown_ = false;
+  // The text shown, shared with the worker that builds its document.
+  std::shared_ptr<const std::string> shown_;
+  bool complete_ = true;
+  // Counts the texts shown, so that a document built for an earlier text is dropped.
+  uint64_t generation_ = 0;
 };
 
 }  // namespace tessarine::app

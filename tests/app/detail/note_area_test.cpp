@@ -6,6 +6,8 @@
 
 #include "detail/detail_style.hpp"
 #include "detail_view_fixture.hpp"
+#include "support/eventually.hpp"
+#include "ui/background.hpp"
 
 using namespace tessarine::app;
 
@@ -105,6 +107,34 @@ TEST_F(DetailViewTest, ThePreviewLoadsNothingAndRendersNoHtml) {
   EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("a")));  // the alternative text
   EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("<b>raw")));
   EXPECT_FALSE(doc->toHtml().contains(QStringLiteral("font-weight:700;\">raw")));
+}
+
+TEST_F(DetailViewTest, ALongNoteShowsItsStartAtOnceAndTheWholeNoteWhenBuilt) {
+  build_with_detail();
+  // One paragraph of about 200 KB, with a picture far in that must not be read.
+  std::string text = "Start. ";
+  while (text.size() < 200'000) text += "Some **words** with a [link](https://example.com). ";
+  const Id n = note(board_id, "", text + "![far](/dev/zero) The end.");
+  ItemDetailView* v = opened(n);
+  ASSERT_TRUE(v->showing_preview());
+  NotePreview* preview = v->note_preview();
+  EXPECT_TRUE(preview->toPlainText().startsWith(QStringLiteral("Start. Some words")));
+  ASSERT_TRUE(testing_support::eventually([&] { return preview->complete(); }, 60'000));
+  EXPECT_TRUE(preview->toPlainText().endsWith(QStringLiteral("far The end.")));
+  preview->grab();  // lays the document out and draws it
+  EXPECT_TRUE(preview->inert_document()->requested().empty());
+
+  // A text shown while the document of another is built: the later text stays.
+  std::string other = "Other. ";
+  while (other.size() < 200'000) other += "More *words*. ";
+  preview->show_markdown("Again. " + text);
+  EXPECT_FALSE(preview->complete());
+  EXPECT_TRUE(preview->toPlainText().startsWith(QStringLiteral("Again. Start.")));
+  preview->show_markdown(other + "Other end.");
+  ASSERT_TRUE(testing_support::eventually([&] { return preview->complete(); }, 60'000));
+  background_pool().waitForDone();
+  settle();
+  EXPECT_TRUE(preview->toPlainText().endsWith(QStringLiteral("Other end.")));
 }
 
 TEST_F(DetailViewTest, ComposedTextIsCommittedBeforeAFormatAndASave) {
