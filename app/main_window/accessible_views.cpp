@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 #include "board/board_accessible.hpp"
+#include "board/header/tag_chips_accessible.hpp"
 #include "home/boards_home_accessible.hpp"
 #include "trash/trash_accessible.hpp"
 
@@ -12,6 +13,7 @@ namespace {
 QAccessibleInterface* painted_view_factory(const QString&, QObject* object) {
   if (auto* found = board_view_accessible(object)) return found;
   if (auto* found = boards_home_accessible(object)) return found;
+  if (auto* found = tag_chips_accessible(object)) return found;
   return trash_list_accessible(object);
 }
 }  // namespace

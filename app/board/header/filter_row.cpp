@@ -1,6 +1,6 @@
 #include "board/header/filter_row.hpp"
 
-#include <QPainter>
+#include <QResizeEvent>
 #include <cmath>
 
 #include "board/board_controller.hpp"
@@ -9,9 +9,8 @@
 #include "board/header/header_button.hpp"
 #include "board/header/header_intents.hpp"
 #include "board/header/tag_chip_menu.hpp"
+#include "board/header/tag_chips.hpp"
 #include "i18n/i18n.hpp"
-#include "theme/color.hpp"
-#include "theme/theme_palette.hpp"
 #include "ui/flow_layout.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
@@ -44,6 +43,13 @@ FilterRow::FilterRow(HeaderIntents& intents, BoardController& board, QWidget* pa
   });
   colours_ = new ColourFilterRow(
       [this](query::ColorFamily family) { intents_.toggle_colour_filter(family); }, this);
+  tags_ = new TagChips(
+      {[this](const Id& tag) { intents_.choose_tag_filter(board::TagFilter::tag_filter(tag)); },
+       [this](const Id& tag, QPoint global) { open_tag_menu(tag, global); },
+       [this](const Id& tag, const board::ItemDrag& drag) { board_ctl_.tag_on_drop(tag, drag); }},
+      this);
+  // Under the row's widgets, over the whole row: the chips lie between them.
+  tags_->lower();
   for (QWidget* w : {static_cast<QWidget*>(any_), static_cast<QWidget*>(untagged_),
                      static_cast<QWidget*>(new_tag_), static_cast<QWidget*>(colours_)})
     flow_->addWidget(w);
@@ -72,43 +78,34 @@ void FilterRow::sync(const HeaderState& s) {
 }
 
 void FilterRow::sync_tags(const HeaderState& s) {
-  const size_t wanted = s.tag_row ? s.tags.size() : 0;
-  while (tags_.size() < wanted) {
-    auto* chip = new FilterChip(this);
-    connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-      if (chip->tag()) intents_.choose_tag_filter(board::TagFilter::tag_filter(*chip->tag()));
-    });
-    chip->set_menu_action([this, chip](QPoint global) { open_tag_menu(chip, global); });
-    chip->set_drop_action([this, chip](const board::ItemDrag& drag) {
-      if (chip->tag()) board_ctl_.tag_on_drop(*chip->tag(), drag);
-    });
-    // Tag chips stand after "Untagged" (index 1) and before the new-tag button.
-    flow_->addWidget(chip);
-    flow_->move_item(flow_->count() - 1, int(2 + tags_.size()));
-    tags_.push_back(chip);
+  static const std::vector<TagChipState> kNone;
+  const std::vector<TagChipState>& tags = s.tag_row ? s.tags : kNone;
+  // The flow's items go before the chips they stand for. Tag chips stand after "Untagged"
+  // (index 1) and before the new-tag button.
+  while (tag_items_.size() > tags.size()) {
+    tag_items_.pop_back();
+    delete flow_->takeAt(int(2 + tag_items_.size()));
   }
-  while (tags_.size() > wanted) {
-    delete tags_.back();
-    tags_.pop_back();
-  }
-  for (size_t i = 0; i < wanted; ++i) {
-    const TagChipState& tag = s.tags[i];
-    FilterChip* chip = tags_[i];
-    chip->set_tag(tag.id);
-    chip->set_label(qstr(tag.title));
-    chip->set_dot(to_qcolor(parse_hex_color(tag.color)));
-    chip->set_count(tag.count);
-    chip->set_selected(tag.selected);
-    chip->show();
+  tags_->sync(tags);
+  while (tag_items_.size() < tags.size()) {
+    QLayoutItem* item = tags_->make_item(tag_items_.size());
+    flow_->addItem(item);
+    flow_->move_item(flow_->count() - 1, int(2 + tag_items_.size()));
+    tag_items_.push_back(item);
   }
 }
 
-void FilterRow::open_tag_menu(FilterChip* chip, QPoint global) {
-  if (!board_ || !chip->tag()) return;
+void FilterRow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  tags_->setGeometry(rect());
+}
+
+void FilterRow::open_tag_menu(const Id& tag_id, QPoint global) {
+  if (!board_) return;
   if (tag_menu_) tag_menu_->close();
   const Id board = *board_;
-  const Id tag = *chip->tag();
-  tag_menu_ = tag_chip_menu(this, chip->objectName(),
+  const Id tag = tag_id;
+  tag_menu_ = tag_chip_menu(this, QStringLiteral("tag-") + QString::fromStdString(tag.str()),
                             {[this, board, tag] { intents_.rename_tag(board, tag); },
                              [this, board, tag](const std::string& color) {
                                board_ctl_.set_tag_color(board, tag, color);

@@ -1,7 +1,12 @@
 // The header's filter row: tag chips with their counts, the new-tag button, the colour filter
 // with its progress text, what each click chooses, and that the body lists what they choose.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
 #include "header_fixture.hpp"
+#include "main_window/accessible_views.hpp"
+#include "tessarine/library/store/files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::app;
@@ -15,8 +20,7 @@ class FilterTest : public HeaderTest {
 
   std::vector<std::string> chip_ids() const {
     std::vector<std::string> ids;
-    for (FilterChip* chip : row()->tag_chips())
-      if (chip->isVisibleTo(window.get())) ids.push_back(chip->objectName().toStdString());
+    for (const TagChips::Chip& chip : row()->tag_chips()->chips()) ids.push_back(chip.element_id());
     return ids;
   }
 
@@ -26,8 +30,23 @@ class FilterTest : public HeaderTest {
            std::abs(c->blue() - want.blue()) <= 1;
   }
 
-  FilterChip* chip_of(const Id& tag) const {
-    return element<FilterChip>(("tag-" + tag.str()).c_str());
+  const TagChips::Chip* chip_of(const Id& tag) const { return row()->tag_chips()->chip(tag); }
+
+  // A click on "tag-any", "tag-untagged" or a tag's chip.
+  void click_chip(const std::string& id) {
+    for (const TagChips::Chip& chip : row()->tag_chips()->chips()) {
+      if (chip.element_id() != id) continue;
+      QTest::mouseClick(row()->tag_chips(), Qt::LeftButton, {}, chip.rect.center());
+      settle();
+      return;
+    }
+    click(element(id.c_str()));
+  }
+
+  bool chip_selected(const std::string& id) const {
+    for (const TagChips::Chip& chip : row()->tag_chips()->chips())
+      if (chip.element_id() == id) return chip.selected();
+    return element<FilterChip>(id.c_str())->selected();
   }
 };
 
@@ -113,11 +132,11 @@ TEST_F(FilterTest, ChipClicksChooseTheFilterTheBodyListsAndKeepTheSelection) {
       {"tag-any", board::TagFilter::Kind::All, 3},
   };
   for (const Step& s : steps) {
-    click(element(s.chip));
+    click_chip(s.chip);
     EXPECT_EQ(ws->view_state().tag_filter().kind, s.expected) << s.chip;
     EXPECT_EQ(listed(), s.listed) << s.chip;
     EXPECT_EQ(count_text(), item_count_text(s.listed, ""));
-    EXPECT_EQ(element<FilterChip>(s.chip)->selected(),
+    EXPECT_EQ(chip_selected(s.chip),
               s.expected != board::TagFilter::Kind::All || std::string(s.chip) == "tag-any")
         << s.chip;
     EXPECT_EQ(ws->selection().ids(), std::vector<Id>{a});
@@ -210,7 +229,7 @@ TEST_F(FilterTest, FramesReuseTheChips) {
   const Id a = note(b, "a");
   ws->library_changed();
   show(board::MainView::board_view(b));
-  FilterChip* chip = chip_of(t);
+  const TagChips::Chip* chip = chip_of(t);
   ASSERT_TRUE(chip);
   const HeaderState before = *header()->shown();
 
@@ -236,19 +255,73 @@ TEST_F(FilterTest, ManyTagsWrapInsideANarrowHeader) {
   ws->library_changed();
   show(board::MainView::board_view(b));
   const QRect inside = header()->rect().adjusted(32, 0, -32, 0);
-  int lines_top = row()->tag_chips().front()->y();
+  TagChips* chips = row()->tag_chips();
+  const int lines_top = chips->chips().front().rect.y();
   bool wrapped = false;
-  for (FilterChip* chip : row()->tag_chips()) {
-    const QRect at(chip->mapTo(header(), QPoint(0, 0)), chip->size());
-    EXPECT_TRUE(inside.contains(at)) << chip->label().toStdString().substr(0, 20);
-    wrapped = wrapped || chip->y() > lines_top;
+  for (const TagChips::Chip& chip : chips->chips()) {
+    const QRect at(chips->mapTo(header(), chip.rect.topLeft()), chip.rect.size());
+    EXPECT_TRUE(inside.contains(at)) << chip.label().toStdString().substr(0, 20);
+    wrapped = wrapped || chip.rect.y() > lines_top;
   }
   EXPECT_TRUE(wrapped);
-  FilterChip* widest = row()->tag_chips().back();
-  EXPECT_NE(widest->shown_label(), widest->label());
+  const TagChips::Chip& widest = chips->chips().back();
+  EXPECT_NE(chips->shown_label(widest), widest.label());
   // The body starts below the whole header.
   EXPECT_GE(root->board_body()->mapTo(window.get(), QPoint(0, 0)).y(),
             header()->mapTo(window.get(), QPoint(0, header()->height())).y());
+}
+
+// Thousands of tags: the chips stand in tag order, line by line without overlapping, between
+// "Untagged" and the new-tag button, and screen readers read the chips in view by title;
+// pressing one chooses it as a click does.
+TEST_F(FilterTest, ThousandsOfTagsStandInOrderAndAreRead) {
+  install_accessible_views();
+  build();
+  const Id b = board("Many");
+  Board many = *lib().board(b);
+  constexpr size_t kTags = 3'000;
+  for (size_t i = 0; i < kTags; ++i) {
+    Tag t;
+    t.id = Id::random();
+    t.title = "tag " + std::to_string(i);
+    t.color = "E8C547";
+    t.order = double(i);
+    many.tags.push_back(std::move(t));
+  }
+  ASSERT_TRUE(store::save_board(lib(), many));
+  lib().boards.insert_or_assign(b, Cow<Board>(many));
+  ws->library_changed();
+  show(board::MainView::board_view(b));
+
+  TagChips* chips = row()->tag_chips();
+  ASSERT_EQ(chips->chips().size(), kTags);
+  const QRect untagged = row()->untagged_chip()->geometry();
+  QRect before = untagged;
+  size_t misplaced = 0;
+  for (const TagChips::Chip& chip : chips->chips()) {
+    const QRect& at = chip.rect;
+    const bool after =
+        at.top() > before.bottom() || (at.top() == before.top() && at.left() > before.right());
+    if (!after || at.isEmpty()) ++misplaced;
+    before = at;
+  }
+  EXPECT_EQ(misplaced, 0u);
+  const QRect new_tag = row()->new_tag()->geometry();
+  EXPECT_TRUE(new_tag.top() > before.bottom() || new_tag.left() > before.right());
+
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(chips);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  ASSERT_GT(list->childCount(), 1);
+  EXPECT_LT(list->childCount(), int(kTags)) << "only the chips in view";
+  EXPECT_EQ(list->child(0)->text(QAccessible::Name), "tag 0");
+  QAccessibleInterface* second = list->child(1);
+  EXPECT_EQ(second->text(QAccessible::Name), "tag 1");
+  ASSERT_TRUE(second->actionInterface());
+  second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  settle();
+  EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::tag_filter(many.tags[1].id));
+  EXPECT_TRUE(list->child(1)->state().selected);
 }
 
 }  // namespace

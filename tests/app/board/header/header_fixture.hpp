@@ -15,6 +15,7 @@
 #include "board/header/header_button.hpp"
 #include "board/header/header_texts.hpp"
 #include "board/header/layout_switch.hpp"
+#include "board/header/tag_chips.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "support/window_fixture.hpp"

@@ -19,21 +19,31 @@ class TagChipTest : public HeaderTest {
  protected:
   FilterRow* row() const { return header()->filter_row(); }
 
-  FilterChip* chip_of(const Id& t) const { return element<FilterChip>(("tag-" + t.str()).c_str()); }
-
-  // A secondary click on the chip, as the platform delivers it.
-  QMenu* open_menu(FilterChip* chip) {
+  TagChips* chips() const { return row()->tag_chips(); }
+  const TagChips::Chip* chip_of(const Id& t) const { return chips()->chip(t); }
+  // The middle of the tag's chip, on the screen.
+  QPoint global_of(const Id& t) const {
+    const TagChips::Chip* chip = chip_of(t);
     EXPECT_TRUE(chip);
-    if (!chip) return nullptr;
-    QContextMenuEvent event(QContextMenuEvent::Mouse, chip->rect().center(),
-                            chip->mapToGlobal(chip->rect().center()));
-    QCoreApplication::sendEvent(chip, &event);
+    return chip ? chips()->mapToGlobal(chip->rect.center()) : QPoint();
+  }
+
+  // A secondary click at `local` on `w`, as the platform delivers it.
+  QMenu* open_menu(QWidget* w, QPoint local) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
+    QCoreApplication::sendEvent(w, &event);
     settle();
     return row()->tag_menu();
   }
+  QMenu* open_menu(const Id& t) {
+    const TagChips::Chip* chip = chip_of(t);
+    EXPECT_TRUE(chip);
+    return chip ? open_menu(chips(), chip->rect.center()) : nullptr;
+  }
+  QMenu* open_menu(FilterChip* chip) { return open_menu(chip, chip->rect().center()); }
 
   void choose(const Id& t, const char* entry) {
-    QMenu* menu = open_menu(chip_of(t));
+    QMenu* menu = open_menu(t);
     ASSERT_TRUE(menu);
     auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
     ASSERT_TRUE(action) << entry;
@@ -57,13 +67,13 @@ class TagChipTest : public HeaderTest {
   }
 
   void drop_on(const Id& t, std::vector<Id> ids) {
-    FilterChip* chip = chip_of(t);
-    ASSERT_TRUE(chip);
     const board::ItemDrag drag{std::move(ids), nullptr};
-    ASSERT_TRUE(chip->item_drag_over(drag, chip->mapToGlobal(chip->rect().center())));
-    chip->item_dropped(drag, chip->mapToGlobal(chip->rect().center()));
+    ASSERT_TRUE(chips()->item_drag_over(drag, global_of(t)));
+    chips()->item_dropped(drag, global_of(t));
     settle();
   }
+
+  bool drag_over(const Id& t) const { return chips()->drag_over() == t; }
 };
 
 TEST_F(TagChipTest, MenuEntriesInOrderWithTheirIds) {
@@ -72,7 +82,7 @@ TEST_F(TagChipTest, MenuEntriesInOrderWithTheirIds) {
   const Id t = tag(b, "fluffy", 1.0);
   show(board::MainView::board_view(b));
 
-  QMenu* menu = open_menu(chip_of(t));
+  QMenu* menu = open_menu(t);
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->objectName().toStdString(), "context-menu-tag-" + t.str());
   std::vector<std::string> texts;
@@ -107,7 +117,7 @@ TEST_F(TagChipTest, MenuTextsFollowTheLanguage) {
     ~BackToEnglish() { app::internal::store_current_language(Language::English); }
   } back_to_english;
   app::internal::store_current_language(Language::German);
-  QMenu* menu = open_menu(chip_of(t));
+  QMenu* menu = open_menu(t);
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->findChild<QAction*>("delete-tag")->text(), "Tag löschen");
   EXPECT_EQ(menu->findChild<QAction*>("rename-tag")->text(), "Umbenennen …");
@@ -244,7 +254,8 @@ TEST_F(TagChipTest, DeletingTheChosenTagTurnsTheFilterBackToAll) {
   const Id b = board("Pets");
   const Id t = tag(b, "fluffy", 1.0);
   show(board::MainView::board_view(b));
-  click(chip_of(t));
+  QTest::mouseClick(chips(), Qt::LeftButton, {}, chip_of(t)->rect.center());
+  settle();
   ASSERT_EQ(ws->view_state().tag_filter(), board::TagFilter::tag_filter(t));
   choose(t, "delete-tag");
   EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
@@ -288,7 +299,7 @@ TEST_F(TagChipTest, DroppedCardsToggleTheTagAsOneStep) {
     }
     EXPECT_EQ(ws->selection().ids(), selected);
     EXPECT_EQ(ws->view_state().tag_filter(), board::TagFilter::all());
-    EXPECT_FALSE(chip_of(t)->drag_over());
+    EXPECT_FALSE(drag_over(t));
     ASSERT_TRUE(ws->history().undo());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tags_of(cards[i]).size(), c.carry[i] ? 2u : 1u) << i;
   }
@@ -301,27 +312,28 @@ TEST_F(TagChipTest, DragOverLooksAndPassingOverChangesNothing) {
   const Id t = tag(b, "fluffy", 1.0);
   const Id a = note(b, "a");
   show(board::MainView::board_view(b));
-  FilterChip* chip = chip_of(t);
+  const TagChips::Chip* chip = chip_of(t);
   ASSERT_TRUE(chip);
+  const QRect rect = chip->rect;
   const board::ItemDrag drag{{a}, nullptr};
-  const QPoint at = chip->mapToGlobal(chip->rect().center());
 
-  EXPECT_FALSE(chip->drag_over());
-  const QImage plain = chip->grab().toImage();
-  EXPECT_TRUE(chip->item_drag_over(drag, at));
-  EXPECT_TRUE(chip->drag_over());
-  EXPECT_NE(chip->grab().toImage(), plain);  // drawn in the accent look
-  chip->item_drag_left();
-  EXPECT_FALSE(chip->drag_over());
-  EXPECT_EQ(chip->grab().toImage(), plain);
+  EXPECT_FALSE(drag_over(t));
+  const QImage plain = chips()->grab(rect).toImage();
+  EXPECT_TRUE(chips()->item_drag_over(drag, global_of(t)));
+  EXPECT_TRUE(drag_over(t));
+  EXPECT_NE(chips()->grab(rect).toImage(), plain);  // drawn in the accent look
+  chips()->item_drag_left();
+  EXPECT_FALSE(drag_over(t));
+  EXPECT_EQ(chips()->grab(rect).toImage(), plain);
+  // Beside the chips nothing takes them.
+  EXPECT_FALSE(chips()->item_drag_over(drag, chips()->mapToGlobal(QPoint(rect.right() + 2, 1))));
+  EXPECT_FALSE(chips()->drag_over());
   settle();
   EXPECT_TRUE(ws->history().undo_stack().empty());
   EXPECT_TRUE(tags_of(a).empty());
 
-  for (FilterChip* other : {row()->any_chip(), row()->untagged_chip()}) {
+  for (FilterChip* other : {row()->any_chip(), row()->untagged_chip()})
     EXPECT_FALSE(other->item_drag_over(drag, other->mapToGlobal(other->rect().center())));
-    EXPECT_FALSE(other->drag_over());
-  }
 }
 
 // A card dragged with the mouse from the rows or from the canvas onto a chip: the chip under
@@ -345,9 +357,9 @@ TEST_F(TagChipTest, CardsDraggedFromRowsOrCanvasOntoAChipTakeItsTag) {
     const auto card =
         root->board_body()->element_rect((canvas ? "canvas-card-" : "card-") + a.str());
     ASSERT_TRUE(card);
-    FilterChip* chip = chip_of(t);
+    const TagChips::Chip* chip = chip_of(t);
     ASSERT_TRUE(chip);
-    const QPointF to = chip->mapTo(window.get(), QPointF(chip->rect().center()));
+    const QPointF to = chips()->mapTo(window.get(), QPointF(chip->rect.center()));
 
     const QPointF from = card->center();
     QWidget* source = window->childAt(from.toPoint());
@@ -362,11 +374,11 @@ TEST_F(TagChipTest, CardsDraggedFromRowsOrCanvasOntoAChipTakeItsTag) {
       send(QEvent::MouseMove, from + (to - from) * (i / 10.0), Qt::NoButton, Qt::LeftButton);
       QApplication::processEvents();
     }
-    EXPECT_TRUE(chip->drag_over());
+    EXPECT_TRUE(drag_over(t));
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     settle();
 
-    EXPECT_FALSE(chip->drag_over());
+    EXPECT_FALSE(drag_over(t));
     EXPECT_EQ(tags_of(a), std::vector<Id>{t});
     EXPECT_EQ(last_label(), "Tag");
     EXPECT_EQ(lib().item(a)->canvas, before.canvas);
