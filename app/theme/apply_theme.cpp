@@ -50,7 +50,7 @@ QPalette qt_palette(const KitTheme& t) {
   set(QPalette::Dark, p[PaletteRole::StrongBorder]);
   set(QPalette::Shadow, p[PaletteRole::StrongBorder]);
   for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    q.setColor(QPalette::Disabled, role, to_qcolor(p[PaletteRole::FaintText]));
+    q.setColor(QPalette::Disabled, role, to_qcolor(p[kDisabledInk]));
   }
   return q;
 }

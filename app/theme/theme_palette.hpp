@@ -27,6 +27,10 @@ enum class PaletteRole {
   Highlight = 14,
 };
 
+// The colour a disabled control draws its label and icon in, in both appearances; Qt's palette
+// gives its own controls' and menus' disabled texts the same.
+inline constexpr PaletteRole kDisabledInk = PaletteRole::FaintText;
+
 struct Palette {
   std::array<Hsla, 15> colors;
   const Hsla& operator[](PaletteRole role) const { return colors[static_cast<size_t>(role)]; }

@@ -1,5 +1,6 @@
 #include "board/header/header_button.hpp"
 
+#include <QEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -49,17 +50,24 @@ void HeaderButton::set_icon_name(std::string name) {
   update();
 }
 
+void HeaderButton::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  // The pointing hand promises a click that a disabled button does not take.
+  if (event->type() == QEvent::EnabledChange)
+    setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void HeaderButton::paintEvent(QPaintEvent*) {
   const Palette pal = tessarine::app::palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (underMouse() || isDown()) {
+  if (isEnabled() && (underMouse() || isDown())) {
     p.setPen(Qt::NoPen);
     p.setBrush(pal.q(isDown() ? PaletteRole::Border : PaletteRole::SecondSurface));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), board_style::kButtonRadius,
                       board_style::kButtonRadius);
   }
-  const QColor ink = pal.q(PaletteRole::Text);
+  const QColor ink = pal.q(isEnabled() ? PaletteRole::Text : kDisabledInk);
   const bool labelled = !text().isEmpty();
   const bool iconic = !icon_name_.empty();
   int x = iconic && !labelled ? (width() - icon_size()) / 2 : board_style::kButtonPadding;

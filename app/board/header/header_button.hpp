@@ -1,6 +1,7 @@
 #pragma once
 // The header's compact buttons: an optional icon and an optional label on a surface that shows
 // only while hovered or pressed. Extra-small buttons ("new-tag") are lower and use smaller text.
+// A disabled one draws its icon and label in the theme's disabled colour, without a surface.
 
 #include <QAbstractButton>
 #include <string>
@@ -25,6 +26,7 @@ class HeaderButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int icon_size() const;

@@ -1,12 +1,15 @@
 // The opened picture: its stage decodes at the fitted size first and at full resolution only
 // once the zoom asks for more, the header's zoom controls and keys, dragging, the states of a
-// missing or unreadable file, a zoomed picture moved by copies of a view at its scale, and notes
-// typed on a picture that is trashed at once.
+// missing or unreadable file, the disabled look of the header's buttons, a zoomed picture moved by
+// copies of a view at its scale, and notes typed on a picture that is trashed at once.
 
 #include "detail/picture_stage.hpp"
 #include "detail_view_fixture.hpp"
 #include "support/eventually.hpp"
+#include "support/ink.hpp"
 #include "tessarine/detail/stage_decode.hpp"
+#include "theme/apply_theme.hpp"
+#include "theme/theme_palette.hpp"
 
 using namespace tessarine::app;
 
@@ -89,6 +92,38 @@ TEST_F(PictureAreaTest, HeaderControlsFollowTheZoom) {
   EXPECT_EQ(stage()->zoom(), detail::ImageZoom{});
   ASSERT_TRUE(opened(note(board_id, "n")));
   EXPECT_FALSE(header("image-zoom-fit"));
+}
+
+TEST_F(PictureAreaTest, DisabledHeaderButtonsLookDisabledInBothAppearances) {
+  build_with_detail();
+  ASSERT_TRUE(opened(picture(4000, 3000)));  // the board's only item: "1 of 1"
+  // Enabled: the icon stands out from the background as the text colour does. Disabled: no more
+  // than the disabled colour does.
+  auto strength = [&](const char* id) { return ink_strength(drawn(header(id))); };
+  auto faint = [&](const char* id) {
+    const QImage shot = drawn(header(id));
+    return channel_distance(palette().q(kDisabledInk), shot.pixelColor(0, 0));
+  };
+  auto looks_enabled = [&](const char* id) { return strength(id) > faint(id) + 24; };
+  auto looks_disabled = [&](const char* id) {
+    return strength(id) > 0 && strength(id) <= faint(id) + 4;
+  };
+  for (AppearanceChoice look : {AppearanceChoice::Light, AppearanceChoice::Dark}) {
+    SCOPED_TRACE(look == AppearanceChoice::Light ? "light" : "dark");
+    apply_theme(look, platform::WindowAppearance::Light);
+    stage()->fit();
+    settle();
+    for (const char* id : {"prev", "next", "image-zoom-out"}) {
+      EXPECT_FALSE(header(id)->isEnabled()) << id;
+      EXPECT_TRUE(looks_disabled(id)) << id;
+    }
+    for (const char* id : {"back", "image-zoom-in", "trash-item"})
+      EXPECT_TRUE(looks_enabled(id)) << id;
+    header("image-zoom-in")->click();
+    settle();
+    EXPECT_TRUE(looks_enabled("image-zoom-out"));
+  }
+  apply_theme(AppearanceChoice::Light, platform::WindowAppearance::Light);
 }
 
 TEST_F(PictureAreaTest, DraggingMovesOnlyAZoomedPicture) {

@@ -11,7 +11,9 @@
 #include "menus/menu_bar.hpp"
 #include "settings/settings_dialog.hpp"
 #include "store/library_location.hpp"
+#include "support/ink.hpp"
 #include "support/views_fixture.hpp"
+#include "theme/theme_palette.hpp"
 
 using namespace tessarine::app;
 
@@ -80,8 +82,18 @@ TEST_F(SettingsTest, AppearanceIsSavedAndTheDialogStays) {
   EXPECT_EQ(load_prefs(data_dir()).appearance, Appearance::Dark);
   EXPECT_TRUE(d->findChild<QPushButton*>("Dark")->isChecked());
   EXPECT_FALSE(d->findChild<QPushButton*>("System")->isChecked());
+  // The chosen look stands out in the accent, in the dark as in the light.
+  auto filled_with_accent = [&](const char* name) {
+    const QImage shot = drawn(d->findChild<QPushButton*>(name));
+    return pixels_near(shot, palette().q(PaletteRole::Accent)) > shot.width() * shot.height() / 2;
+  };
+  EXPECT_TRUE(filled_with_accent("Dark"));
+  EXPECT_FALSE(filled_with_accent("System"));
+  EXPECT_FALSE(filled_with_accent("Light"));
   d->findChild<QPushButton*>("Light")->click();
   QApplication::processEvents();
+  EXPECT_TRUE(filled_with_accent("Light"));
+  EXPECT_FALSE(filled_with_accent("Dark"));
 }
 
 TEST_F(SettingsTest, ChoosingALanguageRenewsMenusSearchAndTheDialogAtOnce) {
