@@ -30,6 +30,7 @@
 #include "tessarine/detail/detail_header.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 #include "theme/theme_palette.hpp"
+#include "ui/flow_layout.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/link_previews.hpp"
@@ -60,15 +61,21 @@ QWidget* centred_column(QWidget* inner, QWidget* parent) {
   return row;
 }
 
-QWidget* separator(QWidget* parent) {
-  auto* line = new QWidget(parent);
-  line->setFixedSize(st::kSeparatorWidth, st::kSeparatorHeight);
-  line->setAutoFillBackground(true);
-  QPalette pal = line->palette();
-  pal.setColor(QPalette::Window, palette().q(PaletteRole::Border));
-  line->setPalette(pal);
-  return line;
-}
+// The line between groups of the note's toolbar, with its margins inside its own box: the
+// toolbar's rows place boxes side by side, so a margin outside it would have no owner.
+class ToolbarSeparator : public QWidget {
+ public:
+  explicit ToolbarSeparator(QWidget* parent) : QWidget(parent) {
+    setFixedSize(st::kSeparatorWidth + 2 * px(st::kSeparatorMarginRem), st::kSeparatorHeight);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect((width() - st::kSeparatorWidth) / 2, 0, st::kSeparatorWidth, height()),
+               tessarine::app::palette().q(PaletteRole::Border));
+  }
+};
 
 }  // namespace
 
@@ -181,6 +188,7 @@ QWidget* ItemDetailView::build_note_area() {
 
   // The rendered preview.
   auto* preview_page = new QWidget(note_stack_);
+  preview_page->setObjectName(QStringLiteral("note-preview"));
   auto* preview_layout = new QVBoxLayout(preview_page);
   preview_layout->setContentsMargins(px(st::kNoteSidePaddingRem), px(st::kPreviewTopBottomRem),
                                      px(st::kNoteSidePaddingRem), px(st::kPreviewTopBottomRem));
@@ -197,15 +205,12 @@ QWidget* ItemDetailView::build_note_area() {
   editor_layout->setSpacing(px(st::kEditorTopRem));
   auto* toolbar = new QWidget(editor_page_);
   toolbar->setObjectName(QStringLiteral("note-toolbar"));
-  auto* tools = new QHBoxLayout(toolbar);
-  tools->setContentsMargins(0, 0, 0, 0);
-  tools->setSpacing(px(st::kToolbarGapRem));
+  // A narrow column wraps the buttons onto further rows instead of cutting them off.
+  auto* tools = new FlowLayout(toolbar, px(st::kToolbarGapRem));
   for (const NoteFormat& f : note_formats()) {
     if (f.command == Command::FormatHeading1 || f.command == Command::FormatBullets ||
         f.command == Command::FormatCodeBlock) {
-      tools->addSpacing(px(st::kSeparatorMarginRem));
-      tools->addWidget(separator(toolbar));
-      tools->addSpacing(px(st::kSeparatorMarginRem));
+      tools->addWidget(new ToolbarSeparator(toolbar));
     }
     // The buttons take no focus: the editor keeps its selection and caret.
     auto* button = header_button(f.icon, f.icon, toolbar);
@@ -214,7 +219,6 @@ QWidget* ItemDetailView::build_note_area() {
     connect(button, &QAbstractButton::clicked, this, [this, command] { format(command); });
     tools->addWidget(button);
   }
-  tools->addStretch(1);
   editor_layout->addWidget(centred_column(toolbar, editor_page_));
 
   note_ = new DetailTextEdit(editor_page_);
@@ -267,7 +271,21 @@ QWidget* ItemDetailView::build_main_area(const Item& item) {
     case ItemKind::Image:
       return build_picture_area(item);
     case ItemKind::Bookmark:
-      if (ws_) return link_area_ = new LinkArea(*ws_, item, this);
+      if (ws_) {
+        // The preview card keeps its height, so in a low window the title and the controls
+        // below it scroll into view instead of being squeezed and cut.
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("link-scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        link_area_ = new LinkArea(*ws_, item, scroll);
+        scroll->setWidget(link_area_);
+        // The view paints the background beneath it.
+        scroll->viewport()->setAutoFillBackground(false);
+        link_area_->setAutoFillBackground(false);
+        return scroll;
+      }
       break;
     case ItemKind::Document:
       if (ws_) return document_area_ = new DocumentArea(*ws_, item, this);

@@ -64,6 +64,19 @@ class PreviewCard : public QWidget {
   }
 };
 
+// A row that gives `label` the column's width up to its maximum, centred, so that a wrapped
+// text is as high as its lines at that width. Centring the label itself instead would size it
+// by its own hint: narrower than the column, and as high as the text at some other width.
+QHBoxLayout* column_wide(QLabel* label) {
+  label->setMaximumWidth(st::kLinkColumnMax);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  auto* row = new QHBoxLayout;
+  row->addStretch(0);
+  row->addWidget(label, 1);
+  row->addStretch(0);
+  return row;
+}
+
 }  // namespace
 
 ChoiceChip::ChoiceChip(const char* id, const QString& label, QWidget* parent)
@@ -176,13 +189,13 @@ LinkArea::LinkArea(Workspace& workspace, const Item& item, QWidget* parent)
   title_->setFont(big);
   title_->setAlignment(Qt::AlignCenter);
   title_->setWordWrap(true);
-  title_->setMaximumWidth(st::kLinkColumnMax);
-  column->addWidget(title_, 0, Qt::AlignHCenter);
+  column->addLayout(column_wide(title_));
   host_ = new QLabel(this);
   host_->setObjectName(QStringLiteral("link-host"));
   host_->setAlignment(Qt::AlignCenter);
+  host_->setWordWrap(true);
   recolour(host_, PaletteRole::SecondaryText);
-  column->addWidget(host_, 0, Qt::AlignHCenter);
+  column->addLayout(column_wide(host_));
 
   auto* open = new HeaderButton("open-browser", "external-link", HeaderButton::Size::Compact, this);
   open->setObjectName(QStringLiteral("open-browser"));

@@ -23,7 +23,7 @@ constexpr size_t kRenderedAtOnce = 8 * 1024;
 
 NotePreview::NotePreview(QWidget* parent)
     : QTextBrowser(parent), document_(new InertDocument(this)) {
-  setObjectName(QStringLiteral("note-preview"));
+  setObjectName(QStringLiteral("note-md"));
   setDocument(document_);
   setOpenLinks(false);
   setOpenExternalLinks(false);

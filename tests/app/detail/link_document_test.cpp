@@ -11,6 +11,7 @@
 #include "i18n/current_language.hpp"
 #include "support/eventually.hpp"
 #include "tessarine/detail/doc_preview_file.hpp"
+#include "ui/rem.hpp"
 
 using namespace tessarine::app;
 
@@ -126,6 +127,46 @@ TEST_F(LinkDocumentTest, ALinkShowsWhichPictureItHas) {
   settle();
   EXPECT_FALSE(a->preview_choice()->selected());
   EXPECT_TRUE(a->screenshot_choice()->selected());
+}
+
+TEST_F(LinkDocumentTest, ALinksTitleAndHostTakeTheColumnsWidthAndAllTheirLines) {
+  build_with_detail();
+  const int column_max = detail_style::kLinkColumnMax;
+  struct Case {
+    const char* what;
+    QSize window;
+    std::string title;
+  };
+  std::string long_title;
+  for (int i = 0; i < 12; ++i) long_title += " and how the quiet parts";
+  const std::vector<Case> cases = {
+      {"a short title in a wide window", {1280, 840}, "Designing calm interfaces 2"},
+      {"a short title in the smallest window", {760, 480}, "Designing calm interfaces 2"},
+      {"a long title in a wide window", {1280, 840}, "Notes" + long_title},
+      {"a long title in the smallest window", {760, 480}, "Notes" + long_title},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->resize(c.window);
+    const Id id = bookmark(board_id, c.title, "https://www.example.com/" + c.title.substr(0, 12));
+    ItemDetailView* v = opened(id);
+    ASSERT_TRUE(v && v->link_area());
+    LinkArea* a = v->link_area();
+    settle();
+    const int padding = static_cast<int>(std::lround(rem(detail_style::kLinkPaddingRem)));
+    const int column = std::min(column_max, a->width() - 2 * padding);
+    for (const char* name : {"link-title", "link-host"}) {
+      SCOPED_TRACE(name);
+      auto* label = a->findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_TRUE(label);
+      EXPECT_EQ(label->width(), column);
+      // As high as its wrapped lines at that width: none is cut at the top or the bottom.
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+      const int left = label->geometry().left();
+      const int right = a->width() - 1 - label->geometry().right();
+      EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+    }
+  }
 }
 
 }  // namespace

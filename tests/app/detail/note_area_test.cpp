@@ -1,8 +1,11 @@
-// The note area: formatting from keys, toolbar and menu; the preview a note with text opens in,
-// which must stay a safe viewer of untrusted text; and the input method's composed text.
+// The note area: formatting from keys, toolbar and menu; the toolbar's rows; the preview a note
+// with text opens in, which must stay a safe viewer of untrusted text; and the input method's
+// composed text.
 
+#include <QAbstractButton>
 #include <QFontInfo>
 #include <QTextBlock>
+#include <set>
 
 #include "detail/detail_style.hpp"
 #include "detail_view_fixture.hpp"
@@ -54,6 +57,11 @@ TEST_F(DetailViewTest, ANoteWithTextOpensInThePreview) {
   EXPECT_TRUE(v->note_preview()->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), v);
   EXPECT_TRUE(v->note_preview()->toPlainText().contains(QStringLiteral("some text")));
+  // The rendered text and the area around it are found by their ids.
+  EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("note-md")), v->note_preview());
+  auto* area = v->findChild<QWidget*>(QStringLiteral("note-preview"));
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(area->isAncestorOf(v->note_preview()));
 
   // A format command leaves the preview for the editor.
   EXPECT_TRUE(command(Command::FormatHeading2));
@@ -65,6 +73,42 @@ TEST_F(DetailViewTest, ANoteWithTextOpensInThePreview) {
   emit v->note_preview()->edit_requested();  // a double click
   EXPECT_FALSE(v->showing_preview());
   EXPECT_EQ(QApplication::focusWidget(), v->note_input());
+}
+
+TEST_F(DetailViewTest, TheNoteToolbarWrapsOntoFurtherRowsWhenNarrow) {
+  build_with_detail();
+  ItemDetailView* v = opened(note(board_id, "", ""));
+  ASSERT_FALSE(v->showing_preview());
+  auto* toolbar = v->findChild<QWidget*>(QStringLiteral("note-toolbar"));
+  ASSERT_TRUE(toolbar);
+  struct Case {
+    QSize window;
+    bool one_row;
+  };
+  for (const Case& c : {Case{{1280, 840}, true}, Case{{760, 480}, false}}) {
+    SCOPED_TRACE(c.window.width());
+    window->resize(c.window);
+    settle();
+    EXPECT_LE(toolbar->width(), detail_style::kNoteColumnMax);
+    // Every button lies whole inside the area beside the inspector, and the editor starts
+    // below the last row.
+    auto* inspector = v->findChild<QWidget*>(QStringLiteral("inspector"));
+    ASSERT_TRUE(inspector);
+    const QRect area(0, 0, inspector->x(), v->height());
+    std::set<int> rows;
+    int bottom = 0;
+    const auto buttons = toolbar->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 14);
+    for (QAbstractButton* b : buttons) {
+      const QRect at(b->mapTo(v, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(area.contains(at)) << b->objectName().toStdString();
+      EXPECT_TRUE(toolbar->rect().contains(b->geometry())) << b->objectName().toStdString();
+      rows.insert(at.top());
+      bottom = std::max(bottom, at.bottom());
+    }
+    EXPECT_EQ(rows.size() == 1, c.one_row) << rows.size() << " rows";
+    EXPECT_GT(v->note_input()->mapTo(v, QPoint(0, 0)).y(), bottom);
+  }
 }
 
 TEST_F(DetailViewTest, ThePreviewSetsHeadingsAboveTheText) {
