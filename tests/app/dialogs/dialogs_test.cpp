@@ -1,6 +1,7 @@
 // The one-input dialogs, the Add Link input's first text, and the About dialog.
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "dialogs/about_dialog.hpp"
 #include "dialogs/input_dialog.hpp"
 #include "main_window/pages_host.hpp"
+#include "support/ink.hpp"
 #include "support/views_fixture.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/store/paths.hpp"
@@ -148,6 +150,40 @@ TEST_F(DialogsTest, AddLinkHandsTheTextOnAndAboutShowsTheVersion) {
   EXPECT_EQ(about->findChild<QLabel*>("about-version")->text(), "Version 2.0.0");
   EXPECT_EQ(about->findChild<QLabel*>("about-name")->text(), "Tessarine");
   EXPECT_EQ(about->width(), 360);
+}
+
+TEST_F(DialogsTest, TheAboutDialogShowsTheProductsNameAPictureAndCentredLines) {
+  open();
+  window->show();
+  open_about_dialog(window.get());
+  auto* about = open_dialog<QDialog>("about-dialog");
+  ASSERT_TRUE(about);
+  // The window manager's title is the product's name, not the program file's.
+  EXPECT_EQ(about->windowTitle(), "Tessarine");
+
+  // The picture's corners are transparent: the dialog's background shows there, and no black.
+  auto* picture = about->findChild<QLabel*>("about-icon");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), QSize(96, 96));
+  const QImage shot = drawn(picture);
+  const QRgb background = about->palette().color(QPalette::Window).rgb();
+  for (QPoint corner : {QPoint(0, 0), QPoint(7, 7), QPoint(88, 7), QPoint(7, 88), QPoint(88, 88)})
+    EXPECT_EQ(shot.pixel(corner), background) << corner.x() << "," << corner.y();
+  EXPECT_EQ(pixels_near(shot, Qt::black), 0);
+
+  // The version and the maker's line: each one line across the dialog's column, centred.
+  const int column = about->contentsRect().width() - about->layout()->contentsMargins().left() -
+                     about->layout()->contentsMargins().right();
+  for (const char* name : {"about-version", "about-notice"}) {
+    SCOPED_TRACE(name);
+    auto* line = about->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->width(), column);
+    EXPECT_TRUE(line->alignment() & Qt::AlignHCenter);
+    EXPECT_LT(line->heightForWidth(line->width()), 2 * line->fontMetrics().lineSpacing());
+  }
+  // Nothing to stretch: the dialog is as high as its content.
+  EXPECT_EQ(about->minimumHeight(), about->maximumHeight());
 }
 
 }  // namespace
