@@ -133,22 +133,22 @@ void paste_clipboard(Workspace& ws) {
   }
   if (std::holds_alternative<adding::PasteNothing>(plan)) return;
 
+  // The notice names what failed as the paste's own text does, the error's causes within it.
+  auto paste_failed = [](const Error& error) {
+    return Error(fill_placeholders(ui_text(TextId::PasteFailed), {{"error", error.message()}}));
+  };
   edits::AddResult pasted;
   Status status = ws.history().step(std::string(ui_text(TextId::Paste)), [&]() -> Status {
-    Result<edits::AddResult> outcome = edits::AddResult{};
     if (auto* picture = std::get_if<adding::PastePicture>(&plan)) {
       Result<Id> added = edits::add_item(ws.library(), Item::create(*board, ItemKind::Image),
                                          store::AssetSource(std::move(picture->picture)));
-      if (!added) return std::move(added).error();
+      if (!added) return paste_failed(added.error());
       pasted.added.push_back(*added);
       return {};
     }
-    outcome = edits::add_text(ws.library(), *board, std::get<adding::PasteText>(plan).text);
-    if (!outcome) {
-      // The notice names what failed as the paste's own text does.
-      return Error(
-          fill_placeholders(ui_text(TextId::PasteFailed), {{"error", outcome.error().message()}}));
-    }
+    Result<edits::AddResult> outcome =
+        edits::add_text(ws.library(), *board, std::get<adding::PasteText>(plan).text);
+    if (!outcome) return paste_failed(outcome.error());
     pasted = std::move(outcome).value();
     return {};
   });

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "blocks/page_heading.hpp"
 #include "board/header/header_button.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/key_context.hpp"
@@ -341,6 +342,9 @@ QWidget* ItemDetailView::build_side_column(const Item& item) {
   description_->setPlaceholderText(ui_qtext(TextId::Description));
   description_->setTabChangesFocus(true);
   connect(description_, &QPlainTextEdit::textChanged, this, &ItemDetailView::fit_description);
+  for (QWidget* input : {static_cast<QWidget*>(title_), static_cast<QWidget*>(link_),
+                         static_cast<QWidget*>(description_)})
+    install_input_context_menu(input);
   // A link has an address and a description; a picture or a document notes (kept in the same
   // field); a note's text is its main area. Inputs not shown still load and save their texts.
   if (kind_ == ItemKind::Bookmark) {

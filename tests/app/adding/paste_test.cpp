@@ -3,6 +3,7 @@
 #include <QMimeData>
 
 #include "adding/add_content.hpp"
+#include "i18n/current_language.hpp"
 #include "platform/clipboard.hpp"
 #include "support/adding_fixture.hpp"
 #include "tessarine/library/store/asset_files.hpp"
@@ -109,4 +110,33 @@ TEST_F(AddingTest, AddLinkRefusesWhatIsNoAddressAndFetchesTheNewBookmark) {
   ASSERT_EQ(fetched.size(), 1u);
   ASSERT_EQ(fetched[0].size(), 1u);
   EXPECT_EQ(lib().item(fetched[0][0])->url, "https://example.com/path");
+}
+
+// A picture that cannot be stored (the board's assets folder is a file) ends in one Error notice
+// that says the paste failed, in the language shown, with the cause; nothing is added.
+TEST_F(AddingTest, APictureThatCannotBeStoredSaysThePasteFailed) {
+  start();
+  const Id b = board("Board");
+  ws->view_state().set_view(board::MainView::board_view(b));
+  fs::remove_all(store::assets_dir(root(), b));
+  fixture::write_file(store::assets_dir(root(), b), "not a folder");
+  struct Case {
+    Language language;
+    const char* notice;
+  };
+  for (const Case& c : {Case{Language::English, "Could not paste: "},
+                        Case{Language::German, "Einfügen fehlgeschlagen: "}}) {
+    app::internal::store_current_language(c.language);
+    const size_t shown = toasts().size();
+    QGuiApplication::clipboard()->setMimeData(text_and_picture("", true));
+    paste_clipboard(*ws);
+    ASSERT_EQ(toasts().size(), shown + 1);
+    const app::ToastRecord notice = toasts().back();
+    EXPECT_EQ(notice.kind, ToastKind::Error);
+    EXPECT_EQ(notice.message.rfind(c.notice, 0), 0u) << notice.message;
+    EXPECT_NE(notice.message.find("Not a directory"), std::string::npos) << notice.message;
+  }
+  app::internal::store_current_language(Language::English);
+  EXPECT_TRUE(ws->history().undo_stack().empty());
+  EXPECT_TRUE(lib().items.empty());
 }

@@ -1,13 +1,17 @@
 // The inspector column: which texts it edits for each kind, the facts it lists, the tag chips
 // that give and take a tag as one undo step, and the swatches that copy a colour's code.
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 
 #include "detail/inspector_info.hpp"
 #include "detail/inspector_parts.hpp"
 #include "detail_view_fixture.hpp"
 #include "i18n/current_language.hpp"
+#include "ui/qt_text.hpp"
 
 using namespace tessarine::app;
 
@@ -179,6 +183,37 @@ TEST_F(InspectorTest, SwatchesCopyTheirCode) {
   ASSERT_TRUE(opened(picture(40, 30)));
   EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("swatch-a1b2c3")));
   (void)v;
+}
+
+// Each input of the inspector opens the program's own input menu, in the language shown, as a
+// secondary click or the menu key delivers it.
+TEST_F(InspectorTest, InputsOpenTheTranslatedInputMenu) {
+  app::internal::store_current_language(Language::German);
+  build_with_detail();
+  ASSERT_TRUE(opened(bookmark(board_id, "l", "https://example.com")));
+  const std::vector<QString> expected = {ui_qtext(TextId::Cut), ui_qtext(TextId::Copy),
+                                         ui_qtext(TextId::Paste), QString(),
+                                         ui_qtext(TextId::SelectAll)};
+  for (const char* id : {"detail-title", "detail-link", "detail-description"}) {
+    SCOPED_TRACE(id);
+    auto* input = child<QWidget>(QString::fromLatin1(id));
+    ASSERT_TRUE(input);
+    auto* area = qobject_cast<QAbstractScrollArea*>(input);
+    QWidget* target = area ? area->viewport() : input;
+    for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+      QContextMenuEvent event(reason, QPoint(4, 4), target->mapToGlobal(QPoint(4, 4)));
+      QCoreApplication::sendEvent(target, &event);
+      settle();
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_TRUE(menu);
+      std::vector<QString> texts;
+      for (QAction* action : menu->actions()) texts.push_back(action->text());
+      EXPECT_EQ(texts, expected);
+      menu->close();
+      settle();
+    }
+  }
+  app::internal::store_current_language(Language::English);
 }
 
 }  // namespace
