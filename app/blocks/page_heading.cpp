@@ -11,6 +11,7 @@
 #include "blocks/blocks_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
+#include "ui/plain_text.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine::app {
@@ -19,7 +20,7 @@ namespace {
 QLabel* label(const QString& text, int pixels, int line_height, QFont::Weight weight,
               QWidget* parent) {
   auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
+  show_plain(l);
   QFont font = l->font();
   font.setPixelSize(pixels);
   font.setWeight(weight);
@@ -71,7 +72,7 @@ QWidget* page_heading(const QString& title, const QString& secondary, QWidget* p
 }
 
 void set_text_tooltip(QWidget* widget, const QString& text) {
-  widget->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
+  widget->setToolTip(plain_tooltip(text));
 }
 
 InputMenuEnabling input_menu_enabling(const InputMenuState& s) {

@@ -10,6 +10,7 @@
 #include "i18n/i18n.hpp"
 #include "theme/color.hpp"
 #include "theme/theme_palette.hpp"
+#include "ui/plain_text.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 
@@ -84,7 +85,7 @@ void TagChip::paintEvent(QPaintEvent*) {
 PaletteSwatch::PaletteSwatch(const std::string& stored, QWidget* parent)
     : QAbstractButton(parent), fill_(to_qcolor(parse_hex_color(stored))) {
   setObjectName(QStringLiteral("swatch-") + qstr(stored));
-  setToolTip(qstr(swatch_code(stored)));
+  setToolTip(plain_tooltip(qstr(swatch_code(stored))));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);

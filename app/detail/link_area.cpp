@@ -20,6 +20,7 @@
 #include "tessarine/library/model/titles.hpp"
 #include "tessarine/library/store/asset_files.hpp"
 #include "theme/theme_palette.hpp"
+#include "ui/plain_text.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/rem.hpp"
 #include "workspace/link_previews.hpp"
@@ -183,6 +184,7 @@ LinkArea::LinkArea(Workspace& workspace, const Item& item, QWidget* parent)
 
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("link-title"));
+  show_plain(title_);
   QFont big = title_->font();
   big.setPixelSize(px(st::kLinkTitleRem));
   big.setWeight(QFont::Bold);
@@ -192,6 +194,7 @@ LinkArea::LinkArea(Workspace& workspace, const Item& item, QWidget* parent)
   column->addLayout(column_wide(title_));
   host_ = new QLabel(this);
   host_->setObjectName(QStringLiteral("link-host"));
+  show_plain(host_);
   host_->setAlignment(Qt::AlignCenter);
   host_->setWordWrap(true);
   recolour(host_, PaletteRole::SecondaryText);

@@ -8,13 +8,14 @@
 #include "dialogs/dialog_style.hpp"
 #include "i18n/i18n.hpp"
 #include "theme/theme_palette.hpp"
+#include "ui/plain_text.hpp"
 
 namespace tessarine::app {
 
 QLabel* dialog_title(const QString& title, QWidget* parent) {
   auto* label = new QLabel(title, parent);
   label->setObjectName(QStringLiteral("dialog-title"));
-  label->setTextFormat(Qt::PlainText);
+  show_plain(label);
   label->setWordWrap(true);
   QFont font = label->font();
   font.setPixelSize(dialog_style::kTitleTextSize);
@@ -25,7 +26,7 @@ QLabel* dialog_title(const QString& title, QWidget* parent) {
 
 QLabel* dialog_text(const QString& text, int pixels, int palette_role, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  show_plain(label);
   label->setWordWrap(true);
   QFont font = label->font();
   font.setPixelSize(pixels);

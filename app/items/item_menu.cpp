@@ -11,6 +11,7 @@
 #include "items/item_commands.hpp"
 #include "tessarine/library/edits/edits.hpp"
 #include "tessarine/library/query/query.hpp"
+#include "ui/plain_text.hpp"
 #include "workspace/link_previews.hpp"
 #include "workspace/workspace.hpp"
 
@@ -31,16 +32,19 @@ class MenuFiller {
  public:
   MenuFiller(Workspace& ws, QMenu* menu) : guard_(&ws), menu_(menu) {}
 
-  QAction* add(QMenu* into, std::string_view label, std::function<void(Workspace&)> body) {
+  QAction* add(QMenu* into, const QString& label, std::function<void(Workspace&)> body) {
     QPointer<Workspace> guard = guard_;
-    return into->addAction(qtext(label), [guard, body = std::move(body)] {
+    return into->addAction(label, [guard, body = std::move(body)] {
       if (guard) body(*guard);
     });
+  }
+  QAction* add(QMenu* into, std::string_view label, std::function<void(Workspace&)> body) {
+    return add(into, qtext(label), std::move(body));
   }
   QAction* add(std::string_view label, std::function<void(Workspace&)> body) {
     return add(menu_, label, std::move(body));
   }
-  QAction* add_checked(QMenu* into, std::string_view label, bool checked,
+  QAction* add_checked(QMenu* into, const QString& label, bool checked,
                        std::function<void(Workspace&)> body) {
     QAction* action = add(into, label, std::move(body));
     action->setCheckable(true);
@@ -62,9 +66,9 @@ void fill_single(MenuFiller& fill, QMenu* menu, const Item& item) {
     menu->addAction(qtext(ui_text(TextId::OpenInBrowser)), [url] { open_link(url); });
     menu->addAction(qtext(ui_text(TextId::CopyLink)), [url] { copy_link(url); });
     const bool screenshot = item.asset && item.asset->screenshot;
-    fill.add_checked(menu, ui_text(TextId::UsePreviewImage), item.asset && !screenshot,
+    fill.add_checked(menu, qtext(ui_text(TextId::UsePreviewImage)), item.asset && !screenshot,
                      [id](Workspace& ws) { refresh_metadata(ws, id); });
-    fill.add_checked(menu, ui_text(TextId::UsePageScreenshot), screenshot,
+    fill.add_checked(menu, qtext(ui_text(TextId::UsePageScreenshot)), screenshot,
                      [id](Workspace& ws) { request_page_snapshot(ws, id); });
   }
   if (item.asset) {
@@ -93,7 +97,7 @@ void fill_tags(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Board* 
       return item && carries(*item, tag->id);
     });
     const Id tag_id = tag->id;
-    fill.add_checked(tags, tag->title, checked,
+    fill.add_checked(tags, plain_menu_text(qtext(tag->title)), checked,
                      [targets, tag_id](Workspace& w) { toggle_tag_on_items(w, targets, tag_id); });
   }
   tags->addSeparator();
@@ -110,7 +114,8 @@ void fill_move(MenuFiller& fill, QMenu* menu, const Workspace& ws, const Item& i
   QMenu* move = menu->addMenu(qtext(ui_text(TextId::MoveToBoard)));
   for (const Board* board : others) {
     const Id to = board->id;
-    fill.add(move, board->title, [targets, to](Workspace& w) { move_to_board(w, targets, to); });
+    fill.add(move, plain_menu_text(qtext(board->title)),
+             [targets, to](Workspace& w) { move_to_board(w, targets, to); });
   }
 }
 

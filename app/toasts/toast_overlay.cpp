@@ -16,6 +16,7 @@
 #include "theme/kit_theme.hpp"
 #include "theme/theme_palette.hpp"
 #include "toasts/toast_style.hpp"
+#include "ui/plain_text.hpp"
 #include "ui/rem.hpp"
 
 namespace tessarine::app {
@@ -81,10 +82,10 @@ QWidget* render_toast_content(const ToastRecord& record, QWidget* parent) {
   layout->setSpacing(static_cast<int>(std::lround(rem(toast_style::kIconGapRem))));
   layout->setAlignment(Qt::AlignTop);
   layout->addWidget(new ToastIcon(record.kind, row), 0, Qt::AlignTop);
-  // Rich text only for the line height; the message itself is escaped.
+  // Rich text only for the line height; the message itself is shown as written.
   auto* message = new QLabel(QStringLiteral("<div style=\"line-height: %1px\">%2</div>")
                                  .arg(QString::number(toast_style::kMessageLine),
-                                      QString::fromStdString(record.message).toHtmlEscaped()),
+                                      plain_as_html(QString::fromStdString(record.message))),
                              row);
   message->setObjectName(QStringLiteral("toast-message"));
   message->setAccessibleName(QString::fromStdString(record.message));

@@ -1,6 +1,7 @@
 #include "platform/window_ops.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -112,6 +113,10 @@ void WindowOps::prompt(PromptLevel level, const QString& message,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     if (detail) box->setInformativeText(*detail);
+    // A message names items and files: shown as written, never read as HTML (which a message
+    // box does whenever its text looks like it, loading the pictures it names).
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 
     // The last answer that is not a cancel one starts focused, unless it is the first.
     std::optional<size_t> focused;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "support/workspace_fixture.hpp"
@@ -82,6 +84,26 @@ TEST_F(WindowOpsTest, PromptOpensLaterWithOneButtonPerAnswer) {
   b[1]->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(replies, (std::vector<std::optional<size_t>>{1}));
+}
+
+// A message and its detail name items and files: both are shown as written, never as HTML.
+TEST_F(WindowOpsTest, PromptShowsItsTextsAsWritten) {
+  platform::WindowOps ops(window.get());
+  const QString message = QStringLiteral("<b>x</b><img src=\"missing.png\"> & co");
+  const QString detail = QStringLiteral("<i>y</i>");
+  ops.prompt(platform::PromptLevel::Warning, message, detail, {kOk, kCancel}, record());
+  QMessageBox* box = open_box();
+  ASSERT_TRUE(box);
+  std::vector<QString> shown;
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    shown.push_back(label->text());
+  }
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<QString>{message, detail}));
+  box->reject();
+  QCoreApplication::processEvents();
 }
 
 TEST_F(WindowOpsTest, PromptFocusAndEscapeForOtherAnswerLists) {

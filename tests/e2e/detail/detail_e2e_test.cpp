@@ -157,6 +157,41 @@ TEST_F(DetailEndToEnd, AHostileNoteOpensInThePreviewAndReadsNothing) {
   EXPECT_EQ(bytes(file), before);
 }
 
+// A page titled like HTML that names a FIFO as its picture: read as HTML, the link's title would
+// open the FIFO and wait for a writer for ever. The title is shown as written.
+TEST_F(DetailEndToEnd, ALinkTitledLikeHtmlOpensAndReadsNothing) {
+  const std::string fifo = home.path().toStdString() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  make_library("Links");
+  Item link = Item::create(board, ItemKind::Bookmark);
+  link.title = "<b>x</b><img src=\"" + fifo + "\">";
+  link.url = "https://example.com/";
+  ASSERT_TRUE(store::save_item(lib, link));
+  DetailProgramTest::start();
+
+  ASSERT_TRUE(press_until("ctrl+a", "dispatched tessarine::SelectAll")) << log();
+  ASSERT_TRUE(press_until("Return", "opened item " + QString::fromStdString(link.id.str())))
+      << log();
+  EXPECT_TRUE(wait_until([&] { return app->log().contains("link shows the title <b>x</b>"); }))
+      << log();
+  bool opened = false;
+  wait_until(
+      [&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          opened = true;
+          ::close(fd);
+        }
+        return opened;
+      },
+      1500);
+  EXPECT_FALSE(opened) << "the title opened the FIFO";
+
+  ASSERT_TRUE(press_until("Escape", "dispatched tessarine::Escape")) << log();
+  EXPECT_TRUE(press_until("ctrl+2", "dispatched tessarine::ShowAllItems")) << log();
+  EXPECT_TRUE(app->running());
+}
+
 // Non-breaking spaces and CRLF line ends are what the editors would change on reading.
 TEST_F(DetailEndToEnd, OpeningAndClosingANoteLeavesItsFile) {
   start({{"a\u00a0title", "first\u00a0line\r\nsecond line\r\n"}});
