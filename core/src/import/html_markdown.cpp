@@ -5,7 +5,9 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "html_markdown_marks.hpp"
 #include "tessarine/import/text_util.hpp"
 #include "tessarine/text/unicode.hpp"
 
@@ -26,6 +28,7 @@ struct Patterns {
   RE2 link{R"((?is)<a\b[^>]*?href\s*=\s*["']([^"']*)["'][^>]*>(.*?)</a\s*>)"};
   RE2 any_tag{R"((?s)<[^>]*>)"};
   RE2 newline_run{R"(\n{3,})"};
+  RE2 pre_block{R"((?is)<pre\b[^>]*>(.*?)</pre\s*>)"};
 };
 
 const Patterns& patterns() {
@@ -110,6 +113,55 @@ std::optional<char32_t> numeric_entity(std::string_view name) {
   return static_cast<char32_t>(v);
 }
 
+// The text a pre element shows: its line breaks and blanks as written.
+std::string code_text(std::string_view inner) {
+  const Patterns& p = patterns();
+  std::string t = replace_char(inner, "\r\n", "\n");
+  t = replace_fixed(t, p.line_break, "\n");
+  t = replace_fixed(t, p.any_tag, "");
+  t = decode_note_entities(t);
+  return std::string(html_marks::code_lines(t));
+}
+
+// Each pre element becomes a paragraph that holds only its placeholder, its text kept aside in
+// `blocks`; one that shows nothing is an empty paragraph.
+std::string set_code_blocks_aside(std::string_view text, std::vector<std::string>& blocks) {
+  return replace_all(text, patterns().pre_block,
+                     [&blocks](std::string& out, const std::string_view* m) {
+                       std::string code = code_text(m[1]);
+                       out += "<p>";
+                       if (!code.empty()) {
+                         out += html_marks::code_placeholder(blocks.size());
+                         blocks.push_back(std::move(code));
+                       }
+                       out += "</p>";
+                     });
+}
+
+// Every line trimmed of white space at both ends.
+std::string trimmed_lines(std::string_view t) {
+  std::string lines;
+  lines.reserve(t.size());
+  size_t pos = 0;
+  while (true) {
+    size_t nl = t.find('\n', pos);
+    std::string_view piece = t.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    lines.append(trim_unicode(piece));
+    if (nl == std::string::npos) break;
+    lines += '\n';
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+// Replaces each emphasis tag by `open` or `close` as the tag opens or closes.
+std::string replace_emphasis(std::string_view text, const RE2& re, std::string_view open,
+                             std::string_view close) {
+  return replace_all(text, re, [open, close](std::string& out, const std::string_view* m) {
+    out += m[0].size() > 1 && m[0][1] == '/' ? close : open;
+  });
+}
+
 }  // namespace
 
 bool looks_like_html(std::string_view text) {
@@ -154,7 +206,12 @@ std::string decode_note_entities(std::string_view text) {
 
 std::string html_to_markdown(std::string_view input) {
   const Patterns& p = patterns();
-  std::string t = replace_char(input, "\r\n", "\n");
+  // The marks let the steps keep list items, code blocks and emphasis that renders; a text that
+  // holds them already is rewritten by the plain steps alone.
+  const bool marks = !html_marks::holds_marks(input);
+  std::vector<std::string> code_blocks;
+  std::string t = marks ? set_code_blocks_aside(input, code_blocks) : std::string(input);
+  t = replace_char(t, "\r\n", "\n");
   t = replace_char(t, "\n", " ");
   t = replace_fixed(t, p.line_break, "\n");
   t = replace_all(t, p.link, [&p](std::string& out, const std::string_view* m) {
@@ -175,28 +232,24 @@ std::string html_to_markdown(std::string_view input) {
     out.append(static_cast<size_t>(m[1][0] - '0'), '#');
     out += ' ';
   });
-  t = replace_fixed(t, p.list_item, "\n- ");
+  t = replace_fixed(t, p.list_item, marks ? "\n" + std::string(html_marks::kItem) : "\n- ");
   t = replace_fixed(t, p.open_block, "\n");
   t = replace_fixed(t, p.close_block, "\n");
-  t = replace_fixed(t, p.bold, "**");
-  t = replace_fixed(t, p.italic, "_");
+  if (marks) {
+    t = replace_emphasis(t, p.bold, html_marks::kBoldOpen, html_marks::kBoldClose);
+    t = replace_emphasis(t, p.italic, html_marks::kItalicOpen, html_marks::kItalicClose);
+  } else {
+    t = replace_fixed(t, p.bold, "**");
+    t = replace_fixed(t, p.italic, "_");
+  }
   t = replace_fixed(t, p.any_tag, "");
   t = decode_note_entities(t);
-
-  std::string lines;
-  lines.reserve(t.size());
-  size_t pos = 0;
-  while (true) {
-    size_t nl = t.find('\n', pos);
-    std::string_view piece =
-        std::string_view(t).substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    lines.append(trim_unicode(piece));
-    if (nl == std::string::npos) break;
-    lines += '\n';
-    pos = nl + 1;
-  }
-  t = replace_fixed(lines, p.newline_run, "\n\n");
-  return std::string(trim_unicode(t));
+  if (marks) t = html_marks::settle_emphasis(t);
+  t = marks ? html_marks::settle_lines(t) : trimmed_lines(t);
+  t = replace_fixed(t, p.newline_run, "\n\n");
+  t = std::string(trim_unicode(t));
+  if (!code_blocks.empty()) t = html_marks::insert_code_blocks(t, code_blocks);
+  return t;
 }
 
 }  // namespace tessarine::import

@@ -37,6 +37,34 @@ TEST(HtmlToMarkdown, Conversions) {
        "a b \xE2\x80\x94 \xE2\x80\x93 \xC2\xAB\xC2\xBB \xE2\x80\xA6 \"'"},
       {"<div>a</div><br><br><br><br><div>b</div>", "a\n\nb"},
       {"<p>  spaced  </p>  ", "spaced"},
+      // A list item's text stays on its marker's line, without the blanks before it.
+      {"<ul><li><p>Item</p></li></ul>", "- Item"},
+      {"<ul><li><p>A</p></li><li>\n  <div><p>B</p></div>\n</li></ul>", "- A\n\n- B"},
+      {"<ol><li>      wide</li><li>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;x</li></ol>", "- wide\n- x"},
+      {"<ul><li></li><li><p></p><p>late</p></li></ul>", "-\n- late"},
+      {"<ul><li><p></p></li><li>b</li></ul>", "-\n\n- b"},
+      {"<p>-      not an item</p>", "-      not an item"},
+      // A pre element keeps its line breaks and blanks as a fenced code block.
+      {"<pre><code>int a;\n  b();\n\n\n\nc</code></pre>", "```\nint a;\n  b();\n\n\n\nc\n```"},
+      {"<p>before</p><PRE class=x>\nline &lt;1&gt;<br>l<b>in</b>e 2\r\n\n</pre><p>after</p>",
+       "before\n\n```\nline <1>\nline 2\n```\n\nafter"},
+      {"text<pre>x</pre>more", "text\n\n```\nx\n```\n\nmore"},
+      {"<pre>a ``` b</pre>", "````\na ``` b\n````"},
+      {"<ul><li><pre>x</pre></li></ul>", "-\n\n```\nx\n```"},
+      {"<pre> \n </pre><p>x</p>", "x"},
+      {"<pre>unclosed\nline", "unclosed line"},
+      // Emphasis renders: no white space at its inner edges, none around nothing.
+      {"<i>foo </i>bar", "_foo_ bar"},
+      {"<b> bold</b>", "**bold**"},
+      {"a<b> b </b>c", "a **b** c"},
+      {"<b><i>x </i></b>y", "**_x_** y"},
+      {"<p><b>x<br></b>y</p>", "**x**\ny"},
+      {"Hello <b></b>world", "Hello world"},
+      {"Hello <i> </i>world", "Hello  world"},
+      {"<b><i></i></b><p>x</p>", "x"},
+      {"<ul><li><b>  x</b></li></ul>", "- **x**"},
+      // A text that already holds the characters the rewrite marks with keeps the plain steps.
+      {"<i>a </i>\xEF\xB7\x90<li>  b</li>", "_a _\xEF\xB7\x90\n-   b"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(looks_like_html(c.html)) << c.html;
@@ -80,7 +108,11 @@ TEST(HtmlToMarkdown, PathologicalNestingCompletes) {
   std::string brackets(n, '<');
   std::string tags_only;
   while (tags_only.size() < n) tags_only += "<p>";
-  for (const std::string* s : {&nested, &unclosed, &brackets, &tags_only}) {
+  std::string unclosed_pre;
+  while (unclosed_pre.size() < n) unclosed_pre += "<pre><li> <b> ";
+  std::string pres;
+  while (pres.size() < n) pres += "<pre>`\n</pre>";
+  for (const std::string* s : {&nested, &unclosed, &brackets, &tags_only, &unclosed_pre, &pres}) {
     std::string out = html_to_markdown(*s);
     EXPECT_LE(out.size(), s->size() * 2);
   }
