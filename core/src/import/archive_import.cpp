@@ -33,6 +33,11 @@ std::optional<store::AssetSource> archived_asset(const fs::path& assets, const s
   AssetLookup found = find_asset_file(assets.parent_path(), assets, name);
   switch (found.kind) {
     case AssetLookup::Found:
+      if (Status checked = check_imported_asset(found.path); !checked) {
+        report.messages.push_back(strfmt("{}: asset {} not imported: {}", item_file,
+                                         quoted_name(name), checked.error().message()));
+        return std::nullopt;
+      }
       return store::AssetSource(found.path);
     case AssetLookup::Missing:
       return std::nullopt;

@@ -1,13 +1,17 @@
 #include "tessarine/import/source_files.hpp"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 
 #include "tessarine/base/format.hpp"
+#include "tessarine/library/store/file_names.hpp"
 #include "tessarine/library/store/paths.hpp"
+#include "tessarine/library/store/sniff.hpp"
 
 namespace tessarine::import {
 
@@ -74,6 +78,34 @@ Result<std::string> read_source_file(const fs::path& path, size_t max_bytes) {
   if (r && r->size() > max_bytes)
     return Error(strfmt("the file is larger than {} bytes", max_bytes));
   return r;
+}
+
+Status check_imported_asset(const fs::path& path) {
+  Fd fd;
+  struct stat st {};
+  auto opened = open_regular(path, fd, st);
+  if (!opened) return std::move(opened).error();
+  if (static_cast<uint64_t>(st.st_size) > kMaxImportedAssetBytes) {
+    return Error(strfmt("the file is larger than {} bytes", kMaxImportedAssetBytes));
+  }
+  uint8_t head[512];
+  ssize_t got;
+  do {
+    got = ::pread(fd.fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return Error::from_errno(errno);
+  const std::span<const uint8_t> bytes(head, static_cast<size_t>(got));
+  // The signatures decide, never the extension; an SVG may need its extension beside an XML
+  // prolog, as detection takes it.
+  const std::string extension = store::path_extension_text(path);
+  const bool xml_svg = got >= 5 &&
+                       ::strncasecmp(reinterpret_cast<const char*>(head), "<?xml", 5) == 0 &&
+                       ::strcasecmp(extension.c_str(), "svg") == 0;
+  if (!store::sniff_image_type(bytes, "") && !(got > 0 && store::sniff_pdf(bytes, "")) &&
+      !xml_svg) {
+    return Error("not a picture or PDF");
+  }
+  return {};
 }
 
 Result<std::string> read_file_head(const fs::path& path, size_t count) {

@@ -1,11 +1,15 @@
 #include "tessarine/import/doc_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "support/import_fixtures.hpp"
 #include "tessarine/base/clock.hpp"
 #include "tessarine/import/doc_record.hpp"
 #include "tessarine/import/import_path.hpp"
+#include "tessarine/import/source_files.hpp"
 
 using namespace tessarine;
 using namespace tessarine::import;
@@ -216,6 +220,59 @@ TEST_F(DocFolder, AssetLinksLeadingOutsideAreRefused) {
   EXPECT_FALSE(items[1]->asset.has_value());
   ASSERT_TRUE(items[2]->asset.has_value());
   EXPECT_EQ(items[2]->asset->width, 2u);
+}
+
+// Files are checked before a byte is copied: a file that is a picture by its name only, or that
+// is larger than the import cap, stays out; a sparse picture or document is copied with its
+// holes, costing the library what it holds, not its length.
+TEST_F(DocFolder, SourceFilesAreCheckedBeforeTheyAreCopied) {
+  const fs::path assets = folder / "assets";
+  auto sparse = [&](const char* name, const std::string& head, uint64_t length,
+                    const std::string& tail = "") {
+    write_file(assets / name, head);
+    fs::resize_file(assets / name, length - tail.size());
+    if (!tail.empty()) {
+      std::ofstream out(assets / name, std::ios::binary | std::ios::app);
+      out << tail;
+    }
+  };
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  sparse("zeros.png", "", 64 * kMiB);
+  sparse("big.png", make_png(4, 4), kMaxImportedAssetBytes + 1);
+  sparse("holes.pdf", "%PDF-1.4\n", 64 * kMiB, "\n%%EOF\n");
+  write_file(assets / "text.jpg", "just some words, not a picture");
+  write_file(assets / "ok.png", make_png(3, 2));
+  auto r = run(R"({"moodboard": {}, "items": [
+      {"kind": "image", "title": "zeros", "assetFilename": "zeros.png"},
+      {"kind": "image", "title": "big", "assetFilename": "big.png"},
+      {"kind": "image", "title": "text", "assetFilename": "text.jpg"},
+      {"kind": "image", "title": "holes", "assetFilename": "holes.pdf"},
+      {"kind": "image", "title": "ok", "assetFilename": "ok.png"}
+    ]})");
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(r->messages, (std::vector<std::string>{"item \"zeros\": image could not be imported",
+                                                   "item \"big\": image could not be imported",
+                                                   "item \"text\": image could not be imported"}));
+  auto items = target.items_of(only_board()->id);
+  ASSERT_EQ(items.size(), 5u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(items[i]->asset.has_value()) << items[i]->title;
+  ASSERT_TRUE(items[3]->asset.has_value());
+  EXPECT_EQ(items[3]->asset->mime, "application/pdf");
+  EXPECT_EQ(items[3]->asset->bytes, 64 * kMiB);
+  ASSERT_TRUE(items[4]->asset.has_value());
+
+  // Nothing but the two files taken, and the document's holes stayed holes.
+  uint64_t files = 0, held = 0;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(target.lib.root, fs::directory_options::none)) {
+    if (!entry.is_regular_file()) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+    held += uint64_t(st.st_blocks) * 512;
+    if (entry.path().parent_path().filename() == "assets") ++files;
+  }
+  EXPECT_EQ(files, 2u);
+  EXPECT_LT(held, 4 * kMiB);
 }
 
 TEST_F(DocFolder, ReadErrors) {

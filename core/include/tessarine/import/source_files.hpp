@@ -14,6 +14,17 @@ namespace tessarine::import {
 // Cap on a record file, board file or decompressed board text held in memory at once.
 inline constexpr size_t kMaxSourceFileBytes = 256u << 20;
 
+// Cap on a picture or document an import takes from its source into the library, the same as
+// for every other file an import reads.
+inline constexpr uint64_t kMaxImportedAssetBytes = kMaxSourceFileBytes;
+
+// Checks a file that an import is about to copy into the library, before any byte is copied:
+// a regular file (links followed) of at most kMaxImportedAssetBytes whose first bytes are a
+// picture's or a PDF's (an extension alone does not make a source file a picture). Errors:
+// the system's, "not a regular file", "the file is larger than {} bytes", "not a picture or
+// PDF".
+Status check_imported_asset(const std::filesystem::path& path);
+
 // The whole file (links followed). Errors: the system's, "not a regular file", or
 // "the file is larger than {} bytes".
 Result<std::string> read_source_file(const std::filesystem::path& path,

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "tessarine/base/format.hpp"
@@ -53,19 +55,29 @@ Status flush_to_disk(int fd) {
   }
 }
 
-Status write_all(int fd, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    ssize_t put = ::write(fd, data, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno_error();
-    data += put;
-    n -= static_cast<size_t>(put);
+// Copies [from, to) of `in` to the same place in `out`.
+Status copy_range(int in, int out, off_t from, off_t to, std::vector<uint8_t>& buf, off_t& end) {
+  for (off_t pos = from; pos < to;) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(to - pos, off_t(buf.size())));
+    ssize_t got = ::pread(in, buf.data(), want, pos);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno_error();
+    if (got == 0) break;  // shrunk while copied
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = ::pwrite(out, buf.data() + done, static_cast<size_t>(got - done), pos + done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno_error();
+      done += put;
+    }
+    pos += got;
+    end = std::max(end, pos);
   }
   return {};
 }
 
-// Copies the whole content of `from_fd` into a new temporary file, flushed and closed.
-// Gives the written size; removes the temporary file on failure.
+// Copies the whole content of `from_fd` into a new temporary file, flushed and closed: its data
+// where it has data, its holes left holes, so a sparse file costs what it holds. Gives the
+// written size; removes the temporary file on failure.
 Result<uint64_t> fill_temp(int from_fd, const fs::path& temp) {
   struct stat st {};
   if (::fstat(from_fd, &st) != 0) return errno_error();
@@ -81,15 +93,28 @@ Result<uint64_t> fill_temp(int from_fd, const fs::path& temp) {
     return e;
   };
   std::vector<uint8_t> buf(128 * 1024);
-  off_t offset = 0;
-  for (;;) {
-    ssize_t got = ::pread(from_fd, buf.data(), buf.size(), offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(errno_error());
-    if (got == 0) break;
-    if (Status s = write_all(out, buf.data(), static_cast<size_t>(got)); !s) return fail(s.error());
-    offset += got;
+  const off_t size = st.st_size;
+  off_t end = 0;
+  for (off_t at = 0; at < size;) {
+    off_t data = ::lseek(from_fd, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // only a hole is left
+    if (data < 0) data = at;                // no hole support: everything is data
+    off_t hole = ::lseek(from_fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    if (hole <= data) break;
+    if (Status s = copy_range(from_fd, out, data, hole, buf, end); !s) return fail(s.error());
+    at = hole;
   }
+  // Data that grew past the size taken at the start is copied as well.
+  if (Status s = copy_range(from_fd, out, std::max(size, end), std::numeric_limits<off_t>::max(),
+                            buf, end);
+      !s) {
+    return fail(s.error());
+  }
+  // A hole at the end is a length, not data: the file's length as it is now.
+  struct stat now {};
+  if (::fstat(from_fd, &now) != 0) return fail(errno_error());
+  if (::ftruncate(out, std::max(end, now.st_size)) != 0) return fail(errno_error());
   if (Status s = flush_to_disk(out); !s) return fail(s.error());
   // The size of what was written, not of what the source claimed to hold beforehand.
   if (::fstat(out, &st) != 0) return fail(errno_error());
