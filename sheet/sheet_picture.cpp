@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture_orientation.hpp"
 #include "picture_prefetch.hpp"
 
 namespace tessarine::sheet {
@@ -38,6 +39,7 @@ QImage load_thumbnail(const std::filesystem::path& path, int max_pixels,
   reader.setAutoTransform(true);
   reader.setAllocationLimit(kAllocationLimitMb);
   const QSize size = reader.size();
+  const QImageIOHandler::Transformations left = orientation_left_to_apply(reader, path);
   if (size.isValid() && !size.isEmpty()) reader.setScaledSize(fitted(size, max_pixels));
   // JPEG decodes straight to a reduced size; other formats decode the full frame first.
   const bool large =
@@ -53,7 +55,7 @@ QImage load_thumbnail(const std::filesystem::path& path, int max_pixels,
     image = image.scaled(fitted(image.size(), max_pixels), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation);
   }
-  return image;
+  return transformed_by(std::move(image), left);
 }
 
 void draw_picture_filling(QPainter& painter, const QImage& picture, const QRectF& rect,

@@ -584,6 +584,7 @@ void ItemDetailView::render() {
                                                        {"n", std::to_string(at.count)}})));
   }
   if (preview_ && preview_view_) preview_view_->show_markdown(editor_text(*note_));
+  if (stage_) stage_->follow_size(detail::item_picture_size(*item));
   if (inspector_) inspector_->show_item(*item, ws_->library().board(item->board));
   if (link_area_) link_area_->show_item(*item, is_fetching_metadata(*ws_, item_id));
   if (document_area_) document_area_->show_item(*item);

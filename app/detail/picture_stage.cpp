@@ -60,6 +60,15 @@ uint32_t PictureStage::zoom_percent() const {
   return tessarine::detail::zoom_percent(zoom_, stage_size(), picture_or_none());
 }
 
+void PictureStage::follow_size(std::optional<Size> picture) {
+  if (picture && !detail::picture_size_known(*picture)) picture.reset();
+  if (picture == picture_) return;
+  picture_ = picture;
+  // The zoom and the pan were measured against the old size.
+  detail::reset_image_zoom(zoom_);
+  changed(true);
+}
+
 void PictureStage::zoom_by(float factor) {
   changed(detail::zoom_image_at(zoom_, std::nullopt, factor, stage_size(), picture_or_none()));
 }

@@ -41,6 +41,10 @@ class PictureStage : public QWidget {
   // The fit button's percentage.
   uint32_t zoom_percent() const;
 
+  // The item's size as it is now: a size that arrives after the view opened (measured by the
+  // thumbnail) or that was corrected makes the picture zoomable at that size, from fit.
+  void follow_size(std::optional<Size> picture);
+
   // The header's buttons and the zoom keys: about the stage's centre.
   void zoom_by(float factor);
   void fit();

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include "enrich/decode_budget.hpp"
 #include "enrich/heif_library.hpp"
 #include "enrich/pdf_reader.hpp"
+#include "picture_orientation.hpp"
 #include "tessarine/base/format.hpp"
 
 namespace tessarine::app {
@@ -128,6 +132,12 @@ heif_image_handle* thumbnail_at_least(const HeifLibrary& heif, heif_image_handle
   return best;
 }
 
+// What decoding a HEIF picture holds at its peak: the decoder's planes (4:2:0, a byte and a
+// half a pixel) and the picture it converts them into.
+qint64 heif_decode_bytes(QSize decoded) {
+  return qint64(decoded.width()) * decoded.height() * 11 / 2;
+}
+
 Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return decode_error(path, f.errorString().toStdString());
@@ -149,8 +159,14 @@ Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
     return decode_error(path, "picture too large");
   d.thumbnail = thumbnail_at_least(heif, d.primary, max_side);
   heif_image_handle* shown = d.thumbnail ? d.thumbnail : d.primary;
-  err =
-      heif.decode_image(shown, &d.image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr);
+  const QSize declared(heif.image_handle_get_width(shown), heif.image_handle_get_height(shown));
+  // Held until the picture is down to its size.
+  const DecodeBudget::Ticket turn = DecodeBudget::shared().enter(heif_decode_bytes(declared));
+  // Four bytes a pixel: the scaling below then reads the decoder's pixels in place, where three
+  // would be converted into a second picture of the full size first. The alpha channel is
+  // dropped as before: its byte is read as padding.
+  err = heif.decode_image(shown, &d.image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          nullptr);
   if (err.code != heif_error_Ok)
     return decode_error(path, err.message ? err.message : "cannot decode HEIF");
   int stride = 0;
@@ -158,15 +174,43 @@ Result<DecodedPicture> decode_heif(const QString& path, int max_side) {
   const int iw = heif.image_get_width(d.image, heif_channel_interleaved);
   const int ih = heif.image_get_height(d.image, heif_channel_interleaved);
   if (!data || iw <= 0 || ih <= 0) return decode_error(path, "cannot decode HEIF");
+  // A coded frame may be larger than the picture it holds (padded to the codec's block size,
+  // as some cameras store their thumbnails): only the declared part is the picture.
+  const QSize picture(declared.width() > 0 ? std::min(iw, declared.width()) : iw,
+                      declared.height() > 0 ? std::min(ih, declared.height()) : ih);
   // Read in place: scaling makes a picture of its own, so only an unscaled one is copied.
-  const QImage decoded(data, iw, ih, stride, QImage::Format_RGB888);
-  const QSize source = d.thumbnail ? QSize(w, h) : decoded.size();
-  QImage image = max_side > 0 && std::max(iw, ih) > max_side
-                     ? decoded.scaled(fit_within(decoded.size(), max_side), Qt::IgnoreAspectRatio,
+  const QImage decoded(data, picture.width(), picture.height(), stride, QImage::Format_RGBX8888);
+  QImage image = max_side > 0 && std::max(picture.width(), picture.height()) > max_side
+                     ? decoded.scaled(fit_within(picture, max_side), Qt::IgnoreAspectRatio,
                                       Qt::SmoothTransformation)
                      : decoded.copy();
   if (image.isNull()) return decode_error(path, "cannot decode HEIF");
-  return DecodedPicture{image, source};
+  // The primary picture as decoded is the picture as shown (its transformations applied); a
+  // thumbnail stands in for the primary's size.
+  return DecodedPicture{image, d.thumbnail ? QSize(w, h) : picture};
+}
+
+bool indexed(QImage::Format format) {
+  return format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+         format == QImage::Format_MonoLSB;
+}
+
+// Pictures leave the decoder in a format that scales and draws as it is: a palette picture
+// becomes true colour (with premultiplied alpha where it has any), so that no later step
+// dithers it back into its palette.
+QImage true_colour(QImage image) {
+  if (!indexed(image.format())) return image;
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB32);
+}
+
+// What the reader holds decoding `stored` pixels at `scaled` (none: the stored size): four bytes
+// a pixel, and for a JPEG scaled by its decoder up to twice the asked size in each direction.
+qint64 raster_decode_bytes(QSize stored, std::optional<QSize> scaled) {
+  if (!stored.isValid()) return std::numeric_limits<qint64>::max();  // unknown: the worst
+  const QSize at = scaled.value_or(stored);
+  const qint64 pixels = qint64(at.width()) * at.height() * (scaled ? 4 : 1);
+  return std::min(pixels, qint64(stored.width()) * stored.height()) * 4;
 }
 
 Result<DecodedPicture> decode_raster(const QString& path, int max_side) {
@@ -174,21 +218,40 @@ Result<DecodedPicture> decode_raster(const QString& path, int max_side) {
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(true);
   reader.setAllocationLimit(int(kMaxDecodePixels * 4 / (1024 * 1024)));
-  QSize stored = reader.size();
+  const QSize stored = reader.size();
   if (!reader.canRead()) return decode_error(path, reader.errorString().toStdString());
   if (stored.isValid() && qint64(stored.width()) * stored.height() > kMaxDecodePixels)
     return decode_error(path, "picture too large");
-  const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-  if (stored.isValid() && max_side > 0 && std::max(stored.width(), stored.height()) > max_side) {
+  // JPEG and TIFF are turned by the reader; the orientation that PNG and WebP carry is ours to
+  // apply, so that every format is shown as its measured size says.
+  const QImageIOHandler::Transformations by_reader = reader.transformation();
+  const QImageIOHandler::Transformations ours =
+      sheet::orientation_left_to_apply(reader, QFile::encodeName(path).toStdString());
+  const bool turned = (by_reader | ours) & QImageIOHandler::TransformationRotate90;
+  std::optional<QSize> scaled;
+  // A palette picture is scaled here instead: the reader's scaling hands it back in its
+  // palette, dithered.
+  if (stored.isValid() && max_side > 0 && std::max(stored.width(), stored.height()) > max_side &&
+      !indexed(reader.imageFormat())) {
     // Scaled decoding (JPEG DCT scaling) applies to the stored orientation.
-    reader.setScaledSize(fit_within(stored, max_side));
+    scaled = fit_within(stored, max_side);
+    reader.setScaledSize(*scaled);
   }
-  QImage image = reader.read();
-  if (image.isNull()) return decode_error(path, reader.errorString().toStdString());
+  QImage image;
+  {
+    // Held until the picture is down to its size.
+    const DecodeBudget::Ticket turn =
+        DecodeBudget::shared().enter(raster_decode_bytes(stored, scaled));
+    image = reader.read();
+    if (image.isNull()) return decode_error(path, reader.errorString().toStdString());
+    image = true_colour(std::move(image));
+    if (max_side > 0 && std::max(image.width(), image.height()) > max_side)
+      image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+  }
+  // Turned after scaling: the small picture is the one copied.
+  image = sheet::transformed_by(std::move(image), ours);
   QSize source = stored.isValid() ? (turned ? stored.transposed() : stored) : image.size();
-  if (max_side > 0 && std::max(image.width(), image.height()) > max_side)
-    image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
   return DecodedPicture{image, source};
 }
 

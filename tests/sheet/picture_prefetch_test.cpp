@@ -2,8 +2,12 @@
 // nothing hangs when the drawing skips pictures or stops early.
 #include "picture_prefetch.hpp"
 
+#include <QFile>
+#include <QPainter>
+
 #include "sheet_fixtures.hpp"
 #include "sheet_picture.hpp"
+#include "support/oriented_pictures.hpp"
 
 using namespace tessarine;
 using namespace sheet_test;
@@ -77,6 +81,37 @@ TEST_F(PrefetchTest, StopsWithWorkPending) {
     EXPECT_TRUE(image->isNull()) << "a missing picture is answered with nothing to draw";
   }
   sheet::PicturePrefetch idle({}, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet draws each picture upright, whether its reader turns it (JPEG, TIFF) or leaves its
+// orientation to us (PNG, WebP): a portrait stored turned is loaded as a portrait, its top left
+// quarter at the top left.
+TEST(SheetPictures, LoadedUprightInEveryFormat) {
+  tessarine::test::qt_app();
+  TempDir dir;
+  QImage stored(60, 40, QImage::Format_RGB32);
+  stored.fill(Qt::blue);
+  QPainter(&stored).fillRect(0, 0, 30, 20, Qt::red);
+  // Orientation 6 shows the stored picture turned a quarter clockwise: its top left quarter
+  // comes to the top right.
+  for (auto format :
+       {tessarine::test::OrientedFormat::Jpeg, tessarine::test::OrientedFormat::Png,
+        tessarine::test::OrientedFormat::Webp, tessarine::test::OrientedFormat::Tiff}) {
+    SCOPED_TRACE(tessarine::test::format_name(format));
+    const fs::path file = dir / (std::string("turned.") + tessarine::test::format_name(format));
+    QFile out(QString::fromStdString(file.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tessarine::test::oriented_picture(format, stored, 6));
+    out.close();
+    const QImage image = sheet::load_thumbnail(file, 600);
+    ASSERT_EQ(image.size(), QSize(40, 60));
+    EXPECT_GT(qRed(image.pixel(35, 5)), 150);
+    EXPECT_GT(qBlue(image.pixel(5, 5)), 150);
+  }
 }
 
 }  // namespace

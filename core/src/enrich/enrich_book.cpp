@@ -128,7 +128,9 @@ std::vector<EnrichUpdate> settle_enrich_results(EnrichBook& book,
       book.thumbs_in_flight.erase(r.job.thumb_name);
       (r.thumbnail_written ? book.thumbs_known : book.thumbs_failed).insert(r.job.thumb_name);
     }
-    EnrichUpdate u{r.job.item_id, r.job.want_size ? r.size : std::nullopt, r.pages, r.colors};
+    // A thumbnail measures the picture as it is shown: a size recorded otherwise (turned by its
+    // orientation, or cropped) is corrected by it once, like any result without an undo step.
+    EnrichUpdate u{r.job.item_id, r.job.want_thumbnail ? r.size : std::nullopt, r.pages, r.colors};
     if (u.size || u.pages || u.colors) updates.push_back(std::move(u));
   }
   return updates;

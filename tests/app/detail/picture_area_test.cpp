@@ -10,6 +10,7 @@
 #include "tessarine/detail/stage_decode.hpp"
 #include "theme/apply_theme.hpp"
 #include "theme/theme_palette.hpp"
+#include "workspace/enrich_step.hpp"
 
 using namespace tessarine::app;
 
@@ -124,6 +125,44 @@ TEST_F(PictureAreaTest, DisabledHeaderButtonsLookDisabledInBothAppearances) {
     EXPECT_TRUE(looks_enabled("image-zoom-out"));
   }
   apply_theme(AppearanceChoice::Light, platform::WindowAppearance::Light);
+}
+
+// The size that a thumbnail measures reaches an opened picture: one opened before its size was
+// known zooms once it arrives, and one whose recorded size was wrong (a photo turned by its
+// orientation) is placed at the corrected size.
+TEST_F(PictureAreaTest, TheStageFollowsTheSizeWhenItArrives) {
+  build_with_detail();
+  struct Case {
+    const char* what;
+    bool measured;  // recorded as 3000 x 4000 at first, or not at all
+  } cases[] = {{"size unknown when opened", false}, {"size recorded turned", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Id p = picture(4000, 3000, c.measured);
+    if (c.measured) {
+      Item turned = item(p);
+      std::swap(turned.asset->width, turned.asset->height);
+      ASSERT_TRUE(store::save_item(lib(), turned));
+      lib().items.insert_or_assign(p, Cow<Item>(turned));
+    }
+    ASSERT_TRUE(opened(p));
+    PictureStage* s = stage();
+    ASSERT_TRUE(decoded(PictureStage::Decode::Ready));
+    const auto name = enrich::thumb_name(item(p));
+    ASSERT_TRUE(name);
+    enrich::EnrichJob job{
+        *name, *store::asset_path(lib(), item(p)), "/nowhere/t.jpg", p, true, true, false};
+    app::apply_enrich_results(
+        *ws, {enrich::EnrichResult{job, std::pair<uint32_t, uint32_t>{4000, 3000}, {}, {}, true}},
+        true);
+    settle();
+    ASSERT_TRUE(testing_support::eventually([&] { return item(p).asset->width == 4000; }));
+    settle();
+    EXPECT_EQ(s->picture_size(), (Size{4000, 3000}));
+    EXPECT_TRUE(header("image-zoom-fit")->isVisible());
+    ASSERT_TRUE(command(Command::ZoomIn));
+    EXPECT_FLOAT_EQ(s->zoom().zoom, detail::kZoomInStep);
+  }
 }
 
 TEST_F(PictureAreaTest, DraggingMovesOnlyAZoomedPicture) {

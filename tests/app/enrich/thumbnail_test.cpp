@@ -15,6 +15,8 @@
 #include "enrich/palette_file.hpp"
 #include "enrich/picture_decode.hpp"
 #include "heic_file.hpp"
+#include "support/oriented_pictures.hpp"
+#include "tessarine/library/store/image_size.hpp"
 
 using namespace tessarine;
 using namespace tessarine::app;
@@ -39,6 +41,40 @@ class Thumbnails : public ::testing::Test {
     return image;
   }
   static QSize size_of(const QString& file) { return QImageReader(file).size(); }
+  QString write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    return path(name);
+  }
+  static QSize measured(const QString& file) {
+    auto size = store::image_size_of_file(QFile::encodeName(file).toStdString());
+    return size ? QSize(int(size->width), int(size->height)) : QSize();
+  }
+  // Four quadrants of distinct colours: any turn or mirror moves one of them.
+  static QImage quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
+    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::white);
+    return image;
+  }
+  // The quadrant colour nearest to a pixel, as a letter.
+  static char colour_at(const QImage& image, double fx, double fy) {
+    const QColor c =
+        image.pixelColor(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
+    if (c.red() > 160 && c.green() > 160) return 'w';
+    if (c.red() > 160) return 'r';
+    if (c.green() > 160) return 'g';
+    if (c.blue() > 160) return 'b';
+    return '?';
+  }
+  static std::string corners(const QImage& image) {
+    return {colour_at(image, 0.1, 0.1), colour_at(image, 0.9, 0.1), colour_at(image, 0.1, 0.9),
+            colour_at(image, 0.9, 0.9)};
+  }
 };
 
 TEST_F(Thumbnails, FitsTheLongerSideAndNeverEnlarges) {
@@ -87,14 +123,119 @@ TEST_F(Thumbnails, HeicUsesItsOwnThumbnailWhenLargeEnough) {
 }
 
 TEST_F(Thumbnails, AppliesTheStoredOrientation) {
-  QString src = save(QStringLiteral("turned.jpg"), filled(400, 300, Qt::blue), "jpg",
-                     QImageIOHandler::TransformationRotate90);  // EXIF orientation 6
+  QString src = write(QStringLiteral("turned.jpg"),
+                      test::oriented_picture(test::OrientedFormat::Jpeg, quadrants(400, 300), 6));
   auto size = make_thumbnail(src, path(QStringLiteral("t.jpg")), 640);
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_EQ(*size, (std::pair<uint32_t, uint32_t>(300, 400)));
   QImageReader plain(path(QStringLiteral("t.jpg")));
   plain.setAutoTransform(false);
   EXPECT_EQ(plain.read().size(), QSize(300, 400));
+}
+
+// Every format that carries an EXIF orientation is measured from its header at the size it is
+// shown, and decoded upright at that size: as Qt shows a JPEG with that orientation. HEIF says
+// the same with its rotation and mirror boxes.
+TEST_F(Thumbnails, PicturesAreMeasuredAndDecodedAsShown) {
+  const QImage stored = quadrants(48, 32);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const QSize shown = orientation >= 5 ? QSize(32, 48) : QSize(48, 32);
+    QImageReader qt_reference(
+        write(QStringLiteral("reference.jpg"),
+              test::oriented_picture(test::OrientedFormat::Jpeg, stored, orientation)));
+    qt_reference.setAutoTransform(true);
+    const std::string upright = corners(qt_reference.read());
+    std::vector<std::pair<std::string, QString>> files;
+    for (auto format : {test::OrientedFormat::Jpeg, test::OrientedFormat::Png,
+                        test::OrientedFormat::Webp, test::OrientedFormat::Tiff}) {
+      const QString name = QStringLiteral("o%1.%2").arg(orientation).arg(test::format_name(format));
+      files.emplace_back(test::format_name(format),
+                         write(name, test::oriented_picture(format, stored, orientation)));
+    }
+    const QString heic = path(QStringLiteral("o%1.heic").arg(orientation));
+    ASSERT_TRUE(sample::write_heic_picture(heic, stored, orientation));
+    files.emplace_back("heic", heic);
+    for (const auto& [format, file] : files) {
+      SCOPED_TRACE(format + ", orientation " + std::to_string(orientation));
+      EXPECT_EQ(measured(file), shown);
+      auto decoded = decode_picture(file, 0);
+      ASSERT_TRUE(decoded) << decoded.error().message();
+      EXPECT_EQ(decoded->source_size, shown);
+      EXPECT_EQ(decoded->image.size(), shown);
+      EXPECT_EQ(corners(decoded->image), upright);
+      auto thumb = decode_picture(file, 24);
+      ASSERT_TRUE(thumb) << thumb.error().message();
+      EXPECT_EQ(thumb->source_size, shown);
+      EXPECT_EQ(thumb->image.size(), shown.scaled(24, 24, Qt::KeepAspectRatio));
+      EXPECT_EQ(corners(thumb->image), upright);
+    }
+  }
+}
+
+// A HEIF picture stored padded, cropped back by its clean aperture, is measured and shown at
+// the cropped size; a stored thumbnail whose coded frame is larger than its declared size shows
+// the declared part only.
+TEST_F(Thumbnails, HeifIsShownAtItsDeclaredSize) {
+  const QString cropped = path(QStringLiteral("clap.heic"));
+  ASSERT_TRUE(sample::write_heic_picture(cropped, filled(29, 100, Qt::red), 1, true));
+  // libheif writes the cropped size into the extent, listed after the crop; cameras write the
+  // coded one, listed first.
+  ASSERT_TRUE(sample::declare_heic_size(cropped, QSize(29, 100), QSize(64, 100)));
+  ASSERT_TRUE(sample::list_heic_extent_first(cropped));
+  EXPECT_EQ(measured(cropped), QSize(29, 100));
+  auto decoded = decode_picture(cropped, 0);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(decoded->source_size, QSize(29, 100));
+  EXPECT_EQ(decoded->image.size(), QSize(29, 100));
+
+  // The thumbnail is coded at 72 x 54 and declares 64 x 48: what lies beyond is red.
+  QImage thumbnail = filled(200, 150, Qt::blue);
+  QPainter(&thumbnail).fillRect(QRect(180, 0, 20, 150), Qt::red);
+  QPainter(&thumbnail).fillRect(QRect(0, 135, 200, 15), Qt::red);
+  const QString padded = path(QStringLiteral("padded.heic"));
+  ASSERT_TRUE(sample::write_heic(padded, filled(200, 150, Qt::green), thumbnail, 72));
+  ASSERT_TRUE(sample::declare_heic_size(padded, QSize(72, 54), QSize(64, 48)));
+  auto small = decode_picture(padded, 64);
+  ASSERT_TRUE(small) << small.error().message();
+  EXPECT_EQ(small->source_size, QSize(200, 150));
+  EXPECT_EQ(small->image.size(), QSize(64, 48));
+  for (QPoint at : {QPoint(2, 2), QPoint(62, 2), QPoint(2, 46), QPoint(62, 46)}) {
+    const QColor c = small->image.pixelColor(at);
+    EXPECT_GT(c.blue(), c.red()) << "padding shown at " << at.x() << "," << at.y() << ": "
+                                 << c.name().toStdString();
+  }
+}
+
+// A palette picture with transparency is scaled at every size as its true-colour pixels would
+// be: never handed back in its palette, dithered.
+TEST_F(Thumbnails, PalettePicturesScaleWithoutDithering) {
+  QImage smooth(600, 400, QImage::Format_ARGB32);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x)
+      smooth.setPixel(x, y, qRgba(x * 255 / 600, y * 255 / 400, 128, x < 450 ? 255 : 0));
+  const QString file = path(QStringLiteral("palette.png"));
+  ASSERT_TRUE(smooth.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither).save(file));
+  ASSERT_EQ(QImageReader(file).imageFormat(), QImage::Format_Indexed8);
+  const QImage full = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int side : {48, 100, 128, 230, 256, 300, 512, 1024}) {
+    SCOPED_TRACE(side);
+    auto decoded = decode_picture(file, side);
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    const QImage& image = decoded->image;
+    EXPECT_NE(image.format(), QImage::Format_Indexed8);
+    EXPECT_TRUE(image.hasAlphaChannel());
+    const QImage reference =
+        full.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage got = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+      for (int x = 0; x < got.width(); ++x) {
+        const QRgb a = got.pixel(x, y), b = reference.pixel(x, y);
+        differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                     std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+      }
+    EXPECT_LT(differing / (4.0 * got.width() * got.height()), 0.5);
+  }
 }
 
 TEST_F(Thumbnails, DropsAlphaAndDrawsDocuments) {

@@ -136,6 +136,38 @@ TEST(EnrichRun, SettlingMovesNamesAndYieldsUpdates) {
   EXPECT_FALSE(enrich::apply_enrich_update(item, updates[0])) << "equal values change nothing";
 }
 
+// The size a thumbnail measured replaces a recorded one that differs (a photo recorded before
+// its orientation was read), also when the job was not asked for the size; jobs that made no
+// thumbnail measure nothing.
+TEST(EnrichRun, AThumbnailCorrectsTheRecordedSize) {
+  using Size = std::pair<uint32_t, uint32_t>;
+  struct Case {
+    const char* what;
+    bool want_size, want_thumbnail, written;
+    std::optional<Size> measured;
+    uint32_t width, height;  // of the item afterwards, recorded as 1200 x 800
+  } cases[] = {
+      {"thumbnail of a sized picture", false, true, true, Size{800, 1200}, 800, 1200},
+      {"thumbnail of an unsized picture", true, true, true, Size{800, 1200}, 800, 1200},
+      {"thumbnail agreeing with the record", false, true, true, Size{1200, 800}, 1200, 800},
+      {"failed thumbnail", false, true, false, std::nullopt, 1200, 800},
+      {"palette only", false, false, false, Size{800, 1200}, 1200, 800},
+  };
+  for (const Case& c : cases) {
+    enrich::EnrichBook book;
+    enrich::EnrichJob job{"a",         "/s/a.jpg",       "/t/a.jpg", Id::random(),
+                          c.want_size, c.want_thumbnail, true};
+    auto updates = enrich::settle_enrich_results(
+        book, {enrich::EnrichResult{job, c.measured, {}, {}, c.written}});
+    Item item = picture("a.jpg", "image/jpeg", 10);
+    item.asset->width = 1200;
+    item.asset->height = 800;
+    for (const auto& u : updates) enrich::apply_enrich_update(item, u);
+    EXPECT_EQ(item.asset->width, c.width) << c.what;
+    EXPECT_EQ(item.asset->height, c.height) << c.what;
+  }
+}
+
 TEST(ThumbName, IsTheStemOfTheAssetFile) {
   struct Case {
     const char* file;

@@ -136,21 +136,99 @@ std::optional<ImageSize> positive(uint64_t w, uint64_t h) {
   return ImageSize{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
 }
 
-std::optional<ImageSize> png_size(const Reader& r) {
+std::optional<ImageHeader> upright(std::optional<ImageSize> size, uint8_t orientation = 1) {
+  if (!size) return std::nullopt;
+  return ImageHeader{*size, orientation};
+}
+
+// ---- EXIF: the orientation tag of the first directory of a TIFF structure ----
+
+constexpr uint16_t kOrientationTag = 274;
+
+// A TIFF structure's reader: its byte order, and offsets counted from its start.
+struct TiffReader {
+  Reader r;
+  uint64_t base;
+  bool little;
+
+  static std::optional<TiffReader> at(const Reader& r, uint64_t base) {
+    const bool little = r.has(base, std::string_view("II*\0", 4));
+    if (!little && !r.has(base, std::string_view("MM\0*", 4))) return std::nullopt;
+    return TiffReader{r, base, little};
+  }
+  std::optional<uint64_t> u16(uint64_t off) const {
+    return little ? r.le<2>(base + off) : r.be<2>(base + off);
+  }
+  std::optional<uint64_t> u32(uint64_t off) const {
+    return little ? r.le<4>(base + off) : r.be<4>(base + off);
+  }
+};
+
+// Calls `visit` (tag, type, offset of the entry) for each entry of the first directory until it
+// returns false; false when the directory cannot be read.
+template <typename Visit>
+bool for_each_tiff_entry(const TiffReader& t, Visit&& visit) {
+  auto ifd = t.u32(4);
+  if (!ifd) return false;
+  auto count = t.u16(*ifd);
+  if (!count) return false;
+  for (uint64_t i = 0; i < *count; ++i) {
+    const uint64_t entry = *ifd + 2 + 12 * i;
+    auto tag = t.u16(entry), type = t.u16(entry + 2);
+    if (!tag || !type) return false;
+    if (!visit(*tag, *type, entry)) return true;
+  }
+  return true;
+}
+
+// 1 (as stored) when the tag is absent or holds anything but one of the eight orientations.
+uint8_t tiff_orientation(const TiffReader& t) {
+  uint8_t orientation = 1;
+  for_each_tiff_entry(t, [&](uint64_t tag, uint64_t type, uint64_t entry) {
+    if (tag != kOrientationTag) return true;
+    auto value = type == 3 ? t.u16(entry + 8) : std::nullopt;
+    if (value && *value >= 1 && *value <= 8) orientation = static_cast<uint8_t>(*value);
+    return false;
+  });
+  return orientation;
+}
+
+// EXIF data as PNG and WebP carry it: a TIFF structure, by some writers after the "Exif\0\0"
+// that JPEG puts before it.
+uint8_t exif_orientation(const Reader& r, uint64_t start) {
+  if (r.has(start, std::string_view("Exif\0\0", 6))) start += 6;
+  auto tiff = TiffReader::at(r, start);
+  return tiff ? tiff_orientation(*tiff) : 1;
+}
+
+// The orientation of an "eXIf" chunk, which comes before the picture data.
+uint8_t png_orientation(const Reader& r) {
+  for (uint64_t pos = 8;;) {
+    auto length = r.be<4>(pos);
+    if (!length || r.has(pos + 4, "IDAT") || r.has(pos + 4, "IEND")) return 1;
+    if (r.has(pos + 4, "eXIf")) return exif_orientation(Reader{r.src, pos + 8 + *length}, pos + 8);
+    pos += 12 + *length;
+  }
+}
+
+std::optional<ImageHeader> png_header(const Reader& r) {
   if (!r.has(12, "IHDR")) return std::nullopt;
   auto w = r.be<4>(16), h = r.be<4>(20);
   if (!w || !h) return std::nullopt;
   // The format allows at most 2^31 - 1 in either direction.
   if (*w > INT32_MAX || *h > INT32_MAX) return std::nullopt;
-  return positive(*w, *h);
+  auto size = positive(*w, *h);
+  if (!size) return std::nullopt;
+  return ImageHeader{*size, png_orientation(r)};
 }
 
 bool is_jpeg_frame_marker(uint8_t m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-std::optional<ImageSize> jpeg_size(const Reader& r) {
+std::optional<ImageHeader> jpeg_header(const Reader& r) {
   uint64_t pos = 2;
+  std::optional<uint8_t> orientation;
   for (;;) {
     auto b = r.u8(pos);
     if (!b || *b != 0xFF) return std::nullopt;
@@ -169,7 +247,12 @@ std::optional<ImageSize> jpeg_size(const Reader& r) {
       if (*length < 8) return std::nullopt;
       auto h = r.be<2>(pos + 3), w = r.be<2>(pos + 5);
       if (!h || !w) return std::nullopt;
-      return positive(*w, *h);
+      return upright(positive(*w, *h), orientation.value_or(1));
+    }
+    // The first EXIF segment is the one decoders follow.
+    if (marker == 0xE1 && !orientation && r.has(pos + 2, std::string_view("Exif\0\0", 6))) {
+      auto tiff = TiffReader::at(Reader{r.src, pos + *length}, pos + 8);
+      orientation = tiff ? tiff_orientation(*tiff) : 1;
     }
     pos += *length;
   }
@@ -179,6 +262,16 @@ std::optional<ImageSize> gif_size(const Reader& r) {
   auto w = r.le<2>(6), h = r.le<2>(8);
   if (!w || !h) return std::nullopt;
   return positive(*w, *h);
+}
+
+// The orientation of the "EXIF" chunk, which may follow the picture data.
+uint8_t webp_orientation(const Reader& r) {
+  for (uint64_t pos = 12;;) {
+    auto length = r.le<4>(pos + 4);
+    if (!length) return 1;
+    if (r.has(pos, "EXIF")) return exif_orientation(Reader{r.src, pos + 8 + *length}, pos + 8);
+    pos += 8 + *length + (*length & 1);
+  }
 }
 
 std::optional<ImageSize> webp_size(const Reader& r) {
@@ -204,28 +297,42 @@ std::optional<ImageSize> webp_size(const Reader& r) {
   return std::nullopt;
 }
 
-std::optional<ImageSize> tiff_size(const Reader& r) {
-  const bool little = r.has(0, "II");
-  auto u16 = [&](uint64_t off) { return little ? r.le<2>(off) : r.be<2>(off); };
-  auto u32 = [&](uint64_t off) { return little ? r.le<4>(off) : r.be<4>(off); };
-  auto ifd = u32(4);
-  if (!ifd) return std::nullopt;
-  auto count = u16(*ifd);
-  if (!count) return std::nullopt;
+std::optional<ImageHeader> webp_header(const Reader& r) {
+  auto size = webp_size(r);
+  if (!size) return std::nullopt;
+  // Only the extended format carries metadata, and says so in its flags.
+  auto flags = r.has(12, "VP8X") ? r.u8(20) : std::nullopt;
+  return ImageHeader{*size, flags && (*flags & 0x08) ? webp_orientation(r) : uint8_t{1}};
+}
+
+std::optional<ImageHeader> tiff_header(const Reader& r) {
+  auto t = TiffReader::at(r, 0);
+  if (!t) return std::nullopt;
   std::optional<uint64_t> width, height;
-  for (uint64_t i = 0; i < *count; ++i) {
-    const uint64_t entry = *ifd + 2 + 12 * i;
-    auto tag = u16(entry), type = u16(entry + 2);
-    if (!tag || !type) return std::nullopt;
-    if (*tag != 256 && *tag != 257) continue;
+  uint8_t orientation = 1;
+  bool broken = false;
+  const bool read = for_each_tiff_entry(*t, [&](uint64_t tag, uint64_t type, uint64_t entry) {
+    if (tag == kOrientationTag && type == 3) {
+      auto value = t->u16(entry + 8);
+      if (!value) {
+        broken = true;
+        return false;
+      }
+      if (*value >= 1 && *value <= 8) orientation = static_cast<uint8_t>(*value);
+    }
+    if (tag != 256 && tag != 257) return true;
     std::optional<uint64_t> value;
-    if (*type == 3) value = u16(entry + 8);
-    if (*type == 4) value = u32(entry + 8);
-    if (!value) return std::nullopt;
-    (*tag == 256 ? width : height) = value;
-    if (width && height) return positive(*width, *height);
-  }
-  return std::nullopt;
+    if (type == 3) value = t->u16(entry + 8);
+    if (type == 4) value = t->u32(entry + 8);
+    if (!value) {
+      broken = true;
+      return false;
+    }
+    (tag == 256 ? width : height) = value;
+    return true;
+  });
+  if (!read || broken || !width || !height) return std::nullopt;
+  return upright(positive(*width, *height), orientation);
 }
 
 std::optional<ImageSize> bmp_size(const Reader& r) {
@@ -337,7 +444,19 @@ std::optional<std::vector<uint32_t>> properties_of(Source& src, const Box& ipma,
   return std::vector<uint32_t>{};
 }
 
-std::optional<ImageSize> heif_size(Source& src) {
+// The size a clean-aperture box crops `size` to: its width and height fractions rounded to the
+// nearest pixel, as decoders do. None when the box is unreadable or names no crop inside the
+// picture; the picture is then shown uncropped.
+std::optional<ImageSize> clean_aperture(const Reader& r, uint64_t body, ImageSize size) {
+  auto wn = r.be<4>(body), wd = r.be<4>(body + 4);
+  auto hn = r.be<4>(body + 8), hd = r.be<4>(body + 12);
+  if (!wn || !wd || !hn || !hd || *wd == 0 || *hd == 0) return std::nullopt;
+  const uint64_t w = (*wn + *wd / 2) / *wd, h = (*hn + *hd / 2) / *hd;
+  if (w == 0 || h == 0 || w > size.width || h > size.height) return std::nullopt;
+  return ImageSize{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+}
+
+std::optional<ImageHeader> heif_header(Source& src) {
   auto ftyp = read_box(src, 0, src.size());
   if (!ftyp || ftyp->type != fourcc("ftyp") || !heif_brand_listed(src, *ftyp)) return std::nullopt;
 
@@ -380,58 +499,87 @@ std::optional<ImageSize> heif_size(Source& src) {
   if (wanted.empty()) return std::nullopt;
   const uint32_t last = *std::max_element(wanted.begin(), wanted.end());
 
-  std::optional<ImageSize> size;
-  unsigned turns = 0;
+  // The boxes of the associated properties, by index.
+  std::vector<std::optional<Box>> boxes(last + 1);
   uint32_t index = 0;
   ok = for_each_box(src, ipco->body, ipco->end, [&](const Box& b) {
     ++index;
-    if (std::find(wanted.begin(), wanted.end(), index) == wanted.end()) return index < last;
-    Reader r{src, b.end};
-    if (b.type == fourcc("ispe") && !size) {
-      auto w = r.be<4>(b.body + 4), h = r.be<4>(b.body + 8);
-      if (w && h) size = positive(*w, *h);
-    } else if (b.type == fourcc("irot")) {
-      if (auto angle = r.u8(b.body)) turns = *angle & 3;
-    }
+    if (std::find(wanted.begin(), wanted.end(), index) != wanted.end()) boxes[index] = b;
     return index < last;
   });
-  if (!ok || !size) return std::nullopt;
-  // A quarter or three-quarter turn swaps the sides as the picture is shown.
-  if (turns % 2 == 1) std::swap(size->width, size->height);
-  return size;
+  if (!ok) return std::nullopt;
+
+  // The properties apply in the order they are associated, as the decoder applies them: the
+  // extent gives the size, a crop crops the size known so far and a quarter turn swaps it; a
+  // transformation listed before any extent has no size to change (libheif writes the extent
+  // of a turned grid as turned, after the turn).
+  std::optional<ImageSize> size;
+  for (uint32_t i : wanted) {
+    if (!boxes[i]) continue;
+    const Box& b = *boxes[i];
+    Reader r{src, b.end};
+    if (b.type == fourcc("ispe")) {
+      if (size) continue;
+      auto w = r.be<4>(b.body + 4), h = r.be<4>(b.body + 8);
+      if (w && h) size = positive(*w, *h);
+    } else if (b.type == fourcc("clap") && size) {
+      if (auto crop = clean_aperture(r, b.body, *size)) size = crop;
+    } else if (b.type == fourcc("irot") && size) {
+      // A quarter or three-quarter turn swaps the sides as the picture is shown.
+      auto angle = r.u8(b.body);
+      if (angle && (*angle & 1)) std::swap(size->width, size->height);
+    }
+  }
+  // HEIF's own transformations are part of its size: there is nothing left to turn.
+  return upright(size);
 }
 
-std::optional<ImageSize> measure(Source& src) {
+std::optional<ImageHeader> measure(Source& src) {
   Reader r{src, src.size()};
-  if (r.has(0, "\x89PNG\r\n\x1a\n")) return png_size(r);
-  if (r.has(0, "\xFF\xD8")) return jpeg_size(r);
-  if (r.has(0, "GIF87a") || r.has(0, "GIF89a")) return gif_size(r);
-  if (r.has(0, "RIFF") && r.has(8, "WEBP")) return webp_size(r);
+  if (r.has(0, "\x89PNG\r\n\x1a\n")) return png_header(r);
+  if (r.has(0, "\xFF\xD8")) return jpeg_header(r);
+  if (r.has(0, "GIF87a") || r.has(0, "GIF89a")) return upright(gif_size(r));
+  if (r.has(0, "RIFF") && r.has(8, "WEBP")) return webp_header(r);
   if (r.has(0, std::string_view("II*\0", 4)) || r.has(0, std::string_view("MM\0*", 4)))
-    return tiff_size(r);
-  if (r.has(0, "BM")) return bmp_size(r);
-  if (r.has(4, "ftyp")) return heif_size(src);
+    return tiff_header(r);
+  if (r.has(0, "BM")) return upright(bmp_size(r));
+  if (r.has(4, "ftyp")) return heif_header(src);
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ImageSize> image_size_of_bytes(std::span<const uint8_t> content) {
+ImageSize ImageHeader::shown() const {
+  const bool quarter_turn = orientation >= 5 && orientation <= 8;
+  return quarter_turn ? ImageSize{stored.height, stored.width} : stored;
+}
+
+std::optional<ImageHeader> image_header_of_bytes(std::span<const uint8_t> content) {
   SpanSource src(content);
   return measure(src);
 }
 
-std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path) {
+std::optional<ImageHeader> image_header_of_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  std::optional<ImageSize> size;
+  std::optional<ImageHeader> header;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     FileSource src(fd, static_cast<uint64_t>(st.st_size));
-    size = measure(src);
+    header = measure(src);
   }
   ::close(fd);
-  return size;
+  return header;
+}
+
+std::optional<ImageSize> image_size_of_bytes(std::span<const uint8_t> content) {
+  auto header = image_header_of_bytes(content);
+  return header ? std::optional<ImageSize>(header->shown()) : std::nullopt;
+}
+
+std::optional<ImageSize> image_size_of_file(const std::filesystem::path& path) {
+  auto header = image_header_of_file(path);
+  return header ? std::optional<ImageSize>(header->shown()) : std::nullopt;
 }
 
 }  // namespace tessarine::store

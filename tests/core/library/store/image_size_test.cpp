@@ -100,6 +100,37 @@ std::string heif(const char* major, const std::string& ipco,
   return ftyp(major, compatible) + full_box("meta", 0, 0, meta) + box("mdat", "xxxx");
 }
 
+// A TIFF directory holding only an orientation tag (type 3, a short).
+std::string exif(bool little, uint32_t orientation) {
+  return tiff(little, {{274, 3, orientation}});
+}
+std::string jpeg_exif(uint32_t orientation, uint32_t w, uint32_t h, bool little = false) {
+  return kSoi + kApp0 + jpeg_segment(0xE1, std::string("Exif\0\0", 6) + exif(little, orientation)) +
+         jpeg_frame(0xC0, w, h);
+}
+std::string png_chunk(const char* type, const std::string& data) {
+  return be32(static_cast<uint32_t>(data.size())) + type + data + zeros(4);
+}
+std::string png_exif(uint32_t orientation, uint32_t w, uint32_t h) {
+  return png(w, h) + png_chunk("gAMA", zeros(4)) + png_chunk("eXIf", exif(true, orientation)) +
+         png_chunk("IDAT", zeros(8));
+}
+std::string webp_chunk(const char* type, const std::string& data) {
+  return type + le32(static_cast<uint32_t>(data.size())) + data +
+         (data.size() % 2 ? std::string(1, '\0') : "");
+}
+// An extended WebP whose flags say whether it carries EXIF data, with a picture chunk before it.
+std::string webp_exif(uint32_t orientation, uint32_t w, uint32_t h, bool flagged = true) {
+  std::string header =
+      std::string(1, flagged ? '\x08' : '\0') + zeros(3) + le24(w - 1) + le24(h - 1);
+  return riff(webp_chunk("VP8X", header) + webp_chunk("VP8 ", zeros(11)) +
+              webp_chunk("EXIF", exif(false, orientation)));
+}
+std::string clap(uint32_t w, uint32_t wd, uint32_t h, uint32_t hd) {
+  return box("clap",
+             be32(w) + be32(wd) + be32(h) + be32(hd) + be32(0) + be32(1) + be32(0) + be32(1));
+}
+
 std::string size_text(std::optional<store::ImageSize> s) {
   return s ? std::to_string(s->width) + "x" + std::to_string(s->height) : "none";
 }
@@ -189,23 +220,126 @@ TEST(ImageSize, HeadersOfEveryFormat) {
     EXPECT_EQ(size_text(store::image_size_of_bytes(span(c.content))), c.expected) << c.name;
 }
 
+// A picture stored turned by a quarter (orientations 5 to 8) is measured as shown, its sides
+// swapped; the other orientations keep them. Every format that carries the tag takes part.
+TEST(ImageSize, OrientationTurnsTheSidesAsShown) {
+  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
+    const bool turned = orientation >= 5;
+    const char* shown = turned ? "800x1200" : "1200x800";
+    struct Case {
+      const char* name;
+      std::string content;
+    } cases[] = {
+        {"jpeg", jpeg_exif(orientation, 1200, 800)},
+        {"jpeg, little-endian exif", jpeg_exif(orientation, 1200, 800, true)},
+        {"tiff", tiff(true, {{256, 3, 1200}, {257, 3, 800}, {274, 3, orientation}})},
+        {"tiff, orientation before the sizes",
+         tiff(false, {{274, 3, orientation}, {256, 4, 1200}, {257, 4, 800}})},
+        {"png", png_exif(orientation, 1200, 800)},
+        {"webp", webp_exif(orientation, 1200, 800)},
+    };
+    for (const auto& c : cases) {
+      auto header = store::image_header_of_bytes(span(c.content));
+      EXPECT_EQ(size_text(store::image_size_of_bytes(span(c.content))), shown)
+          << c.name << ", orientation " << orientation;
+      ASSERT_TRUE(header) << c.name;
+      EXPECT_EQ(header->orientation, orientation) << c.name;
+      EXPECT_EQ(size_text(header->stored), "1200x800") << c.name;
+    }
+  }
+}
+
+TEST(ImageSize, OrientationTagsThatDoNotCount) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"orientation out of range", jpeg_exif(9, 1200, 800)},
+      {"orientation 0", tiff(true, {{256, 3, 1200}, {257, 3, 800}, {274, 3, 0}})},
+      {"orientation of the wrong type", tiff(true, {{256, 3, 1200}, {257, 3, 800}, {274, 4, 6}})},
+      {"the second exif segment of a jpeg",
+       kSoi + jpeg_segment(0xE1, std::string("Exif\0\0", 6) + exif(false, 1)) +
+           jpeg_segment(0xE1, std::string("Exif\0\0", 6) + exif(false, 6)) +
+           jpeg_frame(0xC0, 1200, 800)},
+      {"an app1 segment that is not exif",
+       kSoi + jpeg_segment(0xE1, "http://ns.adobe.com/xap/1.0/" + exif(false, 6)) +
+           jpeg_frame(0xC0, 1200, 800)},
+      {"png exif after the picture data",
+       png(1200, 800) + png_chunk("IDAT", zeros(8)) + png_chunk("eXIf", exif(true, 6))},
+      {"webp exif without the flag", webp_exif(6, 1200, 800, false)},
+      {"exif that is no tiff structure",
+       kSoi + jpeg_segment(0xE1, std::string("Exif\0\0", 6) + "XX" + zeros(20)) +
+           jpeg_frame(0xC0, 1200, 800)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(size_text(store::image_size_of_bytes(span(c.content))), "1200x800") << c.name;
+}
+
+// HEIF shows its primary picture cropped by its clean aperture and turned by its rotation, each
+// in the order the picture names them.
+TEST(ImageSize, HeifCleanApertureCrops) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* expected;
+  } cases[] = {
+      {"crop", heif("heic", ispe(64, 100) + clap(29, 1, 100, 1), {ipma_entry(1, {1, 2})}),
+       "29x100"},
+      {"crop given as fractions, rounded to the nearest pixel",
+       heif("heic", ispe(64, 100) + clap(59, 2, 199, 2), {ipma_entry(1, {1, 2})}), "30x100"},
+      {"crop, then a quarter turn",
+       heif("heic", ispe(64, 100) + clap(29, 1, 90, 1) + box("irot", "\x01"),
+            {ipma_entry(1, {1, 2, 3})}),
+       "90x29"},
+      {"a quarter turn, then a crop of the turned picture",
+       heif("heic", ispe(100, 64) + box("irot", "\x03") + clap(29, 1, 90, 1),
+            {ipma_entry(1, {1, 2, 3})}),
+       "29x90"},
+      {"crop larger than the picture is ignored",
+       heif("heic", ispe(64, 100) + clap(65, 1, 100, 1), {ipma_entry(1, {1, 2})}), "64x100"},
+      {"crop with a zero denominator is ignored",
+       heif("heic", ispe(64, 100) + clap(29, 0, 100, 1), {ipma_entry(1, {1, 2})}), "64x100"},
+      {"a turn listed before the extent, as libheif writes a turned grid",
+       heif("heic", box("irot", "\x01") + ispe(32, 48), {ipma_entry(1, {1, 2})}), "32x48"},
+      {"crop of another item",
+       heif("heic", ispe(64, 100) + clap(29, 1, 100, 1),
+            {ipma_entry(1, {1}), ipma_entry(2, {1, 2})}),
+       "64x100"},
+      {"crop cut short",
+       heif("heic", ispe(64, 100) + box("clap", be32(29)), {ipma_entry(1, {1, 2})}), "64x100"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(size_text(store::image_size_of_bytes(span(c.content))), c.expected) << c.name;
+}
+
 TEST(ImageSize, EveryCutOfAValidHeaderIsSafe) {
   // Each prefix of a valid file must give none or the full answer, never a read past the end.
-  const std::string files[] = {png(3, 4),
-                               kSoi + kApp0 + jpeg_frame(0xC0, 3, 4),
-                               gif(3, 4),
-                               vp8(3, 4),
-                               vp8l(3, 4),
-                               vp8x(3, 4),
-                               tiff(false, {{256, 3, 3}, {257, 3, 4}}),
-                               bmp(40, 3, 4),
-                               heif("heic", ispe(3, 4), {ipma_entry(1, {1})})};
+  const std::string files[] = {
+      png(3, 4),
+      kSoi + kApp0 + jpeg_frame(0xC0, 3, 4),
+      gif(3, 4),
+      vp8(3, 4),
+      vp8l(3, 4),
+      vp8x(3, 4),
+      tiff(false, {{256, 3, 3}, {257, 3, 4}}),
+      bmp(40, 3, 4),
+      heif("heic", ispe(3, 4), {ipma_entry(1, {1})}),
+      jpeg_exif(6, 4, 3),
+      tiff(true, {{256, 3, 4}, {257, 3, 3}, {274, 3, 6}}),
+      heif("heic", ispe(8, 4) + clap(3, 1, 4, 1), {ipma_entry(1, {1, 2})})};
   for (const auto& file : files) {
     for (size_t n = 0; n <= file.size(); ++n) {
       auto size = store::image_size_of_bytes(span(file).first(n));
       if (size) {
         EXPECT_EQ(size_text(size), "3x4") << "prefix " << n << " of " << file.size();
       }
+    }
+  }
+  // Cut before its orientation, a picture is measured as stored: its header is whole.
+  for (const auto& file : {png_exif(6, 4, 3), webp_exif(6, 4, 3)}) {
+    for (size_t n = 0; n <= file.size(); ++n) {
+      auto size = size_text(store::image_size_of_bytes(span(file).first(n)));
+      EXPECT_TRUE(size == "3x4" || size == "4x3" || size == "none") << size << " at " << n;
     }
   }
 }
