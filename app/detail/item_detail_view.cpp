@@ -86,7 +86,8 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
       ws_(&workspace),
       dispatcher_(dispatcher),
       open_neighbour_(std::move(open_neighbour)),
-      kind_(item.kind) {
+      kind_(item.kind),
+      known_(item) {
   item_id = item.id;
   setObjectName(QStringLiteral("detail"));
   setFocusPolicy(Qt::StrongFocus);
@@ -113,7 +114,7 @@ ItemDetailView::ItemDetailView(Workspace& workspace, Dispatcher& dispatcher, con
   body->addWidget(build_side_column(item));
   root->addLayout(body, 1);
 
-  load(detail::item_texts(item));
+  load(item);
   for (QWidget* input : {static_cast<QWidget*>(title_), static_cast<QWidget*>(link_),
                          static_cast<QWidget*>(description_), static_cast<QWidget*>(note_)}) {
     if (input) watch(input);
@@ -460,8 +461,15 @@ void ItemDetailView::paintEvent(QPaintEvent*) {
 
 void ItemDetailView::changed() {
   if (loading_) return;
-  save_timer_.start();
+  schedule_save();
   if (preview_) render();
+}
+
+void ItemDetailView::schedule_save() {
+  const auto now = detail::EditBuffer::Clock::now();
+  const auto wait =
+      std::chrono::duration_cast<std::chrono::milliseconds>(buffer_.edited(now) - now);
+  save_timer_.start(std::max<int>(0, static_cast<int>(wait.count())));
 }
 
 detail::DetailEdits ItemDetailView::typed() const {
@@ -473,7 +481,7 @@ detail::DetailEdits ItemDetailView::read_detail_inputs() const {
   const Item* item = ws_ ? ws_->library().item(item_id) : nullptr;
   const detail::DetailEdits now = typed();
   if (!item) return now;
-  return detail::changed_texts(detail::item_texts(*item), baseline_, now);
+  return buffer_.plan(detail::item_texts(*item), now).write;
 }
 
 void ItemDetailView::commit_compositions() {
@@ -483,93 +491,116 @@ void ItemDetailView::commit_compositions() {
   note_->commit_composition();
 }
 
-bool ItemDetailView::commit() {
+Status ItemDetailView::save_typed() {
   save_timer_.stop();
-  if (!ws_) return true;
+  if (!ws_) return {};
   const detail::DetailEdits now = typed();
-  if (now == baseline_) return true;
-  const Item* item = ws_->library().item(item_id);
-  if (!item) return true;
-  const detail::DetailEdits edits =
-      detail::changed_texts(detail::item_texts(*item), baseline_, now);
-  if (!ws_->save_item_edits(edits)) return false;  // shown as an Error notice; stays pending
-  baseline_ = now;
-  if (const Item* saved = ws_->library().item(item_id)) {
-    // What the item holds now (the title trimmed) is what the inputs were loaded from.
-    const detail::DetailEdits stored = detail::item_texts(*saved);
-    auto take = [&](std::string detail::DetailEdits::*field) {
-      if (edits.*field != loaded_from_.*field) loaded_from_.*field = stored.*field;
-    };
-    for (auto field : {&detail::DetailEdits::title, &detail::DetailEdits::link,
-                       &detail::DetailEdits::description, &detail::DetailEdits::notes})
-      take(field);
+  if (!buffer_.unsaved(now)) {
+    buffer_.unchanged();
+    return {};
   }
-  return true;
+  if (const Item* item = ws_->library().item(item_id)) known_ = *item;
+  Status saved = ws_->save_typed_text(buffer_, known_, now);
+  // Shown as an Error notice; the text stays pending and is tried again with the next edit.
+  if (!saved) buffer_.save_failed(detail::EditBuffer::Clock::now());
+  return saved;
 }
 
-void ItemDetailView::load(const detail::DetailEdits& item_now) {
+Status ItemDetailView::commit_unsaved(Workspace&) {
+  commit_compositions();
+  return save_typed();
+}
+
+bool ItemDetailView::holds_unsaved() const { return buffer_.unsaved(typed()); }
+
+void ItemDetailView::load(const Item& item) {
+  const detail::DetailEdits item_now = detail::item_texts(item);
   loading_ = true;
   set_line_text(*title_, item_now.title);
   set_line_text(*link_, item_now.link);
   set_editor_text(*description_, item_now.description);
   set_editor_text(*note_, item_now.notes);
   loading_ = false;
-  loaded_from_ = item_now;
   // The baseline is what the inputs hold, which may differ from the item (line ends): opening
   // and closing an item is no edit.
-  baseline_ = typed();
+  buffer_.load(item_now, typed(), ws_ ? ws_->recorded_stamp(item) : std::nullopt);
   fit_description();
 }
 
-void ItemDetailView::follow_item(const detail::DetailEdits& item_now) {
-  const detail::DetailEdits now = typed();
-  loading_ = true;
-  auto follow = [&](std::string detail::DetailEdits::*field, auto&& set) {
-    if (now.*field != baseline_.*field) return;  // typed and not saved yet: the user's
-    if (item_now.*field == loaded_from_.*field) return;
-    set(item_now.*field);
-    loaded_from_.*field = item_now.*field;
-  };
-  auto set_line = [](DetailLineEdit* input) {
-    return [input](const std::string& text) {
-      const int at = input->cursorPosition();
-      set_line_text(*input, text);
-      input->setCursorPosition(std::min(at, static_cast<int>(input->text().size())));
-    };
-  };
-  auto set_editor = [](DetailTextEdit* input) {
-    return [input](const std::string& text) {
-      const int at = input->textCursor().position();
-      set_editor_text(*input, text);
-      QTextCursor cursor = input->textCursor();
-      cursor.setPosition(std::min(at, input->document()->characterCount() - 1));
-      input->setTextCursor(cursor);
-    };
-  };
-  follow(&detail::DetailEdits::title, set_line(title_));
-  follow(&detail::DetailEdits::link, set_line(link_));
-  follow(&detail::DetailEdits::description, set_editor(description_));
-  follow(&detail::DetailEdits::notes, set_editor(note_));
-  loading_ = false;
-  const detail::DetailEdits after = typed();
-  for (auto field : {&detail::DetailEdits::title, &detail::DetailEdits::link,
-                     &detail::DetailEdits::description, &detail::DetailEdits::notes}) {
-    if (now.*field == baseline_.*field) baseline_.*field = after.*field;
+namespace {
+
+std::u16string_view utf16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+// Sets an input to the item's new text with its caret at the same place in the text.
+void follow_text(DetailLineEdit& input, const std::string& text) {
+  const QString before = input.text();
+  const int at = input.cursorPosition();
+  set_line_text(input, text);
+  input.setCursorPosition(static_cast<int>(
+      detail::follow_caret(utf16(before), utf16(input.text()), static_cast<size_t>(at))));
+}
+
+void follow_text(DetailTextEdit& input, const std::string& text) {
+  const QString before = input.toPlainText();
+  const int at = input.textCursor().position();
+  set_editor_text(input, text);
+  QTextCursor cursor = input.textCursor();
+  cursor.setPosition(static_cast<int>(
+      detail::follow_caret(utf16(before), utf16(input.toPlainText()), static_cast<size_t>(at))));
+  input.setTextCursor(cursor);
+}
+
+}  // namespace
+
+void ItemDetailView::follow_item(const Item& item) {
+  const detail::DetailEdits current = detail::item_texts(item);
+  const std::vector<detail::TextField> fields = buffer_.to_follow(current, typed());
+  if (!fields.empty()) {
+    loading_ = true;
+    for (detail::TextField field : fields) {
+      const std::string& text = detail::text_of(current, field);
+      switch (field) {
+        case detail::TextField::Title:
+          follow_text(*title_, text);
+          break;
+        case detail::TextField::Link:
+          follow_text(*link_, text);
+          break;
+        case detail::TextField::Description:
+          follow_text(*description_, text);
+          break;
+        case detail::TextField::Notes:
+          follow_text(*note_, text);
+          break;
+      }
+    }
+    loading_ = false;
+    const detail::DetailEdits shown = typed();
+    for (detail::TextField field : fields)
+      buffer_.followed(field, detail::text_of(current, field), detail::text_of(shown, field));
   }
+  // Nothing unsaved: the view holds the version of the file the library read last.
+  if (!buffer_.unsaved(typed())) buffer_.caught_up(ws_->recorded_stamp(item));
 }
 
 void ItemDetailView::render() {
   if (!ws_) return;
   const Item* item = ws_->library().item(item_id);
   if (!item) return;
+  if (known_revision_ != ws_->revision()) {
+    known_revision_ = ws_->revision();
+    known_ = *item;
+  }
   if (reload) {
     reload = false;
     sync_inputs = false;
     save_timer_.stop();
-    load(detail::item_texts(*item));
+    load(*item);
   } else if (sync_inputs) {
     sync_inputs = false;
-    follow_item(detail::item_texts(*item));
+    follow_item(*item);
   }
 
   const board::JustifiedLayout* list = ws_->shown_list();
@@ -650,7 +681,7 @@ void ItemDetailView::format(Command command) {
   }
   format_editor(*note_, f->kind, f->level);
   note_->setFocus(Qt::OtherFocusReason);
-  save_timer_.start();
+  schedule_save();
 }
 
 void ItemDetailView::edit_note() {

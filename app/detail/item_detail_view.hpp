@@ -5,10 +5,12 @@
 // or the rendered preview a note with text opens in; a link's preview; a document's first page)
 // and the inspector column.
 //
-// Saving: a change of any input starts a pause of 450 ms; leaving an input, stepping, closing,
-// trashing and the preview switch commit at once. The view remembers, per input, what it held
-// after loading (or after the last save) and which item value that came from: a save writes only
-// the texts typed since, and an input without typed changes follows the item when the library
+// Saving: a change of any input starts a pause of 450 ms, and steady typing is saved at the
+// latest 2 s after its first unsaved change; leaving an input, stepping, closing, trashing and
+// the preview switch commit at once. The view's edit buffer remembers, per input, what it held
+// after loading (or after the last save) and which item value and file that came from: a save
+// writes only the texts typed since, keeps another version met on disk, and an input without
+// typed changes follows the item (its caret at the same place in the text) when the library
 // changes under it. A failed save keeps the edit pending and the view open.
 
 #include <QPointer>
@@ -17,6 +19,7 @@
 
 #include "commands/command.hpp"
 #include "tessarine/detail/detail_edits.hpp"
+#include "tessarine/detail/edit_buffer.hpp"
 #include "tessarine/library/model/model.hpp"
 #include "workspace/detail_view.hpp"
 
@@ -46,12 +49,14 @@ class ItemDetailView : public DetailView {
 
   detail::DetailEdits read_detail_inputs() const override;
   void render() override;
+  Status commit_unsaved(Workspace& ws) override;
+  bool holds_unsaved() const override;
 
   // The texts as the inputs hold them now.
   detail::DetailEdits typed() const;
   // Saves what was typed since the last save; false when the save failed (the edit stays
   // pending).
-  bool commit();
+  bool commit() { return save_typed().ok(); }
   bool save_pending() const { return save_timer_.isActive(); }
   bool showing_preview() const { return preview_; }
 
@@ -86,8 +91,10 @@ class ItemDetailView : public DetailView {
   void install_commands();
   void watch(QWidget* input);
   void changed();
-  void load(const detail::DetailEdits& item_now);
-  void follow_item(const detail::DetailEdits& item_now);
+  Status save_typed();
+  void schedule_save();
+  void load(const Item& item);
+  void follow_item(const Item& item);
   void show_note_mode();
   void focus_on_open();
   void commit_compositions();
@@ -100,9 +107,11 @@ class ItemDetailView : public DetailView {
   bool preview_ = false;
   bool focus_pending_ = true;
   bool loading_ = false;
-  // Per input: the item's value it was loaded from, and what the input held then.
-  detail::DetailEdits loaded_from_;
-  detail::DetailEdits baseline_;
+  // What the inputs hold unsaved, and what they were loaded from.
+  detail::EditBuffer buffer_;
+  // The item as the view last saw it in the library: what is written back if it vanishes.
+  Item known_;
+  uint64_t known_revision_ = 0;
   QTimer save_timer_;
 
   DetailLineEdit* title_ = nullptr;

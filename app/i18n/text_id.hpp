@@ -7,7 +7,7 @@
 
 namespace tessarine::app {
 
-inline constexpr std::size_t kTextCount = 300;
+inline constexpr std::size_t kTextCount = 307;
 
 enum class TextId : std::uint16_t {
   // Menu titles and menu entries.
@@ -312,6 +312,19 @@ enum class TextId : std::uint16_t {
   ShortOct = 297,  // Oct
   ShortNov = 298,  // Nov
   ShortDec = 299,  // Dec
+
+  // Typed text kept when its item changed or went elsewhere, and quitting with unsaved text.
+  KeptOtherVersion = 300,  // “{title}” was also changed elsewhere. Your text was saved; the other
+                           // version is kept as “{name}”.
+  KeptDeletedItem =
+      301,  // “{title}” was deleted elsewhere while you were typing. It was kept with your text.
+  SavedAsNewNote = 302,  // The board of “{title}” was deleted elsewhere while you were typing. Your
+                         // text was saved as a new note on “{board}”.
+  UnsavedTextTitle = 303,  // “{title}” could not be saved
+  UnsavedTextMessage =
+      304,  // What you typed has not been written to disk: {error}. If you quit now, it is lost.
+  TryAgain = 305,    // Try Again
+  QuitAnyway = 306,  // Quit Anyway
 };
 
 // Short name for call sites: ui_text(T::NewBoard), plural(T::NItems, n).

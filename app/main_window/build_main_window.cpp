@@ -3,11 +3,13 @@
 #include <QMainWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "adding/add_content.hpp"
 #include "detail/open_item_editor.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/quit_guard.hpp"
 #include "main_window/window_commands.hpp"
 #include "main_window/workspace_view.hpp"
 #include "platform/platform.hpp"
@@ -67,9 +69,24 @@ OpenedLibrary open_library(const std::filesystem::path& location, const AppDirs&
 
 // Coming back to the front shows a current frame at once; a change of the window's active state
 // repaints the workspace.
-void watch_window_events(QMainWindow* window, WorkspaceView* root) {
+void watch_window_events(QMainWindow* window, WorkspaceView* root, platform::Platform* platform) {
   auto* events = new platform::WindowEvents(window);
   QPointer<WorkspaceView> view = root;
+  // Closing the window ends the application: what was typed is saved first, or the user asked.
+  // A quit already decided (saved, or chosen without the text) closes it as it is.
+  auto quitting = std::make_shared<bool>(false);
+  events->on_should_close([view, platform, quitting] {
+    if (*quitting || (platform && platform->is_quitting())) return true;
+    if (!view || !view->workspace()) return true;
+    return quit_may_proceed(*view->workspace(), [platform, quitting] {
+      *quitting = true;
+      if (platform) {
+        platform->quit();
+      } else {
+        QCoreApplication::quit();
+      }
+    });
+  });
   events->on_request_frame([view] {
     if (view) view->repaint();
   });
@@ -105,7 +122,7 @@ Workspace* build_main_window(QMainWindow* window, platform::Platform* platform,
     install_window_commands(*dispatcher, *root, std::make_shared<platform::WindowOps>(window));
     install_detail_view(*workspace, *dispatcher);
   }
-  watch_window_events(window, root);
+  watch_window_events(window, root, platform);
   if (opened.failed_location) {
     workspace->show_toast(ToastKind::Error,
                           fill_placeholders(ui_text(TextId::LibraryOpenFailed),

@@ -13,10 +13,12 @@
 #include "main_window/build_main_window.hpp"
 #include "main_window/dialog_commands.hpp"
 #include "main_window/main_window_style.hpp"
+#include "main_window/quit_guard.hpp"
 #include "main_window/window_bounds.hpp"
 #include "main_window/workspace_view.hpp"
 #include "menus/install_menus.hpp"
 #include "platform/platform.hpp"
+#include "platform/termination_signals.hpp"
 #include "store/app_dirs.hpp"
 #include "store/prefs.hpp"
 #include "tessarine/base/log.hpp"
@@ -67,8 +69,12 @@ void Shell::init_app(std::chrono::steady_clock::time_point launch) {
   apply_theme(appearance_, platform_.window_appearance());
   // 9.-10. The main window.
   open_main_window();
-  // 11. Closing the last window ends the application.
+  // 11. Closing the last window ends the application; so does a termination signal, in order.
   platform_.on_window_closed([this] { quit_when_no_windows(); });
+  signals_ = std::make_unique<platform::TerminationSignals>([this] {
+    log::info(kTarget, "quitting on a termination signal");
+    request_quit();
+  });
   platform_.on_reopen([this] {
     if (!main_window_) open_main_window();
   });
@@ -81,7 +87,7 @@ void Shell::init_app(std::chrono::steady_clock::time_point launch) {
 void Shell::rebuild_menus() { set_app_menus(platform_, build_menus(), keymap_); }
 
 void Shell::register_app_handlers() {
-  dispatcher_->on_app(Command::Quit, [this] { platform_.quit(); });
+  dispatcher_->on_app(Command::Quit, [this] { request_quit(); });
   dispatcher_->on_app(Command::Hide, [this] { platform_.hide(); });
   dispatcher_->on_app(Command::HideOthers, [this] { platform_.hide_other_apps(); });
   dispatcher_->on_app(Command::ShowAll, [this] { platform_.unhide_other_apps(); });
@@ -132,6 +138,11 @@ void Shell::open_main_window() {
                 platform_.window_appearance());
     if (workspace_) workspace_->notify();
   });
+}
+
+void Shell::request_quit() {
+  if (workspace_ && !quit_may_proceed(*workspace_, [this] { platform_.quit(); })) return;
+  platform_.quit();
 }
 
 void Shell::quit_when_no_windows() {

@@ -16,6 +16,7 @@ class QMainWindow;
 
 namespace tessarine::platform {
 class Platform;
+class TerminationSignals;
 }  // namespace tessarine::platform
 
 namespace tessarine::app {
@@ -46,6 +47,8 @@ class Shell : public QObject {
 
  private:
   void register_app_handlers();
+  // Quits once the open item's typed text is saved, or the user chose to quit without it.
+  void request_quit();
   void open_main_window();
   void quit_when_no_windows();
 
@@ -53,6 +56,7 @@ class Shell : public QObject {
   SnapshotPrefetch* snapshot_ = nullptr;
   Keymap keymap_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<platform::TerminationSignals> signals_;
   Appearance appearance_ = Appearance::System;
   QPointer<QMainWindow> main_window_;
   // The main window's workspace, once its content is built.

@@ -9,13 +9,19 @@
 
 namespace tessarine::app {
 
-bool Workspace::save_detail_edits() {
-  if (!detail_) return true;
-  const detail::DetailEdits edits = detail_->read_detail_inputs();
-  const Item* item = library().item(edits.item_id);
-  if (!item || !detail::inputs_differ(*item, edits)) return true;
-  return static_cast<bool>(save_item_edits(edits));
+Status DetailView::commit_unsaved(Workspace& ws) {
+  const detail::DetailEdits edits = read_detail_inputs();
+  const Item* item = ws.library().item(edits.item_id);
+  if (!item || !detail::inputs_differ(*item, edits)) return {};
+  return ws.save_item_edits(edits);
 }
+
+Status Workspace::save_open_item() {
+  if (!detail_) return {};
+  return detail_->commit_unsaved(*this);
+}
+
+bool Workspace::save_detail_edits() { return save_open_item().ok(); }
 
 bool Workspace::close_detail() {
   // Typed text is never dropped: the view stays until what it holds is on disk.

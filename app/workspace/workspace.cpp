@@ -1,7 +1,9 @@
 #include "workspace/workspace.hpp"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -90,6 +92,8 @@ void Workspace::set_shown_list(std::shared_ptr<const board::JustifiedLayout> lis
 }
 
 void Workspace::library_changed() {
+  // First, so that the rest of the pass sees an item written back.
+  settle_detail();
   changes_.note_change();
 
   selection_->remove_missing([&](const Id& id) {
@@ -126,15 +130,30 @@ void Workspace::library_changed() {
   }
 
   if (detail_) {
-    const Item* item = library().item(detail_->item_id);
-    if (!item || item->in_trash()) {
-      take_detail()->deleteLater();
-    } else {
-      detail_->sync_inputs = true;
-      detail_->update();
-    }
+    detail_->sync_inputs = true;
+    detail_->update();
   }
   notify();
+}
+
+void Workspace::settle_detail() {
+  // The save below runs this pass again through its undo step.
+  if (!detail_ || settling_detail_) return;
+  const QScopedValueRollback<bool> settling(settling_detail_, true);
+  const Item* item = library().item(detail_->item_id);
+  if (item && !item->in_trash()) return;
+  // Typed text is never dropped: saved into the trashed item, written back, or kept in the
+  // view when even that fails.
+  if (detail_->holds_unsaved() && !detail_->commit_unsaved(*this).ok()) return;
+  if (!detail_) return;  // the save opened the text elsewhere
+  item = library().item(detail_->item_id);
+  if (item && !item->in_trash()) return;
+  QPointer<DetailView> gone = take_detail();
+  const bool had_focus =
+      gone->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == gone;
+  gone->hide();
+  gone->deleteLater();
+  if (had_focus) focus_content();
 }
 
 std::optional<Id> Workspace::canvas_board() const {

@@ -46,6 +46,10 @@ class QLineEdit;
 class QTimer;
 class QWidget;
 
+namespace tessarine::detail {
+class EditBuffer;
+}  // namespace tessarine::detail
+
 namespace tessarine::app {
 
 class AddQueue;
@@ -152,6 +156,16 @@ class Workspace : public Entity {
   // Stores the opened item's edits; consecutive edits in one opening form one undo step.
   // A failed save is shown and returned, so that the detail view keeps the edit pending.
   Status save_item_edits(const detail::DetailEdits& edits);
+  // Saves the text typed into the open item (`typed`, with the item as the view last knew it)
+  // as its edit buffer says, and brings the buffer up to date. The item's file is read again
+  // first when it changed on disk since the buffer's load; another version that clashes with
+  // the typed text is kept as a conflict copy; an item removed meanwhile is written back, or
+  // becomes a new note when its board went too. Notices say what was kept; a failure is shown
+  // and returned, and the text stays in the view.
+  Status save_typed_text(detail::EditBuffer& buffer, const Item& known,
+                         const detail::DetailEdits& typed);
+  // The stamp recorded for the item's file (none when the program never read or wrote it).
+  std::optional<Stamp> recorded_stamp(const Item& item) const;
   void history_step_applied();
   void clear_history();
 
@@ -174,6 +188,8 @@ class Workspace : public Entity {
   // Saves the open item's typed edits when they differ from the item; false when that save
   // failed (its notice is shown and the edits stay in the view).
   bool save_detail_edits();
+  // The same, giving the failure (already shown) with its cause.
+  Status save_open_item();
   // Saves the open item's typed edits, then closes it. A failed save leaves the view open with
   // its edits and gives false: whoever wanted it gone does nothing more.
   bool close_detail();
@@ -227,6 +243,11 @@ class Workspace : public Entity {
  private:
   void tick();
   void connect_history();
+  Status keep_vanished_item(detail::EditBuffer& buffer, const Item& known,
+                            const detail::DetailEdits& typed);
+  // Keeps what the open item holds unsaved when the item went away or to the trash elsewhere,
+  // and closes a view whose item is gone.
+  void settle_detail();
 
   OpenLibrary open_library_;
   mutable query::ItemIndex item_index_;
@@ -247,6 +268,7 @@ class Workspace : public Entity {
   LinkPreviews* link_previews_ = nullptr;
   SnapshotWriter* snapshot_writer_ = nullptr;
   QTimer* ticker_ = nullptr;
+  bool settling_detail_ = false;
 };
 
 // The periodic pass: changed files, files opened from outside, preferences, snapshot.

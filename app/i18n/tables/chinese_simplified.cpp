@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "10月",
     /* 298 ShortNov */ "11月",
     /* 299 ShortDec */ "12月",
+    /* 300 KeptOtherVersion */ "“{title}”在别处也被修改过。你的文本已保存；另一版本已保留为“{name}”。",
+    /* 301 KeptDeletedItem */ "你输入时，“{title}”在别处被删除。它已连同你的文本一起保留。",
+    /* 302 SavedAsNewNote */ "你输入时，“{title}”所在的图板在别处被删除。你的文本已另存为“{board}”中的新笔记。",
+    /* 303 UnsavedTextTitle */ "无法保存“{title}”",
+    /* 304 UnsavedTextMessage */ "你输入的内容尚未写入磁盘：{error}。现在退出将会丢失。",
+    /* 305 TryAgain */ "重试",
+    /* 306 QuitAnyway */ "仍然退出",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "Oct",
     /* 298 ShortNov */ "Nov",
     /* 299 ShortDec */ "Dec",
+    /* 300 KeptOtherVersion */ "“{title}” was also changed elsewhere. Your text was saved; the other version is kept as “{name}”.",
+    /* 301 KeptDeletedItem */ "“{title}” was deleted elsewhere while you were typing. It was kept with your text.",
+    /* 302 SavedAsNewNote */ "The board of “{title}” was deleted elsewhere while you were typing. Your text was saved as a new note on “{board}”.",
+    /* 303 UnsavedTextTitle */ "“{title}” could not be saved",
+    /* 304 UnsavedTextMessage */ "What you typed has not been written to disk: {error}. If you quit now, it is lost.",
+    /* 305 TryAgain */ "Try Again",
+    /* 306 QuitAnyway */ "Quit Anyway",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "oct.",
     /* 298 ShortNov */ "nov.",
     /* 299 ShortDec */ "déc.",
+    /* 300 KeptOtherVersion */ "« {title} » a aussi été modifié ailleurs. Votre texte a été enregistré ; l’autre version est conservée sous « {name} ».",
+    /* 301 KeptDeletedItem */ "« {title} » a été supprimé ailleurs pendant que vous écriviez. Il a été conservé avec votre texte.",
+    /* 302 SavedAsNewNote */ "Le tableau de « {title} » a été supprimé ailleurs pendant que vous écriviez. Votre texte a été enregistré comme nouvelle note dans « {board} ».",
+    /* 303 UnsavedTextTitle */ "Impossible d’enregistrer « {title} »",
+    /* 304 UnsavedTextMessage */ "Ce que vous avez saisi n’a pas été écrit sur le disque : {error}. Si vous quittez maintenant, il sera perdu.",
+    /* 305 TryAgain */ "Réessayer",
+    /* 306 QuitAnyway */ "Quitter quand même",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

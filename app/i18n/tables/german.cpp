@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "Okt.",
     /* 298 ShortNov */ "Nov.",
     /* 299 ShortDec */ "Dez.",
+    /* 300 KeptOtherVersion */ "„{title}“ wurde auch anderswo geändert. Ihr Text wurde gesichert; die andere Fassung bleibt als „{name}“ erhalten.",
+    /* 301 KeptDeletedItem */ "„{title}“ wurde anderswo gelöscht, während Sie schrieben. Es wurde mit Ihrem Text behalten.",
+    /* 302 SavedAsNewNote */ "Das Board von „{title}“ wurde anderswo gelöscht, während Sie schrieben. Ihr Text wurde als neue Notiz in „{board}“ gesichert.",
+    /* 303 UnsavedTextTitle */ "„{title}“ konnte nicht gesichert werden",
+    /* 304 UnsavedTextMessage */ "Was Sie geschrieben haben, ist nicht auf dem Datenträger: {error}. Wenn Sie jetzt beenden, geht es verloren.",
+    /* 305 TryAgain */ "Erneut versuchen",
+    /* 306 QuitAnyway */ "Trotzdem beenden",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "ott",
     /* 298 ShortNov */ "nov",
     /* 299 ShortDec */ "dic",
+    /* 300 KeptOtherVersion */ "“{title}” è stato modificato anche altrove. Il tuo testo è stato salvato; l’altra versione è conservata come “{name}”.",
+    /* 301 KeptDeletedItem */ "“{title}” è stato eliminato altrove mentre scrivevi. È stato conservato con il tuo testo.",
+    /* 302 SavedAsNewNote */ "La bacheca di “{title}” è stata eliminata altrove mentre scrivevi. Il tuo testo è stato salvato come nuova nota in “{board}”.",
+    /* 303 UnsavedTextTitle */ "Impossibile salvare “{title}”",
+    /* 304 UnsavedTextMessage */ "Ciò che hai scritto non è stato salvato su disco: {error}. Se esci ora, andrà perso.",
+    /* 305 TryAgain */ "Riprova",
+    /* 306 QuitAnyway */ "Esci comunque",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "10月",
     /* 298 ShortNov */ "11月",
     /* 299 ShortDec */ "12月",
+    /* 300 KeptOtherVersion */ "「{title}」は別の場所でも変更されていました。入力したテキストは保存し、もう一方の版は「{name}」として残しました。",
+    /* 301 KeptDeletedItem */ "入力中に「{title}」が別の場所で削除されました。入力したテキストと一緒に残しました。",
+    /* 302 SavedAsNewNote */ "入力中に「{title}」のボードが別の場所で削除されました。入力したテキストを「{board}」の新規メモとして保存しました。",
+    /* 303 UnsavedTextTitle */ "「{title}」を保存できませんでした",
+    /* 304 UnsavedTextMessage */ "入力した内容はディスクに書き込まれていません：{error}。今終了すると失われます。",
+    /* 305 TryAgain */ "再試行",
+    /* 306 QuitAnyway */ "終了する",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

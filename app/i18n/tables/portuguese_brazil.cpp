@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "out.",
     /* 298 ShortNov */ "nov.",
     /* 299 ShortDec */ "dez.",
+    /* 300 KeptOtherVersion */ "“{title}” também foi alterado em outro lugar. Seu texto foi salvo; a outra versão foi mantida como “{name}”.",
+    /* 301 KeptDeletedItem */ "“{title}” foi apagado em outro lugar enquanto você digitava. Ele foi mantido com seu texto.",
+    /* 302 SavedAsNewNote */ "O quadro de “{title}” foi apagado em outro lugar enquanto você digitava. Seu texto foi salvo como nova nota em “{board}”.",
+    /* 303 UnsavedTextTitle */ "Não foi possível salvar “{title}”",
+    /* 304 UnsavedTextMessage */ "O que você digitou não foi gravado no disco: {error}. Se sair agora, ele será perdido.",
+    /* 305 TryAgain */ "Tentar Novamente",
+    /* 306 QuitAnyway */ "Sair Mesmo Assim",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "oct",
     /* 298 ShortNov */ "nov",
     /* 299 ShortDec */ "dic",
+    /* 300 KeptOtherVersion */ "«{title}» también se ha cambiado en otro lugar. Tu texto se ha guardado; la otra versión se conserva como «{name}».",
+    /* 301 KeptDeletedItem */ "«{title}» se ha eliminado en otro lugar mientras escribías. Se ha conservado con tu texto.",
+    /* 302 SavedAsNewNote */ "El tablero de «{title}» se ha eliminado en otro lugar mientras escribías. Tu texto se ha guardado como nota nueva en «{board}».",
+    /* 303 UnsavedTextTitle */ "No se ha podido guardar «{title}»",
+    /* 304 UnsavedTextMessage */ "Lo que has escrito no se ha guardado en el disco: {error}. Si sales ahora, se perderá.",
+    /* 305 TryAgain */ "Reintentar",
+    /* 306 QuitAnyway */ "Salir de todos modos",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

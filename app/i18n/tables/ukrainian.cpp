@@ -307,6 +307,13 @@ constexpr TextTable kTable = {{
     /* 297 ShortOct */ "жовт.",
     /* 298 ShortNov */ "лист.",
     /* 299 ShortDec */ "груд.",
+    /* 300 KeptOtherVersion */ "«{title}» також змінено деінде. Ваш текст збережено; іншу версію залишено як «{name}».",
+    /* 301 KeptDeletedItem */ "«{title}» видалено деінде, поки ви писали. Його збережено з вашим текстом.",
+    /* 302 SavedAsNewNote */ "Дошку «{title}» видалено деінде, поки ви писали. Ваш текст збережено як нову нотатку в «{board}».",
+    /* 303 UnsavedTextTitle */ "Не вдалося зберегти «{title}»",
+    /* 304 UnsavedTextMessage */ "Написане вами не записано на диск: {error}. Якщо вийти зараз, його буде втрачено.",
+    /* 305 TryAgain */ "Спробувати ще",
+    /* 306 QuitAnyway */ "Усе одно вийти",
 }};
 // clang-format on
 static_assert(table_complete(kTable));

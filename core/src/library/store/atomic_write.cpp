@@ -101,9 +101,17 @@ Result<std::optional<Stamp>> write_atomic_pieces(
   tmp_name += '.';
   tmp_name += Id::random().str();
   tmp_name += ".tmp";
+  // A file its owner made read-only is not written over (a rename into the folder would
+  // replace it whatever its mode says); any other keeps its mode.
+  struct stat existing {};
+  const bool replacing = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing && (existing.st_mode & S_IWUSR) == 0) {
+    return Error::from_errno(EACCES).context(strfmt("replacing {}", target));
+  }
   fs::path tmp = parent / tmp_name;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Error::from_errno(errno).context(strfmt("creating {}", tmp));
+  if (replacing) (void)::fchmod(fd, existing.st_mode & 0777);
 
   const PieceSink put = [fd](std::string_view piece) { return write_all(fd, piece); };
   if (Status w = produce(put); !w) {

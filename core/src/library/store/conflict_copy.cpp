@@ -38,6 +38,39 @@ AssetCopy copy_asset(const fs::path& root, const Id& board, Item& item, fs::path
   return AssetCopy::Copied;
 }
 
+// The other version as an item of its own: a new id on `board`, the title marked, its own
+// copy of the asset. False when the asset could not be copied (a full disk or the like).
+bool prepare_copy(const fs::path& root, const Id& board, Item& item, fs::path& copied) {
+  item.id = Id::random();
+  item.board = board;
+  if (item.title.find("(conflict)") == std::string::npos) {
+    item.title = display_title(item) + " (conflict)";
+  }
+  if (!item.asset) return true;
+  switch (copy_asset(root, board, item, copied)) {
+    case AssetCopy::Copied:
+      return true;
+    case AssetCopy::SourceMissing:
+      // Keeping the name would share a file with the item the copy was made from, whose
+      // purge removes it.
+      item.asset.reset();
+      return true;
+    case AssetCopy::Failed:
+      return false;
+  }
+  return false;
+}
+
+Status save_copy(Library& library, Item item, const fs::path& copied) {
+  if (Status saved = save_item(library, item); !saved) {
+    if (!copied.empty()) ::unlink(copied.c_str());
+    return saved;
+  }
+  const Id id = item.id;
+  library.items.insert_or_assign(id, Cow<Item>(std::move(item)));
+  return {};
+}
+
 }  // namespace
 
 void adopt_conflict_copy(Library& library, const Id& board, const fs::path& path) {
@@ -45,35 +78,24 @@ void adopt_conflict_copy(Library& library, const Id& board, const fs::path& path
   if (!read) return;
   Item item = std::move(*read);
   const Id former = item.id;
-  item.id = Id::random();
-  item.board = board;
-  if (item.title.find("(conflict)") == std::string::npos) {
-    item.title = display_title(item) + " (conflict)";
-  }
-
   fs::path copied;
-  if (item.asset) {
-    switch (copy_asset(library.root, board, item, copied)) {
-      case AssetCopy::Copied:
-        break;
-      case AssetCopy::SourceMissing:
-        // Keeping the name would share a file with the item the copy was made from, whose
-        // purge removes it.
-        item.asset.reset();
-        break;
-      case AssetCopy::Failed:
-        return;  // a full disk or the like: the copy is adopted at a later open
-    }
-  }
-
+  // A copy whose asset cannot be copied is adopted at a later open.
+  if (!prepare_copy(library.root, board, item, copied)) return;
   log::info(kLog, "adopting conflict copy {} of {} as {}", path, former.str(), item.id.str());
-  if (!save_item(library, item).ok()) {
-    if (!copied.empty()) ::unlink(copied.c_str());
-    return;
-  }
+  if (!save_copy(library, std::move(item), copied)) return;
   ::unlink(path.c_str());
-  const Id id = item.id;
-  library.items.insert_or_assign(id, Cow<Item>(std::move(item)));
+}
+
+Result<Id> keep_conflict_copy(Library& library, Item other) {
+  const Id former = other.id;
+  fs::path copied;
+  if (!prepare_copy(library.root, other.board, other, copied))
+    return Error("cannot copy the picture or file").context("keeping the other version");
+  const Id id = other.id;
+  if (Status saved = save_copy(library, std::move(other), copied); !saved)
+    return std::move(saved).error().context("keeping the other version");
+  log::info(kLog, "kept the other version of {} as {}", former.str(), id.str());
+  return id;
 }
 
 }  // namespace tessarine::store

@@ -125,6 +125,33 @@ TEST(AtomicWrite, ReadOnlyFolderFailsAtTheTemporaryFile) {
   EXPECT_EQ(read_file(dir / "f"), "old");
 }
 
+// A rename replaces a file whatever its mode: the write itself has to refuse one made
+// read-only. Any other file keeps its mode.
+TEST(AtomicWrite, AReadOnlyFileIsNotReplacedAndOthersKeepTheirMode) {
+  struct Case {
+    mode_t mode;
+    bool written;
+  } cases[] = {{0444, false}, {0400, false}, {0600, true}, {0640, true}, {0664, true}};
+  TempDir tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const fs::path target = tmp.path() / ("f" + std::to_string(c.mode));
+    ASSERT_TRUE(store::write_atomic(target, "old").ok());
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    auto r = store::write_atomic(target, "new");
+    EXPECT_EQ(r.ok(), c.written);
+    if (!r.ok()) {
+      EXPECT_EQ(r.error().message(),
+                "replacing " + target.string() + ": Permission denied (os error 13)");
+    }
+    EXPECT_EQ(read_file(target), c.written ? "new" : "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    EXPECT_EQ(names_in(tmp.path()).size(), static_cast<size_t>(&c - cases + 1));
+  }
+}
+
 TEST(AtomicWrite, WhichFlushFailuresFailTheWrite) {
   struct Case {
     int err;

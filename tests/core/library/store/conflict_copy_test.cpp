@@ -170,3 +170,47 @@ TEST(ConflictCopy, CopyThatCannotBeSavedStaysAndLeavesNoAssetBehind) {
   for (auto& e : fs::directory_iterator(f.assets())) asset_files.push_back(e.path().filename());
   EXPECT_EQ(asset_files, std::vector<std::string>{"photo.jpg"});
 }
+
+// Another version of an item met before writing over it is kept the way a sync tool's copy is.
+TEST(ConflictCopy, AnotherVersionIsKeptAsACopyOfItsOwn) {
+  Fixture f;
+  write_file(f.assets() / "photo.jpg", "picture bytes");
+  auto lib = Library::open(f.root);
+  ASSERT_TRUE(lib.ok());
+  Item other = f.original;
+  other.text = "their notes";
+  other.asset = Asset{"photo.jpg", "image/jpeg", 0, 0, 13, {}, 0, false};
+  LogCapture logs;
+  Result<Id> kept = store::keep_conflict_copy(*lib, other);
+  ASSERT_TRUE(kept.ok()) << kept.error().message();
+  const Item* it = lib->item(*kept);
+  ASSERT_NE(it, nullptr);
+  EXPECT_NE(it->id, f.original.id);
+  EXPECT_EQ(it->title, "Sky (conflict)");
+  EXPECT_EQ(it->text, "their notes");
+  EXPECT_EQ(it->asset->file, it->id.str() + ".jpg");
+  EXPECT_EQ(read_file(f.assets() / it->asset->file.str()), "picture bytes");
+  EXPECT_EQ(read_file(store::item_path(f.root, f.board.id, it->id)), format::item_json(*it));
+  EXPECT_EQ(logs.lines(), std::vector<std::string>{"INFO tessarine_core::library: kept the other "
+                                                   "version of " +
+                                                   f.original.id.str() + " as " + it->id.str()});
+  // The original item and its file are left to the caller.
+  EXPECT_EQ(read_file(store::item_path(f.root, f.board.id, f.original.id)),
+            format::item_json(f.original));
+
+  // A copy that cannot be written is an error, and leaves no file behind.
+  const size_t items = lib->items.size();
+  ::chmod(f.items().c_str(), 0555);
+  for (fs::path p = f.assets(); p != f.tmp.path().parent_path(); p = p.parent_path())
+    ::chmod(p.c_str(), 0777);
+  std::string outcome = tessarine::test::without_privileges([&] {
+    Result<Id> again = store::keep_conflict_copy(*lib, other);
+    return again ? std::string("kept") : again.error().message();
+  });
+  ::chmod(f.items().c_str(), 0755);
+  EXPECT_EQ(outcome.rfind("keeping the other version: ", 0), 0u) << outcome;
+  EXPECT_EQ(lib->items.size(), items);
+  size_t asset_files = 0;
+  for (auto& e : fs::directory_iterator(f.assets())) asset_files += e.is_regular_file();
+  EXPECT_EQ(asset_files, 2u);
+}

@@ -31,4 +31,9 @@ void load_board_items(Library& library, const Id& board, const ItemRecordTable& 
 // that cannot be read or saved stays where it is.
 void adopt_conflict_copy(Library& library, const Id& board, const std::filesystem::path& path);
 
+// Keeps `other`, another version of an item than the one about to be written over it, as a
+// new item of its board the way a synchronisation tool's copy is adopted (own id, title marked
+// "(conflict)", own asset copy), saved and added to `library`. Gives the new item's id.
+Result<Id> keep_conflict_copy(Library& library, Item other);
+
 }  // namespace tessarine::store
